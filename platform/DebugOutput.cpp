@@ -1,0 +1,9 @@
+#include "DebugOutput.h"
+#include <QDebug>
+
+namespace plat {
+void OutputDebugText(const QString& text)
+{
+    qDebug().noquote() << text;
+}
+}
