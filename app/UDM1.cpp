@@ -1,0 +1,50 @@
+#include "UDM1.h"
+#include "dbDMConexao.h"
+#include "uAmbientes.h"
+
+TDM1* DM1 = nullptr;
+
+TDM1::TDM1()
+{
+    const TConexaoLocalPadrao local = LerConexaoLocalPadrao();
+    ZConnection1.ProviderName = QStringLiteral("postgresql");
+    ZConnection1.Port = local.Porta;
+    ZConnection1.Username = QStringLiteral("postgres");
+    ZConnection1.Password = local.Senha;
+
+    const TConexaoNuvemPadrao nuvem = LerConexaoNuvemPadrao();
+    DMConexaoNuvem.ProviderName = QStringLiteral("MySQL");
+    DMConexaoNuvem.Server = nuvem.Servidor;
+    DMConexaoNuvem.Port = nuvem.Porta;
+    DMConexaoNuvem.Username = nuvem.Usuario;
+    DMConexaoNuvem.Password = nuvem.Senha;
+    DMConexaoNuvem.Database = nuvem.Banco;
+
+    RESTClient1.Accept = "application/json, text/plain; q=0.9, text/html;q=0.8,";
+    RESTClient1.AcceptCharset = "utf-8, *;q=0.8";
+    RESTClient1.ContentType = "application/x-www-form-urlencoded";
+    RESTRequest1.Client = &RESTClient1;
+    RESTRequest1.Method = "POST";
+
+    QConfiguracao.SetConnection(&ZConnection1);
+    QConfiguracao.SetSQL(QStringLiteral(
+        "select codconfiguracao, delivery_tempoverificacao, delivery_datahoraimportacaoexportacao, "
+        "delivery_cargacompletagrupos, delivery_cargacompletaproduto, delivery_nomebanco, delivery_tiporeserva, "
+        "delivery_qtdreserva, delivery_user_id, delivery_tempoverificacaopedido, delivery_usuario, delivery_senha, "
+        "delivery_producao, delivery_diassemmovimentacaonaoenviar, sequenciaunificada, zerarsequenciadiaria, "
+        "zerarsequenciadiariabalcao from configuracao"));
+    QConfiguracao.UpdatingTable = QStringLiteral("configuracao");
+    QConfiguracao.KeyFields = {QStringLiteral("codconfiguracao")};
+
+    QConfiguracao2.SetConnection(&ZConnection1);
+    QConfiguracao2.SetSQL(QStringLiteral(
+        "select delivery_usar_restaurante, delivery_nao_atualizar_produtos, delivery_nao_atualizar_pedidos, "
+        "identificacaoacrescimo, aceitarpedidodeliveryrestauranteautomatico, zerasequenciadiariadeliveryerestaurante, "
+        "importardositeesalvarcomofechada, importaremandamento, importaraberto, importarfinalizado, "
+        "naoimprimirimportacaodelivery from configuracao2"));
+}
+
+plat::TDBConnection& TDM1::GetConn()
+{
+    return DMConexao->DBPostgres;
+}

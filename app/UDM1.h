@@ -1,0 +1,28 @@
+#pragma once
+// The main data module: the second local connection ZConnection1 (the main
+// window's own SQL), the platform connection DMConexaoNuvem, the login's REST
+// client and the two settings queries. The queries of the order imports and
+// of the catalogue export live beside their routines.
+#include "DBComponents.h"
+#include "RestClient.h"
+
+class TDM1 {
+public:
+    TDM1();
+
+    plat::TDBConnection ZConnection1;    // local database, provider "postgresql"
+    plat::TDBConnection DMConexaoNuvem;  // platform database, provider "MySQL"
+
+    plat::TRESTClient RESTClient1;
+    plat::TRESTRequest RESTRequest1;
+
+    plat::TDBQuery QConfiguracao;
+    plat::TDBQuery QConfiguracao2;
+
+    // The local connection handed to every controller; callers never own it.
+    plat::TDBConnection& GetConn();
+    // The local database is never the platform's own database.
+    bool BancoUnificado() const { return false; }
+};
+
+extern TDM1* DM1;

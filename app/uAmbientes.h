@@ -1,0 +1,34 @@
+#pragma once
+// Deployment constants that must not live in the code: the platform presets
+// (login address, database server, user, password) chosen by the configured
+// platform database name, the local connections' password and the platform
+// connection's designed values. They come from "ambientes.ini"; a missing file
+// or section means "no such preset".
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct TAmbientePreset {
+    QString Url;       // login base address, e.g. "https://host/api"
+    QString Servidor;  // platform database server
+    int Porta = 3306;
+    QString Usuario;
+    QString Senha;
+};
+
+// The preset names, compared exactly and in this order.
+const QStringList& NomesAmbientes();
+std::optional<TAmbientePreset> LerAmbiente(const QString& nome);
+
+struct TConexaoLocalPadrao {
+    QString Senha;     // password of the local "postgres" user
+    int Porta = 5432;
+};
+TConexaoLocalPadrao LerConexaoLocalPadrao();
+
+struct TConexaoNuvemPadrao {
+    QString Servidor, Usuario, Senha;
+    QString Banco = QStringLiteral("ruderovaroraze");
+    int Porta = 3306;
+};
+TConexaoNuvemPadrao LerConexaoNuvemPadrao();

@@ -1,0 +1,226 @@
+// Connections of the main window: local reconnection from "arquivo.ini", the
+// platform connection, and the platform login.
+#include "IniFile.h"
+#include "Prompt.h"
+#include "UDM1.h"
+#include "dbDMConexao.h"
+#include "uAmbientes.h"
+#include "uAppPaths.h"
+#include "uPrincipal.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+void DesconectarIgnorandoErros(plat::TDBConnection& c)
+{
+    try {
+        c.Disconnect();
+    } catch (...) {
+    }
+}
+
+void AbrirOuAtualizar(plat::TDBQuery& q)
+{
+    if (q.Active()) {
+        try {
+            q.Refresh();
+            return;
+        } catch (...) {
+            q.Close();
+        }
+    }
+    q.Open();
+}
+
+// The text of a member as the login reads it: strings as they are, null as
+// nothing, other values in their JSON form.
+QString TextoDoMembro(const QJsonValue& v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isNull() || v.isUndefined())
+        return QString();
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 15);
+    const QJsonDocument doc = v.isObject() ? QJsonDocument(v.toObject()) : QJsonDocument(v.toArray());
+    return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
+}
+
+int32_t LerUserId(const QJsonObject& o)
+{
+    const QJsonValue v = o.value(QStringLiteral("user_id"));
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        return (d >= INT32_MIN && d <= INT32_MAX && d == static_cast<int32_t>(d)) ? static_cast<int32_t>(d) : 0;
+    }
+    if (v.isString()) {
+        bool ok = false;
+        const int32_t n = v.toString().trimmed().toInt(&ok);
+        return ok ? n : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool TFPrincipal::ReconectarLocal()
+{
+    try {
+        const QString arquivo = ProgramFolder() + QStringLiteral("/arquivo.ini");
+        if (QFileInfo::exists(arquivo)) {
+            const plat::TIniFile ini(arquivo);
+            DM1->ZConnection1.Server = ini.ReadString(QStringLiteral("bd"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+            DM1->ZConnection1.Database = ini.ReadString(QStringLiteral("bd"), QStringLiteral("nome"), QStringLiteral("orvalis"));
+        }
+        DesconectarIgnorandoErros(DM1->ZConnection1);
+        DM1->ZConnection1.Connect();
+
+        auto& pg = DMConexao->DBPostgres;
+        DesconectarIgnorandoErros(pg);
+        pg.Server = DM1->ZConnection1.Server;
+        pg.Port = DM1->ZConnection1.Port;
+        pg.Database = DM1->ZConnection1.Database;
+        pg.Username = DM1->ZConnection1.Username;
+        pg.Password = DM1->ZConnection1.Password;
+        pg.Connect();
+
+        AbrirOuAtualizar(DM1->QConfiguracao);
+        AbrirOuAtualizar(DM1->QConfiguracao2);
+        return DM1->ZConnection1.Connected() && DM1->QConfiguracao.Active() && DM1->QConfiguracao2.Active();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TFPrincipal::ReconectarNuvemSeguro()
+{
+    try {
+        DesconectarIgnorandoErros(DM1->DMConexaoNuvem);
+        DM1->DMConexaoNuvem.Connect();
+        if (user_id < 1 && DM1->QConfiguracao.Active() &&
+            !DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_usuario")).AsString().isEmpty())
+            Login(DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_usuario")).AsString(),
+                  DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_senha")).AsString(), true);
+        return DM1->DMConexaoNuvem.Connected();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TFPrincipal::ReconectarTudo()
+{
+    return ReconectarLocal() && ReconectarNuvemSeguro();
+}
+
+void TFPrincipal::reconectarnuvem()
+{
+    if (!ReconectarTudo())
+        TratarErroTimers(QStringLiteral("Reconectar"), QStringLiteral("Falha na conexão"));
+}
+
+void TFPrincipal::SetBaseURL()
+{
+    const QString nome = DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_nomebanco")).AsString();
+    for (const QString& preset : NomesAmbientes()) {
+        if (nome != preset)
+            continue;
+        if (auto p = LerAmbiente(preset)) {
+            DM1->RESTClient1.BaseURL = p->Url;
+            DM1->DMConexaoNuvem.Server = p->Servidor;
+            DM1->DMConexaoNuvem.Port = p->Porta;
+            DM1->DMConexaoNuvem.Username = p->Usuario;
+            DM1->DMConexaoNuvem.Password = p->Senha;
+        }
+        return;
+    }
+}
+
+bool TFPrincipal::Resultado(const QString& JsonString)
+{
+    const QString text = JsonString.trimmed();
+    if (text.isEmpty())
+        return false;
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject o = doc.object();
+    if (!o.contains(QStringLiteral("erro")))
+        return true;
+    return TextoDoMembro(o.value(QStringLiteral("erro"))).trimmed().isEmpty();
+}
+
+bool TFPrincipal::Login(const QString& usuario, const QString& senha, bool ASilent)
+{
+    auto informar = [ASilent](const QString& text) {
+        if (!ASilent)
+            plat::Prompt().ShowMessage(text);
+    };
+    bool result = false;
+    try {
+        if (!DM1->ZConnection1.Connected() || !DM1->QConfiguracao.Active()) {
+            user_id = 0;
+            return false;
+        }
+        const QString banco = DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_nomebanco")).AsString();
+        if (banco.isEmpty()) {
+            informar(QStringLiteral("Informe o Nome do Banco nas Configurações!"));
+            user_id = 0;
+            return false;
+        }
+        SetBaseURL();
+        DM1->RESTRequest1.Resource = QStringLiteral("autenticar.php");
+        DM1->RESTRequest1.Method = "POST";
+        if (usuario.isEmpty() || senha.isEmpty()) {
+            informar(QStringLiteral("Usuário e/ou Senha não Informados, Informe-os nas Configurações!"));
+            user_id = 0;
+            return false;
+        }
+        DM1->RESTRequest1.Params.clear();
+        DM1->RESTRequest1.Params.append({QStringLiteral("usuario"), usuario});
+        DM1->RESTRequest1.Params.append({QStringLiteral("senha"), senha});
+
+        const plat::THttpResponse resposta = DM1->RESTRequest1.Execute();
+        if (!resposta.Delivered) {
+            // No network or no answer: silent, never an error pause.
+            user_id = 0;
+            return false;
+        }
+        const QString corpo = QString::fromUtf8(resposta.Body);
+        QJsonParseError err{};
+        const QJsonDocument doc = QJsonDocument::fromJson(corpo.trimmed().toUtf8(), &err);
+        const bool temJson = err.error == QJsonParseError::NoError && (doc.isObject() || doc.isArray());
+        if (temJson && Resultado(corpo)) {
+            user_id = LerUserId(doc.object());
+            if (user_id > 0) {
+                try {
+                    DM1->DMConexaoNuvem.Disconnect();
+                    DM1->DMConexaoNuvem.Database = banco;
+                    DM1->DMConexaoNuvem.Connect();
+                    result = true;
+                } catch (...) {
+                    informar(QStringLiteral("Erro ao se Conectar ao Banco de Dados!"));
+                    user_id = 0;
+                }
+            }
+        } else {
+            if (temJson && !ASilent && doc.isObject()) {
+                const QString erro = TextoDoMembro(doc.object().value(QStringLiteral("erro")));
+                if (!erro.isEmpty())
+                    plat::Prompt().ShowMessage(erro);
+            }
+            user_id = 0;
+        }
+    } catch (const std::exception& e) {
+        user_id = 0;
+        result = false;
+        TratarErroTimers(QStringLiteral("Login"), plat::ErrorMessage(e));
+    }
+    return result;
+}

@@ -1,0 +1,867 @@
+#include "DBComponents.h"
+#include "SqlTrace.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlRecord>
+#include <QThread>
+#include <atomic>
+#include <cmath>
+
+namespace plat {
+
+EDatabaseError::EDatabaseError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+QString ErrorMessage(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+namespace {
+
+std::atomic<uint64_t> gNextConnectionId{1};
+
+QString SqlErrorText(const QSqlError& err)
+{
+    QString db = err.databaseText().trimmed();
+    return db.isEmpty() ? err.text().trimmed() : db;
+}
+
+// Dates travel as text without a zone, so what is stored is exactly the wall
+// clock time the program meant, on both servers.
+QVariant ToBindable(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    default:
+        return v;
+    }
+}
+
+bool IsNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// The ":name" placeholders of a statement, in order of first appearance,
+// skipping quoted text and PostgreSQL casts ("::text").
+QStringList ParamNames(const QString& sql)
+{
+    QStringList names;
+    QChar quote;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            quote = c;
+            continue;
+        }
+        if (c == u':' && (i == 0 || sql.at(i - 1) != u':') && i + 1 < n && IsNameChar(sql.at(i + 1))) {
+            qsizetype j = i + 1;
+            while (j < n && IsNameChar(sql.at(j)))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            bool known = false;
+            for (const auto& k : names)
+                known = known || k.compare(name, Qt::CaseInsensitive) == 0;
+            if (!known)
+                names << name;
+            i = j - 1;
+        }
+    }
+    return names;
+}
+
+QString QuoteIdent(const QString& name, bool mysql)
+{
+    return mysql ? u'`' + name + u'`' : u'"' + name + u'"';
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- connection
+
+TDBConnection::TDBConnection()
+    : FId(gNextConnectionId++), FName(QStringLiteral("ep_conn_%1").arg(FId))
+{
+}
+
+TDBConnection::~TDBConnection()
+{
+    for (TDBQuery* q : FQueries) {
+        q->ReleaseStatement();
+        q->FConnection = nullptr;
+    }
+    FQueries.clear();
+    if (!FDriver.isEmpty()) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(FName, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(FName);
+    }
+}
+
+bool TDBConnection::IsMySQL() const
+{
+    return ProviderName.compare(QLatin1String("MySQL"), Qt::CaseInsensitive) == 0;
+}
+
+QString TDBConnection::DriverName() const
+{
+    if (IsMySQL())
+        return QStringLiteral("QMYSQL");
+    if (ProviderName.compare(QLatin1String("postgreSQL"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("QPSQL");
+    throw EDatabaseError(QStringLiteral("Provedor de banco de dados desconhecido: \"%1\"").arg(ProviderName));
+}
+
+QString TDBConnection::ConnectOptions() const
+{
+    QStringList opts;
+    if (IsMySQL()) {
+        opts << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(ConnectTimeoutSeconds)
+             << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(ReadTimeoutSeconds)
+             << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(ReadTimeoutSeconds);
+        for (auto it = SpecificOptions.cbegin(); it != SpecificOptions.cend(); ++it)
+            if (it.key().startsWith(QLatin1String("MYSQL_OPT_")) || it.key().startsWith(QLatin1String("SSL_")))
+                opts << it.key() + u'=' + it.value();
+    } else {
+        opts << QStringLiteral("connect_timeout=%1").arg(ConnectTimeoutSeconds);
+        for (auto it = SpecificOptions.cbegin(); it != SpecificOptions.cend(); ++it) {
+            const QString key = it.key().section(u'.', -1);
+            if (key.compare(QLatin1String("ApplicationName"), Qt::CaseInsensitive) == 0)
+                opts << QStringLiteral("application_name=") + it.value();
+            else if (key.startsWith(QLatin1String("ssl"), Qt::CaseInsensitive))
+                opts << key + u'=' + it.value();
+        }
+    }
+    return opts.join(u';');
+}
+
+QSqlDatabase TDBConnection::Db() const
+{
+    return QSqlDatabase::database(FName, false);
+}
+
+void TDBConnection::Connect()
+{
+    const QString driver = DriverName();
+    if (Connected())
+        return;
+    // A Qt Sql connection belongs to the thread that made it.
+    if (!FDriver.isEmpty() && (FDriver != driver || FThread != QThread::currentThreadId())) {
+        for (TDBQuery* q : FQueries)
+            q->ReleaseStatement();
+        QSqlDatabase::removeDatabase(FName);
+        FDriver.clear();
+    }
+    if (FDriver.isEmpty()) {
+        QSqlDatabase::addDatabase(driver, FName);
+        FDriver = driver;
+        FThread = QThread::currentThreadId();
+    }
+    QSqlDatabase db = Db();
+    db.setHostName(Server);
+    db.setPort(Port > 0 ? Port : (IsMySQL() ? 3306 : 5432));
+    db.setDatabaseName(Database);
+    db.setUserName(Username);
+    db.setPassword(Password);
+    db.setConnectOptions(ConnectOptions());
+    FInTransaction = false;
+    ++FGeneration;
+    if (!db.open()) {
+        const QString msg = SqlErrorText(db.lastError());
+        db.close();
+        throw EDatabaseError(msg.isEmpty() ? QStringLiteral("Falha ao conectar ao banco de dados") : msg);
+    }
+}
+
+void TDBConnection::Disconnect()
+{
+    for (TDBQuery* q : FQueries)
+        q->ReleaseStatement();
+    FInTransaction = false;
+    if (FDriver.isEmpty())
+        return;
+    QSqlDatabase db = Db();
+    if (db.isOpen())
+        db.close();
+}
+
+bool TDBConnection::Connected() const
+{
+    return !FDriver.isEmpty() && FThread == QThread::currentThreadId() && Db().isOpen();
+}
+
+void TDBConnection::StartTransaction()
+{
+    if (!Connected())
+        throw EDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    QSqlDatabase db = Db();
+    if (!db.transaction())
+        throw EDatabaseError(SqlErrorText(db.lastError()));
+    FInTransaction = true;
+}
+
+void TDBConnection::Commit()
+{
+    QSqlDatabase db = Db();
+    FInTransaction = false;
+    if (!db.commit())
+        throw EDatabaseError(SqlErrorText(db.lastError()));
+}
+
+void TDBConnection::Rollback()
+{
+    FInTransaction = false;
+    if (!Connected())
+        return;
+    QSqlDatabase db = Db();
+    if (!db.rollback())
+        throw EDatabaseError(SqlErrorText(db.lastError()));
+}
+
+void TDBConnection::ExecSQL(const QString& sql)
+{
+    if (!Connected())
+        throw EDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    vt::SqlTrace::Add(sql, {});
+    QSqlQuery q(Db());
+    if (!q.exec(sql))
+        throw EDatabaseError(SqlErrorText(q.lastError()));
+}
+
+void TDBConnection::Attach(TDBQuery* q)
+{
+    if (!FQueries.contains(q))
+        FQueries.append(q);
+}
+
+void TDBConnection::Detach(TDBQuery* q)
+{
+    FQueries.removeAll(q);
+}
+
+// --------------------------------------------------------------------- field
+
+QVariant TDBField::Value() const
+{
+    return FOwner->CurrentValue(FIndex);
+}
+
+void TDBField::SetValue(const QVariant& v)
+{
+    FOwner->SetCurrentValue(FIndex, v);
+}
+
+bool TDBField::IsNull() const
+{
+    const QVariant v = Value();
+    return !v.isValid() || v.isNull();
+}
+
+QString TDBField::AsString() const
+{
+    const QVariant v = Value();
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+int64_t TDBField::AsLargeInt() const
+{
+    const QVariant v = Value();
+    if (!v.isValid() || v.isNull())
+        return 0;
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return static_cast<int64_t>(std::llround(v.toDouble()));
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const QString s = v.toString().trimmed();
+        bool ok = false;
+        qlonglong n = s.toLongLong(&ok);
+        if (!ok) {
+            const double d = s.toDouble(&ok);
+            if (ok && std::floor(d) == d)
+                n = static_cast<qlonglong>(d);
+        }
+        if (!ok)
+            throw EDatabaseError(QStringLiteral("'%1' não é um valor inteiro válido").arg(s));
+        return n;
+    }
+    default: {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (!ok)
+            throw EDatabaseError(QStringLiteral("'%1' não é um valor inteiro válido").arg(v.toString()));
+        return n;
+    }
+    }
+}
+
+int32_t TDBField::AsInteger() const
+{
+    return static_cast<int32_t>(AsLargeInt());
+}
+
+double TDBField::AsFloat() const
+{
+    const QVariant v = Value();
+    if (!v.isValid() || v.isNull())
+        return 0.0;
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool() ? 1.0 : 0.0;
+    bool ok = false;
+    const double d = v.metaType().id() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    if (!ok)
+        throw EDatabaseError(QStringLiteral("'%1' não é um valor numérico válido").arg(v.toString()));
+    return d;
+}
+
+bool TDBField::AsBoolean() const
+{
+    const QVariant v = Value();
+    if (!v.isValid() || v.isNull())
+        return false;
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::QString: {
+        const QString s = v.toString().trimmed().toLower();
+        if (s == u"t" || s == u"true" || s == u"1" || s == u"y" || s == u"s")
+            return true;
+        if (s == u"f" || s == u"false" || s == u"0" || s == u"n" || s.isEmpty())
+            return false;
+        throw EDatabaseError(QStringLiteral("'%1' não é um valor lógico válido").arg(v.toString()));
+    }
+    default:
+        return v.toLongLong() != 0;
+    }
+}
+
+QDateTime TDBField::AsDateTime() const
+{
+    const QVariant v = Value();
+    if (!v.isValid() || v.isNull())
+        return QDateTime();
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return v.toDate().startOfDay();
+    case QMetaType::QTime:
+        return QDateTime(QDate(1899, 12, 30), v.toTime());
+    default: {
+        const QString s = v.toString().trimmed();
+        QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid())
+            throw EDatabaseError(QStringLiteral("'%1' não é uma data válida").arg(s));
+        return dt;
+    }
+    }
+}
+
+// --------------------------------------------------------------------- query
+
+TDBQuery::TDBQuery(TDBConnection* connection)
+{
+    SetConnection(connection);
+}
+
+TDBQuery::~TDBQuery()
+{
+    if (FConnection)
+        FConnection->Detach(this);
+}
+
+void TDBQuery::Fail(const QString& message) const
+{
+    throw EDatabaseError(message);
+}
+
+void TDBQuery::SetConnection(TDBConnection* connection)
+{
+    if (connection == FConnection)
+        return;
+    Close();
+    ReleaseStatement();
+    if (FConnection)
+        FConnection->Detach(this);
+    FConnection = connection;
+    if (FConnection)
+        FConnection->Attach(this);
+}
+
+void TDBQuery::ReleaseStatement()
+{
+    FQuery.reset();
+    FPreparedGeneration = 0;
+}
+
+void TDBQuery::SetSQL(const QString& sql)
+{
+    Close();
+    if (sql == FSql)
+        return;
+    ReleaseStatement();
+    FSql = sql;
+    QList<TDBParam> old;
+    old.swap(FParams);
+    for (const QString& name : ParamNames(sql)) {
+        TDBParam p{name, QVariant()};
+        for (const auto& o : old)
+            if (o.Name.compare(name, Qt::CaseInsensitive) == 0)
+                p.Value = o.Value;
+        FParams.append(p);
+    }
+}
+
+TDBParam* TDBQuery::FindParam(const QString& name)
+{
+    for (auto& p : FParams)
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+TDBParam& TDBQuery::ParamByName(const QString& name)
+{
+    if (TDBParam* p = FindParam(name))
+        return *p;
+    Fail(QStringLiteral("Parâmetro '%1' não encontrado").arg(name));
+}
+
+void TDBQuery::Prepare()
+{
+    if (!FConnection || !FConnection->Connected())
+        Fail(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    if (FQuery && FPreparedGeneration == FConnection->Generation())
+        return;
+    FQuery = std::make_unique<QSqlQuery>(FConnection->Db());
+    // Whole results at once: PostgreSQL's row-by-row mode would lose them as
+    // soon as another statement runs on the same connection.
+    FQuery->setForwardOnly(false);
+    FQuery->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!FQuery->prepare(FSql)) {
+        const QString msg = SqlErrorText(FQuery->lastError());
+        ReleaseStatement();
+        Fail(msg);
+    }
+    FPreparedGeneration = FConnection->Generation();
+}
+
+void TDBQuery::BindParams()
+{
+    QList<QPair<QString, QVariant>> traced;
+    const bool tracing = vt::SqlTrace::Active();
+    for (const auto& p : FParams) {
+        FQuery->bindValue(u':' + p.Name, ToBindable(p.Value));
+        if (tracing)
+            traced.append({p.Name, p.Value});
+    }
+    if (tracing)
+        vt::SqlTrace::Add(FSql, traced);
+}
+
+void TDBQuery::ReadResult()
+{
+    const QSqlRecord rec = FQuery->record();
+    const int cols = rec.count();
+    if (FFields.size() != size_t(cols) || FFieldIndex.isEmpty() != (cols == 0)) {
+        FFields.clear();
+        FFieldIndex.clear();
+    }
+    if (FFields.empty()) {
+        for (int i = 0; i < cols; ++i) {
+            const QSqlField f = rec.field(i);
+            FFields.push_back(std::make_unique<TDBField>(this, i, f.name(), f.metaType()));
+            const QString key = f.name().toLower();
+            if (!FFieldIndex.contains(key))
+                FFieldIndex.insert(key, i);
+        }
+    }
+    FData.clear();
+    const int size = FQuery->size();
+    if (size > 0)
+        FData.reserve(size_t(size) * size_t(cols));
+    int rows = 0;
+    while (FQuery->next()) {
+        for (int i = 0; i < cols; ++i)
+            FData.push_back(FQuery->value(i));
+        ++rows;
+    }
+    FRowCount = rows;
+    FRowStatus.assign(size_t(rows), rsUnchanged);
+    FChanged.assign(size_t(rows), {});
+    FOriginal.clear();
+    FQuery->finish();
+}
+
+void TDBQuery::Open()
+{
+    Close();
+    Prepare();
+    BindParams();
+    if (!FQuery->exec()) {
+        const QString msg = SqlErrorText(FQuery->lastError());
+        ReleaseStatement();
+        Fail(msg);
+    }
+    FLastInsertId = FQuery->lastInsertId();
+    ReadResult();
+    FState = State::Browse;
+    FRow = FRowCount > 0 ? 0 : -1;
+    FEof = FRowCount == 0;
+}
+
+int TDBQuery::ExecSQL()
+{
+    Close();
+    Prepare();
+    BindParams();
+    if (!FQuery->exec()) {
+        const QString msg = SqlErrorText(FQuery->lastError());
+        ReleaseStatement();
+        Fail(msg);
+    }
+    FLastInsertId = FQuery->lastInsertId();
+    const int affected = FQuery->numRowsAffected();
+    FQuery->finish();
+    return affected;
+}
+
+void TDBQuery::Close()
+{
+    FState = State::Inactive;
+    FData.clear();
+    FRowStatus.clear();
+    FChanged.clear();
+    FOriginal.clear();
+    FRowCount = 0;
+    FRow = -1;
+    FEof = true;
+    FBuffer.clear();
+    FBufferChanged.clear();
+}
+
+void TDBQuery::Refresh()
+{
+    CheckActive();
+    const int row = FRow;
+    Open();
+    if (row >= 0 && row < FRowCount)
+        FRow = row;
+}
+
+void TDBQuery::CheckActive() const
+{
+    if (FState == State::Inactive)
+        Fail(QStringLiteral("Operação não permitida: a consulta está fechada"));
+}
+
+bool TDBQuery::Eof() const
+{
+    return FState == State::Inactive || FEof;
+}
+
+void TDBQuery::First()
+{
+    CheckActive();
+    FRow = FRowCount > 0 ? 0 : -1;
+    FEof = FRowCount == 0;
+}
+
+void TDBQuery::Next()
+{
+    CheckActive();
+    if (FRow + 1 < FRowCount)
+        ++FRow;
+    else
+        FEof = true;
+}
+
+void TDBQuery::Last()
+{
+    CheckActive();
+    FRow = FRowCount - 1;
+    FEof = FRowCount == 0;
+}
+
+TDBField* TDBQuery::FindField(const QString& name)
+{
+    auto it = FFieldIndex.constFind(name.toLower());
+    return it == FFieldIndex.cend() ? nullptr : FFields[size_t(*it)].get();
+}
+
+TDBField& TDBQuery::FieldByName(const QString& name)
+{
+    if (TDBField* f = FindField(name))
+        return *f;
+    Fail(QStringLiteral("Campo '%1' não encontrado").arg(name));
+}
+
+QVariant TDBQuery::CurrentValue(int index) const
+{
+    if (FState == State::Edit || FState == State::Insert)
+        return FBuffer[size_t(index)];
+    if (FRow < 0 || FRow >= FRowCount)
+        return QVariant();
+    return FData[size_t(FRow) * FFields.size() + size_t(index)];
+}
+
+void TDBQuery::SetCurrentValue(int index, const QVariant& v)
+{
+    if (FState != State::Edit && FState != State::Insert)
+        Fail(QStringLiteral("A consulta não está em modo de edição"));
+    FBuffer[size_t(index)] = v;
+    FBufferChanged[size_t(index)] = true;
+}
+
+// ------------------------------------------------------------- cached edits
+
+void TDBQuery::Edit()
+{
+    CheckActive();
+    if (FState == State::Edit || FState == State::Insert)
+        return;
+    if (FRow < 0)
+        Fail(QStringLiteral("Não há registro para editar"));
+    FBuffer.assign(FData.begin() + ptrdiff_t(size_t(FRow) * FFields.size()),
+                   FData.begin() + ptrdiff_t(size_t(FRow + 1) * FFields.size()));
+    FBufferChanged.assign(FFields.size(), false);
+    FState = State::Edit;
+}
+
+void TDBQuery::Append()
+{
+    CheckActive();
+    if (FState == State::Edit || FState == State::Insert)
+        Post();
+    FBuffer.assign(FFields.size(), QVariant());
+    FBufferChanged.assign(FFields.size(), false);
+    FState = State::Insert;
+}
+
+void TDBQuery::Post()
+{
+    if (FState == State::Edit) {
+        auto& changed = FChanged[size_t(FRow)];
+        if (changed.empty())
+            changed.assign(FFields.size(), false);
+        if (FRowStatus[size_t(FRow)] == rsUnchanged && !FOriginal.contains(FRow))
+            FOriginal.insert(FRow, std::vector<QVariant>(FData.begin() + ptrdiff_t(size_t(FRow) * FFields.size()),
+                                                         FData.begin() + ptrdiff_t(size_t(FRow + 1) * FFields.size())));
+        bool any = false;
+        for (size_t i = 0; i < FFields.size(); ++i)
+            if (FBufferChanged[i]) {
+                Cell(FRow, int(i)) = FBuffer[i];
+                changed[i] = true;
+                any = true;
+            }
+        if (any && FRowStatus[size_t(FRow)] == rsUnchanged)
+            FRowStatus[size_t(FRow)] = rsModified;
+    } else if (FState == State::Insert) {
+        FData.insert(FData.end(), FBuffer.begin(), FBuffer.end());
+        FRowStatus.push_back(rsInserted);
+        FChanged.push_back(FBufferChanged);
+        ++FRowCount;
+        FRow = FRowCount - 1;
+        FEof = false;
+    } else {
+        return;
+    }
+    FState = State::Browse;
+    FBuffer.clear();
+    FBufferChanged.clear();
+}
+
+void TDBQuery::Cancel()
+{
+    if (FState == State::Edit || FState == State::Insert)
+        FState = State::Browse;
+    FBuffer.clear();
+    FBufferChanged.clear();
+}
+
+bool TDBQuery::UpdatesPending() const
+{
+    for (uint8_t s : FRowStatus)
+        if (s != rsUnchanged)
+            return true;
+    return FState == State::Edit || FState == State::Insert;
+}
+
+QString TDBQuery::TableForUpdates() const
+{
+    if (!UpdatingTable.isEmpty())
+        return UpdatingTable;
+    static const QRegularExpression re(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_.]*)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(FSql);
+    if (!m.hasMatch())
+        Fail(QStringLiteral("Não foi possível identificar a tabela a atualizar"));
+    return m.captured(1);
+}
+
+QStringList TDBQuery::KeysForUpdates() const
+{
+    if (!KeyFields.isEmpty())
+        return KeyFields;
+    const QSqlIndex pk = FConnection->Db().primaryIndex(TableForUpdates());
+    QStringList keys;
+    for (int i = 0; i < pk.count(); ++i)
+        keys << pk.fieldName(i);
+    if (keys.isEmpty())
+        Fail(QStringLiteral("A tabela %1 não tem chave primária").arg(TableForUpdates()));
+    return keys;
+}
+
+void TDBQuery::ApplyRow(int row)
+{
+    const bool mysql = FConnection->IsMySQL();
+    const QString table = TableForUpdates();
+    const auto& changed = FChanged[size_t(row)];
+    QSqlQuery q(FConnection->Db());
+    QList<QPair<QString, QVariant>> traced;
+    QList<QVariant> values;
+    QString sql;
+    if (FRowStatus[size_t(row)] == rsInserted) {
+        QStringList cols, marks;
+        for (size_t i = 0; i < FFields.size(); ++i)
+            if (i < changed.size() && changed[i]) {
+                cols << QuoteIdent(FFields[i]->FieldName(), mysql);
+                marks << QStringLiteral("?");
+                values << Cell(row, int(i));
+            }
+        if (cols.isEmpty())
+            sql = mysql ? QStringLiteral("insert into %1 () values ()").arg(table)
+                        : QStringLiteral("insert into %1 default values returning *").arg(table);
+        else
+            sql = QStringLiteral("insert into %1 (%2) values (%3)%4")
+                      .arg(table, cols.join(u','), marks.join(u','),
+                           mysql ? QString() : QStringLiteral(" returning *"));
+    } else {
+        const QStringList keys = KeysForUpdates();
+        QStringList sets, where;
+        for (size_t i = 0; i < FFields.size(); ++i)
+            if (i < changed.size() && changed[i]) {
+                sets << QuoteIdent(FFields[i]->FieldName(), mysql) + QStringLiteral(" = ?");
+                values << Cell(row, int(i));
+            }
+        if (sets.isEmpty())
+            return;
+        const auto original = FOriginal.value(row);
+        for (const QString& k : keys) {
+            auto it = FFieldIndex.constFind(k.toLower());
+            if (it == FFieldIndex.cend())
+                Fail(QStringLiteral("Campo chave '%1' ausente da consulta").arg(k));
+            where << QuoteIdent(FFields[size_t(*it)]->FieldName(), mysql) + QStringLiteral(" = ?");
+            values << (original.empty() ? Cell(row, *it) : original[size_t(*it)]);
+        }
+        sql = QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(u", "), where.join(QLatin1String(" and ")));
+    }
+    if (!q.prepare(sql))
+        Fail(SqlErrorText(q.lastError()));
+    for (int i = 0; i < values.size(); ++i) {
+        q.bindValue(i, ToBindable(values[i]));
+        traced.append({QString::number(i), values[i]});
+    }
+    vt::SqlTrace::Add(sql, traced);
+    if (!q.exec())
+        Fail(SqlErrorText(q.lastError()));
+    if (FRowStatus[size_t(row)] == rsInserted) {
+        if (!mysql && q.next()) {
+            const QSqlRecord rec = q.record();
+            for (int i = 0; i < rec.count(); ++i) {
+                auto it = FFieldIndex.constFind(rec.fieldName(i).toLower());
+                if (it != FFieldIndex.cend())
+                    Cell(row, *it) = q.value(i);
+            }
+        } else if (mysql) {
+            FLastInsertId = q.lastInsertId();
+            const QStringList keys = KeysForUpdates();
+            if (keys.size() == 1) {
+                auto it = FFieldIndex.constFind(keys.first().toLower());
+                if (it != FFieldIndex.cend() && Cell(row, *it).isNull())
+                    Cell(row, *it) = FLastInsertId;
+            }
+        }
+    }
+}
+
+void TDBQuery::ApplyUpdates()
+{
+    if (FState == State::Edit || FState == State::Insert)
+        Post();
+    if (!FConnection || !FConnection->Connected())
+        Fail(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    for (int r = 0; r < FRowCount; ++r)
+        if (FRowStatus[size_t(r)] != rsUnchanged)
+            ApplyRow(r);
+    for (int r = 0; r < FRowCount; ++r) {
+        FRowStatus[size_t(r)] = rsUnchanged;
+        FChanged[size_t(r)].clear();
+    }
+    FOriginal.clear();
+}
+
+void TDBQuery::CancelUpdates()
+{
+    Cancel();
+    // Inserted rows go away; edited rows get their original values back.
+    for (int r = FRowCount - 1; r >= 0; --r) {
+        if (FRowStatus[size_t(r)] == rsInserted) {
+            FData.erase(FData.begin() + ptrdiff_t(size_t(r) * FFields.size()),
+                        FData.begin() + ptrdiff_t(size_t(r + 1) * FFields.size()));
+            FRowStatus.erase(FRowStatus.begin() + r);
+            FChanged.erase(FChanged.begin() + r);
+            --FRowCount;
+        } else if (FOriginal.contains(r)) {
+            const auto& orig = FOriginal[r];
+            for (size_t i = 0; i < FFields.size(); ++i)
+                Cell(r, int(i)) = orig[i];
+            FRowStatus[size_t(r)] = rsUnchanged;
+            FChanged[size_t(r)].clear();
+        }
+    }
+    FOriginal.clear();
+    if (FRow >= FRowCount)
+        FRow = FRowCount - 1;
+}
+
+}

@@ -1,0 +1,224 @@
+#pragma once
+// The database components the program works with: a connection that knows its
+// provider by name ("postgreSQL", "MySQL"), and a query with named parameters,
+// rows held in memory, and cached edits written back to one table. They stand
+// on Qt Sql; a connection is only used by the thread that opened it.
+#include <QHash>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace plat {
+
+class TDBQuery;
+
+// A failure reported by the database layer; what() holds the server's message
+// in UTF-8.
+class EDatabaseError : public std::runtime_error {
+public:
+    explicit EDatabaseError(const QString& message);
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// The message of any exception, decoded from UTF-8.
+QString ErrorMessage(const std::exception& e);
+
+class TDBConnection {
+public:
+    TDBConnection();
+    ~TDBConnection();
+    TDBConnection(const TDBConnection&) = delete;
+    TDBConnection& operator=(const TDBConnection&) = delete;
+
+    QString ProviderName;  // "postgreSQL" or "MySQL", any letter case
+    QString Server;
+    int Port = 0;
+    QString Database;
+    QString Username;
+    QString Password;
+    // Provider options as "name=value" pairs, e.g.
+    // "postgreSQL.ApplicationName" -> "OrvalisRetaguarda".
+    QMap<QString, QString> SpecificOptions;
+    int ConnectTimeoutSeconds = 10;
+    int ReadTimeoutSeconds = 60;
+
+    bool IsMySQL() const;
+    // Process-unique serial number; never reused.
+    uint64_t Id() const { return FId; }
+    // Increases at every connect, so prepared statements of an earlier
+    // session are never reused.
+    uint64_t Generation() const { return FGeneration; }
+
+    void Connect();
+    void Disconnect();
+    bool Connected() const;
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return FInTransaction; }
+
+    // Runs one statement without parameters (SET, DDL, scripts).
+    void ExecSQL(const QString& sql);
+
+    QSqlDatabase Db() const;
+
+private:
+    friend class TDBQuery;
+    QString DriverName() const;
+    QString ConnectOptions() const;
+    void Attach(TDBQuery* q);
+    void Detach(TDBQuery* q);
+
+    uint64_t FId;
+    uint64_t FGeneration = 0;
+    QString FName;
+    QString FDriver;
+    Qt::HANDLE FThread = nullptr;
+    bool FInTransaction = false;
+    QList<TDBQuery*> FQueries;
+};
+
+// One named parameter of a statement; Null is a null QVariant.
+struct TDBParam {
+    QString Name;
+    QVariant Value;
+
+    void Clear() { Value = QVariant(); }
+    bool IsNull() const { return !Value.isValid() || Value.isNull(); }
+    TDBParam& operator=(const QVariant& v) { Value = v; return *this; }
+};
+
+// The value of one column in the query's current row.
+class TDBField {
+public:
+    TDBField(TDBQuery* owner, int index, const QString& name, QMetaType type)
+        : FOwner(owner), FIndex(index), FName(name), FType(type) {}
+
+    const QString& FieldName() const { return FName; }
+    QMetaType DataType() const { return FType; }
+    int Index() const { return FIndex; }
+
+    QVariant Value() const;
+    void SetValue(const QVariant& v);  // only in edit or insert state
+    bool IsNull() const;
+
+    QString AsString() const;
+    int32_t AsInteger() const;
+    int64_t AsLargeInt() const;
+    double AsFloat() const;
+    bool AsBoolean() const;
+    QDateTime AsDateTime() const;
+
+private:
+    TDBQuery* FOwner;
+    int FIndex;
+    QString FName;
+    QMetaType FType;
+};
+
+class TDBQuery {
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit TDBQuery(TDBConnection* connection = nullptr);
+    ~TDBQuery();
+    TDBQuery(const TDBQuery&) = delete;
+    TDBQuery& operator=(const TDBQuery&) = delete;
+
+    void SetConnection(TDBConnection* connection);
+    TDBConnection* Connection() const { return FConnection; }
+
+    // Setting the text closes the query and lists its ":name" parameters.
+    void SetSQL(const QString& sql);
+    const QString& SQL() const { return FSql; }
+
+    QList<TDBParam>& Params() { return FParams; }
+    TDBParam& ParamByName(const QString& name);
+    TDBParam* FindParam(const QString& name);
+
+    // Runs the statement and keeps its rows; the cursor is on the first row.
+    void Open();
+    void Close();
+    // Closes and opens again with the same parameters.
+    void Refresh();
+    bool Active() const { return FState != State::Inactive; }
+    // Runs a statement that returns no rows; the result is the affected rows.
+    int ExecSQL();
+    QVariant LastInsertId() const { return FLastInsertId; }
+
+    int RecordCount() const { return FRowCount; }
+    bool IsEmpty() const { return FRowCount == 0; }
+    bool Eof() const;
+    int RecNo() const { return FRow; }  // 0-based; -1 when empty
+    void First();
+    void Next();
+    void Last();
+
+    const std::vector<std::unique_ptr<TDBField>>& Fields() const { return FFields; }
+    TDBField& FieldByName(const QString& name);
+    TDBField* FindField(const QString& name);
+
+    // Cached edits. The table defaults to the one after "from" in the text,
+    // the key to the table's primary key.
+    QString UpdatingTable;
+    QStringList KeyFields;
+    State GetState() const { return FState; }
+    void Edit();
+    void Append();
+    void Post();
+    void Cancel();
+    bool UpdatesPending() const;
+    // Writes every posted row back to its table and keeps the server's view
+    // of inserted rows (their keys and defaults).
+    void ApplyUpdates();
+    void CancelUpdates();
+
+    // For fields: the current row's values.
+    QVariant CurrentValue(int index) const;
+    void SetCurrentValue(int index, const QVariant& v);
+
+private:
+    friend class TDBConnection;
+    enum RowStatus : uint8_t { rsUnchanged, rsModified, rsInserted };
+
+    void ReleaseStatement();
+    void Prepare();
+    void BindParams();
+    void ReadResult();
+    void CheckActive() const;
+    QString TableForUpdates() const;
+    QStringList KeysForUpdates() const;
+    void ApplyRow(int row);
+    int FieldCount() const { return static_cast<int>(FFields.size()); }
+    QVariant& Cell(int row, int col) { return FData[size_t(row) * FFields.size() + size_t(col)]; }
+    [[noreturn]] void Fail(const QString& message) const;
+
+    TDBConnection* FConnection = nullptr;
+    QString FSql;
+    QList<TDBParam> FParams;
+    std::unique_ptr<QSqlQuery> FQuery;
+    uint64_t FPreparedGeneration = 0;
+    State FState = State::Inactive;
+    std::vector<std::unique_ptr<TDBField>> FFields;
+    QHash<QString, int> FFieldIndex;  // lower-case name -> index
+    std::vector<QVariant> FData;      // rows one after the other
+    std::vector<uint8_t> FRowStatus;
+    std::vector<std::vector<bool>> FChanged;  // per row, per column; empty when unchanged
+    QHash<int, std::vector<QVariant>> FOriginal;  // key values before the first edit
+    int FRowCount = 0;
+    int FRow = -1;
+    bool FEof = true;
+    std::vector<QVariant> FBuffer;
+    std::vector<bool> FBufferChanged;
+    QVariant FLastInsertId;
+};
+
+}

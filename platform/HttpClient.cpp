@@ -1,0 +1,87 @@
+#include "HttpClient.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThread>
+#include <QTimer>
+#include <memory>
+
+namespace plat {
+
+namespace {
+
+THttpResponse Run(const THttpRequest& request)
+{
+    THttpResponse out;
+    QNetworkAccessManager nam;
+    QNetworkRequest req(request.Url);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    for (const auto& h : request.Headers)
+        req.setRawHeader(h.first, h.second);
+    QNetworkReply* reply = nam.sendCustomRequest(req, request.Method, request.Body);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    bool tooLarge = false;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
+        if (received > request.MaxBodyBytes && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(request.TimeoutMs);
+    if (!reply->isFinished())
+        loop.exec();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (timedOut) {
+        out.Error = QStringLiteral("Tempo esgotado aguardando resposta de %1").arg(request.Url.host());
+    } else if (tooLarge) {
+        out.Error = QStringLiteral("Resposta grande demais de %1").arg(request.Url.host());
+    } else if (status.isValid()) {
+        // Any HTTP answer counts, whatever its status: the body decides.
+        out.Delivered = true;
+        out.Status = status.toInt();
+        out.Body = reply->readAll();
+        if (out.Body.size() > request.MaxBodyBytes) {
+            out.Delivered = false;
+            out.Body.clear();
+            out.Error = QStringLiteral("Resposta grande demais de %1").arg(request.Url.host());
+        }
+    } else {
+        out.Error = reply->errorString();
+    }
+    delete reply;
+    return out;
+}
+
+}  // namespace
+
+THttpResponse HttpExecute(const THttpRequest& request)
+{
+    THttpResponse result;
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = Run(request); }));
+    worker->start();
+    worker->wait();
+    return result;
+}
+
+QByteArray FormUrlEncode(const QList<QPair<QString, QString>>& fields)
+{
+    QByteArray out;
+    for (const auto& f : fields) {
+        if (!out.isEmpty())
+            out += '&';
+        out += QUrl::toPercentEncoding(f.first) + '=' + QUrl::toPercentEncoding(f.second);
+    }
+    return out;
+}
+
+}

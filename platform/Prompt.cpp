@@ -1,0 +1,60 @@
+#include "Prompt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace plat {
+
+namespace {
+
+class TQtPrompt : public TPromptService {
+public:
+    void ShowMessage(const QString& text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+        box.exec();
+    }
+
+    int MessageBox(const QString& text, const QString& caption, TMsgIcon icon, TMsgButtons buttons) override
+    {
+        QMessageBox::Icon qicon = QMessageBox::Information;
+        switch (icon) {
+        case TMsgIcon::Information: qicon = QMessageBox::Information; break;
+        case TMsgIcon::Warning: qicon = QMessageBox::Warning; break;
+        case TMsgIcon::Error: qicon = QMessageBox::Critical; break;
+        case TMsgIcon::Question: qicon = QMessageBox::Question; break;
+        }
+        QMessageBox::StandardButtons qbuttons = QMessageBox::Ok;
+        switch (buttons) {
+        case TMsgButtons::Ok: qbuttons = QMessageBox::Ok; break;
+        case TMsgButtons::YesNo: qbuttons = QMessageBox::Yes | QMessageBox::No; break;
+        case TMsgButtons::YesNoCancel: qbuttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case TMsgButtons::OkCancel: qbuttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+        }
+        QMessageBox box(qicon, caption, text, qbuttons);
+        switch (box.exec()) {
+        case QMessageBox::Ok: return mrOk;
+        case QMessageBox::Yes: return mrYes;
+        case QMessageBox::No: return mrNo;
+        case QMessageBox::Cancel: return mrCancel;
+        default: return mrNone;
+        }
+    }
+};
+
+TQtPrompt gDefault;
+TPromptService* gCurrent = nullptr;
+
+}  // namespace
+
+TPromptService& Prompt()
+{
+    return gCurrent ? *gCurrent : gDefault;
+}
+
+void SetPromptService(TPromptService* service)
+{
+    gCurrent = service;
+}
+
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Every message box and question of the program goes through this service, so
+// tests can read the texts and script the answers.
+#include <QString>
+
+namespace plat {
+
+enum class TMsgIcon { Information, Warning, Error, Question };
+enum class TMsgButtons { Ok, YesNo, YesNoCancel, OkCancel };
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+class TPromptService {
+public:
+    virtual ~TPromptService() = default;
+    // A plain message box with an OK button.
+    virtual void ShowMessage(const QString& text) = 0;
+    // A box with a caption, an icon and buttons; answers one of TModalResult.
+    virtual int MessageBox(const QString& text, const QString& caption, TMsgIcon icon, TMsgButtons buttons) = 0;
+};
+
+TPromptService& Prompt();
+// nullptr restores the default service (Qt message boxes).
+void SetPromptService(TPromptService* service);
+
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+namespace vt {
+
+// One statement as it went to the server: its text and its bound values in
+// the order they were bound.
+struct SqlTraceEntry {
+    QString Sql;
+    QList<QPair<QString, QVariant>> Params;
+};
+
+// Thread-local record of every statement the database layer runs. A test (or
+// a benchmark) opens a Recorder; while it lives, each statement run on this
+// thread is appended to it. Without a recorder nothing is kept.
+class SqlTrace {
+public:
+    class Recorder {
+    public:
+        Recorder();
+        ~Recorder();
+        Recorder(const Recorder&) = delete;
+        Recorder& operator=(const Recorder&) = delete;
+
+        const QList<SqlTraceEntry>& Entries() const { return FEntries; }
+        QStringList Statements() const;
+        void Clear() { FEntries.clear(); }
+
+    private:
+        friend class SqlTrace;
+        QList<SqlTraceEntry> FEntries;
+        Recorder* FPrevious = nullptr;
+    };
+
+    static bool Active();
+    static void Add(const QString& sql, const QList<QPair<QString, QVariant>>& params);
+};
+
+}

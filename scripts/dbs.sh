@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Throwaway database servers for tests and the demo:
+#   scripts/dbs.sh start   a PostgreSQL 15 cluster and a MariaDB server, each in
+#                          a temporary folder, on loopback ports of their own;
+#                          loads db/ into template databases and writes the
+#                          connection settings to the env file.
+#   scripts/dbs.sh stop    ends exactly the two servers that start made (by
+#                          their pid files) and removes their folder.
+# The env file is $EP_DBS_ENV (default: build/dbs.env).
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+envfile="${EP_DBS_ENV:-$root/build/dbs.env}"
+pgbin="${EP_PGBIN:-/usr/lib/postgresql/15/bin}"
+
+as_postgres() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+free_port() {
+  local p
+  for _ in $(seq 1 200); do
+    p=$(( (RANDOM * 32768 + RANDOM) % 30000 + 20000 ))
+    if ! port_in_use "$p"; then echo "$p"; return 0; fi
+  done
+  echo "nenhuma porta livre encontrada" >&2; return 1
+}
+
+random_secret() { head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20; }
+
+stop() {
+  [ -f "$envfile" ] || { echo "dbs: nada a parar ($envfile não existe)"; return 0; }
+  # shellcheck disable=SC1090
+  . "$envfile"
+  if [ -n "${EP_DBS_DIR:-}" ] && [ -f "$EP_DBS_DIR/pg/postmaster.pid" ]; then
+    as_postgres "$pgbin/pg_ctl" -D "$EP_DBS_DIR/pg" -m fast -w stop >/dev/null 2>&1 || true
+  fi
+  if [ -n "${EP_DBS_DIR:-}" ] && [ -f "$EP_DBS_DIR/my.pid" ]; then
+    local pid; pid=$(cat "$EP_DBS_DIR/my.pid")
+    if kill "$pid" 2>/dev/null; then
+      for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    fi
+  fi
+  [ -n "${EP_DBS_DIR:-}" ] && case "$EP_DBS_DIR" in /tmp/entregaponte-dbs.*) rm -rf "$EP_DBS_DIR" ;; esac
+  rm -f "$envfile"
+  echo "dbs: servidores parados"
+}
+
+start_pg() {
+  local dir="$1" port="$2" pass="$3"
+  mkdir -p "$dir/pg" "$dir/pgsock" "$dir/pglog"
+  printf '%s\n' "$pass" > "$dir/pgpass"
+  if [ "$(id -u)" -eq 0 ]; then chown postgres "$dir/pg" "$dir/pgsock" "$dir/pglog" "$dir/pgpass"; fi
+  as_postgres "$pgbin/initdb" -D "$dir/pg" -U postgres --auth=scram-sha-256 --pwfile="$dir/pgpass" \
+    --encoding=UTF8 --locale=C.UTF-8 >"$dir/pg-initdb.log" 2>&1 \
+    || { cat "$dir/pg-initdb.log" >&2; return 1; }
+  rm -f "$dir/pgpass"
+  as_postgres "$pgbin/pg_ctl" -D "$dir/pg" -l "$dir/pglog/pg.log" -w -t 60 \
+    -o "-p $port -k $dir/pgsock -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+    start >/dev/null || { cat "$dir/pglog/pg.log" >&2; return 1; }
+}
+
+start_my() {
+  local dir="$1" port="$2" pass="$3"
+  mkdir -p "$dir/my"
+  local user_opt=()
+  if [ "$(id -u)" -eq 0 ]; then user_opt=(--user=root); fi
+  mariadb-install-db --no-defaults --datadir="$dir/my" "${user_opt[@]}" \
+    --auth-root-authentication-method=normal --skip-test-db >"$dir/my-install.log" 2>&1 \
+    || { cat "$dir/my-install.log" >&2; return 1; }
+  mariadbd --no-defaults --datadir="$dir/my" "${user_opt[@]}" --port="$port" --bind-address=127.0.0.1 \
+    --socket="$dir/my.sock" --pid-file="$dir/my.pid" --log-error="$dir/my.log" \
+    --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci --skip-log-bin \
+    --innodb-buffer-pool-size=128M --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 \
+    --max-connections=300 --skip-name-resolve >/dev/null 2>&1 &
+  for _ in $(seq 1 300); do
+    mariadb-admin --no-defaults --socket="$dir/my.sock" -uroot ping >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  mariadb-admin --no-defaults --socket="$dir/my.sock" -uroot ping >/dev/null 2>&1 \
+    || { cat "$dir/my.log" >&2; return 1; }
+  mariadb --no-defaults --socket="$dir/my.sock" -uroot <<SQL
+CREATE USER 'entregaponte'@'%' IDENTIFIED BY '$pass';
+GRANT ALL PRIVILEGES ON *.* TO 'entregaponte'@'%' WITH GRANT OPTION;
+FLUSH PRIVILEGES;
+SQL
+}
+
+load_templates() {
+  # Template databases: tests copy them (PostgreSQL) or replay the script
+  # (MariaDB) for a fresh database per test suite.
+  PGPASSWORD="$EP_PG_PASSWORD" psql -q -X -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$EP_PG_PORT" -U postgres -d postgres \
+    -c "CREATE DATABASE orvalis_tpl" >/dev/null
+  PGPASSWORD="$EP_PG_PASSWORD" psql -q -X -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$EP_PG_PORT" -U postgres -d orvalis_tpl \
+    -f "$root/db/orvalis.sql" >/dev/null
+  mariadb --no-defaults -h 127.0.0.1 -P "$EP_MY_PORT" -u entregaponte -p"$EP_MY_PASSWORD" \
+    -e "CREATE DATABASE plataforma_tpl CHARACTER SET utf8mb4"
+  mariadb --no-defaults -h 127.0.0.1 -P "$EP_MY_PORT" -u entregaponte -p"$EP_MY_PASSWORD" plataforma_tpl \
+    < "$root/db/plataforma.sql"
+}
+
+start() {
+  if [ -f "$envfile" ]; then
+    echo "dbs: já iniciados ($envfile); use 'stop' antes" >&2
+    return 1
+  fi
+  mkdir -p "$(dirname "$envfile")"
+  local dir; dir=$(mktemp -d /tmp/entregaponte-dbs.XXXXXX)
+  chmod 755 "$dir"
+  EP_PG_PORT=$(free_port)
+  EP_MY_PORT=$(free_port)
+  while [ "$EP_MY_PORT" = "$EP_PG_PORT" ]; do EP_MY_PORT=$(free_port); done
+  EP_PG_PASSWORD=$(random_secret)
+  EP_MY_PASSWORD=$(random_secret)
+  cat > "$envfile" <<ENV
+EP_DBS_DIR=$dir
+EP_PG_HOST=127.0.0.1
+EP_PG_PORT=$EP_PG_PORT
+EP_PG_USER=postgres
+EP_PG_PASSWORD=$EP_PG_PASSWORD
+EP_PG_TEMPLATE=orvalis_tpl
+EP_MY_HOST=127.0.0.1
+EP_MY_PORT=$EP_MY_PORT
+EP_MY_USER=entregaponte
+EP_MY_PASSWORD=$EP_MY_PASSWORD
+EP_MY_TEMPLATE=plataforma_tpl
+ENV
+  chmod 600 "$envfile"
+  if ! start_pg "$dir" "$EP_PG_PORT" "$EP_PG_PASSWORD" || ! start_my "$dir" "$EP_MY_PORT" "$EP_MY_PASSWORD" \
+     || ! load_templates; then
+    echo "dbs: falha ao iniciar os servidores" >&2
+    stop >/dev/null
+    return 1
+  fi
+  echo "dbs: PostgreSQL em 127.0.0.1:$EP_PG_PORT, MariaDB em 127.0.0.1:$EP_MY_PORT ($envfile)"
+}
+
+case "${1:-}" in
+  start) start ;;
+  stop) stop ;;
+  *) echo "uso: $0 start|stop" >&2; exit 2 ;;
+esac

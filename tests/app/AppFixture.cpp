@@ -1,0 +1,108 @@
+#include "AppFixture.h"
+#include "UDM1.h"
+#include "dbDMConexao.h"
+#include "uAppPaths.h"
+#include "uPrincipal.h"
+
+#include <QFile>
+
+namespace testsupport {
+
+void AppFixture::SetUp()
+{
+    DatabaseSuite::SetUp();
+    Folder = std::make_unique<QTemporaryDir>();
+    SetProgramFolder(Folder->path());
+    Http = std::make_unique<tools::HttpStandIn>();
+    Prompts = std::make_unique<ScriptedPrompt>();
+    ConfigurePg(LocalConn, PgName);
+    LocalConn.Connect();
+    ConfigureMy(PlatformConn, MyName);
+    PlatformConn.Connect();
+    Local("delete from configuracao");
+    Local("delete from configuracao2");
+    Local(QStringLiteral("insert into configuracao (codconfiguracao, delivery_nomebanco, delivery_usuario, delivery_senha) "
+                         "values (1, '%1', 'loja', 'segredo')").arg(MyName));
+    Local("insert into configuracao2 (codconfiguracao) values (1)");
+}
+
+void AppFixture::TearDown()
+{
+    DestroyModules();
+    Prompts.reset();
+    Http.reset();
+    SetProgramFolder(QString());
+    Folder.reset();
+}
+
+void AppFixture::WriteArquivoIni(const QString& content)
+{
+    QFile f(Folder->path() + "/arquivo.ini");
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(content.toUtf8());
+}
+
+void AppFixture::WriteAmbientesIni(const QString& content)
+{
+    QFile f(Folder->path() + "/ambientes.ini");
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(content.toUtf8());
+}
+
+QString AppFixture::DefaultAmbientes() const
+{
+    const auto& s = Servers();
+    QString out = QStringLiteral("[local]\nsenha=%1\nporta=%2\n\n[nuvem]\nservidor=%3\nporta=%4\nusuario=%5\nsenha=%6\nbanco=%7\n\n")
+                      .arg(s.PgPassword).arg(s.PgPort).arg(s.MyHost).arg(s.MyPort).arg(s.MyUser, s.MyPassword, MyName);
+    for (const char* preset : {"ruderovaroraze", "vantrel_com", "orvalis11"})
+        out += QStringLiteral("[%1]\nurl=%2/api\nservidor=%3\nporta=%4\nusuario=%5\nsenha=%6\n\n")
+                   .arg(QLatin1String(preset), Http->BaseUrl(), s.MyHost)
+                   .arg(s.MyPort)
+                   .arg(s.MyUser, s.MyPassword);
+    return out;
+}
+
+void AppFixture::CreateModules()
+{
+    DMConexao = new TDMConexao();
+    DM1 = new TDM1();
+    FPrincipal = new TFPrincipal();
+}
+
+void AppFixture::DestroyModules()
+{
+    delete FPrincipal;
+    FPrincipal = nullptr;
+    delete DM1;
+    DM1 = nullptr;
+    delete DMConexao;
+    DMConexao = nullptr;
+}
+
+void AppFixture::Local(const QString& sql)
+{
+    LocalConn.ExecSQL(sql);
+}
+
+void AppFixture::Platform(const QString& sql)
+{
+    PlatformConn.ExecSQL(sql);
+}
+
+QVariant AppFixture::LocalValue(const QString& sql)
+{
+    plat::TDBQuery q(&LocalConn);
+    q.SetSQL(sql);
+    q.Open();
+    return q.IsEmpty() ? QVariant() : q.Fields()[0]->Value();
+}
+
+QVariant AppFixture::PlatformValue(const QString& sql)
+{
+    plat::TDBQuery q(&PlatformConn);
+    q.SetSQL(sql);
+    q.Open();
+    return q.IsEmpty() ? QVariant() : q.Fields()[0]->Value();
+}
+
+}

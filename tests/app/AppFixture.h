@@ -1,0 +1,46 @@
+#pragma once
+// A program folder of its own (arquivo.ini, ambientes.ini) pointing at the
+// suite's databases, with the data modules and the main window created as
+// the program body creates them.
+#include "DBComponents.h"
+#include "HttpStandIn.h"
+#include "ScriptedPrompt.h"
+#include "TestDatabases.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class TDMConexao;
+class TDM1;
+class TFPrincipal;
+
+namespace testsupport {
+
+class AppFixture : public DatabaseSuite {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the program folder's files; call before CreateModules().
+    void WriteArquivoIni(const QString& content);
+    void WriteAmbientesIni(const QString& content);
+    // ambientes.ini whose presets all point at the stand-in and the suite's
+    // MariaDB server.
+    QString DefaultAmbientes() const;
+    void CreateModules();
+    void DestroyModules();
+
+    // Runs a statement on the suite's local database.
+    void Local(const QString& sql);
+    void Platform(const QString& sql);
+    QVariant LocalValue(const QString& sql);
+    QVariant PlatformValue(const QString& sql);
+
+    std::unique_ptr<QTemporaryDir> Folder;
+    std::unique_ptr<tools::HttpStandIn> Http;
+    std::unique_ptr<ScriptedPrompt> Prompts;
+    plat::TDBConnection LocalConn;
+    plat::TDBConnection PlatformConn;
+};
+
+}

@@ -1,0 +1,196 @@
+// The platform login: the answer rule, and every outcome against a local
+// stand-in of the login service.
+#include "AppFixture.h"
+#include "UDM1.h"
+#include "uPrincipal.h"
+
+#include <QLabel>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+using testsupport::AppFixture;
+
+TEST(Resultado, AnswerRule)
+{
+    const struct {
+        const char* json;
+        bool success;
+    } cases[] = {
+        {"{}", true},
+        {"  {\"user_id\": 5}  ", true},
+        {"{\"erro\": \"\"}", true},
+        {"{\"erro\": \"   \"}", true},
+        {"{\"erro\": null, \"user_id\": 3}", true},
+        {"{\"erro\": \"Senha inválida\"}", false},
+        {"{\"erro\": 0}", false},
+        {"[]", false},
+        {"[{\"user_id\": 1}]", false},
+        {"\"texto\"", false},
+        {"42", false},
+        {"", false},
+        {"   ", false},
+        {"{user_id: 1}", false},
+        {"<html><body>500</body></html>", false},
+        {"{\"user_id\": 1", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TFPrincipal::Resultado(QString::fromUtf8(c.json)), c.success) << c.json;
+}
+
+class LoginTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        WriteAmbientesIni(DefaultAmbientes());
+        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName));
+        CreateModules();
+        ASSERT_TRUE(FPrincipal->ReconectarLocal());
+    }
+
+    void Answer(const QByteArray& body, int status = 200, const QByteArray& type = "application/json")
+    {
+        tools::HttpStandIn::Response r;
+        r.Status = status;
+        r.Body = body;
+        r.ContentType = type;
+        Http->SetResponse("/api/autenticar.php", r);
+    }
+
+    // Settings are read through the settings query, as the window does.
+    void SetNomeBanco(const QString& nome)
+    {
+        Local(QStringLiteral("update configuracao set delivery_nomebanco = '%1'").arg(nome));
+        DM1->QConfiguracao.Refresh();
+    }
+};
+
+TEST_F(LoginTest, SuccessSetsUserAndSwitchesPlatformDatabase)
+{
+    // A name that matches no preset keeps address and server, but still
+    // becomes the platform database.
+    DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
+    DM1->DMConexaoNuvem.Database = "outro";
+    Answer("{\"user_id\": 42, \"erro\": \"\"}");
+    EXPECT_TRUE(FPrincipal->Login("loja + cia", "s&nha=1%", false));
+    EXPECT_EQ(FPrincipal->user_id, 42);
+    EXPECT_EQ(DM1->DMConexaoNuvem.Database, MyName);
+    EXPECT_TRUE(DM1->DMConexaoNuvem.Connected());
+    EXPECT_TRUE(Prompts->History().isEmpty());
+
+    const auto requests = Http->Requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].Method, "POST");
+    EXPECT_EQ(requests[0].Path, "/api/autenticar.php");
+    EXPECT_EQ(requests[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+    const QUrlQuery form(QString::fromUtf8(requests[0].Body));
+    EXPECT_EQ(form.queryItemValue("usuario", QUrl::FullyDecoded), "loja + cia");
+    EXPECT_EQ(form.queryItemValue("senha", QUrl::FullyDecoded), "s&nha=1%");
+}
+
+TEST_F(LoginTest, AnswersThatLogOut)
+{
+    DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
+    const struct {
+        QByteArray body;
+        int status;
+        QStringList toldWhenNotSilent;
+    } cases[] = {
+        {"{}", 200, {}},
+        {"{\"user_id\": 0}", 200, {}},
+        {"{\"user_id\": \"abc\"}", 200, {}},
+        {"{\"erro\": \"Usuário ou senha inválidos\"}", 200, {"Usuário ou senha inválidos"}},
+        {"{\"erro\": \"Conta bloqueada\"}", 403, {"Conta bloqueada"}},
+        {"[\"erro\"]", 200, {}},
+        {"<html><body>Internal Server Error</body></html>", 500, {}},
+        {"", 200, {}},
+        {QByteArray(3 * 1024 * 1024, 'x'), 200, {}},
+    };
+    for (const auto& c : cases) {
+        Answer(c.body, c.status);
+        for (bool silent : {true, false}) {
+            FPrincipal->user_id = 7;
+            Prompts->Clear();
+            EXPECT_FALSE(FPrincipal->Login("loja", "segredo", silent)) << c.body.left(60).toStdString();
+            EXPECT_EQ(FPrincipal->user_id, 0) << c.body.left(60).toStdString();
+            EXPECT_EQ(Prompts->Texts(), silent ? QStringList() : c.toldWhenNotSilent) << c.body.left(60).toStdString();
+        }
+    }
+}
+
+TEST_F(LoginTest, MissingSettingsAreToldUnlessSilent)
+{
+    SetNomeBanco("");
+    EXPECT_FALSE(FPrincipal->Login("loja", "segredo", false));
+    EXPECT_EQ(Prompts->Texts(), QStringList{"Informe o Nome do Banco nas Configurações!"});
+
+    SetNomeBanco(MyName);
+    Prompts->Clear();
+    EXPECT_FALSE(FPrincipal->Login("", "segredo", false));
+    EXPECT_FALSE(FPrincipal->Login("loja", "", true));
+    EXPECT_EQ(Prompts->Texts(), QStringList{"Usuário e/ou Senha não Informados, Informe-os nas Configurações!"});
+    EXPECT_TRUE(Http->Requests().isEmpty());
+}
+
+TEST_F(LoginTest, NetworkFailuresAreSilent)
+{
+    // Nothing listens on port 1; a slow answer runs into the timeout.
+    DM1->RESTClient1.BaseURL = "http://127.0.0.1:1/api";
+    FPrincipal->user_id = 9;
+    EXPECT_FALSE(FPrincipal->Login("loja", "segredo", false));
+    EXPECT_EQ(FPrincipal->user_id, 0);
+
+    DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
+    DM1->RESTClient1.TimeoutMs = 300;
+    tools::HttpStandIn::Response slow;
+    slow.Body = "{\"user_id\": 5}";
+    slow.DelayMs = 2000;
+    Http->SetResponse("/api/autenticar.php", slow);
+    EXPECT_FALSE(FPrincipal->Login("loja", "segredo", false));
+    EXPECT_EQ(FPrincipal->user_id, 0);
+    EXPECT_TRUE(Prompts->History().isEmpty());
+    EXPECT_TRUE(FPrincipal->Label1->text().isEmpty());  // no error pause either
+}
+
+TEST_F(LoginTest, PresetChosenByExactName)
+{
+    WriteAmbientesIni(DefaultAmbientes() +
+                      "[vantrel_com]\nurl=https://vantrel.example/api\nservidor=db.vantrel.example\nporta=3307\n"
+                      "usuario=vantrel\nsenha=outra\n");
+    DM1->RESTClient1.BaseURL = "http://antes/api";
+    DM1->DMConexaoNuvem.Server = "antes";
+
+    SetNomeBanco("Vantrel_com");  // letter case matters: no preset
+    FPrincipal->SetBaseURL();
+    EXPECT_EQ(DM1->RESTClient1.BaseURL, "http://antes/api");
+    EXPECT_EQ(DM1->DMConexaoNuvem.Server, "antes");
+
+    SetNomeBanco("vantrel_com");
+    FPrincipal->SetBaseURL();
+    EXPECT_EQ(DM1->RESTClient1.BaseURL, "https://vantrel.example/api");
+    EXPECT_EQ(DM1->DMConexaoNuvem.Server, "db.vantrel.example");
+    EXPECT_EQ(DM1->DMConexaoNuvem.Port, 3307);
+    EXPECT_EQ(DM1->DMConexaoNuvem.Username, "vantrel");
+    EXPECT_EQ(DM1->DMConexaoNuvem.Password, "outra");
+}
+
+TEST_F(LoginTest, PlatformDatabaseMissingAfterLoginIsTold)
+{
+    // The preset points at the stand-in and the suite's server, which has no
+    // database called "ruderovaroraze".
+    SetNomeBanco("ruderovaroraze");
+    Answer("{\"user_id\": 12}");
+    EXPECT_FALSE(FPrincipal->Login("loja", "segredo", false));
+    EXPECT_EQ(FPrincipal->user_id, 0);
+    EXPECT_EQ(Prompts->Texts(), QStringList{"Erro ao se Conectar ao Banco de Dados!"});
+    ASSERT_EQ(Http->Requests().size(), 1);
+}
+
+TEST_F(LoginTest, NoLocalConnectionMeansLoggedOut)
+{
+    DM1->ZConnection1.Disconnect();
+    FPrincipal->user_id = 3;
+    EXPECT_FALSE(FPrincipal->Login("loja", "segredo", false));
+    EXPECT_EQ(FPrincipal->user_id, 0);
+    EXPECT_TRUE(Http->Requests().isEmpty());
+}

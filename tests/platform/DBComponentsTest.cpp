@@ -1,0 +1,200 @@
+// The database components on both real servers: one body per behaviour, run
+// on PostgreSQL and on MariaDB.
+#include "DBComponents.h"
+#include "SqlTrace.h"
+#include "TestDatabases.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using namespace plat;
+using testsupport::DatabaseSuite;
+
+namespace {
+
+enum class Side { Pg, My };
+
+class DBComponents : public DatabaseSuite, public ::testing::WithParamInterface<Side> {
+protected:
+    void SetUp() override
+    {
+        DatabaseSuite::SetUp();
+        if (GetParam() == Side::Pg)
+            testsupport::ConfigurePg(conn, PgName);
+        else
+            testsupport::ConfigureMy(conn, MyName);
+        conn.Connect();
+        conn.ExecSQL("drop table if exists t_comp");
+        conn.ExecSQL(Pg() ? "create table t_comp (id serial primary key, nome varchar(60), valor numeric(15,4), "
+                            "quando timestamp, ativo boolean default true, obs varchar(20) default 'padrao')"
+                          : "create table t_comp (id int auto_increment primary key, nome varchar(60), "
+                            "valor decimal(15,4), quando datetime, ativo tinyint(1) default 1, "
+                            "obs varchar(20) default 'padrao') default charset=utf8mb4");
+    }
+    bool Pg() const { return GetParam() == Side::Pg; }
+
+    void Insert(const QString& nome, const QVariant& valor)
+    {
+        TDBQuery q(&conn);
+        q.SetSQL("insert into t_comp (nome, valor, quando) values (:nome, :valor, :quando)");
+        q.ParamByName("nome") = nome;
+        q.ParamByName("valor") = valor;
+        q.ParamByName("quando") = QDateTime(QDate(2026, 12, 14), QTime(13, 45, 10));
+        q.ExecSQL();
+    }
+
+    TDBConnection conn;
+};
+
+TEST_P(DBComponents, TextsAndNullsTravelUnchanged)
+{
+    const QStringList names{"D'Ávila", "C:\\dir\\x", "emoji 😀 日本", "%20 e ;", ""};
+    for (const auto& n : names)
+        Insert(n, 1.5);
+    Insert("nulo", QVariant());
+
+    TDBQuery q(&conn);
+    q.SetSQL("select id, nome, valor, quando, ativo, obs from t_comp order by id");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), names.size() + 1);
+    for (const auto& n : names) {
+        EXPECT_EQ(q.FieldByName("NOME").AsString(), n);
+        EXPECT_DOUBLE_EQ(q.FieldByName("valor").AsFloat(), 1.5);
+        EXPECT_EQ(q.FieldByName("quando").AsDateTime(), QDateTime(QDate(2026, 12, 14), QTime(13, 45, 10)));
+        EXPECT_TRUE(q.FieldByName("ativo").AsBoolean());
+        EXPECT_EQ(q.FieldByName("obs").AsString(), "padrao");
+        q.Next();
+    }
+    EXPECT_TRUE(q.FieldByName("valor").IsNull());
+    EXPECT_EQ(q.FieldByName("valor").AsFloat(), 0.0);
+    EXPECT_EQ(q.FieldByName("valor").AsInteger(), 0);
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+    EXPECT_EQ(q.FindField("nao_existe"), nullptr);
+    EXPECT_THROW(q.FieldByName("nao_existe"), EDatabaseError);
+}
+
+TEST_P(DBComponents, RepeatedParameterAndCastsBindOnce)
+{
+    Insert("a", 1);
+    Insert("b", 2);
+    TDBQuery q(&conn);
+    q.SetSQL(Pg() ? "select count(*) as n from t_comp where id = :id or (id + 0)::int = :id or nome = 'x:y'"
+                  : "select count(*) as n from t_comp where id = :id or id + 0 = :id or nome = 'x:y'");
+    ASSERT_EQ(q.Params().size(), 1);
+    q.ParamByName("ID") = 2;
+    q.Open();
+    EXPECT_EQ(q.FieldByName("n").AsInteger(), 1);
+    EXPECT_THROW(q.ParamByName("outro"), EDatabaseError);
+}
+
+TEST_P(DBComponents, ServerErrorsReachTheCallerWithTheirMessage)
+{
+    TDBQuery q(&conn);
+    q.SetSQL("select coluna_inexistente from t_comp");
+    try {
+        q.Open();
+        FAIL() << "sem erro";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("coluna_inexistente")) << e.Message().toStdString();
+    }
+    // The query is usable again after a failure.
+    q.SetSQL("select count(*) as n from t_comp");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("n").AsInteger(), 0);
+}
+
+TEST_P(DBComponents, CachedEditsWriteBackOneTable)
+{
+    Insert("antes", 10);
+    TDBQuery q(&conn);
+    q.SetSQL("select * from t_comp where nome = :nome");
+    q.ParamByName("nome") = "antes";
+    q.Open();
+    q.Edit();
+    q.FieldByName("nome").SetValue("depois");
+    q.FieldByName("valor").SetValue(QVariant());
+    q.Post();
+    EXPECT_TRUE(q.UpdatesPending());
+    q.ApplyUpdates();
+    EXPECT_FALSE(q.UpdatesPending());
+
+    // A row appended takes the server's defaults and key.
+    q.Append();
+    q.FieldByName("nome").SetValue("novo");
+    q.ApplyUpdates();
+    EXPECT_GT(q.FieldByName("id").AsInteger(), 0);
+    if (Pg()) {
+        EXPECT_EQ(q.FieldByName("obs").AsString(), "padrao");
+    }
+
+    TDBQuery check(&conn);
+    check.SetSQL("select nome, valor from t_comp order by id");
+    check.Open();
+    ASSERT_EQ(check.RecordCount(), 2);
+    EXPECT_EQ(check.FieldByName("nome").AsString(), "depois");
+    EXPECT_TRUE(check.FieldByName("valor").IsNull());
+    check.Next();
+    EXPECT_EQ(check.FieldByName("nome").AsString(), "novo");
+
+    // Cancelled edits never reach the server.
+    q.Edit();
+    q.FieldByName("nome").SetValue("descartado");
+    q.Post();
+    q.CancelUpdates();
+    EXPECT_NE(q.FieldByName("nome").AsString(), "descartado");
+    EXPECT_THROW(q.FieldByName("nome").SetValue("fora de edicao"), EDatabaseError);
+}
+
+TEST_P(DBComponents, RollbackLeavesNothing)
+{
+    conn.StartTransaction();
+    Insert("na transacao", 1);
+    conn.Rollback();
+    TDBQuery q(&conn);
+    q.SetSQL("select count(*) as n from t_comp");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("n").AsInteger(), 0);
+}
+
+TEST_P(DBComponents, PreparedStatementsSurviveAReconnection)
+{
+    TDBQuery q(&conn);
+    q.SetSQL("select count(*) as n from t_comp where valor > :v");
+    q.ParamByName("v") = 0;
+    q.Open();
+    conn.Disconnect();
+    EXPECT_THROW(q.Open(), EDatabaseError);
+    conn.Connect();
+    Insert("x", 3);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("n").AsInteger(), 1);
+}
+
+TEST_P(DBComponents, TraceSeesEveryStatementWithItsValues)
+{
+    vt::SqlTrace::Recorder rec;
+    Insert("rastro", 7);
+    ASSERT_EQ(rec.Entries().size(), 1);
+    EXPECT_EQ(rec.Entries()[0].Sql, "insert into t_comp (nome, valor, quando) values (:nome, :valor, :quando)");
+    EXPECT_EQ(rec.Entries()[0].Params[0].first, "nome");
+    EXPECT_EQ(rec.Entries()[0].Params[0].second.toString(), "rastro");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DBComponents, ::testing::Values(Side::Pg, Side::My),
+                         [](const auto& info) { return info.param == Side::Pg ? "PostgreSQL" : "MariaDB"; });
+
+TEST(DBConnection, UnknownProviderAndUnreachableServerFailClearly)
+{
+    TDBConnection c;
+    c.ProviderName = "Oracle";
+    EXPECT_THROW(c.Connect(), EDatabaseError);
+    c.ProviderName = "postgreSQL";
+    c.Server = "127.0.0.1";
+    c.Port = 1;  // nothing listens there
+    c.ConnectTimeoutSeconds = 2;
+    EXPECT_THROW(c.Connect(), EDatabaseError);
+    EXPECT_FALSE(c.Connected());
+}
+
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Fresh databases for a test suite on the throwaway servers of scripts/dbs.sh.
+// The env file comes from $EP_DBS_ENV (set by CTest), else the build folder.
+#include "DBComponents.h"
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+struct ServerSettings {
+    QString PgHost, PgUser, PgPassword, PgTemplate;
+    int PgPort = 0;
+    QString MyHost, MyUser, MyPassword, MyTemplate;
+    int MyPort = 0;
+};
+
+// Reads the env file once; throws with a clear message when the servers were
+// not started (a database test never skips).
+const ServerSettings& Servers();
+
+// The project's source folder (db/, tools/ …).
+QString SourceDir();
+
+QString CreatePgDatabase();        // a copy of the Orvalis template
+QString CreateMyDatabase();        // db/plataforma.sql replayed
+void DropPgDatabase(const QString& name);
+void DropMyDatabase(const QString& name);
+// Runs a script of ";"-terminated statements (no procedures) on a connection.
+void RunScript(plat::TDBConnection& conn, const QString& script);
+
+void ConfigurePg(plat::TDBConnection& conn, const QString& database);
+void ConfigureMy(plat::TDBConnection& conn, const QString& database);
+
+// Base fixture: every suite gets its own PostgreSQL and MariaDB databases,
+// created before its first test and dropped after its last.
+class DatabaseSuite : public ::testing::Test {
+protected:
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    static QString PgName;
+    static QString MyName;
+};
+
+}
