@@ -1,0 +1,72 @@
+#pragma once
+// Date-time values: a double counting days since 1899-12-30, the time of day as its
+// fraction, 0 meaning "no date". TDateTime, TDate and TTime are distinct types over the
+// same double so that overloads and entity descriptions can tell them apart.
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+namespace vt {
+
+inline constexpr int MSecsPerDay = 86400000;
+
+struct TDateTime {
+    double value = 0;
+    constexpr TDateTime() = default;
+    constexpr explicit TDateTime(double v) : value(v) {}
+    friend constexpr bool operator==(TDateTime, TDateTime) = default;
+    friend constexpr auto operator<=>(TDateTime, TDateTime) = default;
+};
+
+struct TDate {
+    double value = 0;
+    constexpr TDate() = default;
+    constexpr explicit TDate(double v) : value(v) {}
+    friend constexpr bool operator==(TDate, TDate) = default;
+    friend constexpr auto operator<=>(TDate, TDate) = default;
+};
+
+struct TTime {
+    double value = 0;
+    constexpr TTime() = default;
+    constexpr explicit TTime(double v) : value(v) {}
+    friend constexpr bool operator==(TTime, TTime) = default;
+    friend constexpr auto operator<=>(TTime, TTime) = default;
+};
+
+struct DateTimeParts {
+    int year = 1899, month = 12, day = 30;
+    int hour = 0, minute = 0, second = 0, msec = 0;
+};
+
+// Splits a value into its parts. The value is rounded to whole milliseconds first, so
+// 13:45:10 stored as 0.57303240740... decodes as 13:45:10 and not 13:45:09; a rounding
+// that reaches midnight carries into the next day. Raises EConvertError for values
+// that are not finite or fall outside the years 1 to 9999.
+DateTimeParts DecodeDateTime(double value);
+
+bool IsValidDate(int year, int month, int day);
+bool TryEncodeDate(int year, int month, int day, double& result);
+bool TryEncodeTime(int hour, int minute, int second, int msec, double& result);
+// As the Try forms; raise EConvertError when the parts name no date or time.
+double EncodeDate(int year, int month, int day);
+double EncodeTime(int hour, int minute, int second, int msec);
+// A date plus a time of day; before 1899-12-30 the time is subtracted, as the
+// representation counts the fraction away from zero.
+double ComposeDateTime(double date, double time);
+double EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec);
+
+// Whole days and the fraction alone (as the decoding rounds them).
+double DateOf(double value);
+double TimeOf(double value);
+
+// Bridges to Qt, used where values meet Qt Sql and pictures of dates on screen.
+QDate ToQDate(double value);
+QTime ToQTime(double value);
+QDateTime ToQDateTime(double value);
+double FromQDate(const QDate& date);
+double FromQTime(const QTime& time);
+double FromQDateTime(const QDateTime& dateTime);
+
+} // namespace vt

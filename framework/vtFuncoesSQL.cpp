@@ -1,0 +1,57 @@
+#include "vtFuncoesSQL.h"
+
+#include "vtZLib.h"
+
+namespace vt {
+
+std::function<void(const QString&)> vtLogDiagnostico;
+
+namespace {
+
+QString asciiLower(const QString& s)
+{
+    QString out = s;
+    for (QChar& c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return out;
+}
+
+} // namespace
+
+QString TvtFuncoesSQL::ToGZIP(const QString& aTexto)
+{
+    return TZLib::GetZLibBase64()->Compress()->GZip()->Level(TZLibCompressionLevelType::Max)->Text(aTexto)->GetTextUTF8();
+}
+
+QString TvtFuncoesSQL::FromGZIP(const QString& aTexto)
+{
+    try {
+        return TZLib::GetZLibBase64()->Decompress()->GZip()->Text(aTexto)->GetTextUTF8();
+    } catch (const std::exception&) {
+        return aTexto;
+    }
+}
+
+QString TvtFuncoesSQL::RemoveInvalidosSql(const QString& aValue)
+{
+    QString out = aValue;
+    out.replace(u'\'', u' ');
+    out.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    return out;
+}
+
+QString TvtFuncoesSQL::CortaString(const QString& aValue, int Tamanho)
+{
+    return aValue.left(qMax(0, Tamanho));
+}
+
+int TvtFuncoesSQL::UltimaPosicao(const QString& AAgulha, const QString& APalheiro)
+{
+    if (AAgulha.isEmpty())
+        return 0;
+    const qsizetype at = asciiLower(APalheiro).lastIndexOf(asciiLower(AAgulha));
+    return at < 0 ? 0 : int(at + 1);
+}
+
+} // namespace vt

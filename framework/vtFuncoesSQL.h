@@ -1,0 +1,30 @@
+#pragma once
+// Base64-GZip texts and the small text helpers of the SQL builder.
+
+#include <QString>
+#include <functional>
+
+namespace vt {
+
+// Diagnostic hook: when set, the data-access layer reports statement timings through it.
+// Empty by default; set it before other threads start.
+extern std::function<void(const QString&)> vtLogDiagnostico;
+
+class TvtFuncoesSQL {
+public:
+    // One line of standard Base64 of the gzip stream (level 9) of the text's UTF-8 bytes.
+    // Failures raise EZLibException.
+    static QString ToGZIP(const QString& aTexto);
+    // The text a Base64-GZip text carries; any other text (plain JSON, broken Base64, a
+    // zlib stream, a stream that would inflate past 256 MiB) comes back unchanged.
+    static QString FromGZIP(const QString& aTexto);
+    // Each single quote becomes a blank, then each backslash is doubled.
+    static QString RemoveInvalidosSql(const QString& aValue);
+    // The first `Tamanho` characters (UTF-16 units); all of a shorter text, none for Tamanho <= 0.
+    static QString CortaString(const QString& aValue, int Tamanho);
+    // 1-based position of the last occurrence of the needle, ASCII case ignored and
+    // overlaps counted; 0 when there is none or the needle is empty.
+    static int UltimaPosicao(const QString& AAgulha, const QString& APalheiro);
+};
+
+} // namespace vt

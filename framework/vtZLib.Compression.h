@@ -1,0 +1,44 @@
+#pragma once
+// Compression side of the Base64 mode: compressed bytes written as one line of Base64.
+
+#include "vtZLib.Interfaces.h"
+
+namespace vt {
+
+class TZLibMethodsCompressionBase64 final : public IZLibMethodsCompression,
+                                            public std::enable_shared_from_this<TZLibMethodsCompressionBase64> {
+public:
+    TZLibMethodsCompressionBase64(std::weak_ptr<IZLibAlgorithmCompression> parent, TZLibAlgorithmType algorithm);
+    std::shared_ptr<IZLibMethodsCompression> Level(TZLibCompressionLevelType level) override;
+    IZLibResultPtr Text(const QString& input) override;
+    IZLibResultPtr Text(const QString& input, QStringConverter::Encoding encoding) override;
+    IZLibResultPtr SaveToFile(const QString& input, const QString& fileName) override;
+    IZLibResultPtr LoadFromFile(const QString& fileName) override;
+    IZLibResultPtr LoadFromStream(QIODevice* input) override;
+
+private:
+    IZLibResultPtr compressBytes(const QByteArray& bytes) const;
+    [[noreturn]] void fail(const QString& message, const QString& hint, bool encodingFail) const;
+
+    std::weak_ptr<IZLibAlgorithmCompression> FParent;
+    TZLibAlgorithmType FZLibAlgorithmType;
+    TZLibCompressionLevelType FCompressionLevel = TZLibCompressionLevelType::Max;
+};
+
+class TZLibAlgorithmCompressionBase64 final : public IZLibAlgorithmCompression,
+                                              public std::enable_shared_from_this<TZLibAlgorithmCompressionBase64> {
+public:
+    explicit TZLibAlgorithmCompressionBase64(std::weak_ptr<IZLibOperation> parent);
+    std::shared_ptr<IZLibMethodsCompression> Deflate() override;
+    std::shared_ptr<IZLibMethodsCompression> GZip() override;
+    std::shared_ptr<IZLibOperation> End() override { return FParent.lock(); }
+
+private:
+    std::shared_ptr<IZLibMethodsCompression> methods(std::shared_ptr<IZLibMethodsCompression>& slot, TZLibAlgorithmType algorithm);
+
+    std::weak_ptr<IZLibOperation> FParent;
+    std::shared_ptr<IZLibMethodsCompression> FDeflate;
+    std::shared_ptr<IZLibMethodsCompression> FGzip;
+};
+
+} // namespace vt

@@ -1,0 +1,66 @@
+#pragma once
+// The fluent compression chain:
+//   TZLib::GetZLibBase64()->Compress()->GZip()->Level(TZLibCompressionLevelType::Max)->Text(s)->GetTextUTF8()
+// Each object keeps only a weak reference to the one that made it, so the chain frees
+// itself when the caller lets go of it.
+
+#include "vtZLib.Types.h"
+
+#include <QStringConverter>
+#include <memory>
+
+class QIODevice;
+
+namespace vt {
+
+class IZLibOperation;
+using IZLibResultPtr = std::shared_ptr<IZLibResult>;
+
+class IZLibMethodsCompression {
+public:
+    virtual ~IZLibMethodsCompression() = default;
+    virtual std::shared_ptr<IZLibMethodsCompression> Level(TZLibCompressionLevelType level) = 0;
+    virtual IZLibResultPtr Text(const QString& input) = 0;
+    virtual IZLibResultPtr Text(const QString& input, QStringConverter::Encoding encoding) = 0;
+    // As Text, and writes the encoded bytes to the file.
+    virtual IZLibResultPtr SaveToFile(const QString& input, const QString& fileName) = 0;
+    virtual IZLibResultPtr LoadFromFile(const QString& fileName) = 0;
+    // The whole device from its start.
+    virtual IZLibResultPtr LoadFromStream(QIODevice* input) = 0;
+};
+
+class IZLibAlgorithmCompression {
+public:
+    virtual ~IZLibAlgorithmCompression() = default;
+    virtual std::shared_ptr<IZLibMethodsCompression> Deflate() = 0;
+    virtual std::shared_ptr<IZLibMethodsCompression> GZip() = 0;
+    // The operation that made this object, or null once it is gone.
+    virtual std::shared_ptr<IZLibOperation> End() = 0;
+};
+
+class IZLibMethodsDecompression {
+public:
+    virtual ~IZLibMethodsDecompression() = default;
+    virtual IZLibResultPtr Text(const QString& input) = 0;
+    virtual IZLibResultPtr SaveToFile(const QString& input, const QString& fileName) = 0;
+    // Raw compressed bytes, no Base64 on this side.
+    virtual IZLibResultPtr LoadFromFile(const QString& fileName) = 0;
+    virtual IZLibResultPtr LoadFromStream(QIODevice* input) = 0;
+};
+
+class IZLibAlgorithmDecompression {
+public:
+    virtual ~IZLibAlgorithmDecompression() = default;
+    virtual std::shared_ptr<IZLibMethodsDecompression> Deflate() = 0;
+    virtual std::shared_ptr<IZLibMethodsDecompression> GZip() = 0;
+    virtual std::shared_ptr<IZLibOperation> End() = 0;
+};
+
+class IZLibOperation {
+public:
+    virtual ~IZLibOperation() = default;
+    virtual std::shared_ptr<IZLibAlgorithmCompression> Compress() = 0;
+    virtual std::shared_ptr<IZLibAlgorithmDecompression> Decompress() = 0;
+};
+
+} // namespace vt
