@@ -27,15 +27,8 @@ Variant toVariant(const TBlob& v);
 template <typename N>
 Variant toVariant(const Nullable<N>& v) { return v.ToVariant(); }
 
-void fromVariant(const Variant& from, int32_t& to);
-void fromVariant(const Variant& from, int64_t& to);
-void fromVariant(const Variant& from, double& to);
-void fromVariant(const Variant& from, Currency& to);
-void fromVariant(const Variant& from, bool& to);
-void fromVariant(const Variant& from, QString& to);
-void fromVariant(const Variant& from, TDate& to);
-void fromVariant(const Variant& from, TTime& to);
-void fromVariant(const Variant& from, TDateTime& to);
+template <typename V>
+void fromVariant(const Variant& from, V& to) { ConvertVariant(from, to); }
 void fromVariant(const Variant& from, TBlob& to);
 template <typename N>
 void fromVariant(const Variant& from, Nullable<N>& to) { to = Nullable<N>(from); }

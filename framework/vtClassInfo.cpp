@@ -113,15 +113,6 @@ Variant toVariant(TTime v) { return Variant(TDateTime(v.value)); }
 Variant toVariant(TDateTime v) { return Variant(v); }
 Variant toVariant(const TBlob& v) { return Variant(v.ToBytes()); }
 
-void fromVariant(const Variant& from, int32_t& to) { to = from.toInt32(); }
-void fromVariant(const Variant& from, int64_t& to) { to = from.toInt64(); }
-void fromVariant(const Variant& from, double& to) { to = from.toDouble(); }
-void fromVariant(const Variant& from, Currency& to) { to = from.toCurrency(); }
-void fromVariant(const Variant& from, bool& to) { to = from.toBool(); }
-void fromVariant(const Variant& from, QString& to) { to = from.toString(); }
-void fromVariant(const Variant& from, TDate& to) { to = TDate(from.toDateTime().value); }
-void fromVariant(const Variant& from, TTime& to) { to = TTime(from.toDateTime().value); }
-void fromVariant(const Variant& from, TDateTime& to) { to = from.toDateTime(); }
 void fromVariant(const Variant& from, TBlob& to) { to.SetBytes(from.toBytes()); }
 
 void RaiseNoValue(const char* what)

@@ -146,7 +146,7 @@ public:
 
     // In declaration order.
     const std::vector<PropInfo>& properties() const { return properties_; }
-    // By declared name, ASCII case ignored; null when there is none.
+    // By declared name, case ignored; null when there is none.
     const PropInfo* property(QAnyStringView name) const;
 
     // A new instance made by the class's own constructor (child lists included).

@@ -88,18 +88,6 @@ double EncodeDateTime(int year, int month, int day, int hour, int minute, int se
     return ComposeDateTime(EncodeDate(year, month, day), EncodeTime(hour, minute, second, msec));
 }
 
-double DateOf(double value)
-{
-    const DateTimeParts p = DecodeDateTime(value);
-    return EncodeDate(p.year, p.month, p.day);
-}
-
-double TimeOf(double value)
-{
-    const DateTimeParts p = DecodeDateTime(value);
-    return EncodeTime(p.hour, p.minute, p.second, p.msec);
-}
-
 QDate ToQDate(double value)
 {
     const DateTimeParts p = DecodeDateTime(value);
@@ -114,8 +102,17 @@ QTime ToQTime(double value)
 
 QDateTime ToQDateTime(double value)
 {
-    const DateTimeParts p = DecodeDateTime(value);
-    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec));
+    return QDateTime(ToQDate(value), ToQTime(value));
+}
+
+double DateOf(double value)
+{
+    return FromQDate(ToQDate(value));
+}
+
+double TimeOf(double value)
+{
+    return FromQTime(ToQTime(value));
 }
 
 double FromQDate(const QDate& date)

@@ -11,29 +11,19 @@ namespace vt {
 
 inline constexpr int MSecsPerDay = 86400000;
 
-struct TDateTime {
+// One template, three distinct types: a TDate never converts to a TTime by accident.
+template <typename Tag>
+struct DayCount {
     double value = 0;
-    constexpr TDateTime() = default;
-    constexpr explicit TDateTime(double v) : value(v) {}
-    friend constexpr bool operator==(TDateTime, TDateTime) = default;
-    friend constexpr auto operator<=>(TDateTime, TDateTime) = default;
+    constexpr DayCount() = default;
+    constexpr explicit DayCount(double v) : value(v) {}
+    friend constexpr bool operator==(DayCount, DayCount) = default;
+    friend constexpr auto operator<=>(DayCount, DayCount) = default;
 };
 
-struct TDate {
-    double value = 0;
-    constexpr TDate() = default;
-    constexpr explicit TDate(double v) : value(v) {}
-    friend constexpr bool operator==(TDate, TDate) = default;
-    friend constexpr auto operator<=>(TDate, TDate) = default;
-};
-
-struct TTime {
-    double value = 0;
-    constexpr TTime() = default;
-    constexpr explicit TTime(double v) : value(v) {}
-    friend constexpr bool operator==(TTime, TTime) = default;
-    friend constexpr auto operator<=>(TTime, TTime) = default;
-};
+using TDateTime = DayCount<struct DateTimeTag>;
+using TDate = DayCount<struct DateTag>;
+using TTime = DayCount<struct TimeTag>;
 
 struct DateTimeParts {
     int year = 1899, month = 12, day = 30;

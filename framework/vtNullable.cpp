@@ -37,16 +37,6 @@ Variant variant(TDate v) { return Variant(v.value); }
 Variant variant(TTime v) { return Variant(v.value); }
 Variant variant(TDateTime v) { return Variant(v); }
 
-void convert(const Variant& from, QString& to) { to = from.toString(); }
-void convert(const Variant& from, bool& to) { to = from.toBool(); }
-void convert(const Variant& from, int32_t& to) { to = from.toInt32(); }
-void convert(const Variant& from, int64_t& to) { to = from.toInt64(); }
-void convert(const Variant& from, double& to) { to = from.toDouble(); }
-void convert(const Variant& from, Currency& to) { to = from.toCurrency(); }
-void convert(const Variant& from, TDate& to) { to = TDate(from.toDateTime().value); }
-void convert(const Variant& from, TTime& to) { to = TTime(from.toDateTime().value); }
-void convert(const Variant& from, TDateTime& to) { to = from.toDateTime(); }
-
 void nonNullPointer()
 {
     throw Exception(QStringLiteral("Cannot assigned non-null pointer to nullable type."));

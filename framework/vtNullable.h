@@ -36,15 +36,6 @@ Variant variant(Currency v);
 Variant variant(TDate v);
 Variant variant(TTime v);
 Variant variant(TDateTime v);
-void convert(const Variant& from, QString& to);
-void convert(const Variant& from, bool& to);
-void convert(const Variant& from, int32_t& to);
-void convert(const Variant& from, int64_t& to);
-void convert(const Variant& from, double& to);
-void convert(const Variant& from, Currency& to);
-void convert(const Variant& from, TDate& to);
-void convert(const Variant& from, TTime& to);
-void convert(const Variant& from, TDateTime& to);
 [[noreturn]] void nonNullPointer();
 } // namespace nullable_detail
 
@@ -113,7 +104,7 @@ private:
         if (value.isNullOrEmpty())
             return;
         T converted{};
-        nullable_detail::convert(value, converted);
+        ConvertVariant(value, converted);
         FValue = converted;
         FHasValue = true;
     }

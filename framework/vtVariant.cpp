@@ -293,4 +293,14 @@ Variant Variant::fromQVariant(const QVariant& value)
     }
 }
 
+void ConvertVariant(const Variant& from, bool& to) { to = from.toBool(); }
+void ConvertVariant(const Variant& from, int32_t& to) { to = from.toInt32(); }
+void ConvertVariant(const Variant& from, int64_t& to) { to = from.toInt64(); }
+void ConvertVariant(const Variant& from, double& to) { to = from.toDouble(); }
+void ConvertVariant(const Variant& from, vt::Currency& to) { to = from.toCurrency(); }
+void ConvertVariant(const Variant& from, QString& to) { to = from.toString(); }
+void ConvertVariant(const Variant& from, TDate& to) { to = TDate(from.toDateTime().value); }
+void ConvertVariant(const Variant& from, TTime& to) { to = TTime(from.toDateTime().value); }
+void ConvertVariant(const Variant& from, TDateTime& to) { to = from.toDateTime(); }
+
 } // namespace vt

@@ -82,4 +82,16 @@ private:
     std::variant<std::monostate, NullTag, bool, int32_t, int64_t, double, vt::Currency, TDateTime, QString, QByteArray> data_;
 };
 
+// A Variant stored into a value of each column type, with the strict conversions above
+// (TDate and TTime take the date-time value as it is).
+void ConvertVariant(const Variant& from, bool& to);
+void ConvertVariant(const Variant& from, int32_t& to);
+void ConvertVariant(const Variant& from, int64_t& to);
+void ConvertVariant(const Variant& from, double& to);
+void ConvertVariant(const Variant& from, vt::Currency& to);
+void ConvertVariant(const Variant& from, QString& to);
+void ConvertVariant(const Variant& from, TDate& to);
+void ConvertVariant(const Variant& from, TTime& to);
+void ConvertVariant(const Variant& from, TDateTime& to);
+
 } // namespace vt

@@ -75,27 +75,4 @@ void TZLibMethodsCompressionBase64::fail(const QString& message, const QString& 
                          encodingFail);
 }
 
-TZLibAlgorithmCompressionBase64::TZLibAlgorithmCompressionBase64(std::weak_ptr<IZLibOperation> parent)
-    : FParent(std::move(parent))
-{
-}
-
-std::shared_ptr<IZLibMethodsCompression> TZLibAlgorithmCompressionBase64::Deflate()
-{
-    return methods(FDeflate, TZLibAlgorithmType::Deflate);
-}
-
-std::shared_ptr<IZLibMethodsCompression> TZLibAlgorithmCompressionBase64::GZip()
-{
-    return methods(FGzip, TZLibAlgorithmType::GZip);
-}
-
-std::shared_ptr<IZLibMethodsCompression> TZLibAlgorithmCompressionBase64::methods(
-    std::shared_ptr<IZLibMethodsCompression>& slot, TZLibAlgorithmType algorithm)
-{
-    if (!slot)
-        slot = std::make_shared<TZLibMethodsCompressionBase64>(weak_from_this(), algorithm);
-    return slot;
-}
-
 } // namespace vt

@@ -25,20 +25,6 @@ private:
     TZLibCompressionLevelType FCompressionLevel = TZLibCompressionLevelType::Max;
 };
 
-class TZLibAlgorithmCompressionBase64 final : public IZLibAlgorithmCompression,
-                                              public std::enable_shared_from_this<TZLibAlgorithmCompressionBase64> {
-public:
-    explicit TZLibAlgorithmCompressionBase64(std::weak_ptr<IZLibOperation> parent);
-    std::shared_ptr<IZLibMethodsCompression> Deflate() override;
-    std::shared_ptr<IZLibMethodsCompression> GZip() override;
-    std::shared_ptr<IZLibOperation> End() override { return FParent.lock(); }
-
-private:
-    std::shared_ptr<IZLibMethodsCompression> methods(std::shared_ptr<IZLibMethodsCompression>& slot, TZLibAlgorithmType algorithm);
-
-    std::weak_ptr<IZLibOperation> FParent;
-    std::shared_ptr<IZLibMethodsCompression> FDeflate;
-    std::shared_ptr<IZLibMethodsCompression> FGzip;
-};
+using TZLibAlgorithmCompressionBase64 = TZLibAlgorithmBase64<IZLibAlgorithmCompression, TZLibMethodsCompressionBase64>;
 
 } // namespace vt

@@ -66,27 +66,4 @@ void TZLibMethodsDecompressionBase64::fail(const QString& message, const QString
                          encodingFail);
 }
 
-TZLibAlgorithmDecompressionBase64::TZLibAlgorithmDecompressionBase64(std::weak_ptr<IZLibOperation> parent)
-    : FParent(std::move(parent))
-{
-}
-
-std::shared_ptr<IZLibMethodsDecompression> TZLibAlgorithmDecompressionBase64::Deflate()
-{
-    return methods(FDeflate, TZLibAlgorithmType::Deflate);
-}
-
-std::shared_ptr<IZLibMethodsDecompression> TZLibAlgorithmDecompressionBase64::GZip()
-{
-    return methods(FGzip, TZLibAlgorithmType::GZip);
-}
-
-std::shared_ptr<IZLibMethodsDecompression> TZLibAlgorithmDecompressionBase64::methods(
-    std::shared_ptr<IZLibMethodsDecompression>& slot, TZLibAlgorithmType algorithm)
-{
-    if (!slot)
-        slot = std::make_shared<TZLibMethodsDecompressionBase64>(weak_from_this(), algorithm);
-    return slot;
-}
-
 } // namespace vt

@@ -21,20 +21,6 @@ private:
     TZLibAlgorithmType FZLibAlgorithmType;
 };
 
-class TZLibAlgorithmDecompressionBase64 final : public IZLibAlgorithmDecompression,
-                                                public std::enable_shared_from_this<TZLibAlgorithmDecompressionBase64> {
-public:
-    explicit TZLibAlgorithmDecompressionBase64(std::weak_ptr<IZLibOperation> parent);
-    std::shared_ptr<IZLibMethodsDecompression> Deflate() override;
-    std::shared_ptr<IZLibMethodsDecompression> GZip() override;
-    std::shared_ptr<IZLibOperation> End() override { return FParent.lock(); }
-
-private:
-    std::shared_ptr<IZLibMethodsDecompression> methods(std::shared_ptr<IZLibMethodsDecompression>& slot, TZLibAlgorithmType algorithm);
-
-    std::weak_ptr<IZLibOperation> FParent;
-    std::shared_ptr<IZLibMethodsDecompression> FDeflate;
-    std::shared_ptr<IZLibMethodsDecompression> FGzip;
-};
+using TZLibAlgorithmDecompressionBase64 = TZLibAlgorithmBase64<IZLibAlgorithmDecompression, TZLibMethodsDecompressionBase64>;
 
 } // namespace vt

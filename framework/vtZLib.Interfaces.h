@@ -8,6 +8,7 @@
 
 #include <QStringConverter>
 #include <memory>
+#include <utility>
 
 class QIODevice;
 
@@ -61,6 +62,32 @@ public:
     virtual ~IZLibOperation() = default;
     virtual std::shared_ptr<IZLibAlgorithmCompression> Compress() = 0;
     virtual std::shared_ptr<IZLibAlgorithmDecompression> Decompress() = 0;
+};
+
+// The step between an operation and its methods, the same on both sides: it makes the
+// Deflate and GZip method objects on first use and keeps them.
+template <typename Interface, typename Methods>
+class TZLibAlgorithmBase64 final : public Interface,
+                                   public std::enable_shared_from_this<TZLibAlgorithmBase64<Interface, Methods>> {
+public:
+    using MethodsPtr = decltype(std::declval<Interface&>().GZip());
+
+    explicit TZLibAlgorithmBase64(std::weak_ptr<IZLibOperation> parent) : FParent(std::move(parent)) {}
+    MethodsPtr Deflate() override { return methods(FDeflate, TZLibAlgorithmType::Deflate); }
+    MethodsPtr GZip() override { return methods(FGzip, TZLibAlgorithmType::GZip); }
+    std::shared_ptr<IZLibOperation> End() override { return FParent.lock(); }
+
+private:
+    MethodsPtr methods(MethodsPtr& slot, TZLibAlgorithmType algorithm)
+    {
+        if (!slot)
+            slot = std::make_shared<Methods>(this->weak_from_this(), algorithm);
+        return slot;
+    }
+
+    std::weak_ptr<IZLibOperation> FParent;
+    MethodsPtr FDeflate;
+    MethodsPtr FGzip;
 };
 
 } // namespace vt

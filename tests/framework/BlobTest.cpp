@@ -21,15 +21,20 @@ QByteArray withHead(const QByteArray& head, int size = 64)
     return b;
 }
 
-QByteArray pngBytes()
+QByteArray imageBytes(QSize size, Qt::GlobalColor color, const char* format)
 {
-    QImage img(3, 2, QImage::Format_RGB32);
-    img.fill(Qt::red);
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(color);
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
+    img.save(&buf, format);
     return bytes;
+}
+
+QByteArray pngBytes()
+{
+    return imageBytes(QSize(3, 2), Qt::red, "PNG");
 }
 
 TEST(FindGraphicClass, SignatureTable)
@@ -155,14 +160,8 @@ TEST(Blob, PictureFailures)
 
 TEST(Blob, BitmapsAndStreams)
 {
-    QImage img(4, 4, QImage::Format_RGB32);
-    img.fill(Qt::blue);
-    QByteArray bmp;
-    QBuffer out(&bmp);
-    out.open(QIODevice::WriteOnly);
-    img.save(&out, "BMP");
     TBlob blob;
-    blob.SetBytes(bmp);
+    blob.SetBytes(imageBytes(QSize(4, 4), Qt::blue, "BMP"));
     QImage bitmap;
     blob.ToBitmap(bitmap, false);
     EXPECT_EQ(bitmap.size(), QSize(4, 4));
