@@ -211,3 +211,25 @@ TEST(SqlText, Helpers)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZLibChain, TextThatCannotBeEncodedFailsOnTheCompressSide)
+{
+    const QString loneSurrogate(1, QChar(0xD800));
+    try {
+        TZLib::GetZLibBase64()->Compress()->GZip()->Level(TZLibCompressionLevelType::Max)->Text(loneSurrogate);
+        FAIL() << "no exception";
+    } catch (const EZLibException& e) {
+        const QStringList lines = e.ToString().split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 6);
+        EXPECT_EQ(lines[0], QStringLiteral("Mode: Base64"));
+        EXPECT_EQ(lines[1], QStringLiteral("Operation: Compress"));
+        EXPECT_EQ(lines[2], QStringLiteral("Algorithm: GZip"));
+        EXPECT_EQ(lines[3], QStringLiteral("Encoding Fail: True"));
+        EXPECT_EQ(lines[5], QStringLiteral("Hint: Verificar se o valor passado no parâmetro pode ser condificado."));
+    }
+    EXPECT_THROW(TvtFuncoesSQL::ToGZIP(loneSurrogate), EZLibException);
+}
+
+} // namespace
