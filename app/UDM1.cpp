@@ -42,6 +42,19 @@ TDM1::TDM1()
         "identificacaoacrescimo, aceitarpedidodeliveryrestauranteautomatico, zerasequenciadiariadeliveryerestaurante, "
         "importardositeesalvarcomofechada, importaremandamento, importaraberto, importarfinalizado, "
         "naoimprimirimportacaodelivery from configuracao2"));
+
+    QVerificar_ws_pedidos.SetConnection(&DMConexaoNuvem);
+    QVerificar_ws_pedidos.SetSQL(QStringLiteral(
+        "select cast(p.bairro as char (41)) as bairro, cast(p.rua as char (41)) as rua, cast(p.nome as char (65)) as nome, "
+        "p.id, p.user_id, p.codigo_pedido, data, p.data_chart, p.data_chart2, p.resumo_pedidos, p.forma_pagamento, "
+        "f.codigo_orvalis as codigo_forma_pagamento_orvalis, p.valor_troco, p.opcao_delivery, p.valor_taxa, "
+        "p.telefone_empresa, p.adicionais, p.sub_total, p.total, p.telefone, p.unidade, p.cidade, p.uf, "
+        "cast(p.complemento as char (40)) as complemento, p.observacao, p.name_observacao_mesa, status, p.mes, p.ano, "
+        "view, p.desconto, p.confirm_whatsapp, p.msg_delivery_false, p.cep, cast(p.email as char (100)) as email, "
+        "p.taxa_pagamento, p.horario_delivery, p.enviado, p.pedido_codigo_sequencial from ws_pedidos p left join "
+        "ws_formas_pagamento f on f.f_pagamento=p.forma_pagamento and f.user_id=:user_id where p.user_id = :user_id "
+        "and (    (status = 'Em Andamento' and  p.enviado = false) or  (status = 'Finalizado' and  p.enviado = false) or "
+        "(status = 'Cancelado' and p.enviado = False) or (status = 'Aberto' and p.enviado = False) )"));
 }
 
 plat::TDBConnection& TDM1::GetConn()

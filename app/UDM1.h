@@ -19,6 +19,9 @@ public:
     plat::TDBQuery QConfiguracao;
     plat::TDBQuery QConfiguracao2;
 
+    // The pending platform orders of the account; the main window's list.
+    plat::TDBQuery QVerificar_ws_pedidos;
+
     // The local connection handed to every controller; callers never own it.
     plat::TDBConnection& GetConn();
     // The local database is never the platform's own database.

@@ -1,35 +1,689 @@
 #include "uPrincipal.h"
+#include "Application.h"
 #include "Clock.h"
+#include "DataSource.h"
+#include "NamedMutex.h"
+#include "Prompt.h"
+#include "UDM1.h"
+#include "uFormatos.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TFPrincipal* FPrincipal = nullptr;
 
-TFPrincipal::TFPrincipal(QWidget* parent) : QMainWindow(parent)
+namespace {
+
+const QString kOrigemRestaurante = QStringLiteral("ImportaRestaurante");
+const QString kOrigemRetaguarda = QStringLiteral("ImportaRetaguarda");
+
+QFont Tahoma(int pixels, bool bold = false)
 {
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    Memo1 = new QPlainTextEdit(central);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Label1 = new QLabel(central);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(central);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    layout->addWidget(Memo1);
-    layout->addWidget(Label1);
-    layout->addWidget(Label2);
-    setCentralWidget(central);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
 }
 
-TFPrincipal::~TFPrincipal() = default;
+// Delphi-style Enabled: switching on a running timer does not restart it.
+void Ligar(QTimer* t, bool on)
+{
+    if (on && !t->isActive())
+        t->start();
+    else if (!on && t->isActive())
+        t->stop();
+}
+
+QTimer* NovoTimer(QObject* owner, const char* name, int interval)
+{
+    auto* t = new QTimer(owner);
+    t->setObjectName(QLatin1String(name));
+    t->setInterval(interval);
+    return t;
+}
+
+// A label that reacts to a click, for the badges and their captions.
+class TLabelClicavel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> OnClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        QLabel::mouseReleaseEvent(e);
+        if (OnClick)
+            OnClick();
+    }
+};
+
+bool Campo(plat::TDBQuery& q, const char* nome)
+{
+    return q.FieldByName(QLatin1String(nome)).AsBoolean();
+}
+
+int Inteiro(plat::TDBQuery& q, const char* nome)
+{
+    return q.FieldByName(QLatin1String(nome)).AsInteger();
+}
+
+void AbrirOuAtualizar(plat::TDBQuery& q)
+{
+    if (q.Active())
+        q.Refresh();
+    else
+        q.Open();
+}
+
+}  // namespace
+
+TFPrincipal::TFPrincipal(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FPrincipal"));
+    CriarComponentes();
+    CriarMenus();
+    FormCreate();
+}
+
+TFPrincipal::~TFPrincipal()
+{
+    plat::TApplication::SetExceptionHandler(nullptr);
+}
+
+void TFPrincipal::CriarComponentes()
+{
+    setWindowTitle(QStringLiteral("Liraveno Vantrel Delivery V.42"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(Tahoma(11));
+
+    auto* central = new QWidget(this);
+    auto* coluna = new QVBoxLayout(central);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+
+    auto* topo = new QHBoxLayout();
+    topo->setSpacing(0);
+    DBGridC1 = new QTableView(central);
+    DBGridC1->setObjectName(QStringLiteral("DBGridC1"));
+    DBGridC1->setFixedWidth(401);
+    DBGridC1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridC1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridC1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridC1->setSortingEnabled(false);
+    DBGridC1->verticalHeader()->setDefaultSectionSize(18);
+    DBGridC1->setContextMenuPolicy(Qt::CustomContextMenu);
+    Memo1 = new QPlainTextEdit(central);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setFixedWidth(358);
+    topo->addWidget(DBGridC1);
+    topo->addStretch(1);
+    topo->addWidget(Memo1);
+    coluna->addLayout(topo, 1);
+
+    Panel1 = new QFrame(central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(87);
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    auto* painel = new QHBoxLayout(Panel1);
+    painel->setContentsMargins(2, 2, 2, 2);
+    btnEnviarNuvem = new QToolButton(Panel1);
+    btnEnviarNuvem->setObjectName(QStringLiteral("btnEnviarNuvem"));
+    btnEnviarNuvem->setText(QStringLiteral("Enviar Produtos Para Site"));
+    btnEnviarNuvem->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    btnEnviarNuvem->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    btnEnviarNuvem->setFixedWidth(168);
+    btnEnviarNuvem->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    painel->addWidget(btnEnviarNuvem);
+
+    auto* status = new QVBoxLayout();
+    Label1 = new QLabel(Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(Tahoma(13));
+    Label2 = new QLabel(Panel1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFont(Tahoma(13));
+    status->addWidget(Label1);
+    status->addWidget(Label2);
+    status->addStretch(1);
+    painel->addLayout(status, 1);
+
+    auto novoBadge = [this](const char* nome, int largura, const QString& dica) {
+        auto* b = new TLabelClicavel(Panel1);
+        b->setObjectName(QLatin1String(nome));
+        b->setFixedSize(largura, 18);
+        b->setFrameShape(QFrame::Box);
+        b->setLineWidth(1);
+        b->setAlignment(Qt::AlignCenter);
+        b->setAutoFillBackground(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setToolTip(dica);
+        b->setFont(Tahoma(11, true));
+        return b;
+    };
+    auto novoRotulo = [this](const char* nome, const QString& texto, const QString& dica) {
+        auto* l = new TLabelClicavel(texto, Panel1);
+        l->setObjectName(QLatin1String(nome));
+        l->setCursor(Qt::PointingHandCursor);
+        l->setToolTip(dica);
+        return l;
+    };
+    auto* descPedidos = novoRotulo("lblDescPedidos", QStringLiteral("Receber Pedidos"),
+                                   QStringLiteral("Clique para verificar novos pedidos agora"));
+    auto* badgePedidos = novoBadge("pnlBadgePedidos", 82,
+                                   QStringLiteral("Tempo para próxima verificação de pedidos (clique para verificar agora)"));
+    auto* descProdutos = novoRotulo("lblDescProdutos", QStringLiteral("Enviar Produtos"),
+                                    QStringLiteral("Clique para enviar produtos para o site agora"));
+    auto* badgeProdutos = novoBadge("pnlBadgeProdutos", 91,
+                                    QStringLiteral("Tempo para próximo envio de produtos/cadastros (clique para enviar agora)"));
+    descPedidos->OnClick = badgePedidos->OnClick = [this] { pnlBadgePedidosClick(); };
+    descProdutos->OnClick = badgeProdutos->OnClick = [this] { pnlBadgeProdutosClick(); };
+    lblDescPedidos = descPedidos;
+    pnlBadgePedidos = badgePedidos;
+    lblDescProdutos = descProdutos;
+    pnlBadgeProdutos = badgeProdutos;
+    auto* badges = new QGridLayout();
+    badges->addWidget(lblDescPedidos, 0, 0);
+    badges->addWidget(pnlBadgePedidos, 1, 0);
+    badges->addWidget(lblDescProdutos, 0, 1);
+    badges->addWidget(pnlBadgeProdutos, 1, 1);
+    badges->setRowStretch(2, 1);
+    painel->addLayout(badges);
+    coluna->addWidget(Panel1);
+
+    ProgressBar1 = new QProgressBar(central);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setFixedHeight(5);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setValue(0);
+    coluna->addWidget(ProgressBar1);
+    setCentralWidget(central);
+
+    QObject::connect(btnEnviarNuvem, &QToolButton::clicked, this, [this] { btnEnviarNuvemClick(); });
+
+    tEnviaCadastros = NovoTimer(this, "tEnviaCadastros", 2000);
+    tImportaPedidoRetaguarda = NovoTimer(this, "tImportaPedidoRetaguarda", 1000);
+    tImportaPedidoSiteRestaurante = NovoTimer(this, "tImportaPedidoSiteRestaurante", 1000);
+    tmrPausarAposErro = NovoTimer(this, "tmrPausarAposErro", 10000);
+    tmrVisualPedidos = NovoTimer(this, "tmrVisualPedidos", 1000);
+    QObject::connect(tEnviaCadastros, &QTimer::timeout, this, [this] { tEnviaCadastrosTimer(); });
+    QObject::connect(tImportaPedidoRetaguarda, &QTimer::timeout, this, [this] { tImportaPedidoRetaguardaTimer(); });
+    QObject::connect(tImportaPedidoSiteRestaurante, &QTimer::timeout, this,
+                     [this] { tImportaPedidoSiteRestauranteTimer(); });
+    QObject::connect(tmrPausarAposErro, &QTimer::timeout, this, [this] { tmrPausarAposErroTimer(); });
+    QObject::connect(tmrVisualPedidos, &QTimer::timeout, this, [this] { tmrVisualPedidosTimer(); });
+    tEnviaCadastros->start();
+    tmrPausarAposErro->start();
+    tmrVisualPedidos->start();
+
+    // The order list shows the pending platform orders as the last pass read them.
+    FDataSource = new plat::TDataSource(this);
+    FDataSource->setObjectName(QStringLiteral("DSVerificar_ws_pedidos"));
+    if (DM1) {
+        FDataSource->SetDataSet(&DM1->QVerificar_ws_pedidos);
+        FDataSource->SetColumns({{QStringLiteral("nome"), QStringLiteral("Nome"), 220},
+                                 {QStringLiteral("data"), QStringLiteral("DATA"), -1},
+                                 {QStringLiteral("enviado"), QStringLiteral("Enviado"), -1}});
+    }
+    FDataSource->Attach(DBGridC1);
+
+    RxTrayIcon1 = new QSystemTrayIcon(this);
+    RxTrayIcon1->setObjectName(QStringLiteral("RxTrayIcon1"));
+    RxTrayIcon1->setToolTip(QStringLiteral("Importador Exportador Delivery"));
+    RxTrayIcon1->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    QObject::connect(RxTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::DoubleClick) {
+            showNormal();
+            activateWindow();
+        }
+    });
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        RxTrayIcon1->show();
+
+    setFixedSize(765, 304 + menuBar()->sizeHint().height());
+}
+
+void TFPrincipal::CriarMenus()
+{
+    QMenu* configuracoes = menuBar()->addMenu(QStringLiteral("Configurações"));
+    QMenu* gerais = configuracoes->addMenu(QStringLiteral("Gerais"));
+    ParmetrosDoSistema1 = gerais->addAction(QStringLiteral("Parâmetros Do Sistema"));
+    ParmetrosDoSistema1->setObjectName(QStringLiteral("ParmetrosDoSistema1"));
+
+    QMenu* ferramentas = menuBar()->addMenu(QStringLiteral("Ferramentas"));
+    ImportarPorPeriodo1 = ferramentas->addAction(QStringLiteral("Importar pedidos por período"));
+    ImportarPorPeriodo1->setObjectName(QStringLiteral("ImportarPorPeriodo1"));
+    miFerramentasPularPedido = ferramentas->addAction(QStringLiteral("Pular Pedido Selecionado"));
+    miFerramentasPularPedido->setObjectName(QStringLiteral("miFerramentasPularPedido"));
+    miFerramentasPularPedido->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    miItensSemVinculo = ferramentas->addAction(QStringLiteral("Itens do Site sem Vínculo..."));
+    miItensSemVinculo->setObjectName(QStringLiteral("miItensSemVinculo"));
+
+    Sobre1 = menuBar()->addAction(QStringLiteral("Sobre"));
+    Sobre1->setObjectName(QStringLiteral("Sobre1"));
+    Sair1 = menuBar()->addAction(QStringLiteral("Sair"));
+    Sair1->setObjectName(QStringLiteral("Sair1"));
+
+    pmGridPedidos = new QMenu(this);
+    pmGridPedidos->setObjectName(QStringLiteral("pmGridPedidos"));
+    miPularPedido = pmGridPedidos->addAction(QStringLiteral("Pular este Pedido (Marcar como Enviado)"));
+    miPularPedido->setObjectName(QStringLiteral("miPularPedido"));
+    miPularPedido->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    miPularPedido->setShortcutContext(Qt::WidgetShortcut);
+    DBGridC1->addAction(miPularPedido);
+    QObject::connect(DBGridC1, &QWidget::customContextMenuRequested, this,
+                     [this](const QPoint& p) { pmGridPedidos->popup(DBGridC1->viewport()->mapToGlobal(p)); });
+
+    QObject::connect(miPularPedido, &QAction::triggered, this, [this] { miPularPedidoClick(); });
+    QObject::connect(miFerramentasPularPedido, &QAction::triggered, this, [this] { miPularPedidoClick(); });
+    QObject::connect(Sobre1, &QAction::triggered, this,
+                     [] { plat::Prompt().ShowMessage(QStringLiteral("Importar Exportar Dados Orvalis Para Delivery")); });
+    QObject::connect(Sair1, &QAction::triggered, this, [this] { close(); });
+}
+
+// ------------------------------------------------------------------ start-up
+
+void TFPrincipal::FormCreate()
+{
+    plat::TApplication::SetExceptionHandler([this](const QString& m) { AppEvents1Exception(m); });
+    Memo1->clear();
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setReadOnly(true);
+    FMutex = std::make_unique<plat::TNamedMutex>(QStringLiteral("Entregaponte"));
+    if (FMutex->AlreadyExisted()) {
+        plat::Prompt().ShowMessage(QStringLiteral("O Orvalis Importação Exportação Delivery Já Estava Aberto"));
+        FTerminando = true;
+        // Nothing may tick in an instance that is ending.
+        for (QTimer* t : {tEnviaCadastros, tImportaPedidoRetaguarda, tImportaPedidoSiteRestaurante, tmrPausarAposErro,
+                          tmrVisualPedidos})
+            t->stop();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return;
+    }
+    tmrPausarAposErro->stop();
+    ResetarContadorPedidos();
+    ResetarContadorProdutos();
+}
+
+void TFPrincipal::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (FTerminando || event->spontaneous())
+        return;
+    // Connect after the window has painted, so it never looks frozen.
+    QTimer::singleShot(0, this, [this] { FormShow(); });
+}
+
+void TFPrincipal::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && QSystemTrayIcon::isSystemTrayAvailable())
+        QTimer::singleShot(0, this, [this] { hide(); });
+}
+
+void TFPrincipal::FormShow()
+{
+    if (FMostrando)
+        return;
+    FMostrando = true;
+    Memo1->clear();
+    for (QWidget* w : {static_cast<QWidget*>(pnlBadgePedidos), static_cast<QWidget*>(lblDescPedidos),
+                       static_cast<QWidget*>(pnlBadgeProdutos), static_cast<QWidget*>(lblDescProdutos)})
+        w->raise();
+    if (ReconectarTudo())
+        inicio();
+    else
+        TratarErroTimers(QStringLiteral("Inicialização"), QStringLiteral("Aguardando rede inicial"));
+    FMostrando = false;
+}
+
+void TFPrincipal::inicio()
+{
+    auto& q = DM1->QConfiguracao;
+    if (q.Active() && !q.FieldByName(QStringLiteral("delivery_nomebanco")).AsString().isEmpty())
+        Login(q.FieldByName(QStringLiteral("delivery_usuario")).AsString(),
+              q.FieldByName(QStringLiteral("delivery_senha")).AsString(), true);
+    AplicarConfiguracaoTimers();
+}
+
+// -------------------------------------------------------------------- timers
+
+bool TFPrincipal::PausaAtiva() const
+{
+    return tmrPausarAposErro->isActive();
+}
+
+bool TFPrincipal::ModoRestaurante() const
+{
+    return DM1->QConfiguracao2.Active() && Campo(DM1->QConfiguracao2, "delivery_usar_restaurante");
+}
+
+bool TFPrincipal::NaoAtualizarProdutos() const
+{
+    return DM1->QConfiguracao2.Active() && Campo(DM1->QConfiguracao2, "delivery_nao_atualizar_produtos");
+}
+
+bool TFPrincipal::EmTrabalho() const
+{
+    return FImportandoPedidosAgora || FEnviandoProdutosAgora || FExportando;
+}
+
+void TFPrincipal::AplicarConfiguracaoTimers()
+{
+    auto& c1 = DM1->QConfiguracao;
+    auto& c2 = DM1->QConfiguracao2;
+    if (!c1.Active() || !c2.Active()) {
+        DesativarTimersOperacionais();
+        Ligar(tmrPausarAposErro, true);
+        return;
+    }
+    if (Inteiro(c1, "delivery_tempoverificacao") > 0)
+        tEnviaCadastros->setInterval(Inteiro(c1, "delivery_tempoverificacao"));
+    if (Inteiro(c1, "delivery_tempoverificacaopedido") > 0) {
+        tImportaPedidoRetaguarda->setInterval(Inteiro(c1, "delivery_tempoverificacaopedido"));
+        tImportaPedidoSiteRestaurante->setInterval(Inteiro(c1, "delivery_tempoverificacaopedido"));
+    }
+    const bool semProdutos = Campo(c2, "delivery_nao_atualizar_produtos");
+    btnEnviarNuvem->setEnabled(!semProdutos);
+    Ligar(tEnviaCadastros, !semProdutos);
+    pnlBadgeProdutos->setVisible(!semProdutos);
+    lblDescProdutos->setVisible(!semProdutos);
+
+    if (Campo(c2, "delivery_nao_atualizar_pedidos")) {
+        Ligar(tImportaPedidoRetaguarda, false);
+        Ligar(tImportaPedidoSiteRestaurante, false);
+    } else if (Campo(c2, "delivery_usar_restaurante")) {
+        Ligar(tImportaPedidoRetaguarda, false);
+        Ligar(tImportaPedidoSiteRestaurante, user_id > 0);
+    } else {
+        Ligar(tImportaPedidoRetaguarda, user_id > 0);
+        Ligar(tImportaPedidoSiteRestaurante, false);
+    }
+    Ligar(tmrPausarAposErro, false);
+    ResetarContadorPedidos();
+    ResetarContadorProdutos();
+}
+
+void TFPrincipal::DesativarTimersOperacionais()
+{
+    Ligar(tEnviaCadastros, false);
+    Ligar(tImportaPedidoRetaguarda, false);
+    Ligar(tImportaPedidoSiteRestaurante, false);
+    FImportandoPedidosAgora = false;
+    FEnviandoProdutosAgora = false;
+    AtualizarVisualContador();
+}
 
 void TFPrincipal::TratarErroTimers(const QString& AOrigem, const QString& AMsg)
 {
+    DesativarTimersOperacionais();
+    Ligar(tmrPausarAposErro, true);
     Label1->setText(QStringLiteral("Aguardando rede... (") + AOrigem + u')');
     if (!AMsg.isEmpty())
-        Memo1->setPlainText(plat::Now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" [") + AOrigem +
-                            QStringLiteral("] ") + AMsg);
+        Memo1->setPlainText(CarimboMemo(plat::Now()) + QStringLiteral(" [") + AOrigem + QStringLiteral("] ") + AMsg);
+    AtualizarVisualContador();
+}
+
+void TFPrincipal::AppEvents1Exception(const QString& message)
+{
+    TratarErroTimers(QStringLiteral("Sistema"), message);
+}
+
+void TFPrincipal::ResetarContadorPedidos()
+{
+    auto& c1 = DM1->QConfiguracao;
+    FTotalSegundosPedidos = 2;
+    if (c1.Active() && Inteiro(c1, "delivery_tempoverificacaopedido") > 0)
+        FTotalSegundosPedidos = Inteiro(c1, "delivery_tempoverificacaopedido") / 1000;
+    if (FTotalSegundosPedidos <= 0)
+        FTotalSegundosPedidos = 1;
+    FSegundosRestantesPedidos = FTotalSegundosPedidos;
+    AtualizarVisualContador();
+}
+
+void TFPrincipal::ResetarContadorProdutos()
+{
+    auto& c1 = DM1->QConfiguracao;
+    FTotalSegundosProdutos = 2;
+    if (c1.Active() && Inteiro(c1, "delivery_tempoverificacao") > 0)
+        FTotalSegundosProdutos = Inteiro(c1, "delivery_tempoverificacao") / 1000;
+    if (FTotalSegundosProdutos <= 0)
+        FTotalSegundosProdutos = 1;
+    FSegundosRestantesProdutos = FTotalSegundosProdutos;
+    AtualizarVisualContador();
+}
+
+void TFPrincipal::PintarBadge(QLabel* badge, const QString& texto, const QString& cor, int pontos)
+{
+    badge->setText(texto);
+    QPalette p = badge->palette();
+    p.setColor(QPalette::Window, cor.isEmpty() ? QApplication::palette().color(QPalette::Button) : QColor(cor));
+    p.setColor(QPalette::WindowText, Qt::black);
+    badge->setPalette(p);
+    QFont f = badge->font();
+    f.setPointSize(pontos);
+    badge->setFont(f);
+}
+
+void TFPrincipal::AtualizarVisualContador()
+{
+    const bool pausa = PausaAtiva();
+    if (pausa)
+        PintarBadge(pnlBadgePedidos, QStringLiteral("!"), QStringLiteral("#FFB845"), 8);
+    else if (!tImportaPedidoRetaguarda->isActive() && !tImportaPedidoSiteRestaurante->isActive())
+        PintarBadge(pnlBadgePedidos, QStringLiteral("-"), QString(), 8);
+    else if (FImportandoPedidosAgora || FSegundosRestantesPedidos == 0)
+        PintarBadge(pnlBadgePedidos, QStringLiteral("0"), QStringLiteral("#E8E87D"), 8);
+    else
+        PintarBadge(pnlBadgePedidos, QString::number(FSegundosRestantesPedidos), QStringLiteral("#E87D7D"),
+                    FSegundosRestantesPedidos > 9 ? 7 : 8);
+    pnlBadgePedidos->setToolTip(QStringLiteral("Próxima verificação de pedidos em: ") + pnlBadgePedidos->text() +
+                                QStringLiteral("s (clique para verificar agora)"));
+
+    const bool produtosVisiveis = !NaoAtualizarProdutos();
+    pnlBadgeProdutos->setVisible(produtosVisiveis);
+    lblDescProdutos->setVisible(produtosVisiveis);
+    if (!produtosVisiveis)
+        return;
+    if (pausa)
+        PintarBadge(pnlBadgeProdutos, QStringLiteral("!"), QStringLiteral("#FFB845"), 8);
+    else if (!tEnviaCadastros->isActive())
+        PintarBadge(pnlBadgeProdutos, QStringLiteral("-"), QString(), 8);
+    else if (FEnviandoProdutosAgora || FSegundosRestantesProdutos == 0)
+        PintarBadge(pnlBadgeProdutos, QStringLiteral("0"), QStringLiteral("#E87D7D"), 8);
+    else
+        PintarBadge(pnlBadgeProdutos, QString::number(FSegundosRestantesProdutos), QStringLiteral("#E8E87D"),
+                    FSegundosRestantesProdutos > 9 ? 7 : 8);
+    pnlBadgeProdutos->setToolTip(QStringLiteral("Próximo envio de produtos em: ") + pnlBadgeProdutos->text() +
+                                 QStringLiteral("s (clique para enviar agora)"));
+}
+
+TEstadoTimers TFPrincipal::PausarTimers()
+{
+    TEstadoTimers e;
+    e.EnviaCadastros = tEnviaCadastros->isActive();
+    e.ImportaPedidoRetaguarda = tImportaPedidoRetaguarda->isActive();
+    e.ImportaPedidoSiteRestaurante = tImportaPedidoSiteRestaurante->isActive();
+    e.PausarAposErro = tmrPausarAposErro->isActive();
+    for (QTimer* t : {tEnviaCadastros, tImportaPedidoRetaguarda, tImportaPedidoSiteRestaurante, tmrPausarAposErro})
+        Ligar(t, false);
+    AtualizarVisualContador();
+    return e;
+}
+
+void TFPrincipal::RestaurarTimers(const TEstadoTimers& AEstado)
+{
+    Ligar(tEnviaCadastros, AEstado.EnviaCadastros);
+    Ligar(tImportaPedidoRetaguarda, AEstado.ImportaPedidoRetaguarda);
+    Ligar(tImportaPedidoSiteRestaurante, AEstado.ImportaPedidoSiteRestaurante);
+    Ligar(tmrPausarAposErro, AEstado.PausarAposErro);
+    ResetarContadorPedidos();
+    ResetarContadorProdutos();
+}
+
+// --------------------------------------------------------------------- ticks
+
+void TFPrincipal::tEnviaCadastrosTimer()
+{
+    if (EmTrabalho()) {
+        // A tick inside running work would reconnect under it: come back later.
+        Ligar(tEnviaCadastros, true);
+        return;
+    }
+    if (!DM1->ZConnection1.Connected() || !DM1->QConfiguracao2.Active()) {
+        TratarErroTimers(QStringLiteral("EnviaCadastros"), QStringLiteral("Banco local desconectado"));
+        return;
+    }
+    FEnviandoProdutosAgora = true;
+    FSegundosRestantesProdutos = 0;
+    AtualizarVisualContador();
+    Ligar(tEnviaCadastros, false);
+    try {
+        if (!NaoAtualizarProdutos())
+            btnEnviarNuvemClick();
+    } catch (const std::exception& e) {
+        TratarErroTimers(QStringLiteral("EnviaCadastros"), plat::ErrorMessage(e));
+    }
+    FEnviandoProdutosAgora = false;
+    ResetarContadorProdutos();
+    if (!PausaAtiva() && DM1->QConfiguracao2.Active() && !NaoAtualizarProdutos())
+        Ligar(tEnviaCadastros, true);
+}
+
+void TFPrincipal::tImportaPedidoRetaguardaTimer()
+{
+    TickPedidos(tImportaPedidoRetaguarda, kOrigemRetaguarda, false);
+}
+
+void TFPrincipal::tImportaPedidoSiteRestauranteTimer()
+{
+    TickPedidos(tImportaPedidoSiteRestaurante, kOrigemRestaurante, true);
+}
+
+void TFPrincipal::TickPedidos(QTimer* timer, const QString& origem, bool modoRestaurante)
+{
+    if (EmTrabalho()) {
+        Ligar(timer, true);
+        return;
+    }
+    if (!(DM1->ZConnection1.Connected() && DM1->QConfiguracao2.Active() && DM1->DMConexaoNuvem.Connected())) {
+        if (!ReconectarTudo()) {
+            TratarErroTimers(origem, QStringLiteral("Conexão indisponível"));
+            return;
+        }
+    }
+    FImportandoPedidosAgora = true;
+    FSegundosRestantesPedidos = 0;
+    AtualizarVisualContador();
+    Ligar(timer, false);
+    try {
+        if (modoRestaurante) {
+            AbrirOuAtualizar(DM1->QConfiguracao2);
+            AbrirOuAtualizar(DM1->QConfiguracao);
+        }
+        if (!Campo(DM1->QConfiguracao2, "delivery_nao_atualizar_pedidos") && ModoRestaurante() == modoRestaurante &&
+            user_id > 0) {
+            const int intervalo = Inteiro(DM1->QConfiguracao, "delivery_tempoverificacaopedido");
+            if (intervalo > 0)
+                timer->setInterval(intervalo);
+            if (modoRestaurante)
+                ImportarPedidosRestaurante();
+            else
+                ImportarPedidosRetaguarda();
+        }
+    } catch (const std::exception& e) {
+        TratarErroTimers(origem, plat::ErrorMessage(e));
+    }
+    FImportandoPedidosAgora = false;
+    ResetarContadorPedidos();
+    if (!PausaAtiva() && DM1->QConfiguracao2.Active() && ModoRestaurante() == modoRestaurante)
+        Ligar(timer, true);
+}
+
+void TFPrincipal::tmrPausarAposErroTimer()
+{
+    try {
+        if (ReconectarTudo()) {
+            AplicarConfiguracaoTimers();
+            const QString agora = DataHoraSistema(plat::Now());
+            Label1->setText(QStringLiteral("Reconectado com sucesso ") + agora);
+            Memo1->setPlainText(QStringLiteral("Reconectado com sucesso em ") + agora);
+        } else {
+            DesativarTimersOperacionais();
+            Ligar(tmrPausarAposErro, true);
+            const QDateTime agora = plat::Now();
+            Label1->setText(QStringLiteral("Aguardando rede... ") + DataHoraSistema(agora));
+            Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" - Aguardando conexão de rede..."));
+        }
+    } catch (const std::exception& e) {
+        DesativarTimersOperacionais();
+        Ligar(tmrPausarAposErro, true);
+        const QDateTime agora = plat::Now();
+        Label1->setText(QStringLiteral("Tentando reconectar... ") + DataHoraSistema(agora));
+        Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + plat::ErrorMessage(e));
+    }
+}
+
+void TFPrincipal::tmrVisualPedidosTimer()
+{
+    if (!PausaAtiva()) {
+        if ((tImportaPedidoRetaguarda->isActive() || tImportaPedidoSiteRestaurante->isActive()) &&
+            !FImportandoPedidosAgora && FSegundosRestantesPedidos > 0)
+            --FSegundosRestantesPedidos;
+        if (tEnviaCadastros->isActive() && !FEnviandoProdutosAgora && FSegundosRestantesProdutos > 0)
+            --FSegundosRestantesProdutos;
+    }
+    AtualizarVisualContador();
+}
+
+void TFPrincipal::pnlBadgePedidosClick()
+{
+    if (FImportandoPedidosAgora || PausaAtiva())
+        return;
+    if (tImportaPedidoRetaguarda->isActive())
+        tImportaPedidoRetaguardaTimer();
+    else if (tImportaPedidoSiteRestaurante->isActive())
+        tImportaPedidoSiteRestauranteTimer();
+}
+
+void TFPrincipal::pnlBadgeProdutosClick()
+{
+    if (FEnviandoProdutosAgora || PausaAtiva() || NaoAtualizarProdutos() || !btnEnviarNuvem->isEnabled())
+        return;
+    if (btnEnviarNuvem->isVisibleTo(this))
+        btnEnviarNuvem->click();
+}
+
+void TFPrincipal::btnEnviarNuvemClick()
+{
+    // The catalogue export is not built yet: the frame runs around no work.
+}
+
+void TFPrincipal::miPularPedidoClick()
+{
+}
+
+void TFPrincipal::ImportarPedidosRestaurante()
+{
+}
+
+void TFPrincipal::ImportarPedidosRetaguarda()
+{
 }

@@ -547,6 +547,7 @@ void TDBQuery::Open()
     FState = State::Browse;
     FRow = FRowCount > 0 ? 0 : -1;
     FEof = FRowCount == 0;
+    Notify(TChange::Rows);
 }
 
 int TDBQuery::ExecSQL()
@@ -567,6 +568,7 @@ int TDBQuery::ExecSQL()
 
 void TDBQuery::Close()
 {
+    const bool wasActive = FState != State::Inactive;
     FState = State::Inactive;
     FData.clear();
     FRowStatus.clear();
@@ -577,6 +579,8 @@ void TDBQuery::Close()
     FEof = true;
     FBuffer.clear();
     FBufferChanged.clear();
+    if (wasActive)
+        Notify(TChange::Rows);
 }
 
 void TDBQuery::Refresh()
@@ -584,8 +588,10 @@ void TDBQuery::Refresh()
     CheckActive();
     const int row = FRow;
     Open();
-    if (row >= 0 && row < FRowCount)
+    if (row >= 0 && row < FRowCount) {
         FRow = row;
+        Notify(TChange::Cursor);
+    }
 }
 
 void TDBQuery::CheckActive() const
@@ -604,6 +610,7 @@ void TDBQuery::First()
     CheckActive();
     FRow = FRowCount > 0 ? 0 : -1;
     FEof = FRowCount == 0;
+    Notify(TChange::Cursor);
 }
 
 void TDBQuery::Next()
@@ -613,6 +620,7 @@ void TDBQuery::Next()
         ++FRow;
     else
         FEof = true;
+    Notify(TChange::Cursor);
 }
 
 void TDBQuery::Last()
@@ -620,6 +628,45 @@ void TDBQuery::Last()
     CheckActive();
     FRow = FRowCount - 1;
     FEof = FRowCount == 0;
+    Notify(TChange::Cursor);
+}
+
+void TDBQuery::SetRecNo(int row)
+{
+    CheckActive();
+    if (row < 0 || row >= FRowCount || row == FRow)
+        return;
+    FRow = row;
+    FEof = false;
+    Notify(TChange::Cursor);
+}
+
+QVariant TDBQuery::ValueAt(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= FRowCount || fieldIndex < 0 || size_t(fieldIndex) >= FFields.size())
+        return QVariant();
+    if (row == FRow && (FState == State::Edit || FState == State::Insert))
+        return FBuffer[size_t(fieldIndex)];
+    return FData[size_t(row) * FFields.size() + size_t(fieldIndex)];
+}
+
+int TDBQuery::AddListener(TListener listener)
+{
+    const int id = FNextListener++;
+    FListeners.insert(id, std::move(listener));
+    return id;
+}
+
+void TDBQuery::RemoveListener(int id)
+{
+    FListeners.remove(id);
+}
+
+void TDBQuery::Notify(TChange change)
+{
+    const auto listeners = FListeners;  // a listener may remove itself
+    for (const auto& l : listeners)
+        l(change);
 }
 
 TDBField* TDBQuery::FindField(const QString& name)
@@ -708,6 +755,7 @@ void TDBQuery::Post()
     FState = State::Browse;
     FBuffer.clear();
     FBufferChanged.clear();
+    Notify(TChange::Rows);
 }
 
 void TDBQuery::Cancel()
@@ -862,6 +910,7 @@ void TDBQuery::CancelUpdates()
     FOriginal.clear();
     if (FRow >= FRowCount)
         FRow = FRowCount - 1;
+    Notify(TChange::Rows);
 }
 
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -158,6 +159,7 @@ public:
     bool IsEmpty() const { return FRowCount == 0; }
     bool Eof() const;
     int RecNo() const { return FRow; }  // 0-based; -1 when empty
+    void SetRecNo(int row);               // moves the cursor (a grid click)
     void First();
     void Next();
     void Last();
@@ -181,6 +183,15 @@ public:
     void ApplyUpdates();
     void CancelUpdates();
 
+    // A value of any row, for grids.
+    QVariant ValueAt(int row, int fieldIndex) const;
+    // Called after the query opens or closes (Rows), moves (Cursor) or
+    // changes the values of its rows (Values).
+    enum class TChange { Rows, Cursor, Values };
+    using TListener = std::function<void(TChange)>;
+    int AddListener(TListener listener);
+    void RemoveListener(int id);
+
     // For fields: the current row's values.
     QVariant CurrentValue(int index) const;
     void SetCurrentValue(int index, const QVariant& v);
@@ -200,8 +211,11 @@ private:
     int FieldCount() const { return static_cast<int>(FFields.size()); }
     QVariant& Cell(int row, int col) { return FData[size_t(row) * FFields.size() + size_t(col)]; }
     [[noreturn]] void Fail(const QString& message) const;
+    void Notify(TChange change);
 
     TDBConnection* FConnection = nullptr;
+    QMap<int, TListener> FListeners;
+    int FNextListener = 1;
     QString FSql;
     QList<TDBParam> FParams;
     std::unique_ptr<QSqlQuery> FQuery;

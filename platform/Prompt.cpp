@@ -58,3 +58,22 @@ void SetPromptService(TPromptService* service)
 }
 
 }
+
+#include <cstdio>
+
+namespace plat {
+
+void TConsolePrompt::ShowMessage(const QString& text)
+{
+    std::printf("[mensagem] %s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+int TConsolePrompt::MessageBox(const QString& text, const QString& caption, TMsgIcon, TMsgButtons buttons)
+{
+    std::printf("[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
+    std::fflush(stdout);
+    return buttons == TMsgButtons::Ok ? mrOk : (buttons == TMsgButtons::OkCancel ? mrCancel : mrNo);
+}
+
+}

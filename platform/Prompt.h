@@ -23,3 +23,13 @@ TPromptService& Prompt();
 void SetPromptService(TPromptService* service);
 
 }
+
+namespace plat {
+// For runs without a display: texts go to standard output, questions are
+// answered No (nothing is written on a guess).
+class TConsolePrompt : public TPromptService {
+public:
+    void ShowMessage(const QString& text) override;
+    int MessageBox(const QString& text, const QString& caption, TMsgIcon icon, TMsgButtons buttons) override;
+};
+}

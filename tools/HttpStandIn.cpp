@@ -66,7 +66,7 @@ private:
             r.Body = buffer->mid(end + 4, length);
             buffer->clear();
             FOwner->Record(r);
-            const Response resp = FOwner->ResponseFor(r.Path);
+            const Response resp = FOwner->ResponseFor(r);
             auto send = [s, resp] {
                 QByteArray out = "HTTP/1.1 " + QByteArray::number(resp.Status) + " Stand-in\r\n";
                 out += "Content-Type: " + resp.ContentType + "\r\n";
@@ -118,9 +118,19 @@ void HttpStandIn::SetResponse(const QByteArray& path, const Response& response)
     FResponses.insert(path, response);
 }
 
-HttpStandIn::Response HttpStandIn::ResponseFor(const QByteArray& path) const
+void HttpStandIn::SetHandler(const QByteArray& path, Handler handler)
 {
     QMutexLocker lock(&FLock);
+    FHandlers.insert(path, std::move(handler));
+}
+
+HttpStandIn::Response HttpStandIn::ResponseFor(const Request& request) const
+{
+    QMutexLocker lock(&FLock);
+    const QByteArray path = request.Path;
+    auto h = FHandlers.constFind(path);
+    if (h != FHandlers.cend())
+        return (*h)(request);
     auto it = FResponses.constFind(path);
     if (it != FResponses.cend())
         return *it;

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -41,17 +42,21 @@ public:
 
     // A path without a response answers 404.
     void SetResponse(const QByteArray& path, const Response& response);
+    // An answer computed from the request (runs in the server's thread).
+    using Handler = std::function<Response(const Request&)>;
+    void SetHandler(const QByteArray& path, Handler handler);
     QList<Request> Requests() const;
     void ClearRequests();
 
     // Used by the server thread.
-    Response ResponseFor(const QByteArray& path) const;
+    Response ResponseFor(const Request& request) const;
     void Record(const Request& r);
 
 private:
     class Server;
     mutable QMutex FLock;
     QHash<QByteArray, Response> FResponses;
+    QHash<QByteArray, Handler> FHandlers;
     QList<Request> FRequests;
     std::unique_ptr<QThread> FThread;
     Server* FServer = nullptr;

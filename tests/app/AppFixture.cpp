@@ -13,6 +13,8 @@ void AppFixture::SetUp()
     DatabaseSuite::SetUp();
     Folder = std::make_unique<QTemporaryDir>();
     SetProgramFolder(Folder->path());
+    // The single-instance lock lives in the runtime folder: one per test.
+    qputenv("XDG_RUNTIME_DIR", Folder->path().toUtf8());
     Http = std::make_unique<tools::HttpStandIn>();
     Prompts = std::make_unique<ScriptedPrompt>();
     ConfigurePg(LocalConn, PgName);

@@ -2,6 +2,7 @@
 // Fresh databases for a test suite on the throwaway servers of scripts/dbs.sh.
 // The env file comes from $EP_DBS_ENV (set by CTest), else the build folder.
 #include "DBComponents.h"
+#include "QtPrinters.h"
 #include <QString>
 #include <gtest/gtest.h>
 

@@ -1,0 +1,87 @@
+// The program body: creates the data modules and the main window in their
+// order and runs the message loop.
+#include "Application.h"
+#include "Prompt.h"
+#include "UDM1.h"
+#include "dbDMConexao.h"
+#include "uDMImportarPeriodo.h"
+#include "uPrincipal.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Without a display nobody sees the window: its status lines and memo go to
+// standard output as they change.
+void EspelharNaSaida(TFPrincipal* w)
+{
+    auto* timer = new QTimer(w);
+    auto ultimo = std::make_shared<QStringList>(QStringList{QString(), QString(), QString()});
+    QObject::connect(timer, &QTimer::timeout, w, [w, ultimo] {
+        const QStringList agora{w->Label1->text(), w->Label2->text(), w->Memo1->toPlainText()};
+        const char* nomes[] = {"Label1", "Label2", "Memo1"};
+        for (int i = 0; i < 3; ++i)
+            if (agora[i] != (*ultimo)[i] && !agora[i].isEmpty())
+                std::printf("[%s] %s\n", nomes[i], agora[i].toUtf8().constData());
+        *ultimo = agora;
+        std::fflush(stdout);
+    });
+    timer->start(250);
+}
+
+volatile std::sig_atomic_t gEncerrar = 0;
+
+void Encerrar(int)
+{
+    gEncerrar = 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    plat::TApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Entregaponte"));
+    const bool semTela = QGuiApplication::platformName() == QLatin1String("offscreen");
+    std::unique_ptr<plat::TConsolePrompt> console;
+    if (semTela) {
+        console = std::make_unique<plat::TConsolePrompt>();
+        plat::SetPromptService(console.get());
+        std::signal(SIGINT, Encerrar);
+        std::signal(SIGTERM, Encerrar);
+    }
+
+    DMConexao = new TDMConexao();
+    DM1 = new TDM1();
+    DMImportarPeriodo = new TDMImportarPeriodo();
+    FPrincipal = new TFPrincipal();
+
+    int rc = 0;
+    if (!FPrincipal->Terminando()) {
+        if (semTela) {
+            std::printf("Entregaponte em execução, sem janela.\n");
+            std::fflush(stdout);
+            EspelharNaSaida(FPrincipal);
+            // Ctrl+C or a stop from the demo script ends the loop cleanly.
+            auto* vigia = new QTimer(FPrincipal);
+            QObject::connect(vigia, &QTimer::timeout, [] {
+                if (gEncerrar)
+                    QCoreApplication::quit();
+            });
+            vigia->start(200);
+        }
+        FPrincipal->show();
+        rc = app.exec();
+    }
+    delete FPrincipal;
+    delete DMImportarPeriodo;
+    delete DM1;
+    delete DMConexao;
+    plat::SetPromptService(nullptr);
+    return rc;
+}

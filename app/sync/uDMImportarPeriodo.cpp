@@ -1,0 +1,3 @@
+#include "uDMImportarPeriodo.h"
+
+TDMImportarPeriodo* DMImportarPeriodo = nullptr;

@@ -1,0 +1,11 @@
+#pragma once
+// The date-time texts the operator reads.
+#include <QDateTime>
+#include <QString>
+
+// "dd/mm/yyyy hh:nn:ss": the memo's stamps.
+QString CarimboMemo(const QDateTime& dt);
+// The system's short date and long time.
+QString DataHoraSistema(const QDateTime& dt);
+// The system's default date-time text: the time is left out at midnight.
+QString DataHoraPadrao(const QDateTime& dt);

@@ -1,0 +1,25 @@
+#pragma once
+// A named, process-wide mutex: the first process that creates a name holds it
+// until it ends; a later one learns that it already existed. It is a lock file
+// in the user's runtime folder; a lock left by a process that died is taken
+// over, as such a mutex disappears with its process.
+#include <QString>
+#include <memory>
+
+class QLockFile;
+
+namespace plat {
+
+class TNamedMutex {
+public:
+    explicit TNamedMutex(const QString& name);
+    ~TNamedMutex();
+    // True when another running process holds the name.
+    bool AlreadyExisted() const { return FAlreadyExisted; }
+
+private:
+    std::unique_ptr<QLockFile> FLock;
+    bool FAlreadyExisted = false;
+};
+
+}

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Sets everything up and runs the program on its demo databases:
+# installs what is missing, builds, starts throwaway PostgreSQL and MariaDB
+# servers with the demo shop and the demo platform account, starts the
+# platform's login stand-in, writes "arquivo.ini" and "ambientes.ini" beside
+# the program and starts it. Ending the program (menu "Sair", or Ctrl+C when
+# there is no display) stops everything this script started.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+bash scripts/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target entregaponte plataforma-standin
+
+demo="$root/build/demo"
+mkdir -p "$demo"
+export EP_DBS_ENV="$demo/dbs.env"
+bash scripts/dbs.sh stop >/dev/null 2>&1 || true
+bash scripts/dbs.sh start
+# shellcheck disable=SC1090
+. "$EP_DBS_ENV"
+
+standin_pid=""
+program_pid=""
+cleanup() {
+  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true; fi
+  [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null || true
+  bash "$root/scripts/dbs.sh" stop >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+pg() { PGPASSWORD="$EP_PG_PASSWORD" psql -q -X -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$EP_PG_PORT" -U postgres "$@"; }
+my() { mariadb --no-defaults -h 127.0.0.1 -P "$EP_MY_PORT" -u "$EP_MY_USER" -p"$EP_MY_PASSWORD" "$@"; }
+
+# The demo shop (local) and the platform database, named like the preset the
+# shop's settings choose.
+pg -d postgres -c "CREATE DATABASE orvalis TEMPLATE orvalis_tpl" >/dev/null
+pg -d orvalis -f db/demo/orvalis-demo.sql >/dev/null
+my -e "CREATE DATABASE ruderovaroraze CHARACTER SET utf8mb4"
+my ruderovaroraze < db/plataforma.sql
+my ruderovaroraze < db/demo/plataforma-demo.sql
+
+port=$(( (RANDOM % 20000) + 30000 ))
+build/tools/plataforma-standin "$port" loja demo 1 > "$demo/plataforma-standin.log" 2>&1 &
+standin_pid=$!
+sleep 0.5
+
+install -m 755 build/app/entregaponte "$demo/entregaponte" &
+program_pid=$!
+wait "$program_pid" || true
+program_pid=""
+cat > "$demo/arquivo.ini" <<INI
+[bd]
+host=127.0.0.1
+nome=orvalis
+INI
+cat > "$demo/ambientes.ini" <<INI
+[local]
+senha=$EP_PG_PASSWORD
+porta=$EP_PG_PORT
+
+[nuvem]
+servidor=127.0.0.1
+porta=$EP_MY_PORT
+usuario=$EP_MY_USER
+senha=$EP_MY_PASSWORD
+banco=ruderovaroraze
+
+[ruderovaroraze]
+url=http://127.0.0.1:$port/api
+servidor=127.0.0.1
+porta=$EP_MY_PORT
+usuario=$EP_MY_USER
+senha=$EP_MY_PASSWORD
+INI
+chmod 600 "$demo/ambientes.ini"
+
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$demo/runtime}"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  export QT_QPA_PLATFORM=offscreen
+  echo "Sem tela: o programa roda sem janela; a linha de status e o memo aparecem abaixo."
+fi
+echo "Para ver o resultado no banco de demonstração, em outro terminal:"
+echo "  . $EP_DBS_ENV && PGPASSWORD=\$EP_PG_PASSWORD psql -h 127.0.0.1 -p \$EP_PG_PORT -U postgres orvalis"
+"$demo/entregaponte" &
+program_pid=$!
+wait "$program_pid" || true
+program_pid=""

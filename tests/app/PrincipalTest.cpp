@@ -1,0 +1,402 @@
+// The main window as scheduler: timers, countdowns, badges, the error pause
+// and the reconnect loop. The window is never shown; ticks are called
+// directly.
+#include "AppFixture.h"
+#include "Application.h"
+#include "Clock.h"
+#include "PrivateMariaDb.h"
+#include "UDM1.h"
+#include "uPrincipal.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using testsupport::AppFixture;
+
+namespace {
+
+const QDateTime kAgora(QDate(2026, 12, 14), QTime(9, 5, 7));
+
+class PrincipalTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        plat::SetClock([] { return kAgora; });
+        WriteAmbientesIni(DefaultAmbientes());
+        WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName));
+        CreateModules();
+        ASSERT_TRUE(FPrincipal->ReconectarLocal());
+    }
+    void TearDown() override
+    {
+        plat::SetClock(nullptr);
+        AppFixture::TearDown();
+    }
+
+    void Settings(const QString& set1, const QString& set2)
+    {
+        if (!set1.isEmpty())
+            Local("update configuracao set " + set1);
+        if (!set2.isEmpty())
+            Local("update configuracao2 set " + set2);
+        DM1->QConfiguracao.Refresh();
+        DM1->QConfiguracao2.Refresh();
+    }
+
+    TFPrincipal* W() { return FPrincipal; }
+};
+
+TEST_F(PrincipalTest, TimerMatrix)
+{
+    const struct {
+        const char* name;
+        const char* set2;
+        int user;
+        bool catalogue, backOffice, restaurant;
+    } cases[] = {
+        {"restaurante logado", "delivery_usar_restaurante = true", 5, true, false, true},
+        {"restaurante sem login", "delivery_usar_restaurante = true", 0, true, false, false},
+        {"retaguarda logado", "delivery_usar_restaurante = false", 5, true, true, false},
+        {"retaguarda sem login", "delivery_usar_restaurante = false", 0, true, false, false},
+        {"pedidos desligados", "delivery_usar_restaurante = true, delivery_nao_atualizar_pedidos = true", 5, true,
+         false, false},
+        {"catalogo desligado", "delivery_nao_atualizar_produtos = true", 5, false, true, false},
+    };
+    for (const auto& c : cases) {
+        Local("update configuracao2 set delivery_usar_restaurante = false, delivery_nao_atualizar_pedidos = false, "
+              "delivery_nao_atualizar_produtos = false");
+        Settings("delivery_tempoverificacao = 45000, delivery_tempoverificacaopedido = 15000", c.set2);
+        W()->user_id = c.user;
+        W()->tmrPausarAposErro->start();
+        W()->AplicarConfiguracaoTimers();
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(W()->tEnviaCadastros->isActive(), c.catalogue);
+        EXPECT_EQ(W()->btnEnviarNuvem->isEnabled(), c.catalogue);
+        EXPECT_EQ(W()->pnlBadgeProdutos->isVisibleTo(W()), c.catalogue);
+        EXPECT_EQ(W()->tImportaPedidoRetaguarda->isActive(), c.backOffice);
+        EXPECT_EQ(W()->tImportaPedidoSiteRestaurante->isActive(), c.restaurant);
+        EXPECT_FALSE(W()->tmrPausarAposErro->isActive());
+        EXPECT_EQ(W()->tEnviaCadastros->interval(), 45000);
+        EXPECT_EQ(W()->tImportaPedidoSiteRestaurante->interval(), 15000);
+    }
+
+    // Settings not open: the pause begins.
+    DM1->QConfiguracao2.Close();
+    W()->AplicarConfiguracaoTimers();
+    EXPECT_TRUE(W()->PausaAtiva());
+    EXPECT_FALSE(W()->tEnviaCadastros->isActive());
+}
+
+TEST_F(PrincipalTest, CountdownTotals)
+{
+    const struct {
+        int ms;
+        int seconds;
+    } cases[] = {{500, 1}, {0, 2}, {-3, 2}, {1000, 1}, {30000, 30}, {2500, 2}};
+    for (const auto& c : cases) {
+        Settings(QStringLiteral("delivery_tempoverificacaopedido = %1, delivery_tempoverificacao = %1").arg(c.ms), {});
+        W()->ResetarContadorPedidos();
+        W()->ResetarContadorProdutos();
+        EXPECT_EQ(W()->FTotalSegundosPedidos, c.seconds) << c.ms;
+        EXPECT_EQ(W()->FSegundosRestantesPedidos, c.seconds) << c.ms;
+        EXPECT_EQ(W()->FTotalSegundosProdutos, c.seconds) << c.ms;
+    }
+    DM1->QConfiguracao.Close();
+    W()->ResetarContadorPedidos();
+    EXPECT_EQ(W()->FTotalSegundosPedidos, 2);
+
+    // A value of 0 leaves the intervals as they were.
+    DM1->QConfiguracao.Open();
+    W()->tImportaPedidoRetaguarda->setInterval(7000);
+    Settings("delivery_tempoverificacaopedido = 0", {});
+    W()->AplicarConfiguracaoTimers();
+    EXPECT_EQ(W()->tImportaPedidoRetaguarda->interval(), 7000);
+}
+
+TEST_F(PrincipalTest, ErrorPauseTexts)
+{
+    W()->AplicarConfiguracaoTimers();
+    W()->TratarErroTimers("ImportaRestaurante", "Conexão indisponível");
+    EXPECT_TRUE(W()->PausaAtiva());
+    EXPECT_FALSE(W()->tEnviaCadastros->isActive());
+    EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
+    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [ImportaRestaurante] Conexão indisponível");
+
+    // A second failure keeps the pause and renames the origin; an empty
+    // message leaves the memo alone.
+    W()->TratarErroTimers("Sistema", "");
+    EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (Sistema)");
+    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [ImportaRestaurante] Conexão indisponível");
+    EXPECT_EQ(W()->pnlBadgePedidos->text(), "!");
+}
+
+TEST_F(PrincipalTest, Badges)
+{
+    auto cor = [](QLabel* l) { return l->palette().color(QPalette::Window).name().toUpper(); };
+    Settings("delivery_tempoverificacao = 45000, delivery_tempoverificacaopedido = 15000",
+             "delivery_usar_restaurante = true");
+    W()->user_id = 3;
+    W()->AplicarConfiguracaoTimers();
+    EXPECT_EQ(W()->pnlBadgePedidos->text(), "15");
+    EXPECT_EQ(cor(W()->pnlBadgePedidos), "#E87D7D");
+    EXPECT_EQ(W()->pnlBadgePedidos->font().pointSize(), 7);
+    EXPECT_EQ(W()->pnlBadgeProdutos->text(), "45");
+    EXPECT_EQ(cor(W()->pnlBadgeProdutos), "#E8E87D");
+    EXPECT_EQ(W()->pnlBadgePedidos->toolTip(), "Próxima verificação de pedidos em: 15s (clique para verificar agora)");
+    EXPECT_EQ(W()->pnlBadgeProdutos->toolTip(), "Próximo envio de produtos em: 45s (clique para enviar agora)");
+
+    W()->FSegundosRestantesPedidos = 9;
+    W()->AtualizarVisualContador();
+    EXPECT_EQ(W()->pnlBadgePedidos->font().pointSize(), 8);
+
+    for (int i = 0; i < 20; ++i)
+        W()->tmrVisualPedidosTimer();
+    EXPECT_EQ(W()->pnlBadgePedidos->text(), "0");
+    EXPECT_EQ(cor(W()->pnlBadgePedidos), "#E8E87D");
+    EXPECT_EQ(W()->pnlBadgeProdutos->text(), "25");
+
+    W()->FEnviandoProdutosAgora = true;
+    W()->AtualizarVisualContador();
+    EXPECT_EQ(W()->pnlBadgeProdutos->text(), "0");
+    EXPECT_EQ(cor(W()->pnlBadgeProdutos), "#E87D7D");
+    W()->FEnviandoProdutosAgora = false;
+
+    W()->tImportaPedidoSiteRestaurante->stop();
+    W()->AtualizarVisualContador();
+    EXPECT_EQ(W()->pnlBadgePedidos->text(), "-");
+
+    W()->TratarErroTimers("Sistema", "x");
+    EXPECT_EQ(W()->pnlBadgePedidos->text(), "!");
+    EXPECT_EQ(cor(W()->pnlBadgeProdutos), "#FFB845");
+    // The countdown stands still during the pause.
+    const int restante = W()->FSegundosRestantesProdutos;
+    W()->tmrVisualPedidosTimer();
+    EXPECT_EQ(W()->FSegundosRestantesProdutos, restante);
+}
+
+TEST_F(PrincipalTest, PauseAndRestoreForToolWindows)
+{
+    Settings("delivery_tempoverificacao = 45000, delivery_tempoverificacaopedido = 15000",
+             "delivery_usar_restaurante = false");
+    W()->user_id = 3;
+    W()->AplicarConfiguracaoTimers();
+    W()->FSegundosRestantesPedidos = 4;
+    const TEstadoTimers estado = W()->PausarTimers();
+    EXPECT_TRUE(estado.EnviaCadastros);
+    EXPECT_TRUE(estado.ImportaPedidoRetaguarda);
+    EXPECT_FALSE(estado.ImportaPedidoSiteRestaurante);
+    EXPECT_FALSE(estado.PausarAposErro);
+    EXPECT_FALSE(W()->tEnviaCadastros->isActive());
+    EXPECT_FALSE(W()->tImportaPedidoRetaguarda->isActive());
+    EXPECT_TRUE(W()->tmrVisualPedidos->isActive());
+    W()->RestaurarTimers(estado);
+    EXPECT_TRUE(W()->tEnviaCadastros->isActive());
+    EXPECT_TRUE(W()->tImportaPedidoRetaguarda->isActive());
+    EXPECT_EQ(W()->pnlBadgePedidos->text(), "15");
+    EXPECT_EQ(W()->pnlBadgeProdutos->text(), "45");
+}
+
+TEST_F(PrincipalTest, OrderTickFrame)
+{
+    Settings({}, "delivery_usar_restaurante = true");
+    W()->user_id = 3;
+    ASSERT_TRUE(W()->ReconectarTudo());
+    W()->AplicarConfiguracaoTimers();
+    W()->tImportaPedidoSiteRestauranteTimer();
+    EXPECT_FALSE(W()->FImportandoPedidosAgora);
+    EXPECT_TRUE(W()->tImportaPedidoSiteRestaurante->isActive());
+
+    // The mode changed: the tick does not re-arm.
+    Local("update configuracao2 set delivery_usar_restaurante = false");
+    W()->tImportaPedidoSiteRestauranteTimer();
+    EXPECT_FALSE(W()->tImportaPedidoSiteRestaurante->isActive());
+
+    // A tick that ends while the pause is on does not re-arm either.
+    Local("update configuracao2 set delivery_usar_restaurante = true");
+    W()->tImportaPedidoSiteRestaurante->start();
+    W()->tmrPausarAposErro->start();
+    W()->tImportaPedidoSiteRestauranteTimer();
+    EXPECT_FALSE(W()->tImportaPedidoSiteRestaurante->isActive());
+
+    // Without a usable connection and no way to reconnect: the pause.
+    W()->tmrPausarAposErro->stop();
+    DM1->DMConexaoNuvem.Disconnect();
+    DM1->DMConexaoNuvem.Server = "127.0.0.1";
+    DM1->DMConexaoNuvem.Port = 1;
+    WriteAmbientesIni(DefaultAmbientes().replace(QStringLiteral("porta=%1").arg(testsupport::Servers().MyPort),
+                                                 QStringLiteral("porta=1")));
+    Local("update configuracao set delivery_usuario = null");
+    W()->user_id = 3;
+    W()->tImportaPedidoSiteRestauranteTimer();
+    EXPECT_TRUE(W()->PausaAtiva());
+    EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
+    EXPECT_TRUE(W()->Memo1->toPlainText().endsWith("[ImportaRestaurante] Conexão indisponível"));
+}
+
+TEST_F(PrincipalTest, CatalogueTickWithoutLocalConnection)
+{
+    DM1->ZConnection1.Disconnect();
+    W()->tEnviaCadastrosTimer();
+    EXPECT_TRUE(W()->PausaAtiva());
+    EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (EnviaCadastros)");
+    EXPECT_TRUE(W()->Memo1->toPlainText().endsWith("[EnviaCadastros] Banco local desconectado"));
+}
+
+TEST_F(PrincipalTest, BadgeClicksRefuseDuringPauseOrWork)
+{
+    Settings({}, "delivery_usar_restaurante = false");
+    W()->user_id = 3;
+    ASSERT_TRUE(W()->ReconectarTudo());
+    W()->AplicarConfiguracaoTimers();
+    W()->FSegundosRestantesPedidos = 5;
+
+    W()->TratarErroTimers("Sistema", "");
+    W()->pnlBadgePedidosClick();
+    EXPECT_FALSE(W()->tImportaPedidoRetaguarda->isActive());  // nothing ran
+
+    W()->AplicarConfiguracaoTimers();
+    W()->FImportandoPedidosAgora = true;
+    W()->FSegundosRestantesPedidos = 5;
+    W()->pnlBadgePedidosClick();
+    EXPECT_EQ(W()->FSegundosRestantesPedidos, 5);
+    W()->FImportandoPedidosAgora = false;
+
+    // A click runs the enabled order tick at once: its countdown restarts.
+    W()->FSegundosRestantesPedidos = 5;
+    W()->pnlBadgePedidosClick();
+    EXPECT_EQ(W()->FSegundosRestantesPedidos, W()->FTotalSegundosPedidos);
+
+    W()->tImportaPedidoRetaguarda->stop();
+    W()->FSegundosRestantesPedidos = 5;
+    W()->pnlBadgePedidosClick();
+    EXPECT_EQ(W()->FSegundosRestantesPedidos, 5);
+}
+
+TEST_F(PrincipalTest, ExceptionEscapingASlotEntersThePause)
+{
+    W()->AplicarConfiguracaoTimers();
+    QTimer::singleShot(0, W(), [] { throw std::runtime_error("falha inesperada"); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(W()->PausaAtiva());
+    EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (Sistema)");
+    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [Sistema] falha inesperada");
+}
+
+TEST_F(PrincipalTest, ShowWithoutNetworkEntersThePause)
+{
+    WriteArquivoIni("[bd]\nnome=banco_que_nao_existe\n");
+    W()->Memo1->setPlainText("antigo");
+    W()->FormShow();
+    EXPECT_TRUE(W()->PausaAtiva());
+    EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (Inicialização)");
+    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [Inicialização] Aguardando rede inicial");
+}
+
+TEST_F(PrincipalTest, ShowWithEmptyPlatformNameSkipsTheLogin)
+{
+    Local("update configuracao set delivery_nomebanco = ''");
+    W()->FormShow();
+    EXPECT_FALSE(W()->PausaAtiva());
+    EXPECT_EQ(W()->user_id, 0);
+    EXPECT_TRUE(Http->Requests().isEmpty());
+    EXPECT_FALSE(W()->tImportaPedidoRetaguarda->isActive());
+    EXPECT_FALSE(W()->tImportaPedidoSiteRestaurante->isActive());
+    EXPECT_TRUE(W()->tEnviaCadastros->isActive());
+}
+
+TEST_F(PrincipalTest, ReconnectLoopOutcomes)
+{
+    testsupport::PrivateMariaDb server;
+    server.CreateDatabase("plataforma");
+    const auto& s = testsupport::Servers();
+    WriteAmbientesIni(QStringLiteral("[local]\nsenha=%1\nporta=%2\n[nuvem]\nservidor=127.0.0.1\nporta=%3\n"
+                                     "usuario=%4\nsenha=%5\nbanco=plataforma\n")
+                          .arg(s.PgPassword).arg(s.PgPort).arg(server.Port()).arg(server.User(), server.Password()));
+    Local("update configuracao set delivery_usuario = null");
+    DestroyModules();
+    CreateModules();
+    DM1->DMConexaoNuvem.ConnectTimeoutSeconds = 3;
+
+    server.Stop();
+    W()->TratarErroTimers("Inicialização", "Aguardando rede inicial");
+    W()->tmrPausarAposErroTimer();
+    EXPECT_TRUE(W()->PausaAtiva());
+    EXPECT_EQ(W()->Label1->text(), "Aguardando rede... 14/12/2026 09:05:07");
+    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 - Aguardando conexão de rede...");
+
+    server.Start();
+    W()->tmrPausarAposErroTimer();
+    EXPECT_FALSE(W()->PausaAtiva());
+    EXPECT_TRUE(W()->tEnviaCadastros->isActive());
+    EXPECT_EQ(W()->Label1->text(), "Reconectado com sucesso 14/12/2026 09:05:07");
+    EXPECT_EQ(W()->Memo1->toPlainText(), "Reconectado com sucesso em 14/12/2026 09:05:07");
+
+    // An exception inside the attempt: the clock fails once.
+    auto falhou = std::make_shared<bool>(false);
+    plat::SetClock([falhou] {
+        if (!*falhou) {
+            *falhou = true;
+            throw std::runtime_error("relógio indisponível");
+        }
+        return kAgora;
+    });
+    W()->tmrPausarAposErroTimer();
+    EXPECT_TRUE(W()->PausaAtiva());
+    EXPECT_EQ(W()->Label1->text(), "Tentando reconectar... 14/12/2026 09:05:07");
+    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [Reconectar] relógio indisponível");
+}
+
+TEST(ProgramTest, SecondInstanceEndsWithTheMessageAndNoTick)
+{
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("EP_AMBIENTES_INI", runtime.path() + "/nenhum.ini");
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(EP_PROGRAM, {});
+    ASSERT_TRUE(first.waitForStarted());
+    // The first instance is up once it reports its state.
+    QByteArray out;
+    for (int i = 0; i < 100 && !out.contains("[Label1]"); ++i) {
+        first.waitForReadyRead(100);
+        out += first.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("[Label1]")) << out.toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(EP_PROGRAM, {});
+    ASSERT_TRUE(second.waitForFinished(15000));
+    const QString secondOut = QString::fromUtf8(second.readAllStandardOutput());
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(secondOut.contains("O Orvalis Importação Exportação Delivery Já Estava Aberto")) << secondOut.toStdString();
+    EXPECT_FALSE(secondOut.contains("[Label1]")) << secondOut.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // A lock left by a process that died is taken over.
+    first.kill();
+    first.waitForFinished();
+    QProcess third;
+    third.setProcessEnvironment(env);
+    third.start(EP_PROGRAM, {});
+    QByteArray thirdOut;
+    for (int i = 0; i < 100 && !thirdOut.contains("[Label1]"); ++i) {
+        third.waitForReadyRead(100);
+        thirdOut += third.readAllStandardOutput();
+    }
+    EXPECT_TRUE(thirdOut.contains("[Label1]")) << thirdOut.toStdString();
+    EXPECT_FALSE(thirdOut.contains("Já Estava Aberto"));
+    third.terminate();
+    third.waitForFinished();
+}
+
+}
