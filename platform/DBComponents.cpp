@@ -440,6 +440,9 @@ void TDBQuery::SetSQL(const QString& sql)
         return;
     ReleaseStatement();
     FSql = sql;
+    // Another statement has other columns, even when it has as many.
+    FFields.clear();
+    FFieldIndex.clear();
     QList<TDBParam> old;
     old.swap(FParams);
     for (const QString& name : ParamNames(sql)) {
