@@ -57,6 +57,29 @@ public:
     virtual ~TvtEntidade() = default;
     virtual const ClassInfo& classInfo() const = 0;
 
+    // The entity's JSON text (members named after their columns).
+    QString ToJSON() const;
+    // Fills the entity from JSON text. Never raises: false when the text is no JSON
+    // object or a value could not be stored (members before that one are then set).
+    bool Parse(const QString& psJSON);
+    // The Base64-GZip text of ToJSON().
+    QString ToGzip() const;
+    // Parses what a Base64-GZip text carries (any other text as it is); blank text
+    // leaves the entity untouched and answers false.
+    bool ParseGzip(const QString& vGzip);
+    // Writes ToJSON() (UTF-8, no byte-order mark, a line break after it) to
+    // "<Nome>_dd_mm_yyyy-hh_nn.json" in PastaArquivos(), with the time from plat::Now(),
+    // replacing a file of that name; returns the file name without folder.
+    // Raises EFCreateError when it cannot be written.
+    QString SaveToFile(const QString& Nome) const;
+    // Parses a whole text file (UTF-8 unless a byte-order mark says otherwise); raises
+    // EFOpenError when it cannot be read.
+    bool LoadFromFile(const QString& aFileName);
+
+    // Where dump files go: the executable's folder unless set (tests set their own).
+    static QString PastaArquivos();
+    static void SetPastaArquivos(const QString& folder);
+
 protected:
     // Entities are not copied through the base (that would slice them).
     TvtEntidade(const TvtEntidade&) = default;

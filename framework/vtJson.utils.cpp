@@ -74,4 +74,10 @@ TDateTime Iso8601ToDateTime(const QString& text)
     return TDateTime();
 }
 
+const FormatSettings& vtJsonFormatSettings()
+{
+    static const FormatSettings settings = FormatSettings::fixed();
+    return settings;
+}
+
 } // namespace vt

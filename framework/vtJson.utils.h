@@ -3,6 +3,7 @@
 // "yyyy-mm-dd hh:nn:ss" (no "T", no time zone); 0 is no date and has no text.
 
 #include "vtDateTime.h"
+#include "vtFormatSettings.h"
 
 #include <QString>
 
@@ -20,5 +21,9 @@ inline QString DateTimeToIso8601(TTime value, bool fixedPattern = true) { return
 // "yyyy?mm?dd?hh?nn?ss", "yyyy?mm?dd", "dd?mm?yyyy?hh?nn?ss", "dd?mm?yyyy" (the
 // characters between the pieces are not looked at); anything else gives 0.
 TDateTime Iso8601ToDateTime(const QString& text);
+
+// The number settings of every number JSON writes or reads as text: "." as decimal
+// separator, no thousands separator.
+const FormatSettings& vtJsonFormatSettings();
 
 } // namespace vt

@@ -12,22 +12,6 @@ namespace vt {
 
 namespace {
 
-bool equalsAsciiNoCase(QStringView a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode(), y = b[i].unicode();
-        if (x >= u'A' && x <= u'Z')
-            x += 32;
-        if (y >= u'A' && y <= u'Z')
-            y += 32;
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // The name GetPropriedade knows a property by, before lower-casing.
 QStringView lookupName(const PropInfo& p)
 {
@@ -52,6 +36,22 @@ bool isZero(const Variant& v)
 }
 
 } // namespace
+
+bool SameTextAscii(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= u'A' && x <= u'Z')
+            x += 32;
+        if (y >= u'A' && y <= u'Z')
+            y += 32;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 
 QString LowerAscii(const QString& text)
 {
@@ -296,7 +296,7 @@ void cSetValueVariant(const PropInfo& p, const Variant& AValue, TvtEntidade& AIn
 const PropInfo* GetPropriedade(const ClassInfo& type, const QString& aNamePg)
 {
     for (const PropInfo& p : type.properties())
-        if (equalsAsciiNoCase(lookupName(p), aNamePg))
+        if (SameTextAscii(lookupName(p), aNamePg))
             return &p;
     return nullptr;
 }

@@ -1,0 +1,68 @@
+#pragma once
+// Entities for the JSON tests: the option and add-on records with the system's own
+// mappings, and one entity with every kind of value.
+#include "vtEntidade.h"
+
+namespace jsontest {
+
+class TAcrescimo : public vt::TvtEntidade {
+    VT_ENTITY(TAcrescimo)
+public:
+    int32_t Codproduto = 0;
+    QString Descricao;
+    double Preco = 0;
+    double Quantidade = 0;
+    double Total = 0;
+    bool Inativo = false;
+    QString Tipo;
+};
+
+class TOpcoesItens : public vt::TvtEntidade {
+    VT_ENTITY(TOpcoesItens)
+public:
+    int32_t Codopcoesitens = 0;
+    int32_t Empresa_id = 0;
+    int32_t Codgrupoopcoes = 0;
+    QString Descricao;
+    int32_t Posicao = 0;
+    vt::TDateTime Created_at;
+    vt::TDateTime Updated_at;
+};
+
+// Every value kind, lists and a nested entity. The constructor gives Nome a value, so
+// tests can tell whether the real constructor ran.
+class TTodos : public vt::TvtEntidade {
+    VT_ENTITY(TTodos)
+public:
+    TTodos() { Nome = QStringLiteral("novo"); }
+
+    int32_t Codigo = 0;
+    int64_t Grande = 0;
+    double Valor = 0;
+    vt::Currency Preco;
+    bool Ativo = false;
+    QString Nome;
+    QString Apelido;
+    QString Funcionario;
+    vt::TDate Dia;
+    vt::TTime Hora;
+    vt::TDateTime Momento;
+    vt::Nullable<int32_t> NInt;
+    vt::Nullable<int64_t> NGrande;
+    vt::Nullable<double> NValor;
+    vt::Nullable<vt::Currency> NPreco;
+    vt::Nullable<bool> NBool;
+    vt::Nullable<QString> NTexto;
+    vt::Nullable<vt::TDate> NDia;
+    vt::Nullable<vt::TTime> NHora;
+    vt::Nullable<vt::TDateTime> NMomento;
+    vt::TBlob Foto;
+    vt::TObjectList<TAcrescimo> Acrescimos;
+    vt::TObjectList<TOpcoesItens>* Opcoes = nullptr; // not owned
+    TAcrescimo* Principal = nullptr;                 // not owned
+    int32_t Versao = 3;                              // read-only: never written
+
+    int32_t VersaoAtual() const { return Versao; }
+};
+
+} // namespace jsontest
