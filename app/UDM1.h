@@ -22,6 +22,38 @@ public:
     // The pending platform orders of the account; the main window's list.
     plat::TDBQuery QVerificar_ws_pedidos;
 
+    // Order imports (statements held here so each is prepared once).
+    plat::TDBQuery QEnviarEntrega;           // local
+    plat::TDBQuery QEnviarPedido;            // local
+    plat::TDBQuery QVerificaCidade;          // local
+    plat::TDBQuery QVerificarCliente;        // local, cached
+    plat::TDBQuery QInsereCliente;           // local
+    plat::TDBQuery QInsereEntrega;           // local
+    plat::TDBQuery QUltSequenciaDiariaEntregaBalcao;
+    plat::TDBQuery QUltSequenciaDiariaEntrega;
+    plat::TDBQuery QUltSequenciaDiariaBalcao;
+    plat::TDBQuery QZerarSequenciaEntrega;
+    plat::TDBQuery QZerarSequenciaBalcao;
+    plat::TDBQuery TabEntrega;               // local, cached
+    plat::TDBQuery QFormaPagamento;          // local
+    plat::TDBQuery TabPagamento;             // local, cached
+    plat::TDBQuery Qws_pedidos_itens;        // platform
+    plat::TDBQuery QProdutoPorID;            // platform
+    plat::TDBQuery Qws_adicionais_itens_pedidos;  // platform
+    plat::TDBQuery QInsereProdutoEntrega;    // local
+    plat::TDBQuery QVerificarQTDItensEntregaOrvalis;  // local
+    plat::TDBQuery QVerificarQTDItensEntregaNuvem;    // platform
+    plat::TDBQuery QPassarEntregaRetiradaParaZero;    // local
+    plat::TDBQuery QAtualizarEnviadoPedido;  // platform
+    plat::TDBQuery QVerificaFormaPagamento;  // local
+    plat::TDBQuery QInserePedido;            // local
+    plat::TDBQuery QInsereProdutoPedido;     // local
+    plat::TDBQuery QCancelarEntregra;        // local
+
+    // The item check of the order imports.
+    plat::TDBQuery QValidarItensNuvem;       // platform
+    plat::TDBQuery QValidarProdutoLocal;     // local
+
     // The local connection handed to every controller; callers never own it.
     plat::TDBConnection& GetConn();
     // The local database is never the platform's own database.

@@ -18,3 +18,13 @@ QString DataHoraPadrao(const QDateTime& dt)
 {
     return vt::DateTimeToStr(vt::FromQDateTime(dt), vt::FormatSettings::regional());
 }
+
+QString CortarTexto(const QString& texto, int tamanho)
+{
+    if (texto.size() <= tamanho)
+        return texto;
+    int n = tamanho < 0 ? 0 : tamanho;
+    if (n > 0 && texto.at(n - 1).isHighSurrogate())
+        --n;
+    return texto.left(n);
+}

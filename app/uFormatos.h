@@ -9,3 +9,7 @@ QString CarimboMemo(const QDateTime& dt);
 QString DataHoraSistema(const QDateTime& dt);
 // The system's default date-time text: the time is left out at midnight.
 QString DataHoraPadrao(const QDateTime& dt);
+
+// At most `tamanho` characters, never splitting a character outside the basic
+// plane in two.
+QString CortarTexto(const QString& texto, int tamanho);

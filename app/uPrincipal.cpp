@@ -6,6 +6,7 @@
 #include "Prompt.h"
 #include "UDM1.h"
 #include "uFormatos.h"
+#include "DBComponents.h"
 
 #include <QAction>
 #include <QApplication>
@@ -677,10 +678,6 @@ void TFPrincipal::btnEnviarNuvemClick()
 }
 
 void TFPrincipal::miPularPedidoClick()
-{
-}
-
-void TFPrincipal::ImportarPedidosRestaurante()
 {
 }
 

@@ -5,7 +5,9 @@
 // event, two countdown badges and a progress bar; five timers drive the work.
 #include <QMainWindow>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -21,6 +23,8 @@ class QFrame;
 
 
 namespace plat {
+class TDBQuery;
+class TDBTransaction;
 class TNamedMutex;
 class TDataSource;
 }
@@ -45,6 +49,16 @@ public:
     // Public state used by the other routines.
     int32_t user_id = 0;
     bool FImportandoPedidosAgora = false;
+    // Working values of the order being imported.
+    int32_t codcliente = 0;
+    int32_t codentrega = 0;
+    QString telefone2;
+    QString tamanho;
+    int32_t sequenciaunificada = 0;
+    // Test seam: called at each write step of an order import ("cliente",
+    // "entrega", "pagamento", "item:<n>", "contagem", "flag"); a test makes
+    // a step fail by throwing.
+    std::function<void(const QString&)> FInjetarFalha;
     bool FEnviandoProdutosAgora = false;
     int32_t FTotalSegundosPedidos = 0;
     int32_t FSegundosRestantesPedidos = 0;
@@ -76,6 +90,24 @@ public:
     TEstadoTimers PausarTimers();
     void RestaurarTimers(const TEstadoTimers& AEstado);
     bool PausaAtiva() const;
+
+    // Order imports.
+    struct TConfigPedidos {
+        bool ImportarAberto = false, ImportarEmAndamento = false, ImportarFinalizado = false;
+        bool SalvarComoFechada = false, SequenciaDoSite = false, NaoImprimir = false;
+        bool SequenciaUnificada = false, ZerarEntrega = false, ZerarBalcao = false;
+        QString IdentificacaoAcrescimo;
+    };
+    struct TSequencias {
+        QVariant Entrega, Balcao;  // null where no number is assigned
+        bool LimpouEntrega = false, LimpouBalcao = false;
+    };
+    QString FormatarTelefone(const QString& Telefone);
+    void importaentregabalacaocabecalhorodape(TConfigPedidos& cfg);
+    void AjustaPagamentoEntrega(int CodEntrega, int CodPagamentoOrvalis);
+    // True when the item count diverged and the order's rows were undone.
+    bool importaitensentregabalacao(TConfigPedidos& cfg);
+    void SequenciaDiariaEntrega(int CodEntrega);
 
     // Tick handlers and clicks.
     void tEnviaCadastrosTimer();
@@ -132,6 +164,18 @@ private:
     // The order-import work itself.
     void ImportarPedidosRestaurante();
     void ImportarPedidosRetaguarda();
+    TConfigPedidos LerConfigPedidos();
+    void PontoDeFalha(const QString& passo);
+    void MarcarEnviado(int id, bool enviado);
+    void MostrarItensInvalidos(const QString& codigoPedido, const QString& motivo);
+    void GravarCliente();
+    int UltimaSequencia(const TConfigPedidos& cfg, const QString& tipo);
+    void ZerarSequencia(plat::TDBQuery& q);
+    TSequencias CalcularSequencias(TConfigPedidos& cfg, const QString& tipo);
+    void AplicarSequenciasConfirmadas(TConfigPedidos& cfg);
+
+    std::unique_ptr<plat::TDBTransaction> FTransacao;
+    TSequencias FSequenciasPendentes;
 
     std::unique_ptr<plat::TNamedMutex> FMutex;
     plat::TDataSource* FDataSource = nullptr;

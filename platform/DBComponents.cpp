@@ -260,6 +260,38 @@ void TDBConnection::Detach(TDBQuery* q)
     FQueries.removeAll(q);
 }
 
+// --------------------------------------------------------------- transaction
+
+TDBTransaction::TDBTransaction(TDBConnection& connection) : FConnection(connection)
+{
+    FConnection.StartTransaction();
+}
+
+TDBTransaction::~TDBTransaction()
+{
+    if (!FOpen)
+        return;
+    try {
+        FConnection.Rollback();
+    } catch (...) {
+        // The connection is gone: the server has dropped the transaction.
+    }
+}
+
+void TDBTransaction::Commit()
+{
+    FOpen = false;
+    FConnection.Commit();
+}
+
+void TDBTransaction::Rollback()
+{
+    if (!FOpen)
+        return;
+    FOpen = false;
+    FConnection.Rollback();
+}
+
 // --------------------------------------------------------------------- field
 
 QVariant TDBField::Value() const
@@ -535,6 +567,14 @@ void TDBQuery::ReadResult()
     FQuery->finish();
 }
 
+void TDBQuery::RememberInsertId()
+{
+    // On PostgreSQL asking for it runs "select lastval()", which fails (and
+    // aborts the transaction) in a session that used no sequence: keys come
+    // back through RETURNING there.
+    FLastInsertId = FConnection->IsMySQL() ? FQuery->lastInsertId() : QVariant();
+}
+
 void TDBQuery::Open()
 {
     Close();
@@ -545,7 +585,7 @@ void TDBQuery::Open()
         ReleaseStatement();
         Fail(msg);
     }
-    FLastInsertId = FQuery->lastInsertId();
+    RememberInsertId();
     ReadResult();
     FState = State::Browse;
     FRow = FRowCount > 0 ? 0 : -1;
@@ -563,7 +603,7 @@ int TDBQuery::ExecSQL()
         ReleaseStatement();
         Fail(msg);
     }
-    FLastInsertId = FQuery->lastInsertId();
+    RememberInsertId();
     const int affected = FQuery->numRowsAffected();
     FQuery->finish();
     return affected;

@@ -87,6 +87,23 @@ private:
     QList<TDBQuery*> FQueries;
 };
 
+// One transaction on a connection: rolled back when it goes out of scope
+// without Commit(), so an early return or an exception can never leave half of
+// a multi-step write behind.
+class TDBTransaction {
+public:
+    explicit TDBTransaction(TDBConnection& connection);
+    ~TDBTransaction();
+    TDBTransaction(const TDBTransaction&) = delete;
+    TDBTransaction& operator=(const TDBTransaction&) = delete;
+    void Commit();
+    void Rollback();
+
+private:
+    TDBConnection& FConnection;
+    bool FOpen = true;
+};
+
 // One named parameter of a statement; Null is a null QVariant.
 struct TDBParam {
     QString Name;
@@ -204,6 +221,7 @@ private:
     void Prepare();
     void BindParams();
     void ReadResult();
+    void RememberInsertId();
     void CheckActive() const;
     QString TableForUpdates() const;
     QStringList KeysForUpdates() const;

@@ -1,0 +1,144 @@
+#include "RestauranteFixture.h"
+#include "UDM1.h"
+#include "uPrincipal.h"
+
+#include <QTimer>
+
+namespace testsupport {
+
+void RestauranteFixture::SetUp()
+{
+    AppFixture::SetUp();
+    WriteAmbientesIni(DefaultAmbientes());
+    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName));
+    for (const char* t : {"produtoentrega", "pagamentoparcial", "entrega", "cliente", "produtopedidovenda",
+                          "pedidovenda", "produto", "formapagamento", "cidade"})
+        Local(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+    for (const char* t : {"ws_adicionais_itens_pedidos", "ws_pedidos_itens", "ws_pedidos", "ws_itens",
+                          "ws_formas_pagamento"})
+        Platform(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+    Local("update configuracao set delivery_usuario = null, delivery_tempoverificacaopedido = 30000");
+    Local("update configuracao2 set delivery_usar_restaurante = true, importaraberto = true, identificacaoacrescimo = '+'");
+    Local("insert into cidade (codcidade, nomecidade, uf) values (1, 'São Paulo', 'SP'), (2, 'Campinas', 'SP')");
+    Local("insert into formapagamento (codformapagamento, descricao) values (1, 'Dinheiro'), (2, 'Cartão')");
+    Local("insert into produto (codproduto, descricao, preco) values (1, 'Pizza', 25), (2, 'Refrigerante', 6), "
+          "(3, 'Lanche', 20)");
+    Platform("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Dinheiro', 1), "
+             "(1, 'Cartão', 2)");
+    Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
+             "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refrigerante', 2, 0), (103, 1, 'Lanche', 3, 0)");
+    CreateModules();
+    ASSERT_TRUE(FPrincipal->ReconectarTudo());
+    FPrincipal->user_id = 1;
+}
+
+void RestauranteFixture::Config1(const QString& set)
+{
+    Local("update configuracao set " + set);
+}
+
+void RestauranteFixture::Config2(const QString& set)
+{
+    Local("update configuracao2 set " + set);
+}
+
+int RestauranteFixture::InserirPedido(PedidoPlataforma p)
+{
+    plat::TDBQuery q(&PlatformConn);
+    q.SetSQL("insert into ws_pedidos (id, user_id, codigo_pedido, data, data_chart2, forma_pagamento, valor_troco, "
+             "opcao_delivery, valor_taxa, sub_total, total, telefone, unidade, cidade, uf, complemento, observacao, "
+             "status, desconto, cep, email, taxa_pagamento, enviado, pedido_codigo_sequencial, bairro, rua, nome) "
+             "values (:id, :user_id, :codigo, :data, :data2, :forma, :troco, :opcao, :taxa, :sub, :total, :fone, "
+             ":unidade, :cidade, :uf, :compl, :obs, :status, :desconto, :cep, :email, :taxapag, 0, :seq, :bairro, "
+             ":rua, :nome)");
+    q.ParamByName("id") = p.Id;
+    q.ParamByName("user_id") = p.UserId;
+    q.ParamByName("codigo") = p.Codigo.isValid() ? p.Codigo : QVariant(QStringLiteral("P%1").arg(p.Id));
+    q.ParamByName("data") = p.Data;
+    q.ParamByName("data2") = p.Data.isNull() ? QVariant() : QVariant(p.Data.toDateTime().date());
+    q.ParamByName("forma") = p.Forma;
+    q.ParamByName("troco") = p.ValorTroco;
+    q.ParamByName("opcao") = p.Opcao;
+    q.ParamByName("taxa") = p.Taxa;
+    q.ParamByName("sub") = p.SubTotal;
+    q.ParamByName("total") = p.Total;
+    q.ParamByName("fone") = p.Telefone;
+    q.ParamByName("unidade") = p.Unidade;
+    q.ParamByName("cidade") = p.Cidade;
+    q.ParamByName("uf") = p.Uf;
+    q.ParamByName("compl") = p.Complemento;
+    q.ParamByName("obs") = p.Observacao;
+    q.ParamByName("status") = p.Status;
+    q.ParamByName("desconto") = p.Desconto;
+    q.ParamByName("cep") = p.Cep;
+    q.ParamByName("email") = p.Email;
+    q.ParamByName("taxapag") = p.TaxaPagamento;
+    q.ParamByName("seq") = p.Sequencial;
+    q.ParamByName("bairro") = p.Bairro;
+    q.ParamByName("rua") = p.Rua;
+    q.ParamByName("nome") = p.Nome;
+    q.ExecSQL();
+    for (const auto& item : p.Itens) {
+        plat::TDBQuery qi(&PlatformConn);
+        qi.SetSQL("insert into ws_pedidos_itens (ID_WS_PEDIDOS, ID_PRODUTO, QTDE, VALOR, OBS, nome) values "
+                  "(:pedido, :produto, :qtde, :valor, :obs, :nome)");
+        qi.ParamByName("pedido") = p.Id;
+        qi.ParamByName("produto") = item.Produto;
+        qi.ParamByName("qtde") = item.Qtde;
+        qi.ParamByName("valor") = item.Valor;
+        qi.ParamByName("obs") = item.Obs;
+        qi.ParamByName("nome") = item.Nome;
+        qi.ExecSQL();
+        const int itemId = qi.LastInsertId().toInt();
+        for (const auto& nome : item.Adicionais) {
+            plat::TDBQuery qa(&PlatformConn);
+            qa.SetSQL("insert into ws_adicionais_itens_pedidos (pedidos_itens_id, nome, valor) values (:i, :n, 1)");
+            qa.ParamByName("i") = itemId;
+            qa.ParamByName("n") = nome;
+            qa.ExecSQL();
+        }
+    }
+    return p.Id;
+}
+
+void RestauranteFixture::PassarRestaurante()
+{
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+}
+
+void RestauranteFixture::PassarRetaguarda()
+{
+    FPrincipal->tImportaPedidoRetaguardaTimer();
+}
+
+void RestauranteFixture::SairDaPausa()
+{
+    FPrincipal->tmrPausarAposErro->stop();
+}
+
+int RestauranteFixture::Contar(const QString& sqlLocal)
+{
+    return LocalValue(sqlLocal).toInt();
+}
+
+bool RestauranteFixture::Enviado(int id)
+{
+    return PlatformValue(QStringLiteral("select enviado from ws_pedidos where id = %1").arg(id)).toInt() != 0;
+}
+
+QList<QVariantList> RestauranteFixture::Linhas(const QString& sqlLocal)
+{
+    plat::TDBQuery q(&LocalConn);
+    q.SetSQL(sqlLocal);
+    q.Open();
+    QList<QVariantList> out;
+    for (; !q.Eof(); q.Next()) {
+        QVariantList row;
+        for (const auto& f : q.Fields())
+            row << f->Value();
+        out << row;
+    }
+    return out;
+}
+
+}

@@ -1,0 +1,540 @@
+// Restaurant order import: pending platform orders become deliveries exactly
+// once, whatever fails in between.
+#include "MaskFormat.h"
+#include "SqlTrace.h"
+#include "RestauranteFixture.h"
+#include "UDM1.h"
+#include "uImportacaoTarune.h"
+#include "uPrincipal.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using testsupport::ItemPlataforma;
+using testsupport::PedidoPlataforma;
+using testsupport::RestauranteFixture;
+
+namespace {
+
+TEST(FormatarTelefone, Masks)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"", ""},
+        {"abc", ""},
+        {"34567890", "3456-7890"},
+        {"934567890", "93456-7890"},
+        {"1134567890", "(11)3456-7890"},
+        {"11987654321", "(11)98765-4321"},
+        {"(11) 98765-4321", "(11)98765-4321"},
+        {"551134567890", "55(11)3456-7890"},
+        {"5511987654321", "55(11)98765-4321"},
+        {"011987654321", "0(11)98765-4321"},  // leading zero kept in front
+        {"1234567", "1234567"},               // any other length: as typed
+        {"01234567", "001234567"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TImportacaoTarune::FormatarTelefone(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(FormatMaskText, FillsFromTheLeft)
+{
+    EXPECT_EQ(plat::FormatMaskText("99999-999;0;_", "01310100"), "01310-100");
+    EXPECT_EQ(plat::FormatMaskText("99999-999;0;_", "0131"), "0131");
+    EXPECT_EQ(plat::FormatMaskText("99999-999;0;_", "013101"), "01310-1");
+    EXPECT_EQ(plat::FormatMaskText("99999-999;0;_", "0131010099"), "01310-10099");
+    EXPECT_EQ(plat::FormatMaskText("(99)9999-9999;0;_", ""), "");
+}
+
+class RestauranteTest : public RestauranteFixture {};
+
+TEST_F(RestauranteTest, PendingOrdersBecomeDeliveries)
+{
+    PedidoPlataforma a;
+    a.Id = 11;
+    a.Codigo = "AB12";
+    a.Forma = "Dinheiro";
+    a.ValorTroco = 50;
+    a.Total = 37;
+    a.SubTotal = 32;
+    a.Itens = {ItemPlataforma{101, 2, 20, "Borda fina", "Pizza", {"Azeitona", "Bacon"}},
+               ItemPlataforma{102, 1, 12, "Não", "Refrigerante", {}}};
+    InserirPedido(a);
+    PedidoPlataforma b;
+    b.Id = 12;
+    b.Telefone = "1934567890";
+    b.Opcao = "False";
+    b.Cidade = "Campinas";
+    InserirPedido(b);
+
+    PassarRestaurante();
+    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(Enviado(11));
+    EXPECT_TRUE(Enviado(12));
+    EXPECT_TRUE(FPrincipal->Label2->text().startsWith("Último Envio Pedido "));
+
+    const auto e = Linhas("select tipo, status, totalprodutos, taxaentrega, taxatotalgeral, troco, pagamentoemdinheiro, "
+                          "observacoes, sequenciadiariaentrega, sequenciadiariabalcao, formapagamento, "
+                          "codigopedidotarunedelivery, datahorasolicitacao from entrega order by codentrega");
+    ASSERT_EQ(e.size(), 2);
+    EXPECT_EQ(e[0][0].toString(), "ENTREGA");
+    EXPECT_EQ(e[0][1].toString(), "Aberta");
+    EXPECT_DOUBLE_EQ(e[0][2].toDouble(), 32);
+    EXPECT_DOUBLE_EQ(e[0][5].toDouble(), 13);  // change: 50 handed over for 37
+    EXPECT_DOUBLE_EQ(e[0][6].toDouble(), 0);   // cleared by the payment step
+    EXPECT_EQ(e[0][7].toString(), "Sem cebola COD SITE: AB12");
+    EXPECT_EQ(e[0][8].toInt(), 1);
+    EXPECT_TRUE(e[0][9].isNull());
+    EXPECT_TRUE(e[0][10].isNull());
+    EXPECT_EQ(e[0][11].toInt(), 11);
+    EXPECT_EQ(e[0][12].toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(12, 30)));
+    EXPECT_EQ(e[1][0].toString(), "BALCAO");
+    EXPECT_TRUE(e[1][8].isNull());
+    EXPECT_EQ(e[1][9].toInt(), 1);
+
+    const auto pg = Linhas("select codformapagamento, valorpago, troco, descformapgto, codpedido from pagamentoparcial "
+                           "order by codpagamentoparcial");
+    ASSERT_EQ(pg.size(), 2);
+    EXPECT_EQ(pg[0][0].toInt(), 1);
+    EXPECT_DOUBLE_EQ(pg[0][1].toDouble(), 50);  // cash: what the customer hands over
+    EXPECT_DOUBLE_EQ(pg[0][2].toDouble(), 13);
+    EXPECT_EQ(pg[0][3].toString(), "Dinheiro");
+    EXPECT_EQ(pg[1][0].toInt(), 2);
+    EXPECT_DOUBLE_EQ(pg[1][1].toDouble(), 30);  // card: the order total
+    EXPECT_DOUBLE_EQ(pg[1][2].toDouble(), 0);
+
+    const auto itens = Linhas("select codproduto, quantidade, valorunitario, valortotal, observacoes, impressao "
+                              "from produtoentrega order by sequencia");
+    ASSERT_EQ(itens.size(), 3);
+    EXPECT_EQ(itens[0][0].toInt(), 1);
+    EXPECT_DOUBLE_EQ(itens[0][2].toDouble(), 10);
+    EXPECT_EQ(itens[0][4].toString(), "Borda fina\r\n+ Azeitona\r\n+ Bacon\r\n");
+    EXPECT_TRUE(itens[0][5].isNull());  // released to kitchen printing
+    EXPECT_EQ(itens[1][4].toString(), "");
+
+    const auto cli = Linhas("select razaosocialnome, telefone, cep, codcidade, numero from cliente order by codcliente");
+    ASSERT_EQ(cli.size(), 2);
+    EXPECT_EQ(cli[0][1].toString(), "(11)98765-4321");
+    EXPECT_EQ(cli[0][2].toString(), "01310-100");
+    EXPECT_EQ(cli[0][3].toInt(), 1);
+    EXPECT_EQ(cli[0][4].toString(), "100");
+    EXPECT_EQ(cli[1][3].toInt(), 2);
+
+    // A second pass changes nothing.
+    PassarRestaurante();
+    EXPECT_EQ(Contar("select count(*) from entrega"), 2);
+    EXPECT_EQ(Contar("select count(*) from produtoentrega"), 3);
+}
+
+TEST_F(RestauranteTest, EachWriteStepFailingOnceStillImportsEveryOrderOnce)
+{
+    const QStringList passos{"cliente", "entrega", "pagamento", "item:1", "item:2", "contagem", "flag"};
+    int base = 100;
+    for (const QString& passo : passos) {
+        SCOPED_TRACE(passo.toStdString());
+        Local("delete from produtoentrega; delete from pagamentoparcial; delete from entrega");
+        for (int k = 0; k < 3; ++k) {
+            PedidoPlataforma p;
+            p.Id = base + k;
+            p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{102, 2, 12, "Não", "Refri", {}}};
+            InserirPedido(p);
+        }
+        auto falhou = std::make_shared<bool>(false);
+        FPrincipal->FInjetarFalha = [passo, falhou](const QString& p) {
+            if (p == passo && !*falhou) {
+                *falhou = true;
+                throw std::runtime_error("falha injetada");
+            }
+        };
+        PassarRestaurante();
+        EXPECT_TRUE(*falhou);
+        EXPECT_TRUE(FPrincipal->PausaAtiva());
+        EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[ImportaRestaurante] falha injetada"));
+        SairDaPausa();
+        PassarRestaurante();
+        ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_TRUE(Enviado(base + k));
+            EXPECT_EQ(Contar(QStringLiteral("select count(*) from entrega where codigopedidotarunedelivery = %1").arg(base + k)), 1);
+        }
+        EXPECT_EQ(Contar("select count(*) from produtoentrega"), 6);
+        EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), 3);
+        EXPECT_EQ(Contar("select count(*) from produtoentrega where codentrega not in (select codentrega from entrega)"), 0);
+        EXPECT_EQ(Contar("select count(*) from (select distinct sequenciadiariaentrega from entrega) s"), 3);
+        base += 10;
+    }
+}
+
+TEST_F(RestauranteTest, LocalSessionKilledMidPass)
+{
+    for (int k = 0; k < 3; ++k) {
+        PedidoPlataforma p;
+        p.Id = 300 + k;
+        p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{103, 1, 20, "Não", "Lanche", {}}};
+        InserirPedido(p);
+    }
+    plat::TDBQuery pid(&DM1->ZConnection1);
+    pid.SetSQL("select pg_backend_pid() as pid");
+    pid.Open();
+    const int backend = pid.FieldByName("pid").AsInteger();
+    int pedidos = 0;
+    FPrincipal->FInjetarFalha = [&](const QString& p) {
+        if (p == "item:1" && ++pedidos == 2)
+            Local(QStringLiteral("select pg_terminate_backend(%1)").arg(backend));
+    };
+    PassarRestaurante();
+    EXPECT_TRUE(FPrincipal->PausaAtiva());
+    FPrincipal->FInjetarFalha = nullptr;
+
+    FPrincipal->tmrPausarAposErroTimer();  // reconnects and ends the pause
+    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Label1->text().toStdString() << " / "
+                                           << FPrincipal->Memo1->toPlainText().toStdString();
+    FPrincipal->user_id = 1;
+    vt::SqlTrace::Recorder rec;
+    PassarRestaurante();
+    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString() << rec.Statements().join("\n").toStdString();
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(Enviado(300 + k));
+        EXPECT_EQ(Contar(QStringLiteral("select count(*) from entrega where codigopedidotarunedelivery = %1").arg(300 + k)), 1);
+    }
+    EXPECT_EQ(Contar("select count(*) from produtoentrega"), 6);
+    EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), 3);
+    EXPECT_EQ(Linhas("select sequenciadiariaentrega from entrega order by sequenciadiariaentrega"),
+              (QList<QVariantList>{{1}, {2}, {3}}));
+}
+
+TEST_F(RestauranteTest, BadPlatformRows)
+{
+    const QString longo = QString(300, u'x');
+    const QString quaseLongo = QString(250, u'y');  // the platform's columns hold 255
+    struct Caso {
+        const char* name;
+        PedidoPlataforma p;
+    };
+    QList<Caso> casos;
+    auto novo = [&](const char* name, auto ajuste) {
+        PedidoPlataforma p;
+        p.Id = 500 + casos.size();
+        ajuste(p);
+        casos.append({name, p});
+    };
+    novo("nulls", [](PedidoPlataforma& p) {
+        p.Telefone = p.Nome = p.Forma = p.Opcao = p.Observacao = p.Cidade = p.Uf = p.Cep = p.Rua = p.Bairro =
+            p.Complemento = p.Email = p.Unidade = p.Data = QVariant();
+        p.Itens = {ItemPlataforma{101, 1, 10, QVariant(), QVariant(), {}}};
+    });
+    novo("quotes", [](PedidoPlataforma& p) {
+        p.Telefone = "11911111111";
+        p.Nome = "D'Ávila \"Zé\" \\ %20 Ltda 😀";
+        p.Rua = "Rua d'Água \\ 12";
+        p.Observacao = "Tocar a campainha; não ligar' --";
+        p.Itens = {ItemPlataforma{101, 1, 10, "Sem 'sal' \\n 😀", "Pizza", {"Queijo 'extra'"}}};
+    });
+    novo("long texts", [&](PedidoPlataforma& p) {
+        p.Telefone = "11922222222";
+        p.Nome = quaseLongo;
+        p.Observacao = longo;
+        p.Complemento = quaseLongo;
+        p.Email = quaseLongo;
+        p.Itens = {ItemPlataforma{101, 1, 10, longo, "Pizza", {quaseLongo}}};
+    });
+    for (int len : {0, 1, 7, 11, 14, 20}) {
+        novo("telephones", [len](PedidoPlataforma& p) {
+            p.Telefone = QString(len, u'9');
+        });
+    }
+    novo("zero and negative quantities", [](PedidoPlataforma& p) {
+        p.Itens = {ItemPlataforma{101, 0, 10, "Não", "Pizza", {}}, ItemPlataforma{102, -2, -12, "Não", "Refri", {}}};
+    });
+    for (const auto& c : casos)
+        InserirPedido(c.p);
+
+    PassarRestaurante();
+    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    for (const auto& c : casos) {
+        EXPECT_TRUE(Enviado(c.p.Id)) << c.name;
+        EXPECT_EQ(Contar(QStringLiteral("select count(*) from entrega where codigopedidotarunedelivery = %1").arg(c.p.Id)), 1)
+            << c.name;
+    }
+    EXPECT_EQ(LocalValue("select razaosocialnome from cliente where razaosocialnome like 'D''%'").toString(),
+              "D'Ávila \"Zé\" \\   Ltda 😀");
+    EXPECT_EQ(LocalValue("select observacoes from produtoentrega where observacoes like 'Sem%'").toString(),
+              "Sem 'sal' \\n 😀\r\n+ Queijo 'extra'\r\n");
+    EXPECT_EQ(LocalValue("select length(observacoes) from entrega where codigopedidotarunedelivery = 502").toInt(), 199);
+    EXPECT_DOUBLE_EQ(LocalValue("select valorunitario from produtoentrega where quantidade = 0").toDouble(), 10);
+    // A blank telephone never matched anyone: each got a customer of its own.
+    EXPECT_EQ(Contar("select count(*) from cliente"), casos.size());
+}
+
+TEST_F(RestauranteTest, ProductLinkVanishingAfterValidationDiverges)
+{
+    PedidoPlataforma p;
+    p.Id = 600;
+    p.Codigo = "DV1";
+    p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{102, 1, 5, "Não", "Refri", {}}};
+    InserirPedido(p);
+    FPrincipal->FInjetarFalha = [this](const QString& passo) {
+        if (passo == "entrega")
+            Platform("update ws_itens set codigo_orvalis = 0 where id = 102");
+    };
+    PassarRestaurante();
+    EXPECT_FALSE(FPrincipal->PausaAtiva());
+    EXPECT_FALSE(Enviado(600));
+    EXPECT_EQ(Contar("select count(*) from entrega"), 0);
+    EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), 0);
+    EXPECT_EQ(Contar("select count(*) from produtoentrega"), 0);
+    EXPECT_EQ(Contar("select count(*) from cliente"), 1);  // the customer stays
+    EXPECT_EQ(FPrincipal->Label2->text(), "Pedido DV1 com divergência de itens");
+    EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith(
+        " - Pedido DV1 com divergência de itens na importação (cabeçalho não importado)"));
+
+    // Linked again: the next pass imports it.
+    FPrincipal->FInjetarFalha = nullptr;
+    Platform("update ws_itens set codigo_orvalis = 2 where id = 102");
+    PassarRestaurante();
+    EXPECT_TRUE(Enviado(600));
+    EXPECT_EQ(Contar("select count(*) from produtoentrega"), 2);
+    EXPECT_EQ(Contar("select count(*) from cliente"), 1);
+}
+
+TEST_F(RestauranteTest, DailyNumbers)
+{
+    const struct {
+        const char* name;
+        bool unificada, zerarEntrega, zerarBalcao, doSite;
+        QList<const char*> tipos;  // "true" = ENTREGA, "false" = BALCAO
+        QList<QVariantList> esperado;  // per delivery: entrega, balcao
+        bool flagEntregaDepois, flagBalcaoDepois;
+    } cases[] = {
+        {"entrega sem zerar", false, false, false, false, {"true", "true"}, {{6, {}}, {7, {}}}, false, false},
+        {"balcao sem zerar", false, false, false, false, {"false"}, {{{}, 4}}, false, false},
+        {"unificada sem zerar", true, false, false, false, {"false", "true"}, {{8, 8}, {9, 9}}, false, false},
+        {"entrega zerar", false, true, false, false, {"true", "true", "true"}, {{1, {}}, {2, {}}, {3, {}}}, false, false},
+        {"balcao zerar", false, false, true, false, {"false", "false"}, {{{}, 1}, {{}, 2}}, false, false},
+        {"entrega zerar so balcao marcado", false, false, true, false, {"true"}, {{6, {}}}, false, true},
+        {"unificada zerar", true, true, true, false, {"true", "false"}, {{1, 1}, {2, 2}}, false, false},
+        {"do site", false, true, false, true, {"true", "false"}, {{41, {}}, {{}, 42}}, false, false},
+        {"do site unificada", true, false, false, true, {"false"}, {{41, 41}}, false, false},
+    };
+    int id = 700;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Local("delete from produtoentrega; delete from pagamentoparcial; delete from entrega");
+        // History: the newest ENTREGA carries 5, the newest BALCAO 3, the
+        // newest of all 7.
+        Local("insert into entrega (tipo, sequenciadiariaentrega, sequenciadiariabalcao) values "
+              "('ENTREGA', 5, null), ('BALCAO', null, 3), ('ENTREGA', 7, 7)");
+        if (!c.unificada)
+            Local("update entrega set sequenciadiariaentrega = 5 where sequenciadiariaentrega = 7");
+        auto b = [](bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); };
+        Config1(QStringLiteral("sequenciaunificada = %1, zerarsequenciadiaria = %2, zerarsequenciadiariabalcao = %3")
+                    .arg(b(c.unificada), b(c.zerarEntrega), b(c.zerarBalcao)));
+        Config2(QStringLiteral("zerasequenciadiariadeliveryerestaurante = %1").arg(b(c.doSite)));
+        QList<int> ids;
+        for (int k = 0; k < c.tipos.size(); ++k) {
+            PedidoPlataforma p;
+            p.Id = id++;
+            p.Opcao = QString::fromLatin1(c.tipos[k]);
+            p.Sequencial = 41 + k;
+            InserirPedido(p);
+            ids << p.Id;
+        }
+        PassarRestaurante();
+        ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+        for (int k = 0; k < ids.size(); ++k) {
+            const auto row = Linhas(QStringLiteral("select sequenciadiariaentrega, sequenciadiariabalcao from entrega "
+                                                   "where codigopedidotarunedelivery = %1").arg(ids[k]));
+            ASSERT_EQ(row.size(), 1);
+            const QVariantList& exp = c.esperado[k];
+            EXPECT_EQ(row[0][0].isNull() ? QVariant() : QVariant(row[0][0].toInt()), exp[0]) << k;
+            EXPECT_EQ(row[0][1].isNull() ? QVariant() : QVariant(row[0][1].toInt()), exp[1]) << k;
+        }
+        EXPECT_EQ(LocalValue("select zerarsequenciadiaria from configuracao").toBool(), c.flagEntregaDepois);
+        EXPECT_EQ(LocalValue("select zerarsequenciadiariabalcao from configuracao").toBool(), c.flagBalcaoDepois);
+    }
+}
+
+TEST_F(RestauranteTest, ItemNotes)
+{
+    const struct {
+        const char* nome;
+        const char* catalogo;
+        const char* obs;
+        QStringList adicionais;
+        const char* esperado;
+    } cases[] = {
+        {"Pizza >> Grande", "Pizza", "Não", {}, "OBS: Pizza >> Grande\r\n"},  // name changed: the whole name
+        {"Pizza >> Grande", "Pizza >> Grande", "Não", {}, "OBS: Grande\r\n"},
+        {"Pizza >> Grande", "Pizza >> Grande", "", {}, "OBS: Grande - \r\n"},
+        {"Pizza >> Grande", "Pizza >> Grande", "Bem passada", {"Bacon"}, "OBS: Grande - Bem passada\r\n+ Bacon\r\n"},
+        {"Pizza", "Pizza", "Não", {}, ""},
+        {"Pizza", "Pizza", "Não", {"Bacon"}, "+ Bacon\r\n"},
+    };
+    int id = 800;
+    for (const auto& c : cases) {
+        Platform(QStringLiteral("update ws_itens set nome_item = '%1' where id = 101").arg(QString::fromUtf8(c.catalogo)));
+        PedidoPlataforma p;
+        p.Id = id++;
+        p.Itens = {ItemPlataforma{101, 1, 10, QString::fromUtf8(c.obs), QString::fromUtf8(c.nome), c.adicionais}};
+        InserirPedido(p);
+        PassarRestaurante();
+        EXPECT_EQ(LocalValue(QStringLiteral("select pe.observacoes from produtoentrega pe join entrega e on "
+                                            "e.codentrega = pe.codentrega where e.codigopedidotarunedelivery = %1")
+                                 .arg(p.Id)).toString(),
+                  QString::fromUtf8(c.esperado))
+            << c.nome << " / " << c.obs;
+    }
+    // An empty add-on label: each line starts with a blank.
+    Config2("identificacaoacrescimo = ''");
+    PedidoPlataforma p;
+    p.Id = id;
+    p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {"Bacon"}}};
+    InserirPedido(p);
+    PassarRestaurante();
+    EXPECT_EQ(LocalValue(QStringLiteral("select pe.observacoes from produtoentrega pe join entrega e on e.codentrega = "
+                                        "pe.codentrega where e.codigopedidotarunedelivery = %1").arg(p.Id)).toString(),
+              " Bacon\r\n");
+}
+
+TEST_F(RestauranteTest, UnmappedPaymentAndNotesForms)
+{
+    PedidoPlataforma p;
+    p.Id = 900;
+    p.Codigo = "XY";
+    p.Forma = "Vale refeição";  // no mapping for the account
+    p.Observacao = "*Não informado*";
+    p.ValorTroco = 0;
+    InserirPedido(p);
+    Config2("importardositeesalvarcomofechada = true, naoimprimirimportacaodelivery = true");
+    PassarRestaurante();
+    const auto e = Linhas("select observacoes, status, troco from entrega");
+    ASSERT_EQ(e.size(), 1);
+    EXPECT_EQ(e[0][0].toString(), "COD SITE: XY");
+    EXPECT_EQ(e[0][1].toString(), "Fechada");
+    const auto pg = Linhas("select codformapagamento, valorpago, descformapgto from pagamentoparcial");
+    EXPECT_EQ(pg[0][0].toInt(), 0);
+    EXPECT_DOUBLE_EQ(pg[0][1].toDouble(), 30);
+    EXPECT_EQ(pg[0][2].toString(), "");
+    EXPECT_EQ(LocalValue("select impressao from produtoentrega").toString(), "1");  // held from printing
+}
+
+TEST_F(RestauranteTest, CustomerMatchedByTelephone)
+{
+    Local("insert into cliente (codcliente, razaosocialnome, telefone, codcidade, datacadastro) values "
+          "(70, 'Antigo', '(11)8765-4321', 2, '2020-01-01'), (71, 'Sem fone', null, 1, '2020-01-01')");
+    PedidoPlataforma p;
+    p.Id = 950;
+    p.Nome = "Novo%20Nome";
+    p.Telefone = "11987654321";  // 11 digits: the 10-digit form matches
+    InserirPedido(p);
+    PassarRestaurante();
+    EXPECT_EQ(Contar("select count(*) from cliente"), 2);
+    const auto c = Linhas("select razaosocialnome, observacao, telefone, codcidade, datacadastro from cliente where "
+                          "codcliente = 70");
+    EXPECT_EQ(c[0][0].toString(), "Novo Nome");
+    EXPECT_EQ(c[0][1].toString(), "Novo Nome");
+    EXPECT_EQ(c[0][2].toString(), "(11)98765-4321");
+    EXPECT_EQ(c[0][3].toInt(), 2);  // kept
+    EXPECT_EQ(c[0][4].toDateTime().date(), QDate(2020, 1, 1));
+    EXPECT_EQ(LocalValue("select codcliente from entrega").toInt(), 70);
+}
+
+TEST_F(RestauranteTest, CancellationsOnePerPassAndFlagOnlyForImported)
+{
+    for (int id : {1001, 1002}) {
+        PedidoPlataforma p;
+        p.Id = id;
+        InserirPedido(p);
+    }
+    PassarRestaurante();
+    ASSERT_TRUE(Enviado(1001) && Enviado(1002));
+    Platform("update ws_pedidos set status = 'Cancelado', enviado = 0 where id in (1001, 1002)");
+    PassarRestaurante();
+    EXPECT_EQ(Contar("select count(*) from entrega where status = 'Cancelada'"), 1);
+    PassarRestaurante();
+    EXPECT_EQ(Contar("select count(*) from entrega where status = 'Cancelada'"), 2);
+    EXPECT_TRUE(Enviado(1001) && Enviado(1002));
+
+    // Imported but never flagged (the flag failed): flagged, nothing written.
+    Platform("update ws_pedidos set status = 'Aberto', enviado = 0 where id = 1001");
+    PassarRestaurante();
+    EXPECT_TRUE(Enviado(1001));
+    EXPECT_EQ(Contar("select count(*) from entrega"), 2);
+}
+
+TEST_F(RestauranteTest, NothingWrittenWithoutSwitchOrWithInvalidItems)
+{
+    PedidoPlataforma p;
+    p.Id = 1100;
+    InserirPedido(p);
+    Config2("importaraberto = false");
+    PassarRestaurante();
+    EXPECT_FALSE(Enviado(1100));
+    EXPECT_EQ(Contar("select count(*) from entrega"), 0);
+    EXPECT_EQ(Contar("select count(*) from cliente"), 0);
+
+    Config2("importarfinalizado = true");
+    PedidoPlataforma q;
+    q.Id = 1101;
+    q.Codigo = "INV";
+    q.Itens = {ItemPlataforma{101, 1, 1, "Não", "Pizza", {}}, ItemPlataforma{999, 1, 1, "Não", "", {}},
+               ItemPlataforma{102, 1, 1, "Não", "Refri", {}}};
+    Platform("update ws_itens set codigo_orvalis = 77 where id = 102");
+    InserirPedido(q);
+    PassarRestaurante();
+    EXPECT_FALSE(Enviado(1101));
+    EXPECT_EQ(FPrincipal->Label2->text(),
+              "Pedido INV: Item \"Item ID 999\" não possui código Orvalis na nuvem; Item \"Refri\" com código Orvalis 77 "
+              "não existe no banco PostgreSQL");
+    EXPECT_TRUE(FPrincipal->Memo1->toPlainText().contains("Pedido INV:"));
+    EXPECT_EQ(Contar("select count(*) from entrega where codigopedidotarunedelivery = 1101"), 0);
+}
+
+TEST_F(RestauranteTest, OrderListedTwiceIsHandledOnce)
+{
+    Platform("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Cartão', 2)");
+    PedidoPlataforma p;
+    p.Id = 1200;
+    InserirPedido(p);
+    PassarRestaurante();
+    EXPECT_EQ(Contar("select count(*) from entrega"), 1);
+    EXPECT_TRUE(Enviado(1200));
+}
+
+TEST_F(RestauranteTest, OtherAccountsAndSwitchedOffOrdersStayUntouched)
+{
+    PedidoPlataforma p;
+    p.Id = 1300;
+    p.UserId = 2;
+    InserirPedido(p);
+    PedidoPlataforma q;
+    q.Id = 1301;
+    InserirPedido(q);
+    Config2("delivery_nao_atualizar_pedidos = true");
+    PassarRestaurante();
+    EXPECT_EQ(Contar("select count(*) from entrega"), 0);
+    Config2("delivery_nao_atualizar_pedidos = false");
+    PassarRestaurante();
+    EXPECT_FALSE(Enviado(1300));
+    EXPECT_TRUE(Enviado(1301));
+    EXPECT_EQ(Contar("select count(*) from entrega"), 1);
+}
+
+TEST_F(RestauranteTest, StoredDeliveryNumbered)
+{
+    Local("insert into entrega (codentrega, tipo, sequenciadiariaentrega) values (1, 'ENTREGA', 4), "
+          "(2, 'ENTREGA', null)");
+    Config1("zerarsequenciadiaria = false");
+    DM1->QConfiguracao.Refresh();
+    // The newest ENTREGA is the delivery itself, which has no number yet.
+    FPrincipal->SequenciaDiariaEntrega(2);
+    EXPECT_EQ(LocalValue("select sequenciadiariaentrega from entrega where codentrega = 2").toInt(), 1);
+    EXPECT_TRUE(LocalValue("select sequenciadiariabalcao from entrega where codentrega = 2").isNull());
+}
+
+}
