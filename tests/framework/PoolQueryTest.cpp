@@ -1,8 +1,7 @@
 // The query pool on both real servers: reuse per thread and connection, the
 // per-thread limit, the purge of ended threads, giving queries back; and the
 // counter of live data-access objects.
-#include "DBComponents.h"
-#include "TestDatabases.h"
+#include "QueryBothServers.h"
 #include "vtDAO.h"
 #include "vtPoolQuery.h"
 
@@ -12,17 +11,14 @@
 using namespace vt;
 using plat::TDBConnection;
 using plat::TDBQuery;
-using testsupport::DatabaseSuite;
 
 namespace {
 
-enum class Side { Pg, My };
-
-class PoolQuery : public DatabaseSuite, public ::testing::WithParamInterface<Side> {
+class PoolQuery : public fwtest::BothServers {
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
+        BothServers::SetUp();
         Configure(conn);
         conn.Connect();
         // Every case starts with no entries of this thread, so the limit counts only
@@ -33,14 +29,6 @@ protected:
     {
         TvtPoolQuery::LimparConexao(&conn);
         EXPECT_TRUE(De(conn).isEmpty());
-    }
-    bool Pg() const { return GetParam() == Side::Pg; }
-    void Configure(TDBConnection& c) const
-    {
-        if (Pg())
-            testsupport::ConfigurePg(c, PgName);
-        else
-            testsupport::ConfigureMy(c, MyName);
     }
     static QList<TvtPoolQuery::TInfoEntrada> De(const TDBConnection& c)
     {
@@ -300,8 +288,7 @@ TEST_P(PoolQuery, AFailedStatementIsGivenBackAndReused)
     EXPECT_EQ(Valor(*outra, 1), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothServers, PoolQuery, ::testing::Values(Side::Pg, Side::My),
-                         [](const auto& info) { return info.param == Side::Pg ? "Pg" : "My"; });
+FW_BOTH_SERVERS(PoolQuery);
 
 TEST(ContadorDAO, BirthsAndDeathsOnSeveralThreadsBalance)
 {

@@ -1,15 +1,12 @@
 // The query wrapper: dialect by provider, the private MySQL copy, statements, cached
 // edits and the extra condition and ordering, on both real servers.
-#include "DBComponents.h"
-#include "SqlTrace.h"
-#include "TestDatabases.h"
+#include "QueryBothServers.h"
 #include "vtQuery.h"
 
 #include <gtest/gtest.h>
 
 using namespace vt;
 using plat::TDBConnection;
-using testsupport::DatabaseSuite;
 
 namespace {
 
@@ -87,26 +84,16 @@ TEST(Query, SqlLinesReadBackWithALineBreakAfterEach)
     EXPECT_EQ(q->SQL(), QString());
 }
 
-enum class Side { Pg, My };
-
-class QueryOnServer : public DatabaseSuite, public ::testing::WithParamInterface<Side> {
+class QueryOnServer : public fwtest::BothServers {
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
+        BothServers::SetUp();
         Configure(conn);
         conn.Connect();
         conn.ExecSQL("drop table if exists t_query");
         conn.ExecSQL(Pg() ? "create table t_query (id serial primary key, nome varchar(40), valor integer)"
                           : "create table t_query (id int auto_increment primary key, nome varchar(40), valor int)");
-    }
-    bool Pg() const { return GetParam() == Side::Pg; }
-    void Configure(TDBConnection& c) const
-    {
-        if (Pg())
-            testsupport::ConfigurePg(c, PgName);
-        else
-            testsupport::ConfigureMy(c, MyName);
     }
 
     TDBConnection conn;
@@ -238,7 +225,6 @@ TEST_P(QueryOnServer, PrivateCopyThatCannotConnectRaises)
         EXPECT_THROW(TvtQuery::New(&errada, true), plat::EDatabaseError);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothServers, QueryOnServer, ::testing::Values(Side::Pg, Side::My),
-                         [](const auto& info) { return info.param == Side::Pg ? "Pg" : "My"; });
+FW_BOTH_SERVERS(QueryOnServer);
 
 } // namespace
