@@ -63,6 +63,22 @@ void TFPrincipal::PontoDeFalha(const QString& passo)
         FInjetarFalha(passo);
 }
 
+QVariant TFPrincipal::BuscarCidade(const QString& nome, const QString& uf)
+{
+    const QString chave = nome + u'|' + uf;
+    auto it = FCache.Cidades.constFind(chave);
+    if (it != FCache.Cidades.cend())
+        return *it;
+    auto& cidade = DM1->QVerificaCidade;
+    cidade.ParamByName(QStringLiteral("nomecidade")) = nome;
+    cidade.ParamByName(QStringLiteral("uf")) = uf;
+    cidade.Open();
+    const QVariant cod = cidade.IsEmpty() ? Nulo() : QVariant(F(cidade, "codcidade").AsInteger());
+    cidade.Close();
+    FCache.Cidades.insert(chave, cod);
+    return cod;
+}
+
 void TFPrincipal::MarcarEnviado(int id, bool enviado)
 {
     auto& q = DM1->QAtualizarEnviadoPedido;
@@ -84,6 +100,7 @@ void TFPrincipal::MostrarItensInvalidos(const QString& codigoPedido, const QStri
 void TFPrincipal::ImportarPedidosRestaurante()
 {
     TConfigPedidos cfg = LerConfigPedidos();
+    FCache = {};
     auto& lista = DM1->QVerificar_ws_pedidos;
     lista.ParamByName(QStringLiteral("user_id")) = user_id;
     lista.Open();
@@ -99,10 +116,7 @@ void TFPrincipal::ImportarPedidosRestaurante()
         auto& entrega = DM1->QEnviarEntrega;
         entrega.ParamByName(QStringLiteral("pedido_id")) = id;
         entrega.Open();
-        auto& cidade = DM1->QVerificaCidade;
-        cidade.ParamByName(QStringLiteral("nomecidade")) = F(lista, "cidade").AsString();
-        cidade.ParamByName(QStringLiteral("uf")) = F(lista, "uf").AsString();
-        cidade.Open();
+        FCodCidade = BuscarCidade(F(lista, "cidade").AsString(), F(lista, "uf").AsString());
 
         const QString status = F(lista, "status").AsString();
         if (!entrega.IsEmpty()) {
@@ -124,7 +138,7 @@ void TFPrincipal::ImportarPedidosRestaurante()
         }
 
         QString motivo;
-        if (!TImportacaoTarune::ValidarItensPedido(id, user_id, motivo)) {
+        if (!TImportacaoTarune::ValidarItensPedido(id, user_id, motivo, &FCache.Produtos)) {
             MostrarItensInvalidos(F(lista, "codigo_pedido").AsString(), motivo);
             lista.Next();
             continue;
@@ -184,8 +198,7 @@ void TFPrincipal::GravarCliente()
         ins.ParamByName(QStringLiteral("telefone")) = fone;
         ins.ParamByName(QStringLiteral("email")) = email;
         ins.ParamByName(QStringLiteral("datacadastro")) = plat::Now();
-        ins.ParamByName(QStringLiteral("codcidade")) =
-            DM1->QVerificaCidade.IsEmpty() ? Nulo() : QVariant(F(DM1->QVerificaCidade, "codcidade").AsInteger());
+        ins.ParamByName(QStringLiteral("codcidade")) = FCodCidade;
         ins.Open();
         codcliente = F(ins, "codcliente").AsInteger();
         ins.Close();
@@ -338,8 +351,15 @@ void TFPrincipal::AjustaPagamentoEntrega(int CodEntrega, int CodPagamentoOrvalis
     auto& pagamento = DM1->TabPagamento;
     entrega.ParamByName(QStringLiteral("codentrega")) = CodEntrega;
     entrega.Open();
-    forma.ParamByName(QStringLiteral("codformapagamento")) = CodPagamentoOrvalis;
-    forma.Open();
+    auto achada = FCache.Formas.constFind(CodPagamentoOrvalis);
+    if (achada == FCache.Formas.cend()) {
+        forma.ParamByName(QStringLiteral("codformapagamento")) = CodPagamentoOrvalis;
+        forma.Open();
+        achada = FCache.Formas.insert(
+            CodPagamentoOrvalis, {forma.IsEmpty() ? QVariant(0) : QVariant(F(forma, "codformapagamento").AsInteger()),
+                                  F(forma, "descricao").AsString()});
+        forma.Close();
+    }
     pagamento.ParamByName(QStringLiteral("codentrega")) = CodEntrega;
     pagamento.Open();
 
@@ -348,9 +368,9 @@ void TFPrincipal::AjustaPagamentoEntrega(int CodEntrega, int CodPagamentoOrvalis
     pagamento.Append();
     F(pagamento, "codpedido").SetValue(0);
     F(pagamento, "codentrega").SetValue(CodEntrega);
-    F(pagamento, "codformapagamento").SetValue(forma.IsEmpty() ? 0 : F(forma, "codformapagamento").AsInteger());
+    F(pagamento, "codformapagamento").SetValue(achada->first);
     F(pagamento, "valorpago").SetValue(emDinheiro > 0 ? emDinheiro : F(entrega, "taxatotalgeral").AsFloat());
-    F(pagamento, "descformapgto").SetValue(F(forma, "descricao").AsString());
+    F(pagamento, "descformapgto").SetValue(achada->second);
     F(pagamento, "troco").SetValue(F(entrega, "troco").AsFloat());
     F(pagamento, "horapagamento").SetValue(agora.time());
     F(pagamento, "datahorainsercao").SetValue(agora);

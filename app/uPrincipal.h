@@ -5,6 +5,9 @@
 // event, two countdown badges and a progress bar; five timers drive the work.
 #include <QMainWindow>
 #include <QString>
+#include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QVariant>
 #include <cstdint>
 #include <functional>
@@ -176,6 +179,16 @@ private:
 
     std::unique_ptr<plat::TDBTransaction> FTransacao;
     TSequencias FSequenciasPendentes;
+
+    // Lookups that nothing in a pass changes are read once per pass.
+    struct TCachePassagem {
+        QHash<QString, QVariant> Cidades;  // "nome|uf" -> codcidade or null
+        QHash<int, QPair<QVariant, QString>> Formas;  // code -> (codformapagamento, descricao)
+        QSet<int> Produtos;  // local product codes found
+    };
+    TCachePassagem FCache;
+    QVariant FCodCidade;  // city of the order being imported
+    QVariant BuscarCidade(const QString& nome, const QString& uf);
 
     std::unique_ptr<plat::TNamedMutex> FMutex;
     plat::TDataSource* FDataSource = nullptr;

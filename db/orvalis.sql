@@ -304,3 +304,7 @@ CREATE TABLE produtopedidovenda (
   observacaoitem text
 );
 CREATE INDEX produtopedidovenda_pedido ON produtopedidovenda (codpedidovenda);
+
+-- The order imports look customers up by their telephone's digits.
+CREATE INDEX cliente_telefone_digitos
+  ON cliente ((REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','')));

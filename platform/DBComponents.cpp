@@ -463,6 +463,24 @@ void TDBQuery::ReleaseStatement()
 {
     FQuery.reset();
     FPreparedGeneration = 0;
+    FWriteStatements.clear();
+}
+
+QSqlQuery& TDBQuery::WriteStatement(const QString& sql)
+{
+    // The write-back statements of cached edits repeat (same table, same
+    // columns): each is prepared once per session.
+    if (FWriteGeneration != FConnection->Generation()) {
+        FWriteStatements.clear();
+        FWriteGeneration = FConnection->Generation();
+    }
+    auto it = FWriteStatements.find(sql);
+    if (it != FWriteStatements.end())
+        return *it->second;
+    auto q = std::make_unique<QSqlQuery>(FConnection->Db());
+    if (!q->prepare(sql))
+        Fail(SqlErrorText(q->lastError()));
+    return *FWriteStatements.emplace(sql, std::move(q)).first->second;
 }
 
 void TDBQuery::SetSQL(const QString& sql)
@@ -847,7 +865,6 @@ void TDBQuery::ApplyRow(int row)
     const bool mysql = FConnection->IsMySQL();
     const QString table = TableForUpdates();
     const auto& changed = FChanged[size_t(row)];
-    QSqlQuery q(FConnection->Db());
     QList<QPair<QString, QVariant>> traced;
     QList<QVariant> values;
     QString sql;
@@ -886,15 +903,17 @@ void TDBQuery::ApplyRow(int row)
         }
         sql = QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(u", "), where.join(QLatin1String(" and ")));
     }
-    if (!q.prepare(sql))
-        Fail(SqlErrorText(q.lastError()));
+    QSqlQuery& q = WriteStatement(sql);
     for (int i = 0; i < values.size(); ++i) {
         q.bindValue(i, ToBindable(values[i]));
         traced.append({QString::number(i), values[i]});
     }
     vt::SqlTrace::Add(sql, traced);
-    if (!q.exec())
-        Fail(SqlErrorText(q.lastError()));
+    if (!q.exec()) {
+        const QString msg = SqlErrorText(q.lastError());
+        FWriteStatements.erase(sql);
+        Fail(msg);
+    }
     if (FRowStatus[size_t(row)] == rsInserted) {
         if (!mysql && q.next()) {
             const QSqlRecord rec = q.record();
@@ -913,6 +932,7 @@ void TDBQuery::ApplyRow(int row)
             }
         }
     }
+    q.finish();
 }
 
 void TDBQuery::ApplyUpdates()

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -226,6 +227,7 @@ private:
     QString TableForUpdates() const;
     QStringList KeysForUpdates() const;
     void ApplyRow(int row);
+    QSqlQuery& WriteStatement(const QString& sql);
     int FieldCount() const { return static_cast<int>(FFields.size()); }
     QVariant& Cell(int row, int col) { return FData[size_t(row) * FFields.size() + size_t(col)]; }
     [[noreturn]] void Fail(const QString& message) const;
@@ -251,6 +253,8 @@ private:
     std::vector<QVariant> FBuffer;
     std::vector<bool> FBufferChanged;
     QVariant FLastInsertId;
+    std::map<QString, std::unique_ptr<QSqlQuery>> FWriteStatements;
+    uint64_t FWriteGeneration = 0;
 };
 
 }

@@ -11,7 +11,8 @@ QString SomenteNumero(const QString& texto)
     return out;
 }
 
-bool TImportacaoTarune::ValidarItensPedido(int APedidoId, int AUserId, QString& AMotivo)
+bool TImportacaoTarune::ValidarItensPedido(int APedidoId, int AUserId, QString& AMotivo,
+                                           QSet<int>* AProdutosExistentes)
 {
     AMotivo.clear();
     if (!DM1 || !DM1->DMConexaoNuvem.Connected() || !DM1->ZConnection1.Connected()) {
@@ -35,12 +36,17 @@ bool TImportacaoTarune::ValidarItensPedido(int APedidoId, int AUserId, QString& 
             rotulo = QStringLiteral("Item ID ") + itens.FieldByName(QStringLiteral("ID_PRODUTO")).AsString();
         const auto& codigo = itens.FieldByName(QStringLiteral("codigo_orvalis"));
         if (!codigo.IsNull() && codigo.AsInteger() > 0) {
-            produto.ParamByName(QStringLiteral("codproduto")) = codigo.AsInteger();
+            const int cod = codigo.AsInteger();
+            if (AProdutosExistentes && AProdutosExistentes->contains(cod))
+                continue;
+            produto.ParamByName(QStringLiteral("codproduto")) = cod;
             produto.Open();
             if (produto.IsEmpty())
                 erros << QStringLiteral("Item \"%1\" com código Orvalis %2 não existe no banco PostgreSQL")
                              .arg(rotulo)
-                             .arg(codigo.AsInteger());
+                             .arg(cod);
+            else if (AProdutosExistentes)
+                AProdutosExistentes->insert(cod);
             produto.Close();
         } else {
             erros << QStringLiteral("Item \"%1\" não possui código Orvalis na nuvem").arg(rotulo);

@@ -1,0 +1,226 @@
+// Restaurant order import against the local throwaway servers: one pass over
+// 500 pending orders of 3 items, beside a baseline that writes the same rows
+// with prepared statements, one transaction per order.
+//
+//   scripts/dbs.sh start && build/bench/restaurante_bench && scripts/dbs.sh stop
+#include "Application.h"
+#include "DBComponents.h"
+#include "SqlTrace.h"
+#include "TestDatabases.h"
+#include "UDM1.h"
+#include "dbDMConexao.h"
+#include "uAppPaths.h"
+#include "uPrincipal.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+constexpr int kPedidos = 500;
+constexpr int kItens = 3;
+
+void Exec(plat::TDBConnection& c, const QString& sql)
+{
+    c.ExecSQL(sql);
+}
+
+void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem)
+{
+    Exec(local, "delete from configuracao; delete from configuracao2");
+    Exec(local, "insert into configuracao (codconfiguracao, delivery_tempoverificacaopedido) values (1, 30000)");
+    Exec(local, "insert into configuracao2 (codconfiguracao, delivery_usar_restaurante, importaraberto, "
+                "identificacaoacrescimo) values (1, true, true, '+')");
+    Exec(local, "insert into cidade (nomecidade, uf) values ('São Paulo', 'SP')");
+    Exec(local, "insert into formapagamento (codformapagamento, descricao) values (1, 'Dinheiro'), (2, 'Cartão')");
+    Exec(local, "insert into produto (codproduto, descricao) values (1, 'Pizza'), (2, 'Refri'), (3, 'Lanche')");
+    Exec(nuvem, "insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Cartão', 2)");
+    Exec(nuvem, "insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
+                "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refri', 2, 0), (103, 1, 'Lanche', 3, 0)");
+    QStringList pedidos, itens;
+    for (int i = 1; i <= kPedidos; ++i) {
+        pedidos << QStringLiteral("(%1, 1, 'P%1', '2026-12-14 12:00:00', 'Cartão', 0, 'true', 5, 30, 35, '119%2', 10, "
+                                  "'São Paulo', 'SP', 'Sem cebola', 'Aberto', 0, '01310100', 0, 'Rua A', 'Cliente %1')")
+                       .arg(i)
+                       .arg(10000000 + i);
+        for (int k = 0; k < kItens; ++k)
+            itens << QStringLiteral("(%1, %2, 1, 10, 'Não', 'Item')").arg(i).arg(101 + k);
+    }
+    Exec(nuvem, "insert into ws_pedidos (id, user_id, codigo_pedido, data, forma_pagamento, valor_troco, "
+                "opcao_delivery, valor_taxa, sub_total, total, telefone, unidade, cidade, uf, observacao, status, "
+                "enviado, cep, desconto, rua, nome) values " + pedidos.join(u','));
+    Exec(nuvem, "insert into ws_pedidos_itens (ID_WS_PEDIDOS, ID_PRODUTO, QTDE, VALOR, OBS, nome) values " +
+                    itens.join(u','));
+}
+
+void Limpar(plat::TDBConnection& local, plat::TDBConnection& nuvem)
+{
+    Exec(local, "delete from produtoentrega; delete from pagamentoparcial; delete from entrega; delete from cliente");
+    Exec(nuvem, "update ws_pedidos set enviado = 0");
+}
+
+void Preparar(QSqlQuery& q, const QString& sql)
+{
+    if (!q.prepare(sql))
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+void Executar(QSqlQuery& q)
+{
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+// The same rows, written the plainest way: pending orders and their items read
+// once, then per order one transaction of prepared inserts, then the flag.
+double Referencia(const QString& pgName, const QString& myName)
+{
+    plat::TDBConnection local, nuvem;
+    testsupport::ConfigurePg(local, pgName);
+    testsupport::ConfigureMy(nuvem, myName);
+    local.Connect();
+    nuvem.Connect();
+    QSqlDatabase pg = local.Db(), my = nuvem.Db();
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery ped(my), itens(my), flag(my);
+    Preparar(ped, "select id, codigo_pedido, data, sub_total, valor_taxa, total, telefone, nome, rua, cep from "
+                  "ws_pedidos where user_id = 1 and enviado = 0");
+    Preparar(itens, "select ip.ID_WS_PEDIDOS, i.codigo_orvalis, ip.QTDE, ip.VALOR from ws_pedidos_itens ip join "
+                    "ws_itens i on i.id = ip.ID_PRODUTO join ws_pedidos p on p.id = ip.ID_WS_PEDIDOS where "
+                    "p.user_id = 1 and p.enviado = 0");
+    Preparar(flag, "update ws_pedidos set enviado = 1 where id = ? and user_id = 1");
+    Executar(ped);
+    Executar(itens);
+    QMultiHash<int, QVariantList> porPedido;
+    while (itens.next())
+        porPedido.insert(itens.value(0).toInt(), {itens.value(1), itens.value(2), itens.value(3)});
+    QSqlQuery cli(pg), ent(pg), pag(pg), item(pg);
+    Preparar(cli, "insert into cliente (razaosocialnome, telefone, logradouro, cep, datacadastro) values (?, ?, ?, ?, "
+                  "now()) returning codcliente");
+    Preparar(ent, "insert into entrega (datahorasolicitacao, codcliente, totalprodutos, taxaentrega, taxatotalgeral, "
+                  "observacoes, status, tipo, codigopedidotarunedelivery, sequenciadiariaentrega) values (?, ?, ?, ?, "
+                  "?, ?, 'Aberta', 'ENTREGA', ?, ?) returning codentrega");
+    Preparar(pag, "insert into pagamentoparcial (codpedido, codentrega, codformapagamento, valorpago, troco, "
+                  "horapagamento, datahorainsercao) values (0, ?, 2, ?, 0, now(), now())");
+    Preparar(item, "insert into produtoentrega (codentrega, codproduto, quantidade, valorunitario, valortotal, "
+                   "observacoes, cancelado) values (?, ?, ?, ?, ?, '', false)");
+    int seq = 0;
+    while (ped.next()) {
+        pg.transaction();
+        cli.addBindValue(ped.value(7));
+        cli.addBindValue(ped.value(6));
+        cli.addBindValue(ped.value(8));
+        cli.addBindValue(ped.value(9));
+        Executar(cli);
+        cli.next();
+        ent.addBindValue(ped.value(2).toDateTime().toString(Qt::ISODate));
+        ent.addBindValue(cli.value(0));
+        ent.addBindValue(ped.value(3));
+        ent.addBindValue(ped.value(4));
+        ent.addBindValue(ped.value(5));
+        ent.addBindValue(QStringLiteral("COD SITE: ") + ped.value(1).toString());
+        ent.addBindValue(ped.value(0));
+        ent.addBindValue(++seq);
+        Executar(ent);
+        ent.next();
+        const QVariant codentrega = ent.value(0);
+        pag.addBindValue(codentrega);
+        pag.addBindValue(ped.value(5));
+        Executar(pag);
+        for (const QVariantList& i : porPedido.values(ped.value(0).toInt())) {
+            item.addBindValue(codentrega);
+            item.addBindValue(i[0]);
+            item.addBindValue(i[1]);
+            item.addBindValue(i[2].toDouble() / i[1].toDouble());
+            item.addBindValue(i[2]);
+            Executar(item);
+        }
+        pg.commit();
+        flag.addBindValue(ped.value(0));
+        Executar(flag);
+    }
+    return t.nsecsElapsed() / 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    plat::TApplication app(argc, argv);
+    try {
+        const QString pgName = testsupport::CreatePgDatabase();
+        const QString myName = testsupport::CreateMyDatabase();
+        QTemporaryDir folder;
+        qputenv("XDG_RUNTIME_DIR", folder.path().toUtf8());
+        SetProgramFolder(folder.path());
+        const auto& s = testsupport::Servers();
+        QFile amb(folder.path() + "/ambientes.ini");
+        amb.open(QIODevice::WriteOnly);
+        amb.write(QStringLiteral("[local]\nsenha=%1\nporta=%2\n[nuvem]\nservidor=%3\nporta=%4\nusuario=%5\nsenha=%6\n"
+                                 "banco=%7\n")
+                      .arg(s.PgPassword).arg(s.PgPort).arg(s.MyHost).arg(s.MyPort).arg(s.MyUser, s.MyPassword, myName)
+                      .toUtf8());
+        amb.close();
+        QFile arq(folder.path() + "/arquivo.ini");
+        arq.open(QIODevice::WriteOnly);
+        arq.write(QStringLiteral("[bd]\nnome=%1\n").arg(pgName).toUtf8());
+        arq.close();
+
+        plat::TDBConnection local, nuvem;
+        testsupport::ConfigurePg(local, pgName);
+        testsupport::ConfigureMy(nuvem, myName);
+        local.Connect();
+        nuvem.Connect();
+        Semear(local, nuvem);
+
+        DMConexao = new TDMConexao();
+        DM1 = new TDM1();
+        FPrincipal = new TFPrincipal();
+        if (!FPrincipal->ReconectarTudo())
+            throw std::runtime_error("sem conexão com os servidores de teste");
+        FPrincipal->user_id = 1;
+
+        // Warm-up on the baseline, then each side once more.
+        Referencia(pgName, myName);
+        Limpar(local, nuvem);
+        const double base = Referencia(pgName, myName);
+        Limpar(local, nuvem);
+
+        vt::SqlTrace::Recorder rec;
+        QElapsedTimer t;
+        t.start();
+        FPrincipal->tImportaPedidoSiteRestauranteTimer();
+        const double nosso = t.nsecsElapsed() / 1e9;
+        if (FPrincipal->PausaAtiva())
+            throw std::runtime_error("a passagem terminou em pausa de erro");
+        plat::TDBQuery conta(&local);
+        conta.SetSQL("select count(*) as n from produtoentrega");
+        conta.Open();
+        if (conta.FieldByName("n").AsInteger() != kPedidos * kItens)
+            throw std::runtime_error("a passagem não importou todos os itens");
+
+        std::printf("restaurant import, %d orders x %d items\n", kPedidos, kItens);
+        std::printf("  ours:     %7.3f s  %8.1f orders/s  %5.1f statements/order\n", nosso, kPedidos / nosso,
+                    double(rec.Entries().size()) / kPedidos);
+        std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, kPedidos / base,
+                    (3.0 + kPedidos * (5.0 + kItens)) / kPedidos);
+        std::printf("  ratio ours/baseline: %.2f (goal: at most 4)\n", nosso / base);
+
+        delete FPrincipal;
+        delete DM1;
+        delete DMConexao;
+        testsupport::DropPgDatabase(pgName);
+        testsupport::DropMyDatabase(myName);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "restaurante_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
