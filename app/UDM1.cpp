@@ -130,9 +130,10 @@ TDM1::TDM1()
           "insert into produtopedidovenda(codproduto, codpedidovenda, quantidade, valorunitario, valortotal, "
           "observacaoitem)values(:codproduto, :codpedidovenda, :quantidade, :valorunitario, :valortotal, "
           ":observacaoitem) RETURNING codprodutopedidovenda;");
+    // Notes that were null still get the mark (null || text would stay null).
     local(QCancelarEntregra,
-          "update entrega set status='Cancelada',observacoes=observacoes || ' Cancelado via importador' where "
-          "codentrega=:codentrega");
+          "update entrega set status='Cancelada',observacoes=coalesce(observacoes,'') || ' Cancelado via importador' "
+          "where codentrega=:codentrega");
     nuvem(QValidarItensNuvem,
           "select ip.nome, ip.ID_PRODUTO, i.codigo_orvalis from ws_pedidos_itens ip left join ws_itens i on i.id = "
           "ip.ID_PRODUTO and i.user_id = :user_id where ip.ID_WS_PEDIDOS = :pedido_id");

@@ -679,8 +679,5 @@ void TFPrincipal::btnEnviarNuvemClick()
 
 void TFPrincipal::miPularPedidoClick()
 {
-}
-
-void TFPrincipal::ImportarPedidosRetaguarda()
-{
+    PularPedidoSelecionado();
 }

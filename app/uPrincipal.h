@@ -111,6 +111,7 @@ public:
     // True when the item count diverged and the order's rows were undone.
     bool importaitensentregabalacao(TConfigPedidos& cfg);
     void SequenciaDiariaEntrega(int CodEntrega);
+    void PularPedidoSelecionado();
 
     // Tick handlers and clicks.
     void tEnviaCadastrosTimer();
@@ -167,6 +168,7 @@ private:
     // The order-import work itself.
     void ImportarPedidosRestaurante();
     void ImportarPedidosRetaguarda();
+    void ImportarPedidoRetaguarda();
     TConfigPedidos LerConfigPedidos();
     void PontoDeFalha(const QString& passo);
     void MarcarEnviado(int id, bool enviado);

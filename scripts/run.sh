@@ -3,7 +3,9 @@
 # installs what is missing, builds, starts throwaway PostgreSQL and MariaDB
 # servers with the demo shop and the demo platform account, starts the
 # platform's login stand-in, writes "arquivo.ini" and "ambientes.ini" beside
-# the program and starts it. Ending the program (menu "Sair", or Ctrl+C when
+# the program and starts it. "scripts/run.sh retaguarda" runs the demo shop in
+# back-office mode (its settings row configuracao2.delivery_usar_restaurante
+# set to false) instead of restaurant mode. Ending the program (menu "Sair", or Ctrl+C when
 # there is no display) stops everything this script started.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -38,6 +40,9 @@ my() { mariadb --no-defaults -h 127.0.0.1 -P "$EP_MY_PORT" -u "$EP_MY_USER" -p"$
 # shop's settings choose.
 pg -d postgres -c "CREATE DATABASE orvalis TEMPLATE orvalis_tpl" >/dev/null
 pg -d orvalis -f db/demo/orvalis-demo.sql >/dev/null
+if [ "${1:-}" = "retaguarda" ]; then
+  pg -d orvalis -c "update configuracao2 set delivery_usar_restaurante = false" >/dev/null
+fi
 my -e "CREATE DATABASE ruderovaroraze CHARACTER SET utf8mb4"
 my ruderovaroraze < db/plataforma.sql
 my ruderovaroraze < db/demo/plataforma-demo.sql
