@@ -341,71 +341,64 @@ private:
             recent = name;
     }
 
-    bool object(TJsonData& out, int depth)
+    // Past the opening bracket; `more` tells whether entries follow before the closing one.
+    bool open(char16_t close, int depth, bool& more)
     {
         if (depth > MaxDepth)
             return false;
         ++p_;
-        out.kind_ = TJsonData::TKind::Object;
         skipWhite();
-        if (p_ != end_ && *p_ == u'}') {
+        more = !(p_ != end_ && *p_ == close);
+        if (!more)
             ++p_;
-            return true;
-        }
-        for (;;) {
+        return true;
+    }
+
+    // After an entry: "," asks for another, the closing bracket ends the container.
+    bool separator(char16_t close, bool& more)
+    {
+        skipWhite();
+        if (p_ == end_ || (*p_ != u',' && *p_ != close))
+            return false;
+        more = *p_++ == u',';
+        return true;
+    }
+
+    bool object(TJsonData& out, int depth)
+    {
+        out.kind_ = TJsonData::TKind::Object;
+        bool more = false;
+        if (!open(u'}', depth, more))
+            return false;
+        while (more) {
             skipWhite();
-            if (p_ == end_)
-                return false;
             QString name;
-            if (!key(name, out.names_.size()))
-                return false;
             TJsonValue v;
-            if (!value(v, depth))
+            if (p_ == end_ || !key(name, out.names_.size()) || !value(v, depth))
                 return false;
             out.names_.push_back(std::move(name));
             out.values_.push_back(std::move(v));
-            skipWhite();
-            if (p_ == end_)
+            if (!separator(u'}', more))
                 return false;
-            if (*p_ == u',') {
-                ++p_;
-                continue;
-            }
-            if (*p_ != u'}')
-                return false;
-            ++p_;
-            return true;
         }
+        return true;
     }
 
     bool array(TJsonData& out, int depth)
     {
-        if (depth > MaxDepth)
-            return false;
-        ++p_;
         out.kind_ = TJsonData::TKind::Array;
-        skipWhite();
-        if (p_ != end_ && *p_ == u']') {
-            ++p_;
-            return true;
-        }
-        for (;;) {
+        bool more = false;
+        if (!open(u']', depth, more))
+            return false;
+        while (more) {
             TJsonValue v;
             if (!value(v, depth))
                 return false;
             out.values_.push_back(std::move(v));
-            skipWhite();
-            if (p_ == end_)
+            if (!separator(u']', more))
                 return false;
-            if (*p_ == u',') {
-                ++p_;
-                continue;
-            }
-            if (*p_ != u']')
-                return false;
-            ++p_;
-            return true;
         }
+        return true;
     }
 
     const char16_t* p_;

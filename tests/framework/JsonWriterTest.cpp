@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using namespace vt;
 using namespace jsontest;
@@ -200,6 +201,43 @@ TEST(JsonWriter, AFailingReadNamesTheProperty)
             QStringLiteral("Erro no GetValue() da propriedade [Opcoes]\r\nErro no GetValue() da propriedade [Created_at]\r\n")))
             << e.message().toStdString();
     }
+}
+
+// Seen by no other test, so its member list is first built while the threads race.
+class TConcorrente : public TvtEntidade {
+    VT_ENTITY(TConcorrente)
+public:
+    int32_t Codigo = 0;
+    QString Nome;
+};
+
+const ClassInfo& TConcorrente::StaticClassInfo()
+{
+    static const ClassInfo info = ClassBuilder<TConcorrente>("DTO.Concorrente.TConcorrente")
+                                      .prop("Codigo", &TConcorrente::Codigo, Campo("codigo", "id"))
+                                      .prop("Nome", &TConcorrente::Nome, Campo("nome", "nome"))
+                                      .build();
+    return info;
+}
+
+TEST(JsonWriter, ThreadsShareTheMemberLists)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(8, 0);
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([t, &wrong] {
+            for (int i = 0; i < 200; ++i) {
+                TConcorrente c;
+                c.Codigo = i;
+                TConcorrente back;
+                if (!back.Parse(c.ToJSON()) || back.Codigo != i ||
+                    c.ToJSON() != QStringLiteral(R"({"codigo":%1,"nome":""})").arg(i))
+                    ++wrong[size_t(t)];
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(wrong, std::vector<int>(8, 0));
 }
 
 } // namespace

@@ -71,9 +71,18 @@ struct FieldCase {
 
 class RTTIHelperField : public testsupport::DatabaseSuite {
 protected:
-    // Copies each column named by a case into a fresh entity and compares the property.
-    void check(bool isPg, plat::TDBQuery& q, const std::vector<FieldCase>& cases)
+    // Runs the select of literal values on the side's server, copies each column named
+    // by a case into a fresh entity and compares the property.
+    void check(bool isPg, const QString& sql, const std::vector<FieldCase>& cases)
     {
+        plat::TDBConnection conn;
+        if (isPg)
+            testsupport::ConfigurePg(conn, PgName);
+        else
+            testsupport::ConfigureMy(conn, MyName);
+        conn.Connect();
+        plat::TDBQuery q(&conn);
+        q.SetSQL(sql);
         q.Open();
         ASSERT_EQ(q.RecordCount(), 1);
         for (const FieldCase& c : cases) {
@@ -93,17 +102,12 @@ protected:
 
 TEST_F(RTTIHelperField, PostgreSqlColumnsIntoEachKind)
 {
-    plat::TDBConnection conn;
-    testsupport::ConfigurePg(conn, PgName);
-    conn.Connect();
-    plat::TDBQuery q(&conn);
-    q.SetSQL(QStringLiteral(
+    check(true, QStringLiteral(
         "select null::int as i_null, 42 as i, 5000000000::bigint as big, '   '::text as t_blank, 'abc'::text as t_abc,"
         " ' 17 '::text as t_17, 'false'::text as b_false, 'N'::text as b_n, '0'::text as b_0, true as b_true,"
         " null::text as t_null, 2.5::float8 as f, 12.75::numeric(10,2) as num, '2024-05-17'::text as d_text,"
         " date '2024-05-17' as d, timestamp '2024-05-17 13:45:10' as ts, time '13:45:10' as tm,"
-        " '\\x010203'::bytea as foto, null::bytea as foto_null"));
-    check(true, q,
+        " '\\x010203'::bytea as foto, null::bytea as foto_null"),
           {
               {"Inteiro", "i_null", "Integer:7"}, // a null field leaves an integer alone
               {"Inteiro", "i", "Integer:42"},
@@ -147,14 +151,9 @@ TEST_F(RTTIHelperField, PostgreSqlColumnsIntoEachKind)
 
 TEST_F(RTTIHelperField, MySqlColumnsAndEightBitText)
 {
-    plat::TDBConnection conn;
-    testsupport::ConfigureMy(conn, MyName);
-    conn.Connect();
-    plat::TDBQuery q(&conn);
-    q.SetSQL(QStringLiteral("select cast(x'e9e7' as binary) as latin, 1 as um, 0 as zero, null as nada,"
+    check(false, QStringLiteral("select cast(x'e9e7' as binary) as latin, 1 as um, 0 as zero, null as nada,"
                             " cast('2024-05-17 13:45:10' as datetime) as ts, cast(x'010203' as binary) as foto,"
-                            " 'false' as b_false, cast(2.5 as decimal(10,2)) as dez"));
-    check(false, q,
+                            " 'false' as b_false, cast(2.5 as decimal(10,2)) as dez"),
           {
               {"Ansi", "latin", "UnicodeString:\xc3\xa9\xc3\xa7"}, // bytes widened one by one
               {"Logico", "um", "Boolean:True"},
