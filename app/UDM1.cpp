@@ -134,6 +134,25 @@ TDM1::TDM1()
     local(QCancelarEntregra,
           "update entrega set status='Cancelada',observacoes=coalesce(observacoes,'') || ' Cancelado via importador' "
           "where codentrega=:codentrega");
+    local(QSetores, "select codsetor, setor from setor");
+    local(QGrupos, "select codgrupo, codsetor, nomegrupo,naoenviardelivery,observacao,dias_semana from grupo ");
+    local(QProdutos,
+          "select p.codproduto, p.codgrupo, p.descricao, p.preco, p.promocao, p.inativo, p.quantidade, p.aplicacao, "
+          "p.naoenviardelivery, p.classe, p.qtddelivery, p.observacaofixa, p.qtdminimacompra, p.qtdacrescimocompra, "
+          "p.qtdmaximacompra, p.unidademedida, dias_semana from produto p ORDER BY CODPRODUTO");
+    local(QSemMovimentacao,
+          "select p.codproduto, p.descricao from produto p where codproduto not in (select pc.codproduto from "
+          "produtocompra pc inner join compra co on co.codcompra = pc.codcompra where pc.codproduto = p.codproduto and "
+          "dataentrada >= :d1 and dataentrada <= :d2) and codproduto not in (select pv.codproduto from produtovenda "
+          "pv inner join venda ve on ve.codvenda = pv.codvenda where pv.codproduto = p.codproduto and datasaida >= :d1 "
+          "and datasaida <= :d2)");
+    local(QPromocoesAtivas,
+          "select * from promocaoproduto  where codpromocao in (select codpromocao from promocao where status = 't') "
+          "order by codproduto, codpromocaoproduto");
+    local(QCodigosTodos, "select * from codigobarra order by codproduto, codcodigobarra");
+    local(QGravarUltimaExportacao,
+          "update configuracao set delivery_datahoraimportacaoexportacao = :agora where codconfiguracao = "
+          ":codconfiguracao");
     nuvem(QValidarItensNuvem,
           "select ip.nome, ip.ID_PRODUTO, i.codigo_orvalis from ws_pedidos_itens ip left join ws_itens i on i.id = "
           "ip.ID_PRODUTO and i.user_id = :user_id where ip.ID_WS_PEDIDOS = :pedido_id");

@@ -50,6 +50,16 @@ public:
     plat::TDBQuery QInsereProdutoPedido;     // local
     plat::TDBQuery QCancelarEntregra;        // local
 
+    // Catalogue export (local). The platform side is read and written by
+    // table, see uEspelhoPlataforma.h.
+    plat::TDBQuery QSetores;
+    plat::TDBQuery QGrupos;
+    plat::TDBQuery QProdutos;
+    plat::TDBQuery QSemMovimentacao;       // products without purchase or sale in a window
+    plat::TDBQuery QPromocoesAtivas;       // rows of active promotions, first per product
+    plat::TDBQuery QCodigosTodos;          // every bar code, by product
+    plat::TDBQuery QGravarUltimaExportacao;
+
     // The item check of the order imports.
     plat::TDBQuery QValidarItensNuvem;       // platform
     plat::TDBQuery QValidarProdutoLocal;     // local

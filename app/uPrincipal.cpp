@@ -672,11 +672,6 @@ void TFPrincipal::pnlBadgeProdutosClick()
         btnEnviarNuvem->click();
 }
 
-void TFPrincipal::btnEnviarNuvemClick()
-{
-    // The catalogue export is not built yet: the frame runs around no work.
-}
-
 void TFPrincipal::miPularPedidoClick()
 {
     PularPedidoSelecionado();

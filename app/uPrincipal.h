@@ -112,6 +112,8 @@ public:
     bool importaitensentregabalacao(TConfigPedidos& cfg);
     void SequenciaDiariaEntrega(int CodEntrega);
     void PularPedidoSelecionado();
+    // Stock published for a product: the reserve taken off, never below 0.
+    static double EstoqueParaSite(double quantidade, double reserva, const QString& tipoReserva, double qtdDelivery);
 
     // Tick handlers and clicks.
     void tEnviaCadastrosTimer();
@@ -169,6 +171,8 @@ private:
     void ImportarPedidosRestaurante();
     void ImportarPedidosRetaguarda();
     void ImportarPedidoRetaguarda();
+    void EnviarCatalogo();
+    void AvancarProgresso();
     TConfigPedidos LerConfigPedidos();
     void PontoDeFalha(const QString& passo);
     void MarcarEnviado(int id, bool enviado);

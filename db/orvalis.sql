@@ -18,7 +18,7 @@ CREATE TABLE configuracao (
   delivery_cargacompletagrupos boolean DEFAULT false,
   delivery_cargacompletaproduto boolean DEFAULT false,
   delivery_nomebanco varchar(50),
-  delivery_tiporeserva varchar(10),
+  delivery_tiporeserva varchar(20),  -- holds "PORCENTAGEM" (11 letters)
   delivery_qtdreserva double precision DEFAULT 0,
   delivery_user_id integer DEFAULT 0,
   delivery_tempoverificacaopedido integer DEFAULT 30000,

@@ -35,8 +35,13 @@ QString SqlErrorText(const QSqlError& err)
 // clock time the program meant, on both servers.
 QVariant ToBindable(const QVariant& v)
 {
+    // NULL is an invalid or null QVariant (a null column read back); an empty
+    // text stays an empty text, even when it was born as a null QString (a
+    // null field read AsString), which the drivers would otherwise send as NULL.
     if (!v.isValid() || v.isNull())
         return QVariant();
+    if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
+        return QVariant(QStringLiteral(""));
     switch (v.metaType().id()) {
     case QMetaType::QDateTime:
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));

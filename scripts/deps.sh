@@ -11,6 +11,7 @@ packages=(
   postgresql-15 postgresql-client-15
   mariadb-server mariadb-client
   xvfb xauth
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,242 @@
+#include "uEspelhoPlataforma.h"
+#include "DBComponents.h"
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+// Rows per statement: keeps every statement well below the server's limit on
+// parameters.
+constexpr int kLote = 200;
+
+bool Numerico(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Nulo(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+// Whether writing `novo` over `atual` (as the server returned it) changes
+// the stored value.
+bool Igual(const QVariant& atual, const QVariant& novo)
+{
+    if (Nulo(atual) || Nulo(novo))
+        return Nulo(atual) && Nulo(novo);
+    if (Numerico(novo)) {
+        bool ok = false;
+        const double a = atual.metaType().id() == QMetaType::QString ? atual.toString().toDouble(&ok)
+                                                                      : atual.toDouble(&ok);
+        const double b = novo.toDouble();
+        return ok && std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
+    }
+    return atual.toString() == novo.toString();
+}
+
+}  // namespace
+
+TEspelhoPlataforma::TEspelhoPlataforma(const QString& tabela, const QStringList& colunas)
+    : FTabela(tabela), FColunas(colunas)
+{
+    FColunaCodigo = int(FColunas.indexOf(QStringLiteral("codigo_orvalis")));
+}
+
+int TEspelhoPlataforma::Coluna(const QString& nome) const
+{
+    const int c = int(FColunas.indexOf(nome));
+    if (c < 0)
+        throw plat::EDatabaseError(QStringLiteral("Coluna %1 fora do espelho de %2").arg(nome, FTabela));
+    return c;
+}
+
+void TEspelhoPlataforma::Carregar(plat::TDBConnection& conn, int userId)
+{
+    FLinhas.clear();
+    FPorCodigo.clear();
+    FMaiorId = 0;
+    plat::TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("select id, %1 from %2 where user_id = :user_id order by id").arg(FColunas.join(QStringLiteral(", ")), FTabela));
+    q.ParamByName(QStringLiteral("user_id")) = userId;
+    q.Open();
+    FLinhas.reserve(size_t(q.RecordCount()));
+    for (; !q.Eof(); q.Next()) {
+        TLinha l;
+        l.Id = q.Fields()[0]->AsInteger();
+        for (int c = 0; c < FColunas.size(); ++c)
+            l.Valores.push_back(q.Fields()[size_t(c) + 1]->Value());
+        l.Mudou.assign(size_t(FColunas.size()), false);
+        FMaiorId = std::max(FMaiorId, l.Id);
+        const int linha = int(FLinhas.size());
+        if (FColunaCodigo >= 0 && !Nulo(l.Valores[size_t(FColunaCodigo)])) {
+            const int codigo = l.Valores[size_t(FColunaCodigo)].toInt();
+            if (!FPorCodigo.contains(codigo))
+                FPorCodigo.insert(codigo, linha);
+        }
+        FLinhas.push_back(std::move(l));
+    }
+}
+
+int TEspelhoPlataforma::Localizar(int codigoOrvalis) const
+{
+    return FPorCodigo.value(codigoOrvalis, -1);
+}
+
+QVariant TEspelhoPlataforma::Valor(int linha, const QString& coluna) const
+{
+    return FLinhas[size_t(linha)].Valores[size_t(Coluna(coluna))];
+}
+
+void TEspelhoPlataforma::Definir(int linha, const QString& coluna, const QVariant& valor)
+{
+    TLinha& l = FLinhas[size_t(linha)];
+    const size_t c = size_t(Coluna(coluna));
+    if (l.Nova || !Igual(l.Valores[c], valor)) {
+        l.Valores[c] = valor;
+        l.Mudou[c] = true;
+        if (int(c) == FColunaCodigo && !Nulo(valor) && !FPorCodigo.contains(valor.toInt()))
+            FPorCodigo.insert(valor.toInt(), linha);
+    }
+}
+
+int TEspelhoPlataforma::Novo(const QList<QPair<QString, QVariant>>& valores)
+{
+    TLinha l;
+    l.Nova = true;
+    l.Valores.assign(size_t(FColunas.size()), QVariant());
+    l.Mudou.assign(size_t(FColunas.size()), false);
+    const int linha = int(FLinhas.size());
+    FLinhas.push_back(std::move(l));
+    for (const auto& v : valores)
+        Definir(linha, v.first, v.second);
+    return linha;
+}
+
+void TEspelhoPlataforma::Gravar(plat::TDBConnection& conn, int userId,
+                                const std::function<void(const QString&)>& passo)
+{
+    // New rows with the same columns go in one multi-row insert.
+    std::map<std::vector<bool>, std::vector<int>> novas, mudadas;
+    for (int i = 0; i < int(FLinhas.size()); ++i) {
+        const TLinha& l = FLinhas[size_t(i)];
+        const bool algo = std::find(l.Mudou.begin(), l.Mudou.end(), true) != l.Mudou.end();
+        if (l.Nova && l.Id == 0)
+            novas[l.Mudou].push_back(i);
+        else if (algo)
+            mudadas[l.Mudou].push_back(i);
+    }
+    const int maiorAntes = FMaiorId;
+    for (const auto& [colunas, linhas] : novas)
+        for (size_t i = 0; i < linhas.size(); i += kLote)
+            Inserir(conn, userId,
+                    std::vector<int>(linhas.begin() + ptrdiff_t(i), linhas.begin() + ptrdiff_t(std::min(i + kLote, linhas.size()))),
+                    passo);
+    if (!novas.empty())
+        LerIdsNovos(conn, userId, maiorAntes);
+    for (const auto& [mudou, linhas] : mudadas) {
+        std::vector<int> colunas;
+        for (size_t c = 0; c < mudou.size(); ++c)
+            if (mudou[c])
+                colunas.push_back(int(c));
+        for (size_t i = 0; i < linhas.size(); i += kLote)
+            Atualizar(conn, userId,
+                      std::vector<int>(linhas.begin() + ptrdiff_t(i), linhas.begin() + ptrdiff_t(std::min(i + kLote, linhas.size()))),
+                      colunas, passo);
+    }
+    for (TLinha& l : FLinhas) {
+        l.Nova = false;
+        std::fill(l.Mudou.begin(), l.Mudou.end(), false);
+    }
+}
+
+void TEspelhoPlataforma::Inserir(plat::TDBConnection& conn, int userId, const std::vector<int>& linhas,
+                                 const std::function<void(const QString&)>& passo)
+{
+    const TLinha& modelo = FLinhas[size_t(linhas.front())];
+    QStringList nomes;
+    std::vector<int> colunas;
+    for (int c = 0; c < FColunas.size(); ++c)
+        if (modelo.Mudou[size_t(c)]) {
+            nomes << FColunas[c];
+            colunas.push_back(c);
+        }
+    QStringList tuplas;
+    int p = 0;
+    for (size_t r = 0; r < linhas.size(); ++r) {
+        QStringList marcas;
+        for (size_t c = 0; c < colunas.size(); ++c)
+            marcas << QStringLiteral(":p%1").arg(p++);
+        tuplas << u'(' + marcas.join(u',') + u')';
+    }
+    plat::TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("insert into %1 (%2) values %3").arg(FTabela, nomes.join(u','), tuplas.join(u',')));
+    p = 0;
+    for (int linha : linhas)
+        for (int c : colunas)
+            q.Params()[p++].Value = FLinhas[size_t(linha)].Valores[size_t(c)];
+    if (passo)
+        passo(QStringLiteral("gravar:") + FTabela);
+    q.ExecSQL();
+    ++FEscritas;
+    Q_UNUSED(userId);
+}
+
+void TEspelhoPlataforma::Atualizar(plat::TDBConnection& conn, int userId, const std::vector<int>& linhas,
+                                   const std::vector<int>& colunas, const std::function<void(const QString&)>& passo)
+{
+    // One statement sets each column by id:
+    //   update t set c = case id when :a then :b ... end, ... where user_id = :u and id in (...)
+    QStringList sets;
+    int p = 0;
+    for (int c : colunas) {
+        QString caso = FColunas[c] + QStringLiteral(" = case id");
+        for (size_t r = 0; r < linhas.size(); ++r) {
+            caso += QStringLiteral(" when :p%1 then :p%2").arg(p).arg(p + 1);
+            p += 2;
+        }
+        sets << caso + QStringLiteral(" end");
+    }
+    QStringList ids;
+    for (size_t r = 0; r < linhas.size(); ++r)
+        ids << QStringLiteral(":p%1").arg(p++);
+    plat::TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("update %1 set %2 where id in (%3) and user_id = :user_id")
+                 .arg(FTabela, sets.join(QStringLiteral(", ")), ids.join(u',')));
+    p = 0;
+    for (int c : colunas)
+        for (int linha : linhas) {
+            q.Params()[p++].Value = FLinhas[size_t(linha)].Id;
+            q.Params()[p++].Value = FLinhas[size_t(linha)].Valores[size_t(c)];
+        }
+    for (int linha : linhas)
+        q.Params()[p++].Value = FLinhas[size_t(linha)].Id;
+    q.ParamByName(QStringLiteral("user_id")) = userId;
+    if (passo)
+        passo(QStringLiteral("gravar:") + FTabela);
+    q.ExecSQL();
+    ++FEscritas;
+}
+
+void TEspelhoPlataforma::LerIdsNovos(plat::TDBConnection& conn, int userId, int maiorIdAntes)
+{
+    plat::TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("select id, codigo_orvalis from %1 where user_id = :user_id and id > :id order by id").arg(FTabela));
+    q.ParamByName(QStringLiteral("user_id")) = userId;
+    q.ParamByName(QStringLiteral("id")) = maiorIdAntes;
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        const int id = q.Fields()[0]->AsInteger();
+        FMaiorId = std::max(FMaiorId, id);
+        const int linha = Localizar(q.Fields()[1]->AsInteger());
+        if (linha >= 0 && FLinhas[size_t(linha)].Id == 0)
+            FLinhas[size_t(linha)].Id = id;
+    }
+}

@@ -1,0 +1,457 @@
+// Catalogue export. The export reads each platform table once and writes in
+// batches; a reference export that opens, edits or appends and applies one
+// platform row per key, statement by statement, must leave the platform
+// tables exactly as it does.
+#include "Clock.h"
+#include "SqlTrace.h"
+#include "RestauranteFixture.h"
+#include "UDM1.h"
+#include "uPrincipal.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTimer>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using testsupport::RestauranteFixture;
+
+namespace {
+
+const QDateTime kAgora(QDate(2026, 12, 14), QTime(15, 0, 0));
+
+TEST(EstoqueParaSite, ReserveRules)
+{
+    const struct {
+        double q, r;
+        const char* tipo;
+        double delivery, esperado;
+    } cases[] = {
+        {5, 10, "VALOR", 0, 0},         {20, 10, "VALOR", 0, 10},
+        {7, 10, "PORCENTAGEM", 0, 6},   {5, 50, "PORCENTAGEM", 0, 2},  // 2.5 goes to the even neighbour
+        {7, 50, "PORCENTAGEM", 0, 4},   // 3.5 to 4
+        {9, 10, "OUTRO", 3, 9},         {10, 0, "VALOR", 3, 7},
+        {2, 0, "", 3, 0},               {10, 0, "", 0, 10},
+        {-4, 0, "", 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(TFPrincipal::EstoqueParaSite(c.q, c.r, c.tipo, c.delivery), c.esperado)
+            << c.q << " " << c.r << " " << c.tipo << " " << c.delivery;
+}
+
+// The export done one platform row at a time, with the statements the
+// platform row of each key is opened by.
+class ExportacaoReferencia {
+public:
+    ExportacaoReferencia(plat::TDBConnection& local, plat::TDBConnection& nuvem, int userId)
+        : L(local), N(nuvem), U(userId) {}
+
+    void Executar()
+    {
+        auto& c1 = Q(L, "select * from configuracao");
+        const double reserva = c1.FieldByName("delivery_qtdreserva").AsFloat();
+        const QString tipo = c1.FieldByName("delivery_tiporeserva").AsString();
+        const int dias = c1.FieldByName("delivery_diassemmovimentacaonaoenviar").AsInteger();
+
+        for (auto& s = Q(L, "select codsetor, setor from setor"); !s.Eof(); s.Next()) {
+            auto& w = Abrir("select * from ws_setor where user_id = :user_id and codigo_orvalis = :codigo_orvalis",
+                            s.FieldByName("codsetor").Value());
+            EditarOuNovo(w);
+            w.FieldByName("descricao").SetValue(s.FieldByName("setor").AsString());
+            w.FieldByName("codigo_orvalis").SetValue(s.FieldByName("codsetor").AsInteger());
+            w.FieldByName("user_id").SetValue(U);
+            w.ApplyUpdates();
+        }
+        for (auto& g = Q(L, "select codgrupo, codsetor, nomegrupo,naoenviardelivery,observacao,dias_semana from grupo ");
+             !g.Eof(); g.Next()) {
+            auto& w = Abrir("select * from ws_cat where user_id = :user_id and codigo_orvalis = :codigo_orvalis",
+                            g.FieldByName("codgrupo").Value());
+            const int setor = Id("select id from ws_setor where codigo_orvalis = :c and user_id = :user_id",
+                                 g.FieldByName("codsetor").Value());
+            const QString diasSemana = g.FieldByName("dias_semana").AsString();
+            if (!w.IsEmpty()) {
+                w.Edit();
+                w.FieldByName("bloqueada").SetValue(g.FieldByName("naoenviardelivery").AsBoolean());
+                w.FieldByName("nome_cat").SetValue(g.FieldByName("nomegrupo").AsString());
+                w.FieldByName("codigo_orvalis").SetValue(g.FieldByName("codgrupo").AsInteger());
+                w.FieldByName("setor_id").SetValue(setor);
+                w.FieldByName("user_id").SetValue(U);
+                w.FieldByName("dias_semana").SetValue(diasSemana.trimmed().isEmpty()
+                                                          ? QStringLiteral("Domingo,Segunda,Terça,Quarta,Quinta,Sexta,Sabado")
+                                                          : diasSemana);
+                w.FieldByName("desc_cat").SetValue(g.FieldByName("observacao").AsString());
+                w.FieldByName("permite_venda").SetValue(true);
+                w.ApplyUpdates();
+            } else if (!g.FieldByName("naoenviardelivery").AsBoolean()) {
+                w.Append();
+                w.FieldByName("nome_cat").SetValue(g.FieldByName("nomegrupo").AsString());
+                w.FieldByName("codigo_orvalis").SetValue(g.FieldByName("codgrupo").AsInteger());
+                w.FieldByName("setor_id").SetValue(setor);
+                w.FieldByName("user_id").SetValue(U);
+                w.FieldByName("dias_semana").SetValue(diasSemana);
+                w.FieldByName("desc_cat").SetValue("");
+                w.FieldByName("icon_cat").SetValue("");
+                w.FieldByName("permite_venda").SetValue(true);
+                w.ApplyUpdates();
+            }
+        }
+        for (auto& p = Q(L, "select * from produto order by codproduto"); !p.Eof(); p.Next()) {
+            const int cod = p.FieldByName("codproduto").AsInteger();
+            bool moveu = true;
+            if (dias >= 1) {
+                plat::TDBQuery m(&L);
+                m.SetSQL("select p.codproduto from produto p where codproduto not in (select pc.codproduto from "
+                         "produtocompra pc inner join compra co on co.codcompra = pc.codcompra where pc.codproduto = "
+                         "p.codproduto and dataentrada >= :d1 and dataentrada <= :d2) and codproduto not in (select "
+                         "pv.codproduto from produtovenda pv inner join venda ve on ve.codvenda = pv.codvenda where "
+                         "pv.codproduto = p.codproduto and datasaida >= :d1 and datasaida <= :d2) and codproduto = :codproduto");
+                m.ParamByName("d1") = kAgora.addDays(-dias);
+                m.ParamByName("d2") = kAgora;
+                m.ParamByName("codproduto") = cod;
+                m.Open();
+                moveu = m.IsEmpty();
+            }
+            auto& w = Abrir("select * from ws_itens where user_id = :user_id and codigo_orvalis = :codigo_orvalis", cod);
+            const int cat = Id("select id from ws_cat where codigo_orvalis = :c and user_id = :user_id",
+                               p.FieldByName("codgrupo").Value());
+            const bool comerc = p.FieldByName("classe").AsString() == QStringLiteral("Comercializável");
+            const bool naoEnviar = p.FieldByName("naoenviardelivery").AsBoolean();
+            if (w.IsEmpty() && (!moveu || naoEnviar || !comerc))
+                continue;
+            EditarOuNovo(w);
+            w.FieldByName("quantidade").SetValue(TFPrincipal::EstoqueParaSite(
+                p.FieldByName("quantidade").AsFloat(), reserva, tipo, p.FieldByName("qtddelivery").AsFloat()));
+            double preco = p.FieldByName("preco").AsFloat(), promo = 0;
+            if (p.FieldByName("promocao").AsBoolean()) {
+                plat::TDBQuery pr(&L);
+                pr.SetSQL("select * from promocaoproduto  where codpromocao in (select codpromocao from promocao where "
+                          "status = 't') and codproduto = :codproduto");
+                pr.ParamByName("codproduto") = cod;
+                pr.Open();
+                if (!pr.IsEmpty()) {
+                    promo = pr.FieldByName("precopromocao").AsFloat();
+                    preco = pr.FieldByName("precoantigo").AsFloat();
+                }
+            }
+            w.FieldByName("valor_promocional").SetValue(promo);
+            w.FieldByName("preco_item").SetValue(preco);
+            w.FieldByName("nome_item").SetValue(p.FieldByName("descricao").AsString());
+            w.FieldByName("codigo_orvalis").SetValue(cod);
+            w.FieldByName("id_cat").SetValue(cat);
+            w.FieldByName("user_id").SetValue(U);
+            w.FieldByName("dia_semana").SetValue(p.FieldByName("dias_semana").Value());
+            const QString aplicacao = p.FieldByName("aplicacao").AsString();
+            w.FieldByName("descricao_item").SetValue(aplicacao.isEmpty() ? p.FieldByName("descricao").AsString() : aplicacao);
+            w.FieldByName("observacao").SetValue(p.FieldByName("observacaofixa").Value());
+            w.FieldByName("unidade_medida").SetValue(p.FieldByName("unidademedida").Value());
+            const double mn = p.FieldByName("qtdminimacompra").AsFloat(), mx = p.FieldByName("qtdmaximacompra").AsFloat(),
+                         inc = p.FieldByName("qtdacrescimocompra").AsFloat();
+            w.FieldByName("qtd_minima").SetValue(mn > 0 ? mn : 1.0);
+            w.FieldByName("qtd_maxima").SetValue(mx >= 0 ? mx : 0.0);
+            w.FieldByName("incremento").SetValue(inc > 0 ? inc : 1.0);
+            w.FieldByName("permite_venda").SetValue(1);
+            w.FieldByName("disponivel").SetValue((!naoEnviar && comerc && moveu && !p.FieldByName("inativo").AsBoolean()) ? 1 : 0);
+            const QString img = w.FieldByName("img_item").AsString();
+            const bool temFoto = !img.isEmpty() && img != "false";
+            w.ApplyUpdates();
+            const int item = Id("select id, img_item from ws_itens where codigo_orvalis = :c and user_id = :user_id", cod);
+            plat::TDBQuery cb(&L);
+            cb.SetSQL("select * from codigobarra where codproduto = :codproduto order by codcodigobarra");
+            cb.ParamByName("codproduto") = cod;
+            for (cb.Open(); !cb.Eof(); cb.Next()) {
+                auto& b = Abrir("select * from ws_codigo_barra where user_id = :user_id and codigo_orvalis = :codigo_orvalis",
+                                cb.FieldByName("codcodigobarra").Value());
+                EditarOuNovo(b);
+                b.FieldByName("id_item").SetValue(item);
+                b.FieldByName("codigo").SetValue(cb.FieldByName("codigobarra").AsString());
+                b.FieldByName("codigo_orvalis").SetValue(cb.FieldByName("codcodigobarra").AsInteger());
+                b.FieldByName("user_id").SetValue(U);
+                b.ApplyUpdates();
+                if (!temFoto) {
+                    plat::TDBQuery up(&N);
+                    up.SetSQL("update ws_itens set img_item = :img where id = :id and user_id = :user_id");
+                    up.ParamByName("img") = "images/codigos_barra/COM_EAN/" + cb.FieldByName("codigobarra").AsString() + ".jpg";
+                    up.ParamByName("id") = item;
+                    up.ParamByName("user_id") = U;
+                    up.ExecSQL();
+                }
+            }
+        }
+    }
+
+private:
+    plat::TDBQuery& Q(plat::TDBConnection& c, const QString& sql)
+    {
+        FQueries.push_back(std::make_unique<plat::TDBQuery>(&c));
+        FQueries.back()->SetSQL(sql);
+        FQueries.back()->Open();
+        return *FQueries.back();
+    }
+    plat::TDBQuery& Abrir(const QString& sql, const QVariant& codigo)
+    {
+        FQueries.push_back(std::make_unique<plat::TDBQuery>(&N));
+        auto& q = *FQueries.back();
+        q.SetSQL(sql);
+        q.KeyFields = {"id"};
+        q.ParamByName("user_id") = U;
+        q.Params()[1].Value = codigo;
+        q.Open();
+        return q;
+    }
+    int Id(const QString& sql, const QVariant& codigo)
+    {
+        plat::TDBQuery q(&N);
+        q.SetSQL(sql);
+        q.ParamByName("c") = codigo;
+        q.ParamByName("user_id") = U;
+        q.Open();
+        return q.IsEmpty() ? 0 : q.FieldByName("id").AsInteger();
+    }
+    static void EditarOuNovo(plat::TDBQuery& q)
+    {
+        if (q.IsEmpty())
+            q.Append();
+        else
+            q.Edit();
+    }
+
+    plat::TDBConnection& L;
+    plat::TDBConnection& N;
+    int U;
+    std::vector<std::unique_ptr<plat::TDBQuery>> FQueries;
+};
+
+class CatalogoTest : public RestauranteFixture {
+protected:
+    void SetUp() override
+    {
+        RestauranteFixture::SetUp();
+        plat::SetClock([] { return kAgora; });
+        Config2("delivery_usar_restaurante = true");
+        Local("delete from codigobarra; delete from promocaoproduto; delete from promocao; delete from grupo; "
+              "delete from setor; delete from produtovenda; delete from venda; delete from produtocompra; "
+              "delete from compra");
+        Platform("delete from ws_codigo_barra; delete from ws_setor; delete from ws_cat");
+        Catalogo();
+        Referencia = testsupport::CreateMyDatabase();
+        testsupport::ConfigureMy(RefConn, Referencia);
+        RefConn.Connect();
+        PlataformaInicial(PlatformConn);
+        PlataformaInicial(RefConn);
+        DM1->QConfiguracao.Refresh();
+        DM1->QConfiguracao2.Refresh();
+    }
+    void TearDown() override
+    {
+        plat::SetClock(nullptr);
+        RefConn.Disconnect();
+        if (!Referencia.isEmpty())
+            testsupport::DropMyDatabase(Referencia);
+        RestauranteFixture::TearDown();
+    }
+
+    // A catalogue with every case that changes what is published.
+    void Catalogo()
+    {
+        Config1("delivery_qtdreserva = 10, delivery_tiporeserva = 'PORCENTAGEM', "
+                "delivery_diassemmovimentacaonaoenviar = 30");
+        Local("insert into setor (codsetor, setor) values (1, 'Cozinha'), (2, 'Bebidas & Cia'), (3, null)");
+        Local("insert into grupo (codgrupo, codsetor, nomegrupo, naoenviardelivery, observacao, dias_semana) values "
+              "(10, 1, 'Pizzas', false, 'Massa fina', ''), (11, 2, 'Refrigerantes', false, 'Gelados', 'Sexta,Sabado'), "
+              "(12, 1, 'Bloqueado novo', true, '', ''), (13, 1, 'Bloqueado existente', true, 'x', '  '), "
+              "(14, 9, 'Sem setor', false, null, null)");
+        Local("delete from produto");
+        Local("insert into produto (codproduto, codgrupo, descricao, preco, promocao, inativo, quantidade, aplicacao, "
+              "naoenviardelivery, classe, qtddelivery, observacaofixa, qtdminimacompra, qtdacrescimocompra, "
+              "qtdmaximacompra, unidademedida, dias_semana) values "
+              "(1, 10, 'Pizza São João 😀', 40, false, false, 7, 'Molho, muçarela', false, 'Comercializável', 0, 'Quente', 0, 0, -1, 'UN', 'Sexta'),"
+              "(2, 11, 'Refri', 6, true, false, 50, '', false, 'Comercializável', 0, null, 2, 0.5, 10, 'LT', null),"
+              "(3, 11, 'Refri sem promoção ativa', 5, true, false, 50, '', false, 'Comercializável', 0, null, 0, 0, 0, 'UN', null),"
+              "(4, 10, 'Matéria-prima', 1, false, false, 100, '', false, 'Uso e Consumo', 0, null, 0, 0, 0, 'KG', null),"
+              "(5, 10, 'Matéria-prima já no site', 1, false, false, 100, '', false, 'Uso e Consumo', 0, null, 0, 0, 0, 'KG', null),"
+              "(6, 10, 'Parado', 9, false, false, 3, '', false, 'Comercializável', 0, null, 0, 0, 0, 'UN', null),"
+              "(7, 10, 'Parado já no site', 9, false, false, 3, '', false, 'Comercializável', 0, null, 0, 0, 0, 'UN', null),"
+              "(8, 12, 'De grupo bloqueado', 9, false, false, 3, '', false, 'Comercializável', 0, null, 0, 0, 0, 'UN', null),"
+              "(9, 10, 'Inativo', 9, false, true, 3, '', false, 'Comercializável', 0, null, 0, 0, 0, 'UN', null),"
+              "(10, 10, 'Não enviar', 9, false, false, 3, '', true, 'Comercializável', 0, null, 0, 0, 0, 'UN', null),"
+              "(11, 11, 'Dois códigos', 9, false, false, 5, '', false, 'Comercializável', 0, null, 0, 0, 0, 'UN', null),"
+              "(12, 11, 'Com foto', 9, false, false, 5, '', false, 'Comercializável', 0, null, 0, 0, 0, 'UN', null)");
+        // Products 6 and 7 have no purchase or sale in the last 30 days.
+        Local("insert into compra (codcompra, dataentrada) values (1, '2026-12-01'), (2, '2026-10-01')");
+        Local("insert into venda (codvenda, datasaida) values (1, '2026-12-10')");
+        Local("insert into produtocompra (codcompra, codproduto) values (1, 1), (1, 2), (1, 3), (1, 4), (1, 5), "
+              "(2, 6), (2, 7), (1, 8), (1, 9), (1, 10), (1, 12)");
+        Local("insert into produtovenda (codvenda, codproduto) values (1, 11)");
+        Local("insert into promocao (codpromocao, status) values (1, true), (2, false)");
+        Local("insert into promocaoproduto (codpromocao, codproduto, precopromocao, precoantigo) values "
+              "(1, 2, 4.5, 6), (2, 3, 1, 5)");
+        Local("insert into codigobarra (codcodigobarra, codproduto, codigobarra) values (100, 2, '7891000000001'), "
+              "(101, 11, '7891000000011'), (102, 11, '7891000000012'), (103, 12, '7891000000013'), (104, 1, '7891000000099')");
+    }
+
+    // Rows the platform already has: some to be updated, others of another account.
+    void PlataformaInicial(plat::TDBConnection& c)
+    {
+        c.ExecSQL("truncate table ws_itens; truncate table ws_cat; truncate table ws_setor; "
+                  "truncate table ws_codigo_barra");
+        c.ExecSQL("insert into ws_cat (id, user_id, nome_cat, desc_cat, icon_cat, dias_semana, codigo_orvalis, ordenacao) "
+                  "values (500, 1, 'Antigo', 'a', 'icone.png', '', 13, 7), (501, 2, 'Outra conta', '', '', '', 10, 0)");
+        c.ExecSQL("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, img_item, quantidade, posicao) values "
+                  "(900, 1, 'antigo 5', 5, 'false', 1, 3), (901, 1, 'antigo 7', 7, '', 1, 4), "
+                  "(902, 1, 'antigo 12', 12, 'minha/foto.jpg', 1, 5), (903, 2, 'outra conta', 1, null, 1, 0)");
+        c.ExecSQL("insert into ws_codigo_barra (id, id_item, user_id, codigo, codigo_orvalis) values "
+                  "(700, 1, 1, 'velho', 103)");
+    }
+
+    QStringList Tabela(plat::TDBConnection& c, const char* tabela)
+    {
+        plat::TDBQuery q(&c);
+        q.SetSQL(QStringLiteral("select * from %1 order by id").arg(QLatin1String(tabela)));
+        q.Open();
+        QStringList linhas;
+        for (; !q.Eof(); q.Next()) {
+            QStringList v;
+            for (const auto& f : q.Fields()) {
+                const QVariant x = f->Value();
+                const QString t = x.toString();
+                bool ok = false;
+                const double d = t.toDouble(&ok);
+                // Floating values compare by number, everything else as text.
+                const bool real = ok && (t.contains(u'.') || t.contains(u'e'));
+                v << (x.isNull() ? QStringLiteral("NULL") : real ? QString::number(d, 'g', 12) : t);
+            }
+            linhas << v.join(u'|');
+        }
+        return linhas;
+    }
+
+    void CompararComReferencia()
+    {
+        for (const char* t : {"ws_setor", "ws_cat", "ws_itens", "ws_codigo_barra"})
+            EXPECT_EQ(Tabela(PlatformConn, t), Tabela(RefConn, t)) << t;
+    }
+
+    QString Referencia;
+    plat::TDBConnection RefConn;
+};
+
+TEST_F(CatalogoTest, SameTablesAsOneRowAtATime)
+{
+    ExportacaoReferencia(LocalConn, RefConn, 1).Executar();
+    FPrincipal->btnEnviarNuvemClick();
+    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    CompararComReferencia();
+    EXPECT_EQ(FPrincipal->Label1->text(), "Último Envio Itens 14/12/2026 15:00:00");
+    EXPECT_EQ(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").toDateTime(), kAgora);
+    EXPECT_EQ(FPrincipal->ProgressBar1->value(), 0);
+
+    // Spot checks of what the rules mean.
+    const auto item = [this](int cod, const char* col) {
+        return PlatformValue(QStringLiteral("select %1 from ws_itens where user_id = 1 and codigo_orvalis = %2")
+                                 .arg(QLatin1String(col)).arg(cod));
+    };
+    EXPECT_EQ(item(1, "nome_item").toString(), "Pizza São João 😀");
+    EXPECT_DOUBLE_EQ(item(1, "quantidade").toDouble(), 6);   // 7 less 10 %
+    EXPECT_DOUBLE_EQ(item(2, "preco_item").toDouble(), 6);   // promotion: former price
+    EXPECT_DOUBLE_EQ(item(2, "valor_promocional").toDouble(), 4.5);
+    EXPECT_DOUBLE_EQ(item(3, "preco_item").toDouble(), 5);   // no active promotion: normal price
+    EXPECT_DOUBLE_EQ(item(3, "valor_promocional").toDouble(), 0);
+    EXPECT_TRUE(item(4, "id").isNull());                     // not sellable: never created
+    EXPECT_EQ(item(5, "disponivel").toInt(), 0);             // but an existing one is switched off
+    EXPECT_TRUE(item(6, "id").isNull());                     // no movement in 30 days
+    EXPECT_EQ(item(7, "disponivel").toInt(), 0);
+    EXPECT_EQ(item(9, "disponivel").toInt(), 0);
+    EXPECT_TRUE(item(10, "id").isNull());
+    EXPECT_EQ(item(8, "id_cat").toInt(), 0);                 // blocked group, no category
+    EXPECT_EQ(item(11, "img_item").toString(), "images/codigos_barra/COM_EAN/7891000000012.jpg");
+    EXPECT_EQ(item(12, "img_item").toString(), "minha/foto.jpg");
+    EXPECT_EQ(item(5, "img_item").toString(), "false");      // no bar code: no path
+    EXPECT_EQ(item(5, "posicao").toInt(), 3);                // columns not written keep their value
+    EXPECT_EQ(PlatformValue("select bloqueada from ws_cat where id = 500").toInt(), 1);
+    EXPECT_EQ(PlatformValue("select dias_semana from ws_cat where id = 500").toString(),
+              "Domingo,Segunda,Terça,Quarta,Quinta,Sexta,Sabado");
+    EXPECT_EQ(PlatformValue("select dias_semana from ws_cat where user_id = 1 and codigo_orvalis = 10").toString(), "");
+    EXPECT_EQ(PlatformValue("select count(*) from ws_cat where user_id = 1 and codigo_orvalis = 12").toInt(), 0);
+    EXPECT_EQ(PlatformValue("select nome_item from ws_itens where id = 903").toString(), "outra conta");
+
+    // A second run gives categories created by the first the rule of
+    // existing ones (notes, all week days when blank), as the reference does.
+    ExportacaoReferencia(LocalConn, RefConn, 1).Executar();
+    FPrincipal->btnEnviarNuvemClick();
+    CompararComReferencia();
+    EXPECT_EQ(PlatformValue("select desc_cat from ws_cat where user_id = 1 and codigo_orvalis = 10").toString(),
+              "Massa fina");
+
+    // From then on a run over the same catalogue writes nothing.
+    vt::SqlTrace::Recorder rec;
+    FPrincipal->btnEnviarNuvemClick();
+    CompararComReferencia();
+    int escritas = 0;
+    for (const auto& s : rec.Statements())
+        escritas += s.startsWith("insert into ws_") || s.startsWith("update ws_");
+    EXPECT_EQ(escritas, 0);
+}
+
+TEST_F(CatalogoTest, FailureMidwayThenCleanRuns)
+{
+    // Whatever a failed run left, the runs after it reach the tables that
+    // clean runs reach.
+    ExportacaoReferencia(LocalConn, RefConn, 1).Executar();
+    ExportacaoReferencia(LocalConn, RefConn, 1).Executar();
+    for (const QString passo : {"setor:2", "produto:3", "gravar:ws_itens", "gravar:ws_codigo_barra"}) {
+        SCOPED_TRACE(passo.toStdString());
+        PlataformaInicial(PlatformConn);
+        Local("update configuracao set delivery_datahoraimportacaoexportacao = null");
+        FPrincipal->FInjetarFalha = [passo](const QString& p) {
+            if (p == passo)
+                throw std::runtime_error("falha no meio");
+        };
+        FPrincipal->btnEnviarNuvemClick();
+        EXPECT_TRUE(FPrincipal->PausaAtiva());
+        EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[EnviarNuvem] falha no meio"));
+        EXPECT_TRUE(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").isNull());
+        FPrincipal->FInjetarFalha = nullptr;
+        SairDaPausa();
+        FPrincipal->btnEnviarNuvemClick();
+        FPrincipal->btnEnviarNuvemClick();
+        EXPECT_FALSE(FPrincipal->PausaAtiva());
+        EXPECT_FALSE(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").isNull());
+        CompararComReferencia();
+    }
+}
+
+TEST_F(CatalogoTest, Preconditions)
+{
+    Config2("delivery_nao_atualizar_produtos = true");
+    DM1->QConfiguracao2.Refresh();
+    FPrincipal->btnEnviarNuvemClick();
+    EXPECT_EQ(PlatformValue("select count(*) from ws_setor").toInt(), 0);
+
+    Config2("delivery_nao_atualizar_produtos = false");
+    DM1->QConfiguracao2.Refresh();
+    FPrincipal->user_id = 0;
+    FPrincipal->btnEnviarNuvemClick();
+    EXPECT_EQ(PlatformValue("select count(*) from ws_setor").toInt(), 0);
+    EXPECT_FALSE(FPrincipal->PausaAtiva());
+
+    DM1->ZConnection1.Disconnect();
+    FPrincipal->btnEnviarNuvemClick();
+    EXPECT_EQ(FPrincipal->Label1->text(), "Aguardando rede... (EnviarNuvem)");
+    EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[EnviarNuvem] Banco local desconectado"));
+}
+
+TEST_F(CatalogoTest, TickRunsTheExportAndReArms)
+{
+    Config1("delivery_tempoverificacao = 45000");
+    DM1->QConfiguracao.Refresh();
+    FPrincipal->AplicarConfiguracaoTimers();
+    FPrincipal->tEnviaCadastrosTimer();
+    EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    EXPECT_GT(PlatformValue("select count(*) from ws_itens where user_id = 1").toInt(), 3);
+    EXPECT_TRUE(FPrincipal->tEnviaCadastros->isActive());
+    EXPECT_FALSE(FPrincipal->FEnviandoProdutosAgora);
+}
+
+}
