@@ -8,7 +8,7 @@ namespace {
 
 // Rows per statement: keeps every statement well below the server's limit on
 // parameters.
-constexpr int kLote = 200;
+constexpr int kLote = 500;
 
 bool Numerico(const QVariant& v)
 {
@@ -48,6 +48,19 @@ TEspelhoPlataforma::TEspelhoPlataforma(const QString& tabela, const QStringList&
     : FTabela(tabela), FColunas(colunas)
 {
     FColunaCodigo = int(FColunas.indexOf(QStringLiteral("codigo_orvalis")));
+}
+
+TEspelhoPlataforma::~TEspelhoPlataforma() = default;
+
+plat::TDBQuery& TEspelhoPlataforma::Comando(plat::TDBConnection& conn, const QString& sql)
+{
+    auto it = FComandos.find(sql);
+    if (it == FComandos.end()) {
+        auto q = std::make_unique<plat::TDBQuery>(&conn);
+        q->SetSQL(sql);
+        it = FComandos.emplace(sql, std::move(q)).first;
+    }
+    return *it->second;
 }
 
 int TEspelhoPlataforma::Coluna(const QString& nome) const
@@ -123,22 +136,25 @@ int TEspelhoPlataforma::Novo(const QList<QPair<QString, QVariant>>& valores)
 void TEspelhoPlataforma::Gravar(plat::TDBConnection& conn, int userId,
                                 const std::function<void(const QString&)>& passo)
 {
-    // New rows with the same columns go in one multi-row insert.
-    std::map<std::vector<bool>, std::vector<int>> novas, mudadas;
+    // New rows go in multi-row inserts, in the order they were made (so ids
+    // follow the local order, as row-by-row appends give them); a run of rows
+    // with the same columns shares a statement.
+    std::vector<std::vector<int>> novas;
+    std::map<std::vector<bool>, std::vector<int>> mudadas;
     for (int i = 0; i < int(FLinhas.size()); ++i) {
         const TLinha& l = FLinhas[size_t(i)];
-        const bool algo = std::find(l.Mudou.begin(), l.Mudou.end(), true) != l.Mudou.end();
-        if (l.Nova && l.Id == 0)
-            novas[l.Mudou].push_back(i);
-        else if (algo)
+        if (l.Nova && l.Id == 0) {
+            if (novas.empty() || novas.back().size() >= size_t(kLote) ||
+                FLinhas[size_t(novas.back().front())].Mudou != l.Mudou)
+                novas.emplace_back();
+            novas.back().push_back(i);
+        } else if (std::find(l.Mudou.begin(), l.Mudou.end(), true) != l.Mudou.end()) {
             mudadas[l.Mudou].push_back(i);
+        }
     }
     const int maiorAntes = FMaiorId;
-    for (const auto& [colunas, linhas] : novas)
-        for (size_t i = 0; i < linhas.size(); i += kLote)
-            Inserir(conn, userId,
-                    std::vector<int>(linhas.begin() + ptrdiff_t(i), linhas.begin() + ptrdiff_t(std::min(i + kLote, linhas.size()))),
-                    passo);
+    for (const auto& linhas : novas)
+        Inserir(conn, userId, linhas, passo);
     if (!novas.empty())
         LerIdsNovos(conn, userId, maiorAntes);
     for (const auto& [mudou, linhas] : mudadas) {
@@ -176,8 +192,8 @@ void TEspelhoPlataforma::Inserir(plat::TDBConnection& conn, int userId, const st
             marcas << QStringLiteral(":p%1").arg(p++);
         tuplas << u'(' + marcas.join(u',') + u')';
     }
-    plat::TDBQuery q(&conn);
-    q.SetSQL(QStringLiteral("insert into %1 (%2) values %3").arg(FTabela, nomes.join(u','), tuplas.join(u',')));
+    plat::TDBQuery& q =
+        Comando(conn, QStringLiteral("insert into %1 (%2) values %3").arg(FTabela, nomes.join(u','), tuplas.join(u',')));
     p = 0;
     for (int linha : linhas)
         for (int c : colunas)
@@ -207,9 +223,8 @@ void TEspelhoPlataforma::Atualizar(plat::TDBConnection& conn, int userId, const 
     QStringList ids;
     for (size_t r = 0; r < linhas.size(); ++r)
         ids << QStringLiteral(":p%1").arg(p++);
-    plat::TDBQuery q(&conn);
-    q.SetSQL(QStringLiteral("update %1 set %2 where id in (%3) and user_id = :user_id")
-                 .arg(FTabela, sets.join(QStringLiteral(", ")), ids.join(u',')));
+    plat::TDBQuery& q = Comando(conn, QStringLiteral("update %1 set %2 where id in (%3) and user_id = :user_id")
+                                          .arg(FTabela, sets.join(QStringLiteral(", ")), ids.join(u',')));
     p = 0;
     for (int c : colunas)
         for (int linha : linhas) {

@@ -14,15 +14,19 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace plat {
 class TDBConnection;
+class TDBQuery;
 }
 
 class TEspelhoPlataforma {
 public:
     TEspelhoPlataforma(const QString& tabela, const QStringList& colunas);
+    ~TEspelhoPlataforma();
 
     // Every row of the account: "select id, <colunas> from <tabela> where
     // user_id = :user_id order by id".
@@ -55,6 +59,8 @@ private:
     void Atualizar(plat::TDBConnection& conn, int userId, const std::vector<int>& linhas,
                    const std::vector<int>& colunas, const std::function<void(const QString&)>& passo);
     void LerIdsNovos(plat::TDBConnection& conn, int userId, int maiorIdAntes);
+    // Full batches repeat the same text: each text is prepared once.
+    plat::TDBQuery& Comando(plat::TDBConnection& conn, const QString& sql);
 
     QString FTabela;
     QStringList FColunas;
@@ -63,4 +69,5 @@ private:
     QHash<int, int> FPorCodigo;
     int FMaiorId = 0;
     int FEscritas = 0;
+    std::map<QString, std::unique_ptr<plat::TDBQuery>> FComandos;
 };

@@ -246,6 +246,12 @@ void TFPrincipal::EnviarCatalogo()
         itens.Definir(linha, QStringLiteral("permite_venda"), 1);
         itens.Definir(linha, QStringLiteral("disponivel"),
                       (!naoEnviar && comercializavel && movimentou && !F(qprod, "inativo").AsBoolean()) ? 1 : 0);
+        // The picture path a new or picture-less item gets from its last bar
+        // code goes with the row itself: one write instead of two.
+        if (!temFoto && !codigos.value(cod).isEmpty())
+            itens.Definir(linha, QStringLiteral("img_item"),
+                          QStringLiteral("images/codigos_barra/COM_EAN/") + codigos.value(cod).last().second +
+                              QStringLiteral(".jpg"));
         enviados.append({linha, temFoto, cod});
         PontoDeFalha(QStringLiteral("produto:%1").arg(n));
         AvancarProgresso();
@@ -268,13 +274,9 @@ void TFPrincipal::EnviarCatalogo()
             barras.Definir(linha, QStringLiteral("codigo"), codigo);
             barras.Definir(linha, QStringLiteral("codigo_orvalis"), codBarra);
             barras.Definir(linha, QStringLiteral("user_id"), user_id);
-            if (!p.TemFoto)
-                itens.Definir(p.Linha, QStringLiteral("img_item"),
-                              QStringLiteral("images/codigos_barra/COM_EAN/") + codigo + QStringLiteral(".jpg"));
         }
     }
     barras.Gravar(nuvem, user_id, passo);
-    itens.Gravar(nuvem, user_id, passo);
 
     ProgressBar1->setValue(0);
     const QDateTime agora = plat::Now();

@@ -4,20 +4,16 @@
 //
 //   scripts/dbs.sh start && build/bench/restaurante_bench && scripts/dbs.sh stop
 #include "Application.h"
+#include "BenchSupport.h"
 #include "DBComponents.h"
 #include "SqlTrace.h"
 #include "TestDatabases.h"
-#include "UDM1.h"
-#include "dbDMConexao.h"
-#include "uAppPaths.h"
 #include "uPrincipal.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -155,52 +151,24 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     plat::TApplication app(argc, argv);
     try {
-        const QString pgName = testsupport::CreatePgDatabase();
-        const QString myName = testsupport::CreateMyDatabase();
-        QTemporaryDir folder;
-        qputenv("XDG_RUNTIME_DIR", folder.path().toUtf8());
-        SetProgramFolder(folder.path());
-        const auto& s = testsupport::Servers();
-        QFile amb(folder.path() + "/ambientes.ini");
-        amb.open(QIODevice::WriteOnly);
-        amb.write(QStringLiteral("[local]\nsenha=%1\nporta=%2\n[nuvem]\nservidor=%3\nporta=%4\nusuario=%5\nsenha=%6\n"
-                                 "banco=%7\n")
-                      .arg(s.PgPassword).arg(s.PgPort).arg(s.MyHost).arg(s.MyPort).arg(s.MyUser, s.MyPassword, myName)
-                      .toUtf8());
-        amb.close();
-        QFile arq(folder.path() + "/arquivo.ini");
-        arq.open(QIODevice::WriteOnly);
-        arq.write(QStringLiteral("[bd]\nnome=%1\n").arg(pgName).toUtf8());
-        arq.close();
-
-        plat::TDBConnection local, nuvem;
-        testsupport::ConfigurePg(local, pgName);
-        testsupport::ConfigureMy(nuvem, myName);
-        local.Connect();
-        nuvem.Connect();
-        Semear(local, nuvem);
-
-        DMConexao = new TDMConexao();
-        DM1 = new TDM1();
-        FPrincipal = new TFPrincipal();
-        if (!FPrincipal->ReconectarTudo())
-            throw std::runtime_error("sem conexão com os servidores de teste");
-        FPrincipal->user_id = 1;
+        bench::TAmbiente amb;
+        Semear(amb.Local, amb.Nuvem);
+        amb.CriarPrograma();
 
         // Warm-up on the baseline, then each side once more.
-        Referencia(pgName, myName);
-        Limpar(local, nuvem);
-        const double base = Referencia(pgName, myName);
-        Limpar(local, nuvem);
+        Referencia(amb.PgName, amb.MyName);
+        Limpar(amb.Local, amb.Nuvem);
+        const double base = Referencia(amb.PgName, amb.MyName);
+        Limpar(amb.Local, amb.Nuvem);
 
-        vt::SqlTrace::Recorder rec;
+        vt::SqlTrace::Recorder rec(false);
         QElapsedTimer t;
         t.start();
         FPrincipal->tImportaPedidoSiteRestauranteTimer();
         const double nosso = t.nsecsElapsed() / 1e9;
         if (FPrincipal->PausaAtiva())
             throw std::runtime_error("a passagem terminou em pausa de erro");
-        plat::TDBQuery conta(&local);
+        plat::TDBQuery conta(&amb.Local);
         conta.SetSQL("select count(*) as n from produtoentrega");
         conta.Open();
         if (conta.FieldByName("n").AsInteger() != kPedidos * kItens)
@@ -212,12 +180,6 @@ int main(int argc, char** argv)
         std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, kPedidos / base,
                     (3.0 + kPedidos * (5.0 + kItens)) / kPedidos);
         std::printf("  ratio ours/baseline: %.2f (goal: at most 4)\n", nosso / base);
-
-        delete FPrincipal;
-        delete DM1;
-        delete DMConexao;
-        testsupport::DropPgDatabase(pgName);
-        testsupport::DropMyDatabase(myName);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "restaurante_bench: %s\n", e.what());
         return 1;

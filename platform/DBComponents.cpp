@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -64,6 +65,7 @@ bool IsNameChar(QChar c)
 QStringList ParamNames(const QString& sql)
 {
     QStringList names;
+    QSet<QString> seen;  // statements of batched writes carry thousands
     QChar quote;
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -82,11 +84,10 @@ QStringList ParamNames(const QString& sql)
             while (j < n && IsNameChar(sql.at(j)))
                 ++j;
             const QString name = sql.mid(i + 1, j - i - 1);
-            bool known = false;
-            for (const auto& k : names)
-                known = known || k.compare(name, Qt::CaseInsensitive) == 0;
-            if (!known)
+            if (!seen.contains(name.toLower())) {
+                seen.insert(name.toLower());
                 names << name;
+            }
             i = j - 1;
         }
     }
@@ -498,15 +499,12 @@ void TDBQuery::SetSQL(const QString& sql)
     // Another statement has other columns, even when it has as many.
     FFields.clear();
     FFieldIndex.clear();
-    QList<TDBParam> old;
-    old.swap(FParams);
-    for (const QString& name : ParamNames(sql)) {
-        TDBParam p{name, QVariant()};
-        for (const auto& o : old)
-            if (o.Name.compare(name, Qt::CaseInsensitive) == 0)
-                p.Value = o.Value;
-        FParams.append(p);
-    }
+    QHash<QString, QVariant> old;
+    for (const auto& o : FParams)
+        old.insert(o.Name.toLower(), o.Value);
+    FParams.clear();
+    for (const QString& name : ParamNames(sql))
+        FParams.append(TDBParam{name, old.value(name.toLower())});
 }
 
 TDBParam* TDBQuery::FindParam(const QString& name)
@@ -547,9 +545,10 @@ void TDBQuery::BindParams()
 {
     QList<QPair<QString, QVariant>> traced;
     const bool tracing = vt::SqlTrace::Active();
+    const bool withValues = vt::SqlTrace::WantsParams();
     for (const auto& p : FParams) {
         FQuery->bindValue(u':' + p.Name, ToBindable(p.Value));
-        if (tracing)
+        if (withValues)
             traced.append({p.Name, p.Value});
     }
     if (tracing)

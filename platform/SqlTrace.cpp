@@ -6,7 +6,7 @@ namespace {
 thread_local SqlTrace::Recorder* tCurrent = nullptr;
 }
 
-SqlTrace::Recorder::Recorder() : FPrevious(tCurrent)
+SqlTrace::Recorder::Recorder(bool withParams) : FPrevious(tCurrent), FWithParams(withParams)
 {
     tCurrent = this;
 }
@@ -29,10 +29,15 @@ bool SqlTrace::Active()
     return tCurrent != nullptr;
 }
 
+bool SqlTrace::WantsParams()
+{
+    return tCurrent && tCurrent->FWithParams;
+}
+
 void SqlTrace::Add(const QString& sql, const QList<QPair<QString, QVariant>>& params)
 {
     if (tCurrent)
-        tCurrent->FEntries.append({sql, params});
+        tCurrent->FEntries.append({sql, tCurrent->FWithParams ? params : QList<QPair<QString, QVariant>>()});
 }
 
 }

@@ -20,7 +20,9 @@ class SqlTrace {
 public:
     class Recorder {
     public:
-        Recorder();
+        // Without parameters, only the statement texts are kept (cheap enough
+        // to leave on while timing).
+        explicit Recorder(bool withParams = true);
         ~Recorder();
         Recorder(const Recorder&) = delete;
         Recorder& operator=(const Recorder&) = delete;
@@ -33,9 +35,12 @@ public:
         friend class SqlTrace;
         QList<SqlTraceEntry> FEntries;
         Recorder* FPrevious = nullptr;
+        bool FWithParams = true;
     };
 
     static bool Active();
+    // Whether the active recorder wants the bound values.
+    static bool WantsParams();
     static void Add(const QString& sql, const QList<QPair<QString, QVariant>>& params);
 };
 

@@ -1,0 +1,65 @@
+#include "BenchSupport.h"
+#include "TestDatabases.h"
+#include "UDM1.h"
+#include "dbDMConexao.h"
+#include "uAppPaths.h"
+#include "uPrincipal.h"
+
+#include <QFile>
+#include <stdexcept>
+
+namespace bench {
+
+TAmbiente::TAmbiente()
+{
+    PgName = testsupport::CreatePgDatabase();
+    MyName = testsupport::CreateMyDatabase();
+    testsupport::ConfigurePg(Local, PgName);
+    testsupport::ConfigureMy(Nuvem, MyName);
+    Local.Connect();
+    Nuvem.Connect();
+    qputenv("XDG_RUNTIME_DIR", FFolder.path().toUtf8());
+    SetProgramFolder(FFolder.path());
+    const auto& s = testsupport::Servers();
+    QFile amb(FFolder.path() + "/ambientes.ini");
+    amb.open(QIODevice::WriteOnly);
+    amb.write(QStringLiteral("[local]\nsenha=%1\nporta=%2\n[nuvem]\nservidor=%3\nporta=%4\nusuario=%5\nsenha=%6\n"
+                             "banco=%7\n")
+                  .arg(s.PgPassword).arg(s.PgPort).arg(s.MyHost).arg(s.MyPort).arg(s.MyUser, s.MyPassword, MyName)
+                  .toUtf8());
+    QFile arq(FFolder.path() + "/arquivo.ini");
+    arq.open(QIODevice::WriteOnly);
+    arq.write(QStringLiteral("[bd]\nnome=%1\n").arg(PgName).toUtf8());
+}
+
+void TAmbiente::CriarPrograma()
+{
+    DMConexao = new TDMConexao();
+    DM1 = new TDM1();
+    FPrincipal = new TFPrincipal();
+    FPrograma = true;
+    if (!FPrincipal->ReconectarTudo())
+        throw std::runtime_error("sem conexão com os servidores de teste");
+    FPrincipal->user_id = 1;
+}
+
+TAmbiente::~TAmbiente()
+{
+    if (FPrograma) {
+        delete FPrincipal;
+        delete DM1;
+        delete DMConexao;
+        FPrincipal = nullptr;
+        DM1 = nullptr;
+        DMConexao = nullptr;
+    }
+    Local.Disconnect();
+    Nuvem.Disconnect();
+    try {
+        testsupport::DropPgDatabase(PgName);
+        testsupport::DropMyDatabase(MyName);
+    } catch (...) {
+    }
+}
+
+}
