@@ -97,30 +97,102 @@ void TFPrincipal::MostrarItensInvalidos(const QString& codigoPedido, const QStri
                         linhas);
 }
 
-void TFPrincipal::ImportarPedidosRestaurante()
+void TFPrincipal::PercorrerPedidosPendentes(const std::function<bool(int)>& tratar)
 {
-    TConfigPedidos cfg = LerConfigPedidos();
     FCache = {};
     auto& lista = DM1->QVerificar_ws_pedidos;
     lista.ParamByName(QStringLiteral("user_id")) = user_id;
     lista.Open();
     // A payment name mapped twice lists an order twice: it is handled once.
     QSet<int> vistos;
-    while (!lista.Eof()) {
+    for (; !lista.Eof(); lista.Next()) {
         const int id = F(lista, "id").AsInteger();
-        if (vistos.contains(id)) {
-            lista.Next();
+        if (vistos.contains(id))
             continue;
-        }
         vistos.insert(id);
+        FCodCidade = BuscarCidade(F(lista, "cidade").AsString(), F(lista, "uf").AsString());
+        if (!tratar(id)) {
+            lista.Next();
+            return;
+        }
+    }
+}
+
+bool TFPrincipal::ItensValidos(int id)
+{
+    QString motivo;
+    if (TImportacaoTarune::ValidarItensPedido(id, user_id, motivo, &FCache.Produtos))
+        return true;
+    MostrarItensInvalidos(F(DM1->QVerificar_ws_pedidos, "codigo_pedido").AsString(), motivo);
+    return false;
+}
+
+int TFPrincipal::CodigoOrvalisDoItem(int idProduto)
+{
+    auto& produto = DM1->QProdutoPorID;
+    produto.ParamByName(QStringLiteral("id")) = idProduto;
+    produto.ParamByName(QStringLiteral("user_id")) = user_id;
+    produto.Open();
+    const int cod = produto.IsEmpty() ? 0 : F(produto, "codigo_orvalis").AsInteger();
+    produto.Close();
+    return cod;
+}
+
+int TFPrincipal::InserirClienteDoPedido(const QString& numero)
+{
+    auto& pedido = DM1->QVerificar_ws_pedidos;
+    auto& ins = DM1->QInsereCliente;
+    // The texts are cut to the columns of "cliente", so one long field never
+    // blocks an order.
+    ins.ParamByName(QStringLiteral("razaosocialnome")) =
+        CortarTexto(F(pedido, "nome").AsString().replace(QStringLiteral("%20"), QStringLiteral(" ")), 65);
+    ins.ParamByName(QStringLiteral("cep")) = CepDoPedido();
+    ins.ParamByName(QStringLiteral("logradouro")) = CortarTexto(F(pedido, "rua").AsString(), 41);
+    ins.ParamByName(QStringLiteral("numero")) = CortarTexto(numero, 20);
+    ins.ParamByName(QStringLiteral("complemento")) = CortarTexto(F(pedido, "complemento").AsString(), 40);
+    ins.ParamByName(QStringLiteral("bairro")) = CortarTexto(F(pedido, "bairro").AsString(), 41);
+    ins.ParamByName(QStringLiteral("telefone")) = CortarTexto(FormatarTelefone(F(pedido, "telefone").AsString()), 14);
+    ins.ParamByName(QStringLiteral("email")) = CortarTexto(F(pedido, "email").AsString(), 40);
+    ins.ParamByName(QStringLiteral("datacadastro")) = plat::Now();
+    ins.ParamByName(QStringLiteral("codcidade")) = FCodCidade;
+    ins.Open();
+    const int cod = F(ins, "codcliente").AsInteger();
+    ins.Close();
+    return cod;
+}
+
+QString TFPrincipal::CepDoPedido()
+{
+    return CortarTexto(plat::FormatMaskText(QStringLiteral("99999-999;0;_"),
+                                            SomenteNumero(F(DM1->QVerificar_ws_pedidos, "cep").AsString())),
+                       9);
+}
+
+bool TFPrincipal::BuscarClientePorTelefone(const QString& telefone, const QString& alternativo)
+{
+    // A blank telephone would match every customer stored without one.
+    if (telefone.trimmed().isEmpty())
+        return false;
+    auto& cliente = DM1->QVerificarCliente;
+    cliente.ParamByName(QStringLiteral("telefone")) = telefone;
+    cliente.ParamByName(QStringLiteral("telefone2")) = alternativo;
+    cliente.Open();
+    if (cliente.IsEmpty())
+        return false;
+    cliente.First();
+    return true;
+}
+
+void TFPrincipal::ImportarPedidosRestaurante()
+{
+    TConfigPedidos cfg = LerConfigPedidos();
+    PercorrerPedidosPendentes([&](int id) {
+        auto& lista = DM1->QVerificar_ws_pedidos;
         auto& entrega = DM1->QEnviarEntrega;
         entrega.ParamByName(QStringLiteral("pedido_id")) = id;
         entrega.Open();
-        FCodCidade = BuscarCidade(F(lista, "cidade").AsString(), F(lista, "uf").AsString());
-
-        const QString status = F(lista, "status").AsString();
         if (!entrega.IsEmpty()) {
-            if (status == QLatin1String("Cancelado")) {
+            if (F(lista, "status").AsString() == QLatin1String("Cancelado")) {
                 // The local status is written first: if that fails the order
                 // stays pending and is cancelled on a later pass.
                 entrega.Edit();
@@ -128,21 +200,14 @@ void TFPrincipal::ImportarPedidosRestaurante()
                 codentrega = F(entrega, "codentrega").AsInteger();
                 entrega.ApplyUpdates();
                 MarcarEnviado(id, true);
-                lista.Next();
-                return;  // one cancellation per pass
+                return false;  // one cancellation per pass
             }
             // Written by an earlier pass that could not flag it.
             MarcarEnviado(id, true);
-            lista.Next();
-            continue;
+            return true;
         }
-
-        QString motivo;
-        if (!TImportacaoTarune::ValidarItensPedido(id, user_id, motivo, &FCache.Produtos)) {
-            MostrarItensInvalidos(F(lista, "codigo_pedido").AsString(), motivo);
-            lista.Next();
-            continue;
-        }
+        if (!ItensValidos(id))
+            return true;
         if (cfg.ImportarAberto || cfg.ImportarEmAndamento || cfg.ImportarFinalizado) {
             bool divergente = false;
             try {
@@ -156,8 +221,8 @@ void TFPrincipal::ImportarPedidosRestaurante()
             if (!divergente)
                 Label2->setText(QStringLiteral("Último Envio Pedido ") + DataHoraPadrao(plat::Now()));
         }
-        lista.Next();
-    }
+        return true;
+    });
 }
 
 void TFPrincipal::GravarCliente()
@@ -165,57 +230,23 @@ void TFPrincipal::GravarCliente()
     auto& pedido = DM1->QVerificar_ws_pedidos;
     const QString telefone = F(pedido, "telefone").AsString();
     telefone2 = telefone.size() == 11 ? QString(telefone).remove(2, 1) : telefone;
-    const QString nome = F(pedido, "nome").AsString().replace(QStringLiteral("%20"), QStringLiteral(" "));
-
-    // The texts are cut to the columns of "cliente", so one long field never
-    // blocks an order.
-    const QString razao = CortarTexto(nome, 65);
-    const QString cep = CortarTexto(plat::FormatMaskText(QStringLiteral("99999-999;0;_"), SomenteNumero(F(pedido, "cep").AsString())), 9);
-    const QString logradouro = CortarTexto(F(pedido, "rua").AsString(), 41);
-    const QString numero = CortarTexto(F(pedido, "unidade").AsString(), 20);
-    const QString complemento = CortarTexto(F(pedido, "complemento").AsString(), 40);
-    const QString bairro = CortarTexto(F(pedido, "bairro").AsString(), 41);
-    const QString fone = CortarTexto(FormatarTelefone(telefone), 14);
-    const QString email = CortarTexto(F(pedido, "email").AsString(), 40);
-
-    auto& cliente = DM1->QVerificarCliente;
-    bool encontrado = false;
-    // A blank telephone would match every customer stored without one.
-    if (!telefone.trimmed().isEmpty()) {
-        cliente.ParamByName(QStringLiteral("telefone")) = telefone;
-        cliente.ParamByName(QStringLiteral("telefone2")) = telefone2;
-        cliente.Open();
-        encontrado = !cliente.IsEmpty();
-    }
-    if (!encontrado) {
-        auto& ins = DM1->QInsereCliente;
-        ins.ParamByName(QStringLiteral("razaosocialnome")) = razao;
-        ins.ParamByName(QStringLiteral("cep")) = cep;
-        ins.ParamByName(QStringLiteral("logradouro")) = logradouro;
-        ins.ParamByName(QStringLiteral("numero")) = numero;
-        ins.ParamByName(QStringLiteral("complemento")) = complemento;
-        ins.ParamByName(QStringLiteral("bairro")) = bairro;
-        ins.ParamByName(QStringLiteral("telefone")) = fone;
-        ins.ParamByName(QStringLiteral("email")) = email;
-        ins.ParamByName(QStringLiteral("datacadastro")) = plat::Now();
-        ins.ParamByName(QStringLiteral("codcidade")) = FCodCidade;
-        ins.Open();
-        codcliente = F(ins, "codcliente").AsInteger();
-        ins.Close();
+    if (!BuscarClientePorTelefone(telefone, telefone2)) {
+        codcliente = InserirClienteDoPedido(F(pedido, "unidade").AsString());
         return;
     }
-    cliente.First();
+    auto& cliente = DM1->QVerificarCliente;
+    const QString nome = F(pedido, "nome").AsString().replace(QStringLiteral("%20"), QStringLiteral(" "));
     codcliente = F(cliente, "codcliente").AsInteger();
     cliente.Edit();
     F(cliente, "observacao").SetValue(nome);
-    F(cliente, "razaosocialnome").SetValue(razao);
-    F(cliente, "cep").SetValue(cep);
-    F(cliente, "logradouro").SetValue(logradouro);
-    F(cliente, "numero").SetValue(numero);
-    F(cliente, "complemento").SetValue(complemento);
-    F(cliente, "bairro").SetValue(bairro);
-    F(cliente, "telefone").SetValue(fone);
-    F(cliente, "email").SetValue(email);
+    F(cliente, "razaosocialnome").SetValue(CortarTexto(nome, 65));
+    F(cliente, "cep").SetValue(CepDoPedido());
+    F(cliente, "logradouro").SetValue(CortarTexto(F(pedido, "rua").AsString(), 41));
+    F(cliente, "numero").SetValue(CortarTexto(F(pedido, "unidade").AsString(), 20));
+    F(cliente, "complemento").SetValue(CortarTexto(F(pedido, "complemento").AsString(), 40));
+    F(cliente, "bairro").SetValue(CortarTexto(F(pedido, "bairro").AsString(), 41));
+    F(cliente, "telefone").SetValue(CortarTexto(FormatarTelefone(telefone), 14));
+    F(cliente, "email").SetValue(CortarTexto(F(pedido, "email").AsString(), 40));
     cliente.Post();
     cliente.ApplyUpdates();
 }
@@ -408,12 +439,7 @@ bool TFPrincipal::importaitensentregabalacao(TConfigPedidos& cfg)
     itens.Open();
     int numeroItem = 0;
     for (itens.First(); !itens.Eof(); itens.Next()) {
-        auto& produto = DM1->QProdutoPorID;
-        produto.ParamByName(QStringLiteral("id")) = F(itens, "ID_PRODUTO").AsInteger();
-        produto.ParamByName(QStringLiteral("user_id")) = user_id;
-        produto.Open();
-        const int codproduto = produto.IsEmpty() ? 0 : F(produto, "codigo_orvalis").AsInteger();
-        produto.Close();
+        const int codproduto = CodigoOrvalisDoItem(F(itens, "ID_PRODUTO").AsInteger());
         if (codproduto <= 0)
             continue;
 

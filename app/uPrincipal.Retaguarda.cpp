@@ -3,7 +3,6 @@
 // written on its own, the order and its items commit together, and the
 // platform flag follows the commit.
 #include "Clock.h"
-#include "MaskFormat.h"
 #include "UDM1.h"
 #include "uFormatos.h"
 #include "uImportacaoTarune.h"
@@ -20,55 +19,35 @@ plat::TDBField& F(plat::TDBQuery& q, const char* nome)
 
 void TFPrincipal::ImportarPedidosRetaguarda()
 {
-    FCache = {};
-    auto& lista = DM1->QVerificar_ws_pedidos;
-    lista.ParamByName(QStringLiteral("user_id")) = user_id;
-    lista.Open();
-    QSet<int> vistos;
-    while (!lista.Eof()) {
-        const int id = F(lista, "id").AsInteger();
-        if (vistos.contains(id)) {
-            lista.Next();
-            continue;
-        }
-        vistos.insert(id);
+    PercorrerPedidosPendentes([&](int id) {
         auto& pedido = DM1->QEnviarPedido;
         pedido.ParamByName(QStringLiteral("pedido_id")) = id;
         pedido.Open();
-        FCodCidade = BuscarCidade(F(lista, "cidade").AsString(), F(lista, "uf").AsString());
-
-        const QString status = F(lista, "status").AsString();
-        if (!pedido.IsEmpty() && status == QLatin1String("Cancelado")) {
+        const bool cancelado = F(DM1->QVerificar_ws_pedidos, "status").AsString() == QLatin1String("Cancelado");
+        if (!pedido.IsEmpty() && cancelado) {
             // The local state first: a failure leaves the order pending.
             pedido.Edit();
             F(pedido, "status").SetValue(QStringLiteral("C"));
             pedido.ApplyUpdates();
             MarcarEnviado(id, true);
-            lista.Next();
-            return;  // one cancellation per pass
+            return false;  // one cancellation per pass
         }
-        if (status == QLatin1String("Cancelado")) {
+        if (cancelado) {
             MarcarEnviado(id, false);
-            lista.Next();
-            continue;
+            return true;
         }
         if (!pedido.IsEmpty()) {
             // Written by an earlier pass that could not flag it.
             MarcarEnviado(id, true);
-            lista.Next();
-            continue;
+            return true;
         }
-        QString motivo;
-        if (!TImportacaoTarune::ValidarItensPedido(id, user_id, motivo, &FCache.Produtos)) {
-            MostrarItensInvalidos(F(lista, "codigo_pedido").AsString(), motivo);
-            lista.Next();
-            continue;
-        }
+        if (!ItensValidos(id))
+            return true;
         ImportarPedidoRetaguarda();
         PontoDeFalha(QStringLiteral("flag"));
         MarcarEnviado(id, true);
-        lista.Next();
-    }
+        return true;
+    });
 }
 
 void TFPrincipal::ImportarPedidoRetaguarda()
@@ -80,16 +59,8 @@ void TFPrincipal::ImportarPedidoRetaguarda()
     const QString alternativo = telefone.size() == 11 ? QString(telefone).remove(2, 1) : telefone;
     const QString nome = F(lista, "nome").AsString();
 
-    auto& cliente = DM1->QVerificarCliente;
-    bool encontrado = false;
-    if (!telefone.trimmed().isEmpty()) {
-        cliente.ParamByName(QStringLiteral("telefone")) = telefone;
-        cliente.ParamByName(QStringLiteral("telefone2")) = alternativo;
-        cliente.Open();
-        encontrado = !cliente.IsEmpty();
-    }
-    if (encontrado) {
-        cliente.First();
+    if (BuscarClientePorTelefone(telefone, alternativo)) {
+        auto& cliente = DM1->QVerificarCliente;
         codcliente = F(cliente, "codcliente").AsInteger();
         cliente.Edit();
         F(cliente, "observacao").SetValue(nome);
@@ -97,22 +68,7 @@ void TFPrincipal::ImportarPedidoRetaguarda()
         cliente.ApplyUpdates();
     } else {
         // Without the city the customer is still written, without one.
-        auto& ins = DM1->QInsereCliente;
-        ins.ParamByName(QStringLiteral("razaosocialnome")) =
-            CortarTexto(QString(nome).replace(QStringLiteral("%20"), QStringLiteral(" ")), 65);
-        ins.ParamByName(QStringLiteral("cep")) = CortarTexto(
-            plat::FormatMaskText(QStringLiteral("99999-999;0;_"), SomenteNumero(F(lista, "cep").AsString())), 9);
-        ins.ParamByName(QStringLiteral("logradouro")) = CortarTexto(F(lista, "rua").AsString(), 41);
-        ins.ParamByName(QStringLiteral("numero")) = CortarTexto(QString::number(F(lista, "unidade").AsInteger()), 20);
-        ins.ParamByName(QStringLiteral("complemento")) = CortarTexto(F(lista, "complemento").AsString(), 40);
-        ins.ParamByName(QStringLiteral("bairro")) = CortarTexto(F(lista, "bairro").AsString(), 41);
-        ins.ParamByName(QStringLiteral("telefone")) = CortarTexto(FormatarTelefone(telefone), 14);
-        ins.ParamByName(QStringLiteral("email")) = CortarTexto(F(lista, "email").AsString(), 40);
-        ins.ParamByName(QStringLiteral("datacadastro")) = plat::Now();
-        ins.ParamByName(QStringLiteral("codcidade")) = FCodCidade;
-        ins.Open();
-        codcliente = F(ins, "codcliente").AsInteger();
-        ins.Close();
+        codcliente = InserirClienteDoPedido(QString::number(F(lista, "unidade").AsInteger()));
     }
     PontoDeFalha(QStringLiteral("cliente"));
 
@@ -164,12 +120,7 @@ void TFPrincipal::ImportarPedidoRetaguarda()
     itens.Open();
     int numeroItem = 0;
     for (itens.First(); !itens.Eof(); itens.Next()) {
-        auto& produto = DM1->QProdutoPorID;
-        produto.ParamByName(QStringLiteral("id")) = F(itens, "ID_PRODUTO").AsInteger();
-        produto.ParamByName(QStringLiteral("user_id")) = user_id;
-        produto.Open();
-        const int codproduto = produto.IsEmpty() ? 0 : F(produto, "codigo_orvalis").AsInteger();
-        produto.Close();
+        const int codproduto = CodigoOrvalisDoItem(F(itens, "ID_PRODUTO").AsInteger());
         if (codproduto <= 0)
             continue;
         const double quantidade = F(itens, "QTDE").AsFloat();

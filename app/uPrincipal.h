@@ -178,6 +178,14 @@ private:
     void MarcarEnviado(int id, bool enviado);
     void MostrarItensInvalidos(const QString& codigoPedido, const QString& motivo);
     void GravarCliente();
+    // The pass over the pending orders shared by both modes: `tratar` gets
+    // each order once, in list order, and answers false to end the pass.
+    void PercorrerPedidosPendentes(const std::function<bool(int)>& tratar);
+    bool ItensValidos(int id);
+    int CodigoOrvalisDoItem(int idProduto);
+    bool BuscarClientePorTelefone(const QString& telefone, const QString& alternativo);
+    int InserirClienteDoPedido(const QString& numero);
+    QString CepDoPedido();
     int UltimaSequencia(const TConfigPedidos& cfg, const QString& tipo);
     void ZerarSequencia(plat::TDBQuery& q);
     TSequencias CalcularSequencias(TConfigPedidos& cfg, const QString& tipo);

@@ -597,7 +597,7 @@ void TDBQuery::RememberInsertId()
     FLastInsertId = FConnection->IsMySQL() ? FQuery->lastInsertId() : QVariant();
 }
 
-void TDBQuery::Open()
+void TDBQuery::Execute()
 {
     Close();
     Prepare();
@@ -608,6 +608,11 @@ void TDBQuery::Open()
         Fail(msg);
     }
     RememberInsertId();
+}
+
+void TDBQuery::Open()
+{
+    Execute();
     ReadResult();
     FState = State::Browse;
     FRow = FRowCount > 0 ? 0 : -1;
@@ -617,15 +622,7 @@ void TDBQuery::Open()
 
 int TDBQuery::ExecSQL()
 {
-    Close();
-    Prepare();
-    BindParams();
-    if (!FQuery->exec()) {
-        const QString msg = SqlErrorText(FQuery->lastError());
-        ReleaseStatement();
-        Fail(msg);
-    }
-    RememberInsertId();
+    Execute();
     const int affected = FQuery->numRowsAffected();
     FQuery->finish();
     return affected;

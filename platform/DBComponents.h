@@ -223,6 +223,7 @@ private:
     void BindParams();
     void ReadResult();
     void RememberInsertId();
+    void Execute();  // prepares, binds and runs; no rows read
     void CheckActive() const;
     QString TableForUpdates() const;
     QStringList KeysForUpdates() const;

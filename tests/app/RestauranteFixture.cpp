@@ -3,6 +3,7 @@
 #include "uPrincipal.h"
 
 #include <QTimer>
+#include <stdexcept>
 
 namespace testsupport {
 
@@ -99,6 +100,26 @@ int RestauranteFixture::InserirPedido(PedidoPlataforma p)
         }
     }
     return p.Id;
+}
+
+void RestauranteFixture::TresPedidos(int base)
+{
+    for (int k = 0; k < 3; ++k) {
+        PedidoPlataforma p;
+        p.Id = base + k;
+        p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{102, 2, 12, "Não", "Refri", {}}};
+        InserirPedido(p);
+    }
+}
+
+std::function<void(const QString&)> RestauranteFixture::FalhaUmaVez(const QString& passo, std::shared_ptr<bool> falhou)
+{
+    return [passo, falhou](const QString& p) {
+        if (p == passo && !*falhou) {
+            *falhou = true;
+            throw std::runtime_error("falha injetada");
+        }
+    };
 }
 
 void RestauranteFixture::PassarRestaurante()

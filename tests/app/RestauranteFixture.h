@@ -6,6 +6,8 @@
 #include "AppFixture.h"
 
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 namespace testsupport {
 
@@ -59,6 +61,12 @@ protected:
     void PassarRetaguarda();
     // Leaves the error pause so the next tick runs.
     void SairDaPausa();
+
+    // Three orders of two items each, ids base..base+2.
+    void TresPedidos(int base);
+    // A failure hook that throws "falha injetada" the first time `passo` is
+    // reached and records that it did.
+    static std::function<void(const QString&)> FalhaUmaVez(const QString& passo, std::shared_ptr<bool> falhou);
 
     int Contar(const QString& sqlLocal);
     bool Enviado(int id);

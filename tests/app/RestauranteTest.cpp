@@ -138,19 +138,9 @@ TEST_F(RestauranteTest, EachWriteStepFailingOnceStillImportsEveryOrderOnce)
     for (const QString& passo : passos) {
         SCOPED_TRACE(passo.toStdString());
         Local("delete from produtoentrega; delete from pagamentoparcial; delete from entrega");
-        for (int k = 0; k < 3; ++k) {
-            PedidoPlataforma p;
-            p.Id = base + k;
-            p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{102, 2, 12, "Não", "Refri", {}}};
-            InserirPedido(p);
-        }
+        TresPedidos(base);
         auto falhou = std::make_shared<bool>(false);
-        FPrincipal->FInjetarFalha = [passo, falhou](const QString& p) {
-            if (p == passo && !*falhou) {
-                *falhou = true;
-                throw std::runtime_error("falha injetada");
-            }
-        };
+        FPrincipal->FInjetarFalha = FalhaUmaVez(passo, falhou);
         PassarRestaurante();
         EXPECT_TRUE(*falhou);
         EXPECT_TRUE(FPrincipal->PausaAtiva());
