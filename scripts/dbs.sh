@@ -22,7 +22,9 @@ port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 free_port() {
   local p
   for _ in $(seq 1 200); do
-    p=$(( (RANDOM * 32768 + RANDOM) % 30000 + 20000 ))
+    # Below the kernel's ephemeral range (32768 and up), where outgoing
+    # connections take their ports and a bind could fail.
+    p=$(( (RANDOM * 32768 + RANDOM) % 17000 + 15000 ))
     if ! port_in_use "$p"; then echo "$p"; return 0; fi
   done
   echo "nenhuma porta livre encontrada" >&2; return 1
@@ -75,8 +77,10 @@ start_my() {
     --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci --skip-log-bin \
     --innodb-buffer-pool-size=128M --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 \
     --max-connections=300 --skip-name-resolve >/dev/null 2>&1 &
+  local pid=$!
   for _ in $(seq 1 300); do
     mariadb-admin --no-defaults --socket="$dir/my.sock" -uroot ping >/dev/null 2>&1 && break
+    kill -0 "$pid" 2>/dev/null || break  # it gave up (port taken)
     sleep 0.1
   done
   mariadb-admin --no-defaults --socket="$dir/my.sock" -uroot ping >/dev/null 2>&1 \
@@ -99,6 +103,26 @@ load_templates() {
     -e "CREATE DATABASE plataforma_tpl CHARACTER SET utf8mb4"
   mariadb --no-defaults -h 127.0.0.1 -P "$EP_MY_PORT" -u entregaponte -p"$EP_MY_PASSWORD" plataforma_tpl \
     < "$root/db/plataforma.sql"
+}
+
+# A port found free can be taken before the server binds it: try again on
+# another one.
+start_with_retries() {
+  local attempt
+  for attempt in 1 2 3; do
+    if start_pg "$dir" "$EP_PG_PORT" "$EP_PG_PASSWORD"; then break; fi
+    [ "$attempt" = 3 ] && return 1
+    rm -rf "$dir/pg" "$dir/pgsock" "$dir/pglog"
+    EP_PG_PORT=$(free_port)
+  done
+  for attempt in 1 2 3; do
+    if start_my "$dir" "$EP_MY_PORT" "$EP_MY_PASSWORD"; then break; fi
+    [ "$attempt" = 3 ] && return 1
+    [ -f "$dir/my.pid" ] && kill "$(cat "$dir/my.pid")" 2>/dev/null
+    rm -rf "$dir/my" "$dir/my.pid"
+    EP_MY_PORT=$(free_port)
+  done
+  sed -i "s/^EP_PG_PORT=.*/EP_PG_PORT=$EP_PG_PORT/; s/^EP_MY_PORT=.*/EP_MY_PORT=$EP_MY_PORT/" "$envfile"
 }
 
 start() {
@@ -128,8 +152,7 @@ EP_MY_PASSWORD=$EP_MY_PASSWORD
 EP_MY_TEMPLATE=plataforma_tpl
 ENV
   chmod 600 "$envfile"
-  if ! start_pg "$dir" "$EP_PG_PORT" "$EP_PG_PASSWORD" || ! start_my "$dir" "$EP_MY_PORT" "$EP_MY_PASSWORD" \
-     || ! load_templates; then
+  if ! start_with_retries || ! load_templates; then
     echo "dbs: falha ao iniciar os servidores" >&2
     stop >/dev/null
     return 1
