@@ -47,10 +47,16 @@ my -e "CREATE DATABASE ruderovaroraze CHARACTER SET utf8mb4"
 my ruderovaroraze < db/plataforma.sql
 my ruderovaroraze < db/demo/plataforma-demo.sql
 
-port=$(( (RANDOM % 20000) + 30000 ))
-build/tools/plataforma-standin "$port" loja demo 1 > "$demo/plataforma-standin.log" 2>&1 &
+# Port 0: the stand-in takes a free port and says which.
+build/tools/plataforma-standin 0 loja demo 1 > "$demo/plataforma-standin.log" 2>&1 &
 standin_pid=$!
-sleep 0.5
+port=""
+for _ in $(seq 1 50); do
+  port=$(sed -n 's|.*http://127.0.0.1:\([0-9]*\)/api.*|\1|p' "$demo/plataforma-standin.log")
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || { echo "o serviço de login de demonstração não iniciou" >&2; exit 1; }
 
 install -m 755 build/app/entregaponte "$demo/entregaponte" &
 program_pid=$!
