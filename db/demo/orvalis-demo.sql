@@ -2,7 +2,7 @@
 -- account, a small catalogue and the payment forms its orders use.
 INSERT INTO configuracao (codconfiguracao, delivery_tempoverificacao, delivery_nomebanco, delivery_usuario,
   delivery_senha, delivery_tempoverificacaopedido, delivery_tiporeserva, delivery_qtdreserva)
-VALUES (1, 60000, 'ruderovaroraze', 'loja', 'demo', 10000, 'VALOR', 0);
+VALUES (1, 15000, 'ruderovaroraze', 'loja', 'demo', 10000, 'VALOR', 0);
 
 INSERT INTO configuracao2 (codconfiguracao, delivery_usar_restaurante, importaraberto, importaremandamento,
   importarfinalizado, identificacaoacrescimo)
