@@ -5,6 +5,7 @@
 #include "DTO.OpcoesItens.h"
 #include "RTTIEntities.h"
 #include "RTTIServers.h"
+#include "SqlTrace.h"
 #include "vtEditorRegistro.h"
 #include "vtRTTI.h"
 #include "vtSQL.h"
@@ -208,7 +209,14 @@ TEST_P(RTTIRows, TheRowEditorWritesInsideTheCallersTransactionOnly)
     TvtEditorRegistro editor(*q, rtti);
     editor.InsertOrEdit();
     rtti.EntityToDataSet(*q, nova, true);
-    editor.ApplyUpdates();
+    {
+        // The apply sends the row's insert and nothing else.
+        SqlTrace::Recorder gravador;
+        editor.ApplyUpdates();
+        ASSERT_EQ(gravador.Statements().size(), 1);
+        EXPECT_TRUE(gravador.Statements().front().startsWith("insert into opcoesitens ("))
+            << gravador.Statements().front().toStdString();
+    }
     EXPECT_TRUE(conn.InTransaction());
     EXPECT_FALSE(q->UpdatesPending());
     // Inside the transaction the row is there, with NULL for the foreign key 0 and the
