@@ -8,18 +8,6 @@ namespace vt {
 
 namespace {
 
-// The value between apostrophes. Apostrophes inside are doubled, and on MySQL, where
-// a backslash escapes inside quotes, so are backslashes: a value can never end the
-// literal early.
-QString Citado(const QString& texto, bool IsPG)
-{
-    QString s = texto;
-    s.replace(u'\'', QStringLiteral("''"));
-    if (!IsPG)
-        s.replace(u'\\', QStringLiteral("\\\\"));
-    return u'\'' + s + u'\'';
-}
-
 // The decorator with "%s" replaced by the value and "%%" standing for "%".
 QString Decora(const QString& decorador, const QString& valor)
 {
@@ -212,12 +200,12 @@ QString TCampoValor::StrFormatado(bool IsPG, const PropInfo& prpRtti, bool aQuot
             return nulo;
         const int tamanho = TamanhoString(prpRtti);
         const QString texto = tamanho > 0 ? TvtFuncoesSQL::CortaString(AsString, tamanho) : AsString;
-        return aQuoted ? Citado(texto, IsPG) : texto;
+        return aQuoted ? TvtFuncoesSQL::Citado(texto, IsPG) : texto;
     }
     case TCVType::TCVTArrayString: {
         QStringList itens;
         for (const QString& s : AsArrayString)
-            itens << Citado(s, IsPG);
+            itens << TvtFuncoesSQL::Citado(s, IsPG);
         return u'(' + itens.join(QStringLiteral(", ")) + u')';
     }
     case TCVType::TCVTArrayInteger: {
@@ -289,10 +277,11 @@ QString TCampoValor::GetWhere(bool IsPG, const PropInfo& prpRtti, bool AliasTabl
     case TCVWhere::twLikeAll:
     case TCVWhere::twLikeAllSemAcento:
     case TCVWhere::twLikeAllOnlyNumber:
-        return Condicao(TipoWhere, IsPG, C, Citado(u'%' + StrFormatado(IsPG, prpRtti, false) + u'%', IsPG));
+        return Condicao(TipoWhere, IsPG, C,
+                        TvtFuncoesSQL::Citado(u'%' + StrFormatado(IsPG, prpRtti, false) + u'%', IsPG));
     case TCVWhere::twLikeEnd:
     case TCVWhere::twLikeEndOnlyNumber:
-        return Condicao(TipoWhere, IsPG, C, Citado(StrFormatado(IsPG, prpRtti, false) + u'%', IsPG));
+        return Condicao(TipoWhere, IsPG, C, TvtFuncoesSQL::Citado(StrFormatado(IsPG, prpRtti, false) + u'%', IsPG));
     default:
         return Condicao(TipoWhere, IsPG, C, StrFormatado(IsPG, prpRtti, true));
     }

@@ -41,6 +41,15 @@ QString TvtFuncoesSQL::RemoveInvalidosSql(const QString& aValue)
     return out;
 }
 
+QString TvtFuncoesSQL::Citado(const QString& aValue, bool IsPG)
+{
+    QString s = aValue;
+    s.replace(u'\'', QStringLiteral("''"));
+    if (!IsPG)
+        s.replace(u'\\', QStringLiteral("\\\\"));
+    return u'\'' + s + u'\'';
+}
+
 QString TvtFuncoesSQL::CortaString(const QString& aValue, int Tamanho)
 {
     return aValue.left(qMax(0, Tamanho));

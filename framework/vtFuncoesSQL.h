@@ -20,6 +20,10 @@ public:
     static QString FromGZIP(const QString& aTexto);
     // Each single quote becomes a blank, then each backslash is doubled.
     static QString RemoveInvalidosSql(const QString& aValue);
+    // The text as an SQL string literal of the side: between apostrophes, apostrophes
+    // inside doubled and, on MySQL, where a backslash escapes inside quotes, backslashes
+    // doubled too, so a value can never end the literal early.
+    static QString Citado(const QString& aValue, bool IsPG);
     // The first `Tamanho` characters (UTF-16 units); all of a shorter text, none for Tamanho <= 0.
     static QString CortaString(const QString& aValue, int Tamanho);
     // 1-based position of the last occurrence of the needle, ASCII case ignored and

@@ -103,17 +103,6 @@ QString TextoDoValor(const Variant& valor)
     return valor.toString(TCacheMetaRTTI::FmtSql());
 }
 
-// Standard quoting of the side: apostrophes doubled, and on MySQL, where a backslash
-// escapes inside quotes, backslashes doubled too.
-QString Citado(const QString& texto, bool pg)
-{
-    QString s = texto;
-    s.replace(u'\'', QStringLiteral("''"));
-    if (!pg)
-        s.replace(u'\\', QStringLiteral("\\\\"));
-    return u'\'' + s + u'\'';
-}
-
 // Kinds written as text: everything but numbers, truth values and dates.
 bool DeTexto(ValueKind k)
 {
@@ -246,7 +235,7 @@ QString TvtRTTIBase::GetStrFieldInsert(const PropInfo& prpRtti, const TvtEntidad
         s = TvtFuncoesSQL::CortaString(s, tamanho);
     if (s.isEmpty() && EhVazioNull(prpRtti))
         return kNulo + QStringLiteral(", ");
-    return Citado(s, FPg) + QStringLiteral(", ");
+    return TvtFuncoesSQL::Citado(s, FPg) + QStringLiteral(", ");
 }
 
 Variant TvtRTTIBase::ValorDoCampo(const PropInfo& prpRtti, const TvtEntidade& Item, TFieldType& ATipo) const

@@ -19,24 +19,6 @@ const ClassInfo& TAcrescimo::StaticClassInfo()
     return info;
 }
 
-const ClassInfo& TOpcoesItens::StaticClassInfo()
-{
-    static const ClassInfo info =
-        ClassBuilder<TOpcoesItens>("DTO.OpcoesItens.TOpcoesItens")
-            .attr(Tabela{"opcoesitens", "opcoesitens", "oi"})
-            .prop("Codopcoesitens", &TOpcoesItens::Codopcoesitens, Campo("codopcoesitens", "id"),
-                  PKPg | PKMy | AutoIncPG | AutoIncMy)
-            .prop("Empresa_id", &TOpcoesItens::Empresa_id, Campo("empresa_id", "empresa_id"), IgnorePg)
-            .prop("Codgrupoopcoes", &TOpcoesItens::Codgrupoopcoes, Campo("codgrupoopcoes", "grupoopcoes_id"),
-                  FKPg | FKMy)
-            .prop("Descricao", &TOpcoesItens::Descricao, Campo("descricao", "descricao"), FormatField(100, 0))
-            .prop("Posicao", &TOpcoesItens::Posicao, Campo("posicao", "posicao"))
-            .prop("Created_at", &TOpcoesItens::Created_at, Campo("created_at", "created_at"))
-            .prop("Updated_at", &TOpcoesItens::Updated_at, Campo("updated_at", "updated_at"))
-            .build();
-    return info;
-}
-
 const ClassInfo& TTodos::StaticClassInfo()
 {
     static const ClassInfo info =

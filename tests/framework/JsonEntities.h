@@ -1,6 +1,7 @@
 #pragma once
-// Entities for the JSON tests: the option and add-on records with the system's own
-// mappings, and one entity with every kind of value.
+// Entities for the JSON tests: the add-on record with the system's own mapping, and one
+// entity with every kind of value; the option record is the real one.
+#include "DTO.OpcoesItens.h"
 #include "vtEntidade.h"
 
 namespace jsontest {
@@ -15,18 +16,6 @@ public:
     double Total = 0;
     bool Inativo = false;
     QString Tipo;
-};
-
-class TOpcoesItens : public vt::TvtEntidade {
-    VT_ENTITY(TOpcoesItens)
-public:
-    int32_t Codopcoesitens = 0;
-    int32_t Empresa_id = 0;
-    int32_t Codgrupoopcoes = 0;
-    QString Descricao;
-    int32_t Posicao = 0;
-    vt::TDateTime Created_at;
-    vt::TDateTime Updated_at;
 };
 
 // Every value kind, lists and a nested entity. The constructor gives Nome a value, so

@@ -1,0 +1,353 @@
+// The data-access object's writes (upserts per dialect, batch inserts, updates,
+// deletes), its sync pages and the spreadsheet import.
+#include "DBComponents.h"
+#include "vtDAO.Comum.h"
+#include "vtDAO.h"
+#include "vtEditorRegistro.h"
+#include "vtException.h"
+#include "vtExcelReader.h"
+#include "vtFormatSettings.h"
+#include "vtFuncoesSQL.h"
+#include "vtPoolQuery.h"
+#include "vtRTTIHelper.h"
+
+namespace vt {
+
+namespace {
+
+double DataDoCampo(const plat::TDBField& campo)
+{
+    return campo.IsNull() ? 0 : FromQDateTime(campo.AsDateTime());
+}
+
+QString TextoDaData(double data)
+{
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), data, TCacheMetaRTTI::FmtSql());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- upserts
+
+void TvtDAOBase::InsertOrUpdate(TvtEntidade& aValue, int32_t Empresa_Id)
+{
+    if (FMysql)
+        InsertOrUpdatemy(aValue, Empresa_Id);
+    else
+        InsertOrUpdatePg(aValue);
+}
+
+void TvtDAOBase::InsertOrUpdatePg(TvtEntidade& aValue)
+{
+    TvtParams params;
+    QString sql;
+    FSQl.MontaTable(aValue, sql, params);
+    {
+        TvtPoolQuery::TAluguel q(Conn(), sql, FQuery->ConexaoEfemera());
+        TvtEditorRegistro editor(*q, FRtti);
+        AplicaParamsEm(*q, params);
+        q->Open();
+        const bool existe = q->RecordCount() > 0;
+        editor.InsertOrEdit();
+        if (!existe)
+            GarantePKPg(aValue);
+        FRtti.SetPKPgNaEntidade(*q, aValue);
+        FRtti.EntityToDataSet(*q, aValue, false);
+        editor.ApplyUpdates();
+    }
+    // Read back, so defaults and joined columns reach the entity.
+    params.clear();
+    sql.clear();
+    FSQl.SelectItem(aValue, sql, params);
+    TvtPoolQuery::TAluguel q(Conn(), sql, FQuery->ConexaoEfemera());
+    AplicaParamsEm(*q, params);
+    q->Open();
+    if (!q->IsEmpty())
+        FRtti.DataSetToEntity(*q, aValue);
+}
+
+void TvtDAOBase::GarantePKPg(TvtEntidade& aValue)
+{
+    QString tabela, coluna;
+    if (!FRtti.PKPgParaGerar(aValue, tabela, coluna))
+        return;
+    const QString sql = QStringLiteral("select nextval(pg_get_serial_sequence(") + TvtFuncoesSQL::Citado(tabela, true) +
+                        QStringLiteral(", ") + TvtFuncoesSQL::Citado(coluna, true) + QStringLiteral("))");
+    TvtPoolQuery::TAluguel q(Conn(), sql, FQuery->ConexaoEfemera());
+    q->Open();
+    const int64_t id = q->IsEmpty() ? 0 : q->Fields().front()->AsLargeInt();
+    // A key of 0 would be written as it is and clash with the next row that gets it.
+    if (id <= 0)
+        throw Exception(QStringLiteral("Não foi possível gerar a chave de %1: a coluna %2 não tem sequência")
+                            .arg(tabela, coluna));
+    FRtti.SetPKPg(aValue, id);
+}
+
+void TvtDAOBase::InsertOrUpdatemy(TvtEntidade& aValue, int32_t Empresa_Id)
+{
+    Finalmente limpa{[&] {
+        FQuery->Close();
+        FQuery->SetSQL(QString());
+        FBase.clear();
+    }};
+    if (Empresa_Id > 0)
+        FRtti.SetEmpresaID(Empresa_Id, aValue);
+    TvtParams params;
+    QString sql;
+    FSQl.MontaVerificaExiste(aValue, sql, params);
+    FQuery->Close();
+    FQuery->SetSQL(sql);
+    AplicaParamsEm(FQuery->DataSet(), params);
+    FQuery->Open();
+    const bool novo = FQuery->DataSet().IsEmpty();
+
+    // A new row leaves its auto-increment column to the server.
+    params.clear();
+    sql.clear();
+    FSQl.InsertItem(novo, aValue, sql, params);
+    FQuery->Close();
+    FQuery->SetSQL(sql);
+    AplicaParamsEm(FQuery->DataSet(), params);
+    FQuery->ExecSQL();
+    FRtti.SetAutoIncMY(novo ? FQuery->UltimoId() : FRtti.GetAutoIncMy(aValue), aValue);
+
+    params.clear();
+    sql.clear();
+    FSQl.SelectItem(aValue, sql, params);
+    FQuery->Close();
+    FQuery->SetSQL(sql);
+    AplicaParamsEm(FQuery->DataSet(), params);
+    FQuery->Open();
+    if (!FQuery->DataSet().IsEmpty())
+        FRtti.DataSetToEntity(FQuery->DataSet(), aValue);
+}
+
+void TvtDAOBase::InsertSemPkERetorno(const TvtEntidade& Item)
+{
+    if (FMysql)
+        throw Exception(QStringLiteral("Função não suportada para Mysql"));
+    Finalmente limpa{[&] {
+        FQuery->Close();
+        FQuery->SetSQL(QString());
+        FBase.clear();
+    }};
+    QString sql;
+    FSQl.MontaTable(Item, sql);
+    FQuery->Open(sql);
+    TvtEditorRegistro editor(FQuery->DataSet(), FRtti);
+    editor.InsertOrEdit();
+    FRtti.EntityToDataSet(FQuery->DataSet(), Item, true);
+    editor.ApplyUpdates();
+}
+
+// ---------------------------------------------------------------- batch insert
+
+void TvtDAOBase::Insert(bool IgnoreAutoInc, TEntityList& Lista, int32_t Empresa_Id)
+{
+    if (Lista.size() == 0)
+        return;
+    Finalmente limpa{[&] {
+        FQuery->SetSQL(QString());
+        FBase.clear();
+    }};
+    if (Empresa_Id > 0)
+        for (qsizetype i = 0; i < Lista.size(); ++i)
+            FRtti.SetEmpresaID(Empresa_Id, Lista.at(i));
+    const int64_t valores = int64_t(FRtti.QtdCamposInsert(IgnoreAutoInc)) * Lista.size();
+    QString sql;
+    if (valores < kValoresLiterais) {
+        TvtParams params;
+        params.reserve(valores);
+        FSQl.InsertList(IgnoreAutoInc, Lista, sql, params);
+        ExecutaPeloPool(sql, params);
+    } else {
+        FSQl.InsertList(IgnoreAutoInc, Lista, sql);
+        FQuery->ExecSQL(sql);
+    }
+}
+
+// ---------------------------------------------------------------- updates and deletes
+
+bool TvtDAOBase::TemCriterio(const TCamposValor& aCampos) const
+{
+    for (const auto& cv : aCampos)
+        if (const PropInfo* p = cv ? GetPropriedade(FRtti.Tipo(), cv->Nome) : nullptr; p && !IgnorarCampo(*p, !FMysql))
+            return true;
+    return false;
+}
+
+void TvtDAOBase::ExigeChave(bool temChave) const
+{
+    // Without a condition the statement would change every row of the table.
+    if (!temChave) {
+        QString tabela;
+        FRtti.TableName(tabela, false);
+        throw Exception(QStringLiteral("Update em %1 sem condição de chave: nenhuma linha foi alterada").arg(tabela));
+    }
+}
+
+void TvtDAOBase::Update(const TvtEntidade& aValue)
+{
+    AtualizaEntidade(aValue, nullptr);
+}
+
+void TvtDAOBase::Update(const QStringList& aCampos, const TvtEntidade& aValue)
+{
+    AtualizaEntidade(aValue, &aCampos);
+}
+
+void TvtDAOBase::AtualizaEntidade(const TvtEntidade& aValue, const QStringList* aCampos)
+{
+    bool temSet = false;
+    if (!aCampos) {
+        for (const PropInfo& p : FRtti.Tipo().properties())
+            temSet = temSet || PodeUpdate(p, !FMysql);
+    } else {
+        for (const QString& nome : *aCampos)
+            if (const PropInfo* p = GetPropriedade(FRtti.Tipo(), nome); p && PodeUpdate(*p, !FMysql))
+                temSet = true;
+    }
+    if (!temSet)
+        return;
+    ExigeChave(!FRtti.ColunasChave().isEmpty());
+    TvtParams params;
+    QString sql;
+    if (aCampos)
+        FSQl.Update(aValue, *aCampos, sql, params);
+    else
+        FSQl.Update(aValue, sql, params);
+    ExecutaPeloPool(sql, params);
+}
+
+void TvtDAOBase::Update(TCamposValor aCampos, TCamposValor aChaves)
+{
+    if (!TemCriterio(aCampos))
+        return;
+    ExigeChave(TemCriterio(aChaves));
+    TvtParams params;
+    QString sql;
+    FSQl.Update(aCampos, aChaves, sql, params);
+    ExecutaPeloPool(sql, params);
+}
+
+void TvtDAOBase::Delete(const QString& aField, int32_t aValue, int32_t Empresa_Id)
+{
+    Finalmente limpa{[&] {
+        FQuery->SetSQL(QString());
+        FBase.clear();
+    }};
+    QString sql;
+    FSQl.Delete(aField, aValue, Empresa_Id, sql);
+    FQuery->ExecSQL(sql);
+}
+
+void TvtDAOBase::Delete(TCamposValor aCampos, int32_t Empresa_Id)
+{
+    TvtParams params;
+    QString sql;
+    FSQl.Delete(aCampos, Empresa_Id, sql, params);
+    ExecutaPeloPool(sql, params);
+}
+
+// ---------------------------------------------------------------- change dates and sync pages
+
+void TvtDAOBase::AddWhereUpdateAt(const QString& aValue)
+{
+    if (aValue != QStringLiteral("todos") && !aValue.trimmed().isEmpty())
+        AddWhere(Criterios(CampoValor(QStringLiteral("updated_at"), aValue, TCVWhere::twMaior)));
+}
+
+QString TvtDAOBase::DataDoUltimoUpdate()
+{
+    AbreComFiltros(SQLComWhere());
+    return TextoDaData(DataDoCampo(FQuery->DataSet().FieldByName(QStringLiteral("updated_at"))));
+}
+
+QString TvtDAOBase::UltimoUpdateData(int32_t Empresa_Id)
+{
+    Finalmente limpa{[&] { Esvazia(); }};
+    QString sql;
+    FSQl.UltimoUpdate(sql);
+    NovaBase(sql);
+    AddEmpresaID(Empresa_Id);
+    return DataDoUltimoUpdate();
+}
+
+QString TvtDAOBase::UltimoUpdate(int32_t Empresa_Id)
+{
+    return TvtFuncoesSQL::ToGZIP(UltimoUpdateData(Empresa_Id));
+}
+
+QString TvtDAOBase::UltimoUpdateCl(const QString& CnpjEmitente)
+{
+    Finalmente limpa{[&] { Esvazia(); }};
+    QString sql;
+    FSQl.UltimoUpdate(sql);
+    NovaBase(sql);
+    AddWhere(Criterios(CampoValor(QStringLiteral("cnpjemitente"), CnpjEmitente, TCVWhere::twIgual)));
+    return TvtFuncoesSQL::ToGZIP(DataDoUltimoUpdate());
+}
+
+void TvtDAOBase::FiltrosSync(TDateTime DataInicio, int32_t Empresa_ID)
+{
+    if (DataInicio.value > 0)
+        AddWhere(Criterios(CampoValor(QStringLiteral("updated_at"), DataInicio, TCVWhere::twMaior)));
+    if (FMysql && Empresa_ID > 0)
+        AddEmpresaID(Empresa_ID);
+}
+
+void TvtDAOBase::GetDadosPaginacao(int32_t Empresa_ID, TPaginaSync& att)
+{
+    att.QtdPagina = 0;
+    Finalmente limpa{[&] { Esvazia(); }};
+    QString sql;
+    FSQl.Count(sql);
+    NovaBase(sql);
+    FiltrosSync(att.DataInicio, Empresa_ID);
+    AbreComFiltros(SQLComWhere());
+    att.QtdRegistros = FQuery->DataSet().FieldByName(QStringLiteral("qtd")).AsInteger();
+    att.QtdPagina = (att.QtdRegistros + TvtSQLBase::kLinhasPorPagina - 1) / TvtSQLBase::kLinhasPorPagina;
+}
+
+void TvtDAOBase::MaxUpdate(int32_t Empresa_ID, TPaginaSync& att)
+{
+    Finalmente limpa{[&] { Esvazia(); }};
+    QString sql;
+    FSQl.MaxUpdate(sql);
+    NovaBase(sql);
+    if (FMysql && Empresa_ID > 0)
+        AddEmpresaID(Empresa_ID);
+    AbreComFiltros(SQLComWhere());
+    att.MaxDate = TDateTime(DataDoCampo(FQuery->DataSet().FieldByName(QStringLiteral("max"))));
+    if (att.MaxDate.value == 0)
+        att.MaxDate = att.DataInicio;
+    att.DataInicio = att.MaxDate;
+}
+
+void TvtDAOBase::FindUpdate(TPaginaSync att, TEntityList& aDados)
+{
+    if (att.Pagina == 1)
+        GetDadosPaginacao(att.Empresa_id, att);
+    {
+        Finalmente limpa{[&] { Esvazia(); }};
+        QString sql;
+        FSQl.SelectPaginado(att.Pagina, sql);
+        NovaBase(sql);
+        FiltrosSync(att.DataInicio, att.Empresa_id);
+        AbreComFiltros(SQLComWhere());
+        FRtti.DataSetToEntityList(FQuery->DataSet(), aDados);
+    }
+    if (att.Pagina == 1)
+        MaxUpdate(att.Empresa_id, att);
+}
+
+// ---------------------------------------------------------------- spreadsheet
+
+void TvtDAOBase::LoadFromExcel(const QString& aFileName, const QMap<QString, QString>& aMapFields,
+                               TEntityList& aLista)
+{
+    TvtExcelReader leitor(aFileName);
+    FRtti.ExcelToEntityList(leitor, aMapFields, aLista);
+}
+
+} // namespace vt

@@ -1,0 +1,125 @@
+#pragma once
+// ivtDAO<T>: the one interface through which controllers read and write the rows of an
+// entity class. It is held as a std::shared_ptr and released when the last holder lets
+// go. Calls chain: criteria, order and column choices collect inside the object and
+// return it; a terminal call (Find, FindOffset, FindPage, Count, FindField) builds one
+// statement in the connection's dialect, runs it and forgets the criteria.
+//
+// Ownership: criteria handed over belong to the object (freed when the call ends, also
+// on failure). Itens() stays the object's until its next Find/FindOffset; what First,
+// ItensCopia, FindPage and LoadFromExcel return belongs to the caller. A field from
+// FindField belongs to the object's own query and is valid until its next statement.
+// Errors of Find and FindOffset come back as vt::Exception with the server's message;
+// every other operation lets the database layer's errors pass unchanged.
+
+#include "DTO.AtualizacaoApp.h"
+#include "DTO.CampoAgrupado.h"
+#include "DTO.CampoOrder.h"
+#include "DTO.CampoValor.h"
+#include "DTO.PageResult.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+namespace plat {
+class TDBConnection;
+class TDBField;
+}
+
+namespace vt {
+
+template <typename T>
+class ivtDAO {
+public:
+    virtual ~ivtDAO() = default;
+
+    virtual bool IsPg() const = 0;
+    // The connection statements run on: the caller's, or the object's private MySQL copy.
+    virtual plat::TDBConnection* Conn() const = 0;
+
+    // --- results of the last Find or FindOffset (no query runs)
+    // A copy of the first row; a new T with its initial values when there was none.
+    virtual std::unique_ptr<T> First() = 0;
+    virtual QString FirstGzip() = 0;
+    virtual QString FirstJson() = 0;
+    virtual TObjectList<T>& Itens() = 0;
+    virtual std::unique_ptr<TObjectList<T>> ItensCopia() = 0;
+    virtual QString ItensGzip() = 0;
+    virtual QString ItensJson() = 0;
+
+    // --- criteria, joined with "and"; names that T does not map are dropped
+    // MySQL only: the company of entities with an empresa_id column.
+    virtual ivtDAO& AddEmpresaID(int32_t aValue) = 0;
+    virtual ivtDAO& AddWhere(std::unique_ptr<TCampoValor> aCampos) = 0;
+    virtual ivtDAO& AddWhere(TCamposValor aCampos) = 0;
+    virtual ivtDAO& AddWhere(const QString& aCampo, const QString& aValue, TCVWhere aTipoWhere) = 0;
+    // A text literal, kept from becoming the Boolean form.
+    virtual ivtDAO& AddWhere(const QString& aCampo, const char* aValue, TCVWhere aTipoWhere) = 0;
+    virtual ivtDAO& AddWhere(const QString& aCampo, int32_t aValue, TCVWhere aTipoWhere) = 0;
+    virtual ivtDAO& AddWhere(const QString& aCampo, double aValue, TCVWhere aTipoWhere) = 0;
+    virtual ivtDAO& AddWhere(const QString& aCampo, TDate aValue, TCVWhere aTipoWhere) = 0;
+    virtual ivtDAO& AddWhere(const QString& aCampo, TDateTime aValue, TCVWhere aTipoWhere) = 0;
+    virtual ivtDAO& AddWhere(const QString& aCampo, bool aValue, TCVWhere aTipoWhere) = 0;
+    virtual ivtDAO& AddWhereIn(const QString& aCampo, const QStringList& aValues) = 0;
+    virtual ivtDAO& AddWhereIn(const QString& aCampo, const QList<int32_t>& aValues) = 0;
+    virtual ivtDAO& AddWhereNotIn(const QString& aCampo, const QStringList& aValues) = 0;
+    virtual ivtDAO& AddWhereNotIn(const QString& aCampo, const QList<int32_t>& aValues) = 0;
+    // The criteria joined with "or", as one more condition.
+    virtual ivtDAO& AddWhereOr(TCamposValor aCampos) = 0;
+    virtual ivtDAO& AddWhereIsNull(const QString& aCampo) = 0;
+    virtual ivtDAO& AddWhereIsNotNull(const QString& aCampo) = 0;
+
+    // --- reads. Limit 0 or below reads every row.
+    virtual ivtDAO& Find(int32_t Limit) = 0;
+    virtual ivtDAO& FindOffset(int32_t Limit, int32_t Offset) = 0;
+    // A Limit below 1 counts as 1 and an Offset below 0 as 0.
+    virtual std::unique_ptr<TPageResult<T>> FindPage(int32_t Limit, int32_t Offset) = 0;
+    // The rows the criteria select; the criteria and order stay for a following read.
+    virtual int32_t Count() = 0;
+
+    // --- writes
+    // Inserts or updates the row of aValue's key; aValue then holds the row as stored.
+    virtual void InsertOrUpdate(T& aValue, int32_t Empresa_Id) = 0;
+    // Rows changed after the date-time text aValue; "todos" or a blank text adds nothing.
+    virtual ivtDAO& AddWhereUpdateAt(const QString& aValue) = 0;
+    virtual QString UltimoUpdate(int32_t Empresa_Id) = 0;
+    virtual QString UltimoUpdateData(int32_t Empresa_Id) = 0;
+    virtual QString UltimoUpdateCl(const QString& CnpjEmitente) = 0;
+    // One multi-row statement; on MySQL each row is an upsert. Keys do not come back.
+    virtual ivtDAO& Insert(bool IgnoreAutoInc, TObjectList<T>& Lista, int32_t Empresa_Id) = 0;
+    // PostgreSQL only: the database gives the key; nothing is read back.
+    virtual void InsertSemPkERetorno(const T& Item) = 0;
+
+    // --- column choices: each replaces the statement and forgets criteria given before
+    virtual ivtDAO& Campos(const QStringList& aCampos) = 0;
+    virtual ivtDAO& CamposAgrupado(TCamposAgrupado aCampos) = 0;
+
+    virtual ivtDAO& Delete(const QString& aField, int32_t aValue, int32_t Empresa_Id) = 0;
+    virtual ivtDAO& Delete(TCamposValor aCampos, int32_t Empresa_Id) = 0;
+    // One page of 300 rows changed after att.DataInicio; page 1 also counts them and
+    // moves DataInicio to the newest change.
+    virtual ivtDAO& FindUpdate(TAtualizacaoApp<T>& att) = 0;
+    // Updates by key raise when no key column applies, and do nothing when no column
+    // to set applies.
+    virtual ivtDAO& Update(const T& aValue) = 0;
+    virtual ivtDAO& Update(const QStringList& aCampos, const T& aValue) = 0;
+    virtual ivtDAO& Update(TCamposValor aCampos, TCamposValor aChaves) = 0;
+
+    // --- order, replacing any earlier one
+    virtual ivtDAO& Order(TCamposOrder aCampos) = 0;
+    virtual ivtDAO& Order(std::unique_ptr<TCampoOrder> aCampos) = 0;
+    // Ascending, qualified with the table alias.
+    virtual ivtDAO& Order(const QString& aCampo) = 0;
+
+    // The column of one field of the filtered select; null when the result has none.
+    virtual plat::TDBField* FindField(const QString& aField) = 0;
+    virtual void ExecuteQuery(const QString& aQuery) = 0;
+    // aMapFields: column name (or AliasCampo alias) -> spreadsheet header.
+    virtual std::unique_ptr<TObjectList<T>> LoadFromExcel(const QString& aFileName,
+                                                         const QMap<QString, QString>& aMapFields) = 0;
+};
+
+} // namespace vt
