@@ -1,0 +1,273 @@
+// The data-access object's writes on both real servers: upserts of new and existing
+// rows with the keys each side gives, batch inserts on either side of the literal
+// threshold, updates by key, by columns and by criteria, and deletes with and without
+// a company.
+#include "DAOServers.h"
+#include "RTTIEntities.h"
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+using daotest::Opcao;
+using daotest::Vistos;
+using rttitest::Escalar;
+using rttitest::TPedidoTeste;
+
+namespace {
+
+class DAOEscrita : public daotest::DAONosDoisServidores {
+protected:
+    // The option of that key as the server has it.
+    std::unique_ptr<TOpcoesItens> Le(int32_t codigo)
+    {
+        return Dao<TOpcoesItens>()->AddWhere("codopcoesitens", codigo, TCVWhere::twIgual).Find(0).First();
+    }
+    int64_t Conta(const QString& condicao) { return Escalar(conn, "select count(*) from opcoesitens where " + condicao); }
+    QString Chave() const { return Pg() ? "codopcoesitens" : "id"; }
+};
+
+TEST_P(DAOEscrita, OptionRecordRoundTrip)
+{
+    auto dao = Dao<TOpcoesItens>();
+    auto nova = Opcao(0);
+    nova->Descricao = "Borda de catupiry";
+    dao->InsertOrUpdate(*nova, 4);
+    ASSERT_GT(nova->Codopcoesitens, 0);
+    auto lida = Le(nova->Codopcoesitens);
+    EXPECT_EQ(lida->Descricao, QString("Borda de catupiry"));
+    EXPECT_EQ(lida->Codgrupoopcoes, nova->Codgrupoopcoes);
+    EXPECT_EQ(lida->Updated_at, daotest::MinutoDeMarco(0));
+    EXPECT_EQ(lida->Empresa_id, Pg() ? 0 : 4); // no such column on PostgreSQL
+
+    lida->Posicao = 42;
+    dao->InsertOrUpdate(*lida, 4);
+    EXPECT_EQ(lida->Codopcoesitens, nova->Codopcoesitens);
+    EXPECT_EQ(Le(nova->Codopcoesitens)->Posicao, 42);
+    EXPECT_EQ(Linhas("opcoesitens"), 1);
+}
+
+TEST_P(DAOEscrita, UpsertKeysOnEachSide)
+{
+    if (Pg())
+        rttitest::Executa(conn, "insert into clienteteste (codcliente, nome) values (1, 'Ana')");
+    auto dao = Dao<TPedidoTeste>();
+    auto pedido = [] {
+        TPedidoTeste p;
+        p.Codcliente = 1;
+        p.Obs = "novo";
+        p.Valor = 2.5;
+        p.Ativo = true;
+        return p;
+    };
+
+    SqlTrace::Recorder rec(false);
+    TPedidoTeste primeiro = pedido();
+    dao->InsertOrUpdate(primeiro, 7);
+    const int32_t k = primeiro.Codpedido;
+    EXPECT_GT(k, 0);
+    // PostgreSQL takes the key from the serial; MySQL leaves it to the auto-increment.
+    EXPECT_EQ(rec.Statements().filter("nextval(pg_get_serial_sequence('pedidoteste', 'codpedido'))").size(),
+              Pg() ? 1 : 0)
+        << Vistos(rec);
+    // Read back: the joined customer on PostgreSQL, the company on MySQL.
+    EXPECT_EQ(primeiro.Cliente, QString(Pg() ? "Ana" : ""));
+    EXPECT_EQ(primeiro.Empresa_id, Pg() ? 0 : 7);
+
+    primeiro.Obs = "mudou";
+    dao->InsertOrUpdate(primeiro, 7);
+    EXPECT_EQ(primeiro.Codpedido, k);
+    EXPECT_EQ(primeiro.Obs, QString("mudou"));
+
+    // A key given for a row that does not exist: kept on PostgreSQL (no sequence read);
+    // on MySQL the row is new, so the server gives the key.
+    rec.Clear();
+    TPedidoTeste dado = pedido();
+    dado.Codpedido = k + 50;
+    dao->InsertOrUpdate(dado, 7);
+    EXPECT_EQ(dado.Codpedido, Pg() ? k + 50 : k + 1);
+    EXPECT_EQ(rec.Statements().filter("nextval").size(), 0) << Vistos(rec);
+
+    // On MySQL the key is the id with the company: id k of company 8 is a new row, while
+    // on PostgreSQL it is the first row again.
+    TPedidoTeste outraEmpresa = pedido();
+    outraEmpresa.Codpedido = k;
+    dao->InsertOrUpdate(outraEmpresa, 8);
+    EXPECT_EQ(outraEmpresa.Codpedido, Pg() ? k : k + 2);
+    const QString tabela = Pg() ? "pedidoteste" : "ws_pedidosteste";
+    EXPECT_EQ(Linhas(tabela), Pg() ? 2 : 3);
+    EXPECT_EQ(Escalar(conn, "select count(*) from " + tabela + (Pg() ? " where obs" : " where observacao") +
+                                " = 'mudou'"),
+              Pg() ? 0 : 1);
+}
+
+TEST_P(DAOEscrita, BatchInsertsKeepQuotesAndBackslashesEitherSideOfTheLiteralThreshold)
+{
+    const int colunas = TvtRTTI<TOpcoesItens>(Pg()).QtdCamposInsert(true);
+    const int noLimite = (60000 + colunas - 1) / colunas;
+    const QString texto = "D'Ávila \\ C:\\dir\\ ''x\\'";
+    for (int linhas : {noLimite - 1, noLimite}) {
+        SCOPED_TRACE(linhas);
+        rttitest::Executa(conn, "delete from opcoesitens");
+        TObjectList<TOpcoesItens> lote;
+        for (int i = 1; i <= linhas; ++i) {
+            auto o = Opcao(i);
+            o->Descricao = texto + QString::number(i % 7);
+            o->Empresa_id = 0;
+            lote.Add(std::move(o));
+        }
+        SqlTrace::Recorder rec(false);
+        Dao<TOpcoesItens>()->Insert(true, lote, 4);
+        ASSERT_EQ(rec.Entries().size(), 1);
+        const bool parametros = rec.Entries()[0].Sql.contains(":p_0");
+        EXPECT_EQ(parametros, int64_t(linhas) * colunas < 60000);
+        EXPECT_EQ(Linhas("opcoesitens"), linhas);
+        if (!Pg())
+            EXPECT_EQ(Conta("empresa_id = 4"), linhas);
+        auto leitura = Dao<TOpcoesItens>();
+        const auto& lidas = leitura->AddWhere("posicao", 7, TCVWhere::twMenorIgual).Find(0).Itens();
+        ASSERT_EQ(lidas.Count(), 7);
+        for (const TOpcoesItens& o : lidas)
+            EXPECT_EQ(o.Descricao, texto + QString::number(o.Posicao % 7));
+    }
+
+    TObjectList<TOpcoesItens> vazia;
+    SqlTrace::Recorder rec(false);
+    Dao<TOpcoesItens>()->Insert(true, vazia, 4);
+    EXPECT_TRUE(rec.Entries().isEmpty()) << Vistos(rec);
+}
+
+TEST_P(DAOEscrita, UpdatesByKeyByColumnsAndByCriteria)
+{
+    Semeia(3);
+    auto dao = Dao<TOpcoesItens>();
+    auto um = Le(1);
+    um->Descricao = "Nova";
+    um->Posicao = 70;
+    dao->Update(*um);
+    EXPECT_EQ(Le(1)->Descricao, QString("Nova"));
+    EXPECT_EQ(Le(1)->Posicao, 70);
+
+    // Only the columns named; a name the entity does not map is passed over.
+    um->Descricao = "Outra";
+    um->Posicao = 71;
+    dao->Update({"posicao", "naoexiste"}, *um);
+    EXPECT_EQ(Le(1)->Descricao, QString("Nova"));
+    EXPECT_EQ(Le(1)->Posicao, 71);
+
+    // Option 2 is the one in group 3.
+    TCamposValor set, chaves;
+    set.push_back(CampoValor("posicao", 5, TCVWhere::twIgual));
+    set.push_back(CampoValor("naoexiste", 5, TCVWhere::twIgual));
+    chaves.push_back(CampoValor("codgrupoopcoes", 3, TCVWhere::twIgual));
+    dao->Update(std::move(set), std::move(chaves));
+    EXPECT_EQ(Conta("posicao = 5"), 1);
+    EXPECT_EQ(Le(2)->Posicao, 5);
+
+    // Nothing to set: nothing is sent.
+    SqlTrace::Recorder rec(false);
+    dao->Update({"naoexiste"}, *um);
+    dao->Update(QStringList(), *um);
+    TCamposValor nadaASetar, algumaChave;
+    nadaASetar.push_back(CampoValor("naoexiste", 1, TCVWhere::twIgual));
+    algumaChave.push_back(CampoValor("codopcoesitens", 1, TCVWhere::twIgual));
+    dao->Update(std::move(nadaASetar), std::move(algumaChave));
+    EXPECT_TRUE(rec.Entries().isEmpty()) << Vistos(rec);
+
+    // No condition left: refused, instead of setting every row.
+    TCamposValor setTodos, semChave;
+    setTodos.push_back(CampoValor("posicao", 9, TCVWhere::twIgual));
+    semChave.push_back(CampoValor("naoexiste", 1, TCVWhere::twIgual));
+    EXPECT_THROW(dao->Update(std::move(setTodos), std::move(semChave)), Exception);
+    rttitest::TItemTeste semChaveNenhuma;
+    EXPECT_THROW(Dao<rttitest::TItemTeste>()->Update(semChaveNenhuma), Exception);
+    EXPECT_TRUE(rec.Entries().isEmpty()) << Vistos(rec);
+    EXPECT_EQ(Conta("posicao = 9"), 0);
+}
+
+TEST_P(DAOEscrita, DeletesByKeyAndByCriteriaWithTheCompanyOnMySql)
+{
+    Semeia(6);
+    TObjectList<TOpcoesItens> outra;
+    outra.Add(Opcao(7));
+    auto dao = Dao<TOpcoesItens>();
+    dao->Insert(false, outra, 5);
+
+    // The company narrows a MySQL delete only.
+    dao->Delete("codopcoesitens", 7, 4);
+    EXPECT_EQ(Linhas("opcoesitens"), Pg() ? 6 : 7);
+    dao->Delete("CodOpcoesItens", 7, 5);
+    EXPECT_EQ(Linhas("opcoesitens"), 6);
+    dao->Delete("codopcoesitens", 1, 0);
+    EXPECT_EQ(Linhas("opcoesitens"), 5);
+
+    TCamposValor ate;
+    ate.push_back(CampoValor("posicao", 5, TCVWhere::twMaiorIgual));
+    dao->Delete(std::move(ate), 4);
+    EXPECT_EQ(Linhas("opcoesitens"), 3);
+
+    // No criterion left: the server refuses the statement and nothing goes.
+    TCamposValor nenhum;
+    nenhum.push_back(CampoValor("naoexiste", 1, TCVWhere::twIgual));
+    EXPECT_THROW(dao->Delete(std::move(nenhum), 4), plat::EDatabaseError);
+    EXPECT_EQ(Linhas("opcoesitens"), 3);
+}
+
+TEST_P(DAOEscrita, InsertLeavingTheKeyToTheDatabaseIsPostgreSqlOnly)
+{
+    auto dao = Dao<TOpcoesItens>();
+    auto nova = Opcao(0);
+    if (!Pg()) {
+        try {
+            dao->InsertSemPkERetorno(*nova);
+            FAIL() << "accepted on MySQL";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), QString("Função não suportada para Mysql"));
+        }
+        EXPECT_EQ(Linhas("opcoesitens"), 0);
+        return;
+    }
+    dao->InsertSemPkERetorno(*nova);
+    EXPECT_EQ(nova->Codopcoesitens, 0); // not read back
+    const int64_t chave = Escalar(conn, "select max(codopcoesitens) from opcoesitens");
+    EXPECT_GT(chave, 0);
+    // An existing key edits that row and leaves its key alone.
+    nova->Codopcoesitens = int32_t(chave);
+    nova->Descricao = "Editada";
+    dao->InsertSemPkERetorno(*nova);
+    EXPECT_EQ(Linhas("opcoesitens"), 1);
+    EXPECT_EQ(Le(int32_t(chave))->Descricao, QString("Editada"));
+}
+
+TEST_P(DAOEscrita, DatabaseErrorsOfWritesPassUnchanged)
+{
+    Semeia(1);
+    TObjectList<TOpcoesItens> repetida;
+    repetida.Add(Opcao(1));
+    if (Pg())
+        EXPECT_THROW(Dao<TOpcoesItens>()->Insert(false, repetida, 4), plat::EDatabaseError);
+    else
+        EXPECT_NO_THROW(Dao<TOpcoesItens>()->Insert(false, repetida, 4)); // an upsert there
+    EXPECT_EQ(Linhas("opcoesitens"), 1);
+}
+
+FW_BOTH_SERVERS(DAOEscrita);
+
+// A key with no sequence behind it on PostgreSQL.
+class DAOSemSequencia : public daotest::DAONosDoisServidores {};
+
+TEST_P(DAOSemSequencia, RefusesToWriteKeyZero)
+{
+    rttitest::TTodosTeste todos;
+    todos.Codigo = 0;
+    try {
+        Dao<rttitest::TTodosTeste>()->InsertOrUpdate(todos, 0);
+        FAIL() << "written without a key";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.message().contains("todos") && e.message().contains("codigo")) << e.message().toStdString();
+    }
+    EXPECT_EQ(Linhas("todos"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pg, DAOSemSequencia, ::testing::Values(fwtest::Side::Pg), fwtest::SideName);
+
+} // namespace
