@@ -1,5 +1,6 @@
 #include "DBComponents.h"
 #include "SqlTrace.h"
+#include "MySqlStatement.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -468,6 +469,7 @@ void TDBQuery::SetConnection(TDBConnection* connection)
 void TDBQuery::ReleaseStatement()
 {
     FQuery.reset();
+    FMy.reset();
     FPreparedGeneration = 0;
     FWriteStatements.clear();
 }
@@ -503,16 +505,17 @@ void TDBQuery::SetSQL(const QString& sql)
     for (const auto& o : FParams)
         old.insert(o.Name.toLower(), o.Value);
     FParams.clear();
-    for (const QString& name : ParamNames(sql))
+    FParamIndex.clear();
+    for (const QString& name : ParamNames(sql)) {
+        FParamIndex.insert(name.toLower(), int(FParams.size()));
         FParams.append(TDBParam{name, old.value(name.toLower())});
+    }
 }
 
 TDBParam* TDBQuery::FindParam(const QString& name)
 {
-    for (auto& p : FParams)
-        if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
-            return &p;
-    return nullptr;
+    auto it = FParamIndex.constFind(name.toLower());
+    return it == FParamIndex.cend() ? nullptr : &FParams[*it];
 }
 
 TDBParam& TDBQuery::ParamByName(const QString& name)
@@ -526,17 +529,28 @@ void TDBQuery::Prepare()
 {
     if (!FConnection || !FConnection->Connected())
         Fail(QStringLiteral("Conexão com o banco de dados não está aberta"));
-    if (FQuery && FPreparedGeneration == FConnection->Generation())
+    if ((FQuery || FMy) && FPreparedGeneration == FConnection->Generation())
         return;
-    FQuery = std::make_unique<QSqlQuery>(FConnection->Db());
-    // Whole results at once: PostgreSQL's row-by-row mode would lose them as
-    // soon as another statement runs on the same connection.
-    FQuery->setForwardOnly(false);
-    FQuery->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!FQuery->prepare(FSql)) {
-        const QString msg = SqlErrorText(FQuery->lastError());
-        ReleaseStatement();
-        Fail(msg);
+    ReleaseStatement();
+    if (FConnection->IsMySQL()) {
+        FMyNames.clear();
+        FMy = std::make_unique<TMySqlStatement>(FConnection->Db());
+        if (!FMy->Prepare(PlaceholdersPosicionais(FSql, FMyNames))) {
+            const QString msg = FMy->Error();
+            ReleaseStatement();
+            Fail(msg);
+        }
+    } else {
+        FQuery = std::make_unique<QSqlQuery>(FConnection->Db());
+        // Whole results at once: PostgreSQL's row-by-row mode would lose them
+        // as soon as another statement runs on the same connection.
+        FQuery->setForwardOnly(false);
+        FQuery->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!FQuery->prepare(FSql)) {
+            const QString msg = SqlErrorText(FQuery->lastError());
+            ReleaseStatement();
+            Fail(msg);
+        }
     }
     FPreparedGeneration = FConnection->Generation();
 }
@@ -546,8 +560,17 @@ void TDBQuery::BindParams()
     QList<QPair<QString, QVariant>> traced;
     const bool tracing = vt::SqlTrace::Active();
     const bool withValues = vt::SqlTrace::WantsParams();
+    if (FMy) {
+        FMyValues.clear();
+        FMyValues.reserve(FMyNames.size());
+        for (const QString& name : FMyNames) {
+            const TDBParam* p = FindParam(name);
+            FMyValues.append(ToBindable(p ? p->Value : QVariant()));
+        }
+    }
     for (const auto& p : FParams) {
-        FQuery->bindValue(u':' + p.Name, ToBindable(p.Value));
+        if (FQuery)
+            FQuery->bindValue(u':' + p.Name, ToBindable(p.Value));
         if (withValues)
             traced.append({p.Name, p.Value});
     }
@@ -571,8 +594,34 @@ QVariant HoraDoDia(const QVariant& v)
 
 }
 
+void TDBQuery::ReadResultMySql()
+{
+    const int cols = FMy->ColumnCount();
+    if (FFields.size() != size_t(cols)) {
+        FFields.clear();
+        FFieldIndex.clear();
+    }
+    if (FFields.empty()) {
+        for (int i = 0; i < cols; ++i) {
+            FFields.push_back(std::make_unique<TDBField>(this, i, FMy->ColumnName(i), FMy->ColumnType(i)));
+            const QString key = FMy->ColumnName(i).toLower();
+            if (!FFieldIndex.contains(key))
+                FFieldIndex.insert(key, i);
+        }
+    }
+    FData = FMy->Values();
+    FRowCount = FMy->RowCount();
+    FRowStatus.assign(size_t(FRowCount), rsUnchanged);
+    FChanged.assign(size_t(FRowCount), {});
+    FOriginal.clear();
+}
+
 void TDBQuery::ReadResult()
 {
+    if (FMy) {
+        ReadResultMySql();
+        return;
+    }
     const QSqlRecord rec = FQuery->record();
     const int cols = rec.count();
     const bool mysql = FConnection->IsMySQL();
@@ -610,25 +659,29 @@ void TDBQuery::ReadResult()
     FQuery->finish();
 }
 
-void TDBQuery::RememberInsertId()
-{
-    // On PostgreSQL asking for it runs "select lastval()", which fails (and
-    // aborts the transaction) in a session that used no sequence: keys come
-    // back through RETURNING there.
-    FLastInsertId = FConnection->IsMySQL() ? FQuery->lastInsertId() : QVariant();
-}
-
 void TDBQuery::Execute()
 {
     Close();
     Prepare();
     BindParams();
+    if (FMy) {
+        if (!FMy->Execute(FMyValues)) {
+            const QString msg = FMy->Error();
+            ReleaseStatement();
+            Fail(msg);
+        }
+        FLastInsertId = FMy->InsertId();
+        return;
+    }
     if (!FQuery->exec()) {
         const QString msg = SqlErrorText(FQuery->lastError());
         ReleaseStatement();
         Fail(msg);
     }
-    RememberInsertId();
+    // Keys come back through RETURNING on PostgreSQL: asking Qt for the last
+    // id there runs "select lastval()", which fails (and aborts the
+    // transaction) in a session that used no sequence.
+    FLastInsertId = QVariant();
 }
 
 void TDBQuery::Open()
@@ -644,6 +697,8 @@ void TDBQuery::Open()
 int TDBQuery::ExecSQL()
 {
     Execute();
+    if (FMy)
+        return int(FMy->AffectedRows());
     const int affected = FQuery->numRowsAffected();
     FQuery->finish();
     return affected;

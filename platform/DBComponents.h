@@ -20,6 +20,7 @@
 namespace plat {
 
 class TDBQuery;
+class TMySqlStatement;
 
 // A failure reported by the database layer; what() holds the server's message
 // in UTF-8.
@@ -222,7 +223,7 @@ private:
     void Prepare();
     void BindParams();
     void ReadResult();
-    void RememberInsertId();
+    void ReadResultMySql();
     void Execute();  // prepares, binds and runs; no rows read
     void CheckActive() const;
     QString TableForUpdates() const;
@@ -239,7 +240,11 @@ private:
     int FNextListener = 1;
     QString FSql;
     QList<TDBParam> FParams;
-    std::unique_ptr<QSqlQuery> FQuery;
+    QHash<QString, int> FParamIndex;  // lower-case name -> position in FParams
+    std::unique_ptr<QSqlQuery> FQuery;           // PostgreSQL
+    std::unique_ptr<TMySqlStatement> FMy;        // MySQL (see MySqlStatement.h)
+    QStringList FMyNames;                        // name of each "?" in order
+    QList<QVariant> FMyValues;
     uint64_t FPreparedGeneration = 0;
     State FState = State::Inactive;
     std::vector<std::unique_ptr<TDBField>> FFields;
