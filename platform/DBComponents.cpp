@@ -578,22 +578,6 @@ void TDBQuery::BindParams()
         vt::SqlTrace::Add(FSql, traced);
 }
 
-namespace {
-
-// The MySQL driver hands TIME columns over as text, since a TIME may pass a day or be
-// negative; a time of day is read as the time it is, as on PostgreSQL.
-constexpr int kMySqlTime = 11; // MYSQL_TYPE_TIME
-
-QVariant HoraDoDia(const QVariant& v)
-{
-    if (v.isNull())
-        return v;
-    const QTime t = QTime::fromString(v.toString(), Qt::ISODateWithMs);
-    return t.isValid() ? QVariant(t) : v;
-}
-
-}
-
 void TDBQuery::ReadResultMySql()
 {
     const int cols = FMy->ColumnCount();
@@ -624,10 +608,6 @@ void TDBQuery::ReadResult()
     }
     const QSqlRecord rec = FQuery->record();
     const int cols = rec.count();
-    const bool mysql = FConnection->IsMySQL();
-    std::vector<bool> horas(size_t(cols), false);
-    for (int i = 0; i < cols; ++i)
-        horas[size_t(i)] = mysql && rec.field(i).typeID() == kMySqlTime;
     if (FFields.size() != size_t(cols) || FFieldIndex.isEmpty() != (cols == 0)) {
         FFields.clear();
         FFieldIndex.clear();
@@ -635,8 +615,7 @@ void TDBQuery::ReadResult()
     if (FFields.empty()) {
         for (int i = 0; i < cols; ++i) {
             const QSqlField f = rec.field(i);
-            const QMetaType tipo = horas[size_t(i)] ? QMetaType(QMetaType::QTime) : f.metaType();
-            FFields.push_back(std::make_unique<TDBField>(this, i, f.name(), tipo));
+            FFields.push_back(std::make_unique<TDBField>(this, i, f.name(), f.metaType()));
             const QString key = f.name().toLower();
             if (!FFieldIndex.contains(key))
                 FFieldIndex.insert(key, i);
@@ -649,7 +628,7 @@ void TDBQuery::ReadResult()
     int rows = 0;
     while (FQuery->next()) {
         for (int i = 0; i < cols; ++i)
-            FData.push_back(horas[size_t(i)] ? HoraDoDia(FQuery->value(i)) : FQuery->value(i));
+            FData.push_back(FQuery->value(i));
         ++rows;
     }
     FRowCount = rows;
