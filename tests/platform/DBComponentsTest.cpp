@@ -198,3 +198,62 @@ TEST(DBConnection, UnknownProviderAndUnreachableServerFailClearly)
 }
 
 }
+
+namespace {
+
+class MySqlValues : public DatabaseSuite {};
+
+// MySQL statements run through the client library: every column type comes
+// back as the rest of the program reads it.
+TEST_F(MySqlValues, EveryColumnKindComesBackAsTheDriverGaveIt)
+{
+    TDBConnection c;
+    testsupport::ConfigureMy(c, MyName);
+    c.Connect();
+    c.ExecSQL("create table t_tipos (id int auto_increment primary key, pequeno tinyint(1), grande bigint unsigned, "
+              "decimal_ decimal(15,4), real_ double, dia date, quando datetime, hora time, texto longtext, "
+              "bytes blob) default charset=utf8mb4");
+    const QString longo = QString(300000, u'á') + QStringLiteral("😀");
+    TDBQuery ins(&c);
+    ins.SetSQL("insert into t_tipos (pequeno, grande, decimal_, real_, dia, quando, hora, texto, bytes) values "
+               "(:p, :g, :d, :r, :dia, :quando, :hora, :texto, :bytes)");
+    ins.ParamByName("p") = true;
+    ins.ParamByName("g") = QVariant(qulonglong(18446744073709551615ull));
+    ins.ParamByName("d") = 1234.5678;
+    ins.ParamByName("r") = 0.1;
+    ins.ParamByName("dia") = QDate(2026, 12, 14);
+    ins.ParamByName("quando") = QDateTime(QDate(2026, 12, 14), QTime(13, 45, 10));
+    ins.ParamByName("hora") = QTime(23, 59, 58);
+    ins.ParamByName("texto") = longo;
+    ins.ParamByName("bytes") = QByteArray("\x00\x01\xff", 3);
+    EXPECT_EQ(ins.ExecSQL(), 1);
+    EXPECT_EQ(ins.LastInsertId().toLongLong(), 1);
+    ins.ExecSQL();
+    EXPECT_EQ(ins.LastInsertId().toLongLong(), 2);
+
+    TDBQuery q(&c);
+    q.SetSQL("select * from t_tipos where id = :id");
+    q.ParamByName("id") = 1;
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_TRUE(q.FieldByName("pequeno").AsBoolean());
+    EXPECT_EQ(q.FieldByName("grande").Value().toULongLong(), 18446744073709551615ull);
+    EXPECT_EQ(q.FieldByName("decimal_").AsString(), "1234.5678");  // exact, as text
+    EXPECT_DOUBLE_EQ(q.FieldByName("real_").AsFloat(), 0.1);
+    EXPECT_EQ(q.FieldByName("dia").Value().toDate(), QDate(2026, 12, 14));
+    EXPECT_EQ(q.FieldByName("quando").AsDateTime(), QDateTime(QDate(2026, 12, 14), QTime(13, 45, 10)));
+    EXPECT_EQ(q.FieldByName("hora").Value().toTime(), QTime(23, 59, 58));
+    EXPECT_EQ(q.FieldByName("texto").AsString(), longo);
+    EXPECT_EQ(q.FieldByName("bytes").Value().toByteArray(), QByteArray("\x00\x01\xff", 3));
+
+    TDBQuery upd(&c);
+    upd.SetSQL("update t_tipos set pequeno = null, hora = :h where id > :id");
+    upd.ParamByName("h") = QVariant();
+    upd.ParamByName("id") = 0;
+    EXPECT_EQ(upd.ExecSQL(), 2);
+    q.Open();
+    EXPECT_TRUE(q.FieldByName("pequeno").IsNull());
+    EXPECT_TRUE(q.FieldByName("hora").IsNull());
+}
+
+}
