@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -155,28 +156,36 @@ int main(int argc, char** argv)
         Semear(amb.Local, amb.Nuvem);
         amb.CriarPrograma();
 
-        // Warm-up on the baseline, then each side once more.
-        Referencia(amb.PgName, amb.MyName);
-        Limpar(amb.Local, amb.Nuvem);
-        const double base = Referencia(amb.PgName, amb.MyName);
-        Limpar(amb.Local, amb.Nuvem);
+        // A warm-up of each side, then three rounds of each, in turn; the
+        // best time of each side is kept (the machine is shared and noisy).
+        double base = 1e9, nosso = 1e9;
+        qsizetype instrucoes = 0;
+        for (int rodada = 0; rodada < 4; ++rodada) {
+            Limpar(amb.Local, amb.Nuvem);
+            const double b = Referencia(amb.PgName, amb.MyName);
+            Limpar(amb.Local, amb.Nuvem);
+            vt::SqlTrace::Recorder rec(false);
+            QElapsedTimer t;
+            t.start();
+            FPrincipal->tImportaPedidoSiteRestauranteTimer();
+            const double n = t.nsecsElapsed() / 1e9;
+            if (FPrincipal->PausaAtiva())
+                throw std::runtime_error("a passagem terminou em pausa de erro");
+            plat::TDBQuery conta(&amb.Local);
+            conta.SetSQL("select count(*) as n from produtoentrega");
+            conta.Open();
+            if (conta.FieldByName("n").AsInteger() != kPedidos * kItens)
+                throw std::runtime_error("a passagem não importou todos os itens");
+            if (rodada == 0)
+                continue;
+            base = std::min(base, b);
+            nosso = std::min(nosso, n);
+            instrucoes = rec.Entries().size();
+        }
 
-        vt::SqlTrace::Recorder rec(false);
-        QElapsedTimer t;
-        t.start();
-        FPrincipal->tImportaPedidoSiteRestauranteTimer();
-        const double nosso = t.nsecsElapsed() / 1e9;
-        if (FPrincipal->PausaAtiva())
-            throw std::runtime_error("a passagem terminou em pausa de erro");
-        plat::TDBQuery conta(&amb.Local);
-        conta.SetSQL("select count(*) as n from produtoentrega");
-        conta.Open();
-        if (conta.FieldByName("n").AsInteger() != kPedidos * kItens)
-            throw std::runtime_error("a passagem não importou todos os itens");
-
-        std::printf("restaurant import, %d orders x %d items\n", kPedidos, kItens);
+        std::printf("restaurant import, %d orders x %d items (best of 3 rounds each)\n", kPedidos, kItens);
         std::printf("  ours:     %7.3f s  %8.1f orders/s  %5.1f statements/order\n", nosso, kPedidos / nosso,
-                    double(rec.Entries().size()) / kPedidos);
+                    double(instrucoes) / kPedidos);
         std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, kPedidos / base,
                     (3.0 + kPedidos * (5.0 + kItens)) / kPedidos);
         std::printf("  ratio ours/baseline: %.2f (goal: at most 4)\n", nosso / base);
