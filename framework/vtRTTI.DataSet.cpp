@@ -5,6 +5,8 @@
 #include "DBComponents.h"
 #include "vtRTTIHelper.h"
 
+#include <charconv>
+
 namespace vt {
 
 namespace {
@@ -43,6 +45,121 @@ bool DataZero(const Variant& valor, bool dataValorada, const plat::TDBField& f)
     }
 }
 
+bool TipoInteiro(int id)
+{
+    switch (id) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return true;
+    default: return false;
+    }
+}
+
+// A number in the C form the drivers write exact numerics in ("-1234.5600"), read as
+// Qt reads it; the plain forms skip Qt's general reader, which a large read feels.
+bool NumeroDoTexto(const QString& texto, double& d)
+{
+    const QStringView t = QStringView(texto).trimmed();
+    char ascii[40];
+    if (t.size() > 0 && t.size() < qsizetype(sizeof ascii)) {
+        qsizetype n = 0;
+        for (const QChar c : t) {
+            if (c.unicode() > 127)
+                break;
+            ascii[n++] = char(c.unicode());
+        }
+        if (n == t.size()) {
+            const auto [fim, erro] = std::from_chars(ascii, ascii + n, d);
+            if (erro == std::errc() && fim == ascii + n)
+                return true;
+        }
+    }
+    bool ok = false;
+    d = t.toDouble(&ok);
+    return ok;
+}
+
+template <typename V>
+bool Guarda(const PropInfo& p, TvtEntidade& e, V valor)
+{
+    V* membro = p.valuePtr<V>(e);
+    if (membro)
+        *membro = std::move(valor);
+    return membro != nullptr;
+}
+
+// The copies a large read spends its time on, straight into the member: plain columns
+// of the usual types. They give what cSetValue gives; false leaves the cell to it.
+bool CopiaDireta(const TvtParPropCampo& m, TvtEntidade& e)
+{
+    const PropInfo& p = *m.Prop;
+    if (m.Nullable || m.FotoBytea || m.Pfx || !p.writable())
+        return false;
+    const QVariant v = m.Campo->Value();
+    const bool nulo = !v.isValid() || v.isNull();
+    const int tipo = v.metaType().id();
+    const int tipoCampo = m.Campo->DataType().id();
+    switch (p.kind()) {
+    case ValueKind::Int32:
+    case ValueKind::Int64:
+        if (nulo)
+            return true; // the property keeps its value
+        if (!TipoInteiro(tipo) || !TipoInteiro(tipoCampo))
+            return false;
+        return p.kind() == ValueKind::Int32 ? Guarda(p, e, int32_t(v.toLongLong())) : Guarda(p, e, int64_t(v.toLongLong()));
+    case ValueKind::Double: {
+        if (nulo)
+            return true;
+        if (tipoCampo != QMetaType::Double && tipoCampo != QMetaType::Float)
+            return false;
+        if (tipo == QMetaType::Double)
+            return Guarda(p, e, v.toDouble());
+        if (tipo != QMetaType::QString)
+            return false;
+        // Exact numerics come as text.
+        double d = 0;
+        return NumeroDoTexto(v.toString(), d) && Guarda(p, e, d);
+    }
+    case ValueKind::Boolean:
+        if (nulo)
+            return Guarda(p, e, false);
+        if (tipo == QMetaType::Bool)
+            return Guarda(p, e, v.toBool());
+        return TipoInteiro(tipo) && Guarda(p, e, v.toLongLong() != 0);
+    case ValueKind::String:
+        if (nulo)
+            return Guarda(p, e, QString());
+        return tipo == QMetaType::QString && Guarda(p, e, v.toString());
+    case ValueKind::Date:
+    case ValueKind::Time:
+    case ValueKind::DateTime: {
+        if (nulo)
+            return true;
+        if (!CampoDeData(*m.Campo))
+            return false;
+        double d;
+        switch (tipo) {
+        case QMetaType::QDate: d = FromQDate(v.toDate()); break;
+        case QMetaType::QTime: d = FromQTime(v.toTime()); break;
+        case QMetaType::QDateTime: d = FromQDateTime(v.toDateTime()); break;
+        default: return false;
+        }
+        if (p.kind() == ValueKind::Date)
+            return Guarda(p, e, TDate(d));
+        if (p.kind() == ValueKind::Time)
+            return Guarda(p, e, TTime(d));
+        return Guarda(p, e, TDateTime(d));
+    }
+    default:
+        return false;
+    }
+}
+
 bool ValorEmDias(ValueKind k)
 {
     const ValueKind inner = NullableInnerKind(k);
@@ -69,7 +186,8 @@ void TvtRTTIBase::DataSetToEntityList(plat::TDBQuery& aDataSet, TEntityList& aLi
     while (!aDataSet.Eof()) {
         std::unique_ptr<TvtEntidade> entidade = FType.create();
         for (const TvtParPropCampo& m : mapa)
-            cSetValue(*m.Prop, FPg, *m.Campo, *entidade, m.Nullable, m.FotoBytea, m.Pfx);
+            if (!CopiaDireta(m, *entidade))
+                cSetValue(*m.Prop, FPg, *m.Campo, *entidade, m.Nullable, m.FotoBytea, m.Pfx);
         aList.append(std::move(entidade));
         aDataSet.Next();
     }

@@ -5,6 +5,7 @@
 #include "RTTIEntities.h"
 #include "vtFuncoesSQL.h"
 #include "vtPoolQuery.h"
+#include "vtSQL.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,59 @@ TEST_P(DAOLeitura, ResultsAreHandedOutAsCopies)
     dao->AddWhere("codopcoesitens", 2, TCVWhere::twIgual).Find(0);
     EXPECT_EQ(dao->Itens().Count(), 1);
     EXPECT_EQ((*copia)[0].Descricao, QString("Opção 1"));
+}
+
+TEST_P(DAOLeitura, EveryRowOfABigReadIsWhatTheRowByRowCopyGives)
+{
+    // Values of every kind, their zeroes, and a row of nulls.
+    auto cheio = std::make_unique<rttitest::TTodosTeste>();
+    cheio->Codigo = 1;
+    cheio->Chave = 7;
+    cheio->Grande = 9007199254740993LL;
+    cheio->Valor = 1234.5678;
+    cheio->Solto = -1.25e-7;
+    cheio->Preco = Currency::fromDouble(-12.34);
+    cheio->Dia = TDate(EncodeDate(2024, 3, 5));
+    cheio->Hora = TTime(EncodeTime(13, 45, 10, 0));
+    cheio->Momento = TDateTime(EncodeDateTime(2024, 3, 5, 9, 7, 5, 0));
+    cheio->Texto = "D'Á\\x";
+    cheio->NInt = 5;
+    cheio->NTexto = QString("n");
+    auto zeros = std::make_unique<rttitest::TTodosTeste>();
+    zeros->Codigo = 2;
+    zeros->Chave = 0;
+    zeros->Grande = 0;
+    zeros->Logico = false;
+    zeros->Falso = false;
+    zeros->Valor = 0;
+    zeros->Solto = 0;
+    zeros->Zero = 0;
+    zeros->Preco = Currency();
+    zeros->Dia = TDate();
+    zeros->Hora = TTime();
+    zeros->Momento = TDateTime();
+    zeros->Texto = "";
+    zeros->Vazio = "";
+    TObjectList<rttitest::TTodosTeste> lote;
+    lote.Add(std::move(cheio));
+    lote.Add(std::move(zeros));
+    auto dao = Dao<rttitest::TTodosTeste>();
+    dao->Insert(false, lote, 0);
+    dao->ExecuteQuery("insert into todos (codigo) values (3)");
+
+    const auto& lidos = dao->Order("codigo").Find(0).Itens();
+    ASSERT_EQ(lidos.Count(), 3);
+    QString sql;
+    TvtSQL<rttitest::TTodosTeste>(Pg()).Select(sql);
+    auto q = rttitest::Abre(conn, sql + " order by codigo");
+    const TvtRTTI<rttitest::TTodosTeste> rtti(Pg());
+    for (const rttitest::TTodosTeste& lido : lidos) {
+        rttitest::TTodosTeste umAUm;
+        rtti.DataSetToEntity(*q, umAUm);
+        for (const PropInfo& p : umAUm.classInfo().properties())
+            EXPECT_EQ(p.getValue(lido), p.getValue(umAUm)) << "row " << lido.Codigo << ": " << p.name().toStdString();
+        q->Next();
+    }
 }
 
 TEST_P(DAOLeitura, ServerErrorsReachTheCallerAndTakeTheCriteriaWithThem)
