@@ -593,7 +593,7 @@ void TDBQuery::ReadResultMySql()
                 FFieldIndex.insert(key, i);
         }
     }
-    FData = FMy->Values();
+    FData = FMy->TakeValues();
     FRowCount = FMy->RowCount();
     FRowStatus.assign(size_t(FRowCount), rsUnchanged);
     FChanged.assign(size_t(FRowCount), {});

@@ -36,6 +36,8 @@ public:
     int RowCount() const { return FLinhas; }
     // Row after row, column after column.
     const std::vector<QVariant>& Values() const { return FValores; }
+    // The same rows, handed over: the statement keeps none of them.
+    std::vector<QVariant> TakeValues() { return std::move(FValores); }
 
     QVariant InsertId() const { return FInsertId; }
     qint64 AffectedRows() const { return FAfetadas; }
