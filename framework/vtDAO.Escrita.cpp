@@ -161,8 +161,11 @@ void TvtDAOBase::Insert(bool IgnoreAutoInc, TEntityList& Lista, int32_t Empresa_
         FSQl.InsertList(IgnoreAutoInc, Lista, sql, params);
         ExecutaPeloPool(sql, params);
     } else {
+        // Run unprepared: a statement this size is never repeated, and preparing it only
+        // makes the server keep a plan of every row.
         FSQl.InsertList(IgnoreAutoInc, Lista, sql);
-        FQuery->ExecSQL(sql);
+        FQuery->SetSQL(QString());
+        Conn()->ExecSQL(sql);
     }
 }
 

@@ -1,0 +1,317 @@
+// The data-access object against plain Qt Sql on the local throwaway servers, each
+// side by side in one run, on PostgreSQL and on MariaDB:
+//   (a) 100,000 rows of a 15-column table read into entities (Find) against a
+//       QSqlQuery loop filling the same entities;
+//   (b) 20,000 entities written with one batch insert (Insert) against one multi-row
+//       INSERT of the same values built by hand;
+//   (c) 5,000 existing rows upserted one by one (InsertOrUpdate) against a prepared
+//       upsert statement per row.
+// The contenders take turns; each figure is the best of several runs after a warm-up.
+//
+//   scripts/dbs.sh start && build/bench/dao_bench && scripts/dbs.sh stop
+#include "DBComponents.h"
+#include "TestDatabases.h"
+#include "vtDAO.h"
+#include "vtDateTime.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kLeitura = 100000;
+constexpr int kInsercao = 20000;
+constexpr int kUpsert = 5000;
+
+class TItemBench : public vt::TvtEntidade {
+    VT_ENTITY(TItemBench)
+public:
+    int32_t Codigo = 0;
+    int32_t Grupo = 0;
+    int32_t Quantidade = 0;
+    int64_t Estoque = 0;
+    double Preco = 0;
+    double Custo = 0;
+    double Peso = 0;
+    bool Ativo = false;
+    bool Destaque = false;
+    QString Nome;
+    QString Descricao;
+    QString Unidade;
+    QString Codbarras;
+    vt::TDate Validade;
+    vt::TDateTime Updated_at;
+};
+
+const vt::ClassInfo& TItemBench::StaticClassInfo()
+{
+    using namespace vt;
+    static const ClassInfo info =
+        ClassBuilder<TItemBench>("DTO.ItemBench.TItemBench")
+            .attr(Tabela{"itembench", "itembench", "ib"})
+            .prop("Codigo", &TItemBench::Codigo, Campo("codigo", "codigo"), PKPg | PKMy | AutoIncPG | AutoIncMy)
+            .prop("Grupo", &TItemBench::Grupo, Campo("grupo", "grupo"))
+            .prop("Quantidade", &TItemBench::Quantidade, Campo("quantidade", "quantidade"))
+            .prop("Estoque", &TItemBench::Estoque, Campo("estoque", "estoque"))
+            .prop("Preco", &TItemBench::Preco, Campo("preco", "preco"), FormatField(12, 2))
+            .prop("Custo", &TItemBench::Custo, Campo("custo", "custo"), FormatField(12, 4))
+            .prop("Peso", &TItemBench::Peso, Campo("peso", "peso"))
+            .prop("Ativo", &TItemBench::Ativo, Campo("ativo", "ativo"))
+            .prop("Destaque", &TItemBench::Destaque, Campo("destaque", "destaque"))
+            .prop("Nome", &TItemBench::Nome, Campo("nome", "nome"), FormatField(60, 0))
+            .prop("Descricao", &TItemBench::Descricao, Campo("descricao", "descricao"), FormatField(200, 0))
+            .prop("Unidade", &TItemBench::Unidade, Campo("unidade", "unidade"), FormatField(6, 0))
+            .prop("Codbarras", &TItemBench::Codbarras, Campo("codbarras", "codbarras"), FormatField(20, 0))
+            .prop("Validade", &TItemBench::Validade, Campo("validade", "validade"))
+            .prop("Updated_at", &TItemBench::Updated_at, Campo("updated_at", "updated_at"))
+            .build();
+    return info;
+}
+
+const char* const kColunas = "codigo, grupo, quantidade, estoque, preco, custo, peso, ativo, destaque, nome, "
+                             "descricao, unidade, codbarras, validade, updated_at";
+const char* const kColunasSemChave = "grupo, quantidade, estoque, preco, custo, peso, ativo, destaque, nome, "
+                                     "descricao, unidade, codbarras, validade, updated_at";
+
+void Executa(QSqlQuery& q, const QString& sql)
+{
+    if (!q.exec(sql))
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+void CriaTabela(plat::TDBConnection& c)
+{
+    const bool my = c.IsMySQL();
+    c.ExecSQL(QStringLiteral("create table itembench (codigo %1 primary key, grupo int, quantidade int, estoque bigint, "
+                             "preco numeric(12,2), custo numeric(12,4), peso %2, ativo %3, destaque %3, "
+                             "nome varchar(60), descricao varchar(200), unidade varchar(6), codbarras varchar(20), "
+                             "validade date, updated_at %4)")
+                  .arg(my ? "int auto_increment" : "serial", my ? "double" : "double precision",
+                       my ? "tinyint(1)" : "boolean", my ? "datetime" : "timestamp"));
+}
+
+std::unique_ptr<TItemBench> Item(int i)
+{
+    auto e = std::make_unique<TItemBench>();
+    e->Codigo = i;
+    e->Grupo = i % 40;
+    e->Quantidade = i % 1000;
+    e->Estoque = int64_t(i) * 3;
+    e->Preco = 10 + (i % 500) / 4.0;
+    e->Custo = 5 + (i % 300) / 8.0;
+    e->Peso = (i % 77) * 0.125;
+    e->Ativo = i % 3 != 0;
+    e->Destaque = i % 7 == 0;
+    e->Nome = QStringLiteral("Produto %1").arg(i);
+    e->Descricao = QStringLiteral("Descrição do produto %1, com vírgula e acento").arg(i);
+    e->Unidade = i % 2 ? QStringLiteral("UN") : QStringLiteral("KG");
+    e->Codbarras = QString::number(7890000000000LL + i);
+    e->Validade = vt::TDate(vt::EncodeDate(2025, 1 + i % 12, 1 + i % 28));
+    e->Updated_at = vt::TDateTime(vt::EncodeDateTime(2024, 3, 1, i % 24, i % 60, i % 60, 0));
+    return e;
+}
+
+void Lista(vt::TObjectList<TItemBench>& lista, int n)
+{
+    lista.Clear();
+    for (int i = 1; i <= n; ++i)
+        lista.Add(Item(i));
+}
+
+// ------------------------------------------------------------- plain Qt Sql
+
+void LeituraCrua(plat::TDBConnection& c, vt::TObjectList<TItemBench>& lista)
+{
+    lista.Clear();
+    QSqlQuery q(c.Db());
+    q.setForwardOnly(true);
+    Executa(q, QStringLiteral("select %1 from itembench").arg(kColunas));
+    while (q.next()) {
+        auto e = std::make_unique<TItemBench>();
+        e->Codigo = q.value(0).toInt();
+        e->Grupo = q.value(1).toInt();
+        e->Quantidade = q.value(2).toInt();
+        e->Estoque = q.value(3).toLongLong();
+        e->Preco = q.value(4).toDouble();
+        e->Custo = q.value(5).toDouble();
+        e->Peso = q.value(6).toDouble();
+        e->Ativo = q.value(7).toBool();
+        e->Destaque = q.value(8).toBool();
+        e->Nome = q.value(9).toString();
+        e->Descricao = q.value(10).toString();
+        e->Unidade = q.value(11).toString();
+        e->Codbarras = q.value(12).toString();
+        e->Validade = vt::TDate(vt::FromQDate(q.value(13).toDate()));
+        e->Updated_at = vt::TDateTime(vt::FromQDateTime(q.value(14).toDateTime()));
+        lista.Add(std::move(e));
+    }
+}
+
+QString Texto(const QString& s)
+{
+    QString t = s;
+    return u'\'' + t.replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+void InsercaoCrua(plat::TDBConnection& c, const vt::TObjectList<TItemBench>& lista)
+{
+    const bool my = c.IsMySQL();
+    QString sql = QStringLiteral("insert into itembench (%1) values ").arg(kColunasSemChave);
+    sql.reserve(lista.Count() * 200);
+    bool primeiro = true;
+    for (const TItemBench& e : lista) {
+        if (!primeiro)
+            sql += QStringLiteral(", ");
+        primeiro = false;
+        sql += u'(' + QString::number(e.Grupo) + QStringLiteral(", ") + QString::number(e.Quantidade) +
+               QStringLiteral(", ") + QString::number(e.Estoque) + QStringLiteral(", ") +
+               QString::number(e.Preco, 'f', 2) + QStringLiteral(", ") + QString::number(e.Custo, 'f', 4) +
+               QStringLiteral(", ") + QString::number(e.Peso, 'g', 16) + QStringLiteral(", ") +
+               (e.Ativo ? (my ? "1" : "true") : (my ? "0" : "false")) + QStringLiteral(", ") +
+               (e.Destaque ? (my ? "1" : "true") : (my ? "0" : "false")) + QStringLiteral(", ") + Texto(e.Nome) +
+               QStringLiteral(", ") + Texto(e.Descricao) + QStringLiteral(", ") + Texto(e.Unidade) +
+               QStringLiteral(", ") + Texto(e.Codbarras) + QStringLiteral(", '") +
+               vt::ToQDate(e.Validade.value).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("', '") +
+               vt::ToQDateTime(e.Updated_at.value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("')");
+    }
+    QSqlQuery q(c.Db());
+    Executa(q, sql);
+}
+
+void UpsertCru(plat::TDBConnection& c, const vt::TObjectList<TItemBench>& lista)
+{
+    const bool my = c.IsMySQL();
+    QString sql = QStringLiteral("insert into itembench (%1) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ")
+                      .arg(kColunas);
+    const QStringList colunas = QString(kColunasSemChave).split(QStringLiteral(", "));
+    QStringList sets;
+    for (const QString& col : colunas)
+        sets << (my ? col + QStringLiteral(" = values(") + col + u')' : col + QStringLiteral(" = excluded.") + col);
+    sql += (my ? QStringLiteral("on duplicate key update ") : QStringLiteral("on conflict (codigo) do update set ")) +
+           sets.join(QStringLiteral(", "));
+    QSqlQuery q(c.Db());
+    if (!q.prepare(sql))
+        throw std::runtime_error(q.lastError().text().toStdString());
+    for (const TItemBench& e : lista) {
+        const QVariant valores[] = {e.Codigo, e.Grupo, e.Quantidade, qlonglong(e.Estoque), e.Preco, e.Custo,
+                                    e.Peso, e.Ativo, e.Destaque, e.Nome, e.Descricao, e.Unidade, e.Codbarras,
+                                    vt::ToQDate(e.Validade.value).toString(QStringLiteral("yyyy-MM-dd")),
+                                    vt::ToQDateTime(e.Updated_at.value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+        for (int i = 0; i < 15; ++i)
+            q.bindValue(i, valores[i]);
+        if (!q.exec())
+            throw std::runtime_error(q.lastError().text().toStdString());
+    }
+}
+
+// ------------------------------------------------------------- measuring
+
+struct Tempos {
+    double nosso = 1e30;
+    double base = 1e30;
+};
+
+// The two contenders take turns, so a busy moment of the machine falls on both; the
+// first round warms up and each keeps its best time of the others. `prepara` runs
+// before each turn, untimed.
+Tempos Compara(int rodadas, const std::function<void()>& prepara, const std::function<void()>& nosso,
+               const std::function<void()>& base)
+{
+    Tempos t;
+    auto mede = [&](const std::function<void()>& f, double& melhor, bool conta) {
+        prepara();
+        QElapsedTimer relogio;
+        relogio.start();
+        f();
+        if (conta)
+            melhor = std::min(melhor, relogio.nsecsElapsed() / 1e9);
+    };
+    for (int i = 0; i <= rodadas; ++i) {
+        mede(nosso, t.nosso, i > 0);
+        mede(base, t.base, i > 0);
+    }
+    return t;
+}
+
+void Linha(const char* nome, const Tempos& t, const char* meta)
+{
+    std::printf("  %-38s DAO %7.3f s   Qt Sql %7.3f s   ratio %5.2f  %s\n", nome, t.nosso, t.base, t.nosso / t.base,
+                meta);
+}
+
+void Mede(plat::TDBConnection& c, const char* servidor)
+{
+    CriaTabela(c);
+    vt::TObjectList<TItemBench> lista;
+    auto limpa = [&] { c.ExecSQL(QStringLiteral("truncate table itembench")); };
+    auto dao = [&] { return vt::TvtDAO<TItemBench>::New(&c, false); };
+
+    Lista(lista, kInsercao);
+    const Tempos insercao = Compara(5, limpa, [&] { dao()->Insert(true, lista, 0); }, [&] { InsercaoCrua(c, lista); });
+
+    limpa();
+    for (int feito = 0; feito < kLeitura; feito += kInsercao)
+        InsercaoCrua(c, lista);
+    vt::TObjectList<TItemBench> lidos;
+    const Tempos leitura = Compara(
+        5, [] {},
+        [&] {
+            auto d = dao();
+            if (d->Find(0).Itens().Count() != kLeitura)
+                throw std::runtime_error("a leitura não trouxe todas as linhas");
+        },
+        [&] {
+            LeituraCrua(c, lidos);
+            if (lidos.Count() != kLeitura)
+                throw std::runtime_error("a leitura de referência não trouxe todas as linhas");
+        });
+
+    Lista(lista, kUpsert);
+    for (TItemBench& e : lista)
+        e.Preco += 1;
+    const Tempos upsert = Compara(
+        3, [] {},
+        [&] {
+            auto d = dao();
+            for (TItemBench& e : lista)
+                d->InsertOrUpdate(e, 0);
+        },
+        [&] { UpsertCru(c, lista); });
+
+    std::printf("%s\n", servidor);
+    Linha("(a) read 100,000 rows x 15 columns", leitura, "(goal: at most 1.3)");
+    Linha("(b) insert 20,000 entities, one batch", insercao, "(goal: at most 1.5)");
+    Linha("(c) upsert 5,000 existing rows", upsert, "");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString pg, my;
+    try {
+        pg = testsupport::CreatePgDatabase();
+        my = testsupport::CreateMyDatabase();
+        plat::TDBConnection local, nuvem;
+        testsupport::ConfigurePg(local, pg);
+        testsupport::ConfigureMy(nuvem, my);
+        local.Connect();
+        nuvem.Connect();
+        std::printf("data-access object beside plain Qt Sql (best run of each)\n");
+        Mede(local, "PostgreSQL");
+        Mede(nuvem, "MariaDB");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dao_bench: %s\n", e.what());
+        return 1;
+    }
+    testsupport::DropPgDatabase(pg);
+    testsupport::DropMyDatabase(my);
+    return 0;
+}
