@@ -6,9 +6,10 @@
 // statement in the connection's dialect, runs it and forgets the criteria.
 //
 // Ownership: criteria handed over belong to the object (freed when the call ends, also
-// on failure). Itens() stays the object's until its next Find/FindOffset; what First,
-// ItensCopia, FindPage and LoadFromExcel return belongs to the caller. A field from
-// FindField belongs to the object's own query and is valid until its next statement.
+// on failure). Itens() stays the object's until its next Find/FindOffset, so hold the
+// object while using it (not a chain on a temporary); what First, ItensCopia, FindPage
+// and LoadFromExcel return belongs to the caller. A field from FindField belongs to the
+// object's own query and is valid until its next statement.
 // Errors of Find and FindOffset come back as vt::Exception with the server's message;
 // every other operation lets the database layer's errors pass unchanged.
 
