@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     jsontest::TTodos entity; // every kind of value, an owned list, a list and an entity held
-    vt::TObjectList<jsontest::TOpcoesItens> opcoes;
+    vt::TObjectList<TOpcoesItens> opcoes;
     jsontest::TAcrescimo principal;
     entity.Opcoes = &opcoes;
     entity.Principal = &principal;
