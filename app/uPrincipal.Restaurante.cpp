@@ -127,6 +127,16 @@ bool TFPrincipal::ItensValidos(int id)
     return false;
 }
 
+void TFPrincipal::QuantidadeEValores(plat::TDBQuery& item, plat::TDBQuery& destino)
+{
+    const double quantidade = F(item, "QTDE").AsFloat();
+    const double valor = F(item, "VALOR").AsFloat();
+    destino.ParamByName(QStringLiteral("quantidade")) = quantidade;
+    // Without a quantity there is no unit price to derive: the line value stands.
+    destino.ParamByName(QStringLiteral("valorunitario")) = quantidade != 0 ? valor / quantidade : valor;
+    destino.ParamByName(QStringLiteral("valortotal")) = valor;
+}
+
 int TFPrincipal::CodigoOrvalisDoItem(int idProduto)
 {
     auto& produto = DM1->QProdutoPorID;
@@ -465,15 +475,10 @@ bool TFPrincipal::importaitensentregabalacao(TConfigPedidos& cfg)
             obs += cfg.IdentificacaoAcrescimo + u' ' + F(adicionais, "nome").AsString() + kCRLF;
         adicionais.Close();
 
-        const double quantidade = F(itens, "QTDE").AsFloat();
-        const double valor = F(itens, "VALOR").AsFloat();
         auto& ins = DM1->QInsereProdutoEntrega;
         ins.ParamByName(QStringLiteral("codentrega")) = codentrega;
         ins.ParamByName(QStringLiteral("codproduto")) = codproduto;
-        ins.ParamByName(QStringLiteral("quantidade")) = quantidade;
-        // Without a quantity there is no unit price to derive: the line value stands.
-        ins.ParamByName(QStringLiteral("valorunitario")) = quantidade != 0 ? valor / quantidade : valor;
-        ins.ParamByName(QStringLiteral("valortotal")) = valor;
+        QuantidadeEValores(itens, ins);
         ins.ParamByName(QStringLiteral("observacoes")) = obs;
         ins.ParamByName(QStringLiteral("cancelado")) = false;
         ins.ParamByName(QStringLiteral("impressao")) = QStringLiteral("1");

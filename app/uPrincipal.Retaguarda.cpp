@@ -123,15 +123,11 @@ void TFPrincipal::ImportarPedidoRetaguarda()
         const int codproduto = CodigoOrvalisDoItem(F(itens, "ID_PRODUTO").AsInteger());
         if (codproduto <= 0)
             continue;
-        const double quantidade = F(itens, "QTDE").AsFloat();
-        const double valor = F(itens, "VALOR").AsFloat();
         const QString obsItem = F(itens, "OBS").AsString();
         auto& item = DM1->QInsereProdutoPedido;
         item.ParamByName(QStringLiteral("codproduto")) = codproduto;
         item.ParamByName(QStringLiteral("codpedidovenda")) = codpedidovenda;
-        item.ParamByName(QStringLiteral("quantidade")) = quantidade;
-        item.ParamByName(QStringLiteral("valorunitario")) = quantidade != 0 ? valor / quantidade : valor;
-        item.ParamByName(QStringLiteral("valortotal")) = valor;
+        QuantidadeEValores(itens, item);
         item.ParamByName(QStringLiteral("observacaoitem")) =
             obsItem == QStringLiteral("Não") ? QStringLiteral("") : obsItem;
         item.Open();

@@ -183,6 +183,8 @@ private:
     void PercorrerPedidosPendentes(const std::function<bool(int)>& tratar);
     bool ItensValidos(int id);
     int CodigoOrvalisDoItem(int idProduto);
+    // quantidade, valorunitario and valortotal of a platform item row.
+    void QuantidadeEValores(plat::TDBQuery& item, plat::TDBQuery& destino);
     bool BuscarClientePorTelefone(const QString& telefone, const QString& alternativo);
     int InserirClienteDoPedido(const QString& numero);
     QString CepDoPedido();
