@@ -137,6 +137,23 @@ void TFPrincipal::QuantidadeEValores(plat::TDBQuery& item, plat::TDBQuery& desti
     destino.ParamByName(QStringLiteral("valortotal")) = valor;
 }
 
+void TFPrincipal::PercorrerItensLigados(int pedidoId, const std::function<void(plat::TDBQuery&, int)>& gravar)
+{
+    auto& itens = DM1->Qws_pedidos_itens;
+    itens.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    itens.Open();
+    int numeroItem = 0;
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        // Items whose catalogue entry has no local product are left out.
+        const int codproduto = CodigoOrvalisDoItem(F(itens, "ID_PRODUTO").AsInteger());
+        if (codproduto <= 0)
+            continue;
+        gravar(itens, codproduto);
+        PontoDeFalha(QStringLiteral("item:%1").arg(++numeroItem));
+    }
+    itens.Close();
+}
+
 int TFPrincipal::CodigoOrvalisDoItem(int idProduto)
 {
     auto& produto = DM1->QProdutoPorID;
@@ -444,15 +461,7 @@ bool TFPrincipal::importaitensentregabalacao(TConfigPedidos& cfg)
         return false;
     }
 
-    auto& itens = DM1->Qws_pedidos_itens;
-    itens.ParamByName(QStringLiteral("pedido_id")) = id;
-    itens.Open();
-    int numeroItem = 0;
-    for (itens.First(); !itens.Eof(); itens.Next()) {
-        const int codproduto = CodigoOrvalisDoItem(F(itens, "ID_PRODUTO").AsInteger());
-        if (codproduto <= 0)
-            continue;
-
+    PercorrerItensLigados(id, [&](plat::TDBQuery& itens, int codproduto) {
         const QString nome = F(itens, "nome").AsString();
         const int seta = nome.indexOf(QStringLiteral(">>"));
         if (seta >= 0)
@@ -484,9 +493,7 @@ bool TFPrincipal::importaitensentregabalacao(TConfigPedidos& cfg)
         ins.ParamByName(QStringLiteral("impressao")) = QStringLiteral("1");
         ins.Open();
         ins.Close();
-        PontoDeFalha(QStringLiteral("item:%1").arg(++numeroItem));
-    }
-    itens.Close();
+    });
 
     auto& local = DM1->QVerificarQTDItensEntregaOrvalis;
     local.ParamByName(QStringLiteral("codentrega")) = codentrega;

@@ -115,14 +115,7 @@ void TFPrincipal::ImportarPedidoRetaguarda()
     ins.Close();
     PontoDeFalha(QStringLiteral("pedido"));
 
-    auto& itens = DM1->Qws_pedidos_itens;
-    itens.ParamByName(QStringLiteral("pedido_id")) = F(lista, "id").AsInteger();
-    itens.Open();
-    int numeroItem = 0;
-    for (itens.First(); !itens.Eof(); itens.Next()) {
-        const int codproduto = CodigoOrvalisDoItem(F(itens, "ID_PRODUTO").AsInteger());
-        if (codproduto <= 0)
-            continue;
+    PercorrerItensLigados(F(lista, "id").AsInteger(), [&](plat::TDBQuery& itens, int codproduto) {
         const QString obsItem = F(itens, "OBS").AsString();
         auto& item = DM1->QInsereProdutoPedido;
         item.ParamByName(QStringLiteral("codproduto")) = codproduto;
@@ -132,8 +125,6 @@ void TFPrincipal::ImportarPedidoRetaguarda()
             obsItem == QStringLiteral("Não") ? QStringLiteral("") : obsItem;
         item.Open();
         item.Close();
-        PontoDeFalha(QStringLiteral("item:%1").arg(++numeroItem));
-    }
-    itens.Close();
+    });
     transacao.Commit();
 }

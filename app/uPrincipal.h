@@ -183,6 +183,9 @@ private:
     void PercorrerPedidosPendentes(const std::function<bool(int)>& tratar);
     bool ItensValidos(int id);
     int CodigoOrvalisDoItem(int idProduto);
+    // The platform items of an order that are linked to a local product, in
+    // the order returned; `gravar` writes each one.
+    void PercorrerItensLigados(int pedidoId, const std::function<void(plat::TDBQuery&, int)>& gravar);
     // quantidade, valorunitario and valortotal of a platform item row.
     void QuantidadeEValores(plat::TDBQuery& item, plat::TDBQuery& destino);
     bool BuscarClientePorTelefone(const QString& telefone, const QString& alternativo);
