@@ -34,6 +34,45 @@ void EspelharNaSaida(TFPrincipal* w)
     timer->start(250);
 }
 
+// The data modules and the main window, made in the program's order and
+// destroyed in the reverse one.
+class TModulos {
+public:
+    TModulos()
+        : FConexao(Publicar(DMConexao, std::make_unique<TDMConexao>())),
+          FDM1(Publicar(DM1, std::make_unique<TDM1>())),
+          FImportarPeriodo(Publicar(DMImportarPeriodo, std::make_unique<TDMImportarPeriodo>())),
+          FPrincipal(Publicar(::FPrincipal, std::make_unique<TFPrincipal>()))
+    {
+    }
+    ~TModulos()
+    {
+        Retirar(::FPrincipal, FPrincipal);
+        Retirar(DMImportarPeriodo, FImportarPeriodo);
+        Retirar(DM1, FDM1);
+        Retirar(DMConexao, FConexao);
+    }
+
+private:
+    template <class T>
+    static std::unique_ptr<T> Publicar(T*& global, std::unique_ptr<T> modulo)
+    {
+        global = modulo.get();
+        return modulo;
+    }
+    template <class T>
+    static void Retirar(T*& global, std::unique_ptr<T>& modulo)
+    {
+        modulo.reset();
+        global = nullptr;
+    }
+
+    std::unique_ptr<TDMConexao> FConexao;
+    std::unique_ptr<TDM1> FDM1;
+    std::unique_ptr<TDMImportarPeriodo> FImportarPeriodo;
+    std::unique_ptr<TFPrincipal> FPrincipal;
+};
+
 volatile std::sig_atomic_t gEncerrar = 0;
 
 void Encerrar(int)
@@ -56,11 +95,9 @@ int main(int argc, char** argv)
         std::signal(SIGTERM, Encerrar);
     }
 
-    DMConexao = new TDMConexao();
-    DM1 = new TDM1();
-    DMImportarPeriodo = new TDMImportarPeriodo();
-    FPrincipal = new TFPrincipal();
-
+    // The body owns the data modules and the window; the global names only
+    // point at them, and are cleared before each goes.
+    TModulos modulos;
     int rc = 0;
     if (!FPrincipal->Terminando()) {
         if (semTela) {
@@ -78,10 +115,6 @@ int main(int argc, char** argv)
         FPrincipal->show();
         rc = app.exec();
     }
-    delete FPrincipal;
-    delete DMImportarPeriodo;
-    delete DM1;
-    delete DMConexao;
     plat::SetPromptService(nullptr);
     return rc;
 }

@@ -5,10 +5,6 @@ TDMConexao* DMConexao = nullptr;
 
 TDMConexao::TDMConexao()
 {
-    const TConexaoLocalPadrao local = LerConexaoLocalPadrao();
-    DBPostgres.ProviderName = QStringLiteral("postgreSQL");
-    DBPostgres.Port = local.Porta;
-    DBPostgres.Username = QStringLiteral("postgres");
-    DBPostgres.Password = local.Senha;
+    ConfigurarConexaoLocal(DBPostgres, QStringLiteral("postgreSQL"));
     DBPostgres.SpecificOptions.insert(QStringLiteral("postgreSQL.ApplicationName"), QStringLiteral("OrvalisRetaguarda"));
 }

@@ -1,4 +1,5 @@
 #include "uAmbientes.h"
+#include "DBComponents.h"
 #include "IniFile.h"
 #include "uAppPaths.h"
 
@@ -30,6 +31,15 @@ TConexaoLocalPadrao LerConexaoLocalPadrao()
     c.Senha = ini.ReadString(QStringLiteral("local"), QStringLiteral("senha"), QString());
     c.Porta = ini.ReadInteger(QStringLiteral("local"), QStringLiteral("porta"), 5432);
     return c;
+}
+
+void ConfigurarConexaoLocal(plat::TDBConnection& conexao, const QString& provedor)
+{
+    const TConexaoLocalPadrao padrao = LerConexaoLocalPadrao();
+    conexao.ProviderName = provedor;
+    conexao.Port = padrao.Porta;
+    conexao.Username = QStringLiteral("postgres");
+    conexao.Password = padrao.Senha;
 }
 
 TConexaoNuvemPadrao LerConexaoNuvemPadrao()

@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <optional>
 
+namespace plat {
+class TDBConnection;
+}
+
 struct TAmbientePreset {
     QString Url;       // login base address, e.g. "https://host/api"
     QString Servidor;  // platform database server
@@ -25,6 +29,10 @@ struct TConexaoLocalPadrao {
     int Porta = 5432;
 };
 TConexaoLocalPadrao LerConexaoLocalPadrao();
+// A local connection as designed: user "postgres", the port and password of
+// "ambientes.ini"; the server and database come from "arquivo.ini" at each
+// reconnection.
+void ConfigurarConexaoLocal(plat::TDBConnection& conexao, const QString& provedor);
 
 struct TConexaoNuvemPadrao {
     QString Servidor, Usuario, Senha;

@@ -81,13 +81,12 @@ bool TFPrincipal::ReconectarLocal()
         DesconectarIgnorandoErros(DM1->ZConnection1);
         DM1->ZConnection1.Connect();
 
+        // The controllers' connection follows the window's server and
+        // database; the rest of both is configured alike once.
         auto& pg = DMConexao->DBPostgres;
         DesconectarIgnorandoErros(pg);
         pg.Server = DM1->ZConnection1.Server;
-        pg.Port = DM1->ZConnection1.Port;
         pg.Database = DM1->ZConnection1.Database;
-        pg.Username = DM1->ZConnection1.Username;
-        pg.Password = DM1->ZConnection1.Password;
         pg.Connect();
 
         AbrirOuAtualizar(DM1->QConfiguracao);

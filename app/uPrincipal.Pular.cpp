@@ -1,10 +1,11 @@
-// Skipping a problem order: the platform order is flagged as taken and a
-// local delivery already written for it is cancelled.
+// Skipping a problem order: the operator confirms, the import service flags
+// the platform order as taken and cancels a local delivery written for it.
 #include "Clock.h"
 #include "Prompt.h"
 #include "UDM1.h"
 #include "uFormatos.h"
 #include "uImportacaoTarune.h"
+#include "uImportadorPedidos.h"
 #include "uPrincipal.h"
 
 #include <QLabel>
@@ -22,12 +23,13 @@ void TFPrincipal::PularPedidoSelecionado()
     }
     // What the operator saw when choosing: a tick may move the list while the
     // question is open.
-    const int id = lista.FieldByName(QStringLiteral("id")).AsInteger();
-    const QString codigo = lista.FieldByName(QStringLiteral("codigo_pedido")).AsString();
-    const QString nome = lista.FieldByName(QStringLiteral("nome")).AsString().trimmed();
+    const TPedidoPlataforma pedido = LerPedidoPlataforma(lista);
+    const QString codigo = pedido.CodigoPedido;
+    const QString nome = pedido.Nome.trimmed();
 
     QString motivo;
-    const bool valido = TImportacaoTarune::ValidarItensPedido(id, user_id, motivo);
+    const bool valido =
+        TImportacaoTarune::ValidarItensPedido(DM1->ZConnection1, DM1->DMConexaoNuvem, pedido.Id, user_id, motivo);
     const QString cliente = nome.isEmpty() ? QString() : QStringLiteral(" (") + nome + u')';
     QString pergunta;
     if (valido) {
@@ -44,24 +46,7 @@ void TFPrincipal::PularPedidoSelecionado()
         return;
 
     try {
-        MarcarEnviado(id, true);
-        QString falhaLocal;
-        if (DM1->ZConnection1.Connected()) {
-            try {
-                auto& entrega = DM1->QEnviarEntrega;
-                entrega.ParamByName(QStringLiteral("pedido_id")) = id;
-                entrega.Open();
-                if (!entrega.IsEmpty()) {
-                    entrega.First();
-                    auto& cancelar = DM1->QCancelarEntregra;
-                    cancelar.ParamByName(QStringLiteral("codentrega")) =
-                        entrega.FieldByName(QStringLiteral("codentrega")).AsInteger();
-                    cancelar.ExecSQL();
-                }
-            } catch (const std::exception& e) {
-                falhaLocal = plat::ErrorMessage(e);
-            }
-        }
+        const QString falhaLocal = FImportador->PularPedido(pedido.Id, user_id);
         lista.Refresh();
         Label2->setText(QStringLiteral("Pedido ") + codigo + QStringLiteral(" pulado em ") + DataHoraPadrao(plat::Now()));
         QString aviso = QStringLiteral("Pedido nº ") + codigo + QStringLiteral(" pulado com sucesso!");

@@ -5,7 +5,10 @@
 #include "NamedMutex.h"
 #include "Prompt.h"
 #include "UDM1.h"
+#include "uExportadorCatalogo.h"
 #include "uFormatos.h"
+#include "uImportadorPedidos.h"
+#include "uRelatorioSync.h"
 #include "DBComponents.h"
 
 #include <QAction>
@@ -95,9 +98,45 @@ void AbrirOuAtualizar(plat::TDBQuery& q)
 
 }  // namespace
 
+// What the services report, shown in the window's status lines, memo and
+// progress bar.
+class TFPrincipal::TRelatorioJanela : public TRelatorioSync {
+public:
+    explicit TRelatorioJanela(TFPrincipal& janela) : FJanela(janela) {}
+    void Memo(const QString& texto) override { FJanela.Memo1->setPlainText(texto); }
+    void Situacao(const QString& texto) override { FJanela.Label1->setText(texto); }
+    void SituacaoPedidos(const QString& texto) override { FJanela.Label2->setText(texto); }
+    void Progresso(int valor, int maximo) override
+    {
+        if (maximo > 0)
+            FJanela.ProgressBar1->setMaximum(maximo);
+        FJanela.ProgressBar1->setValue(valor);
+        // Paint, but let no click in: ticks that fire meanwhile see the work
+        // running and wait for their next turn.
+        if (valor > 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    TFPrincipal& FJanela;
+};
+
+void TContador::Reiniciar(int intervaloMs)
+{
+    Total = intervaloMs > 0 ? intervaloMs / 1000 : 2;
+    if (Total <= 0)
+        Total = 1;
+    Restante = Total;
+}
+
 TFPrincipal::TFPrincipal(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FPrincipal"));
+    FRelatorio = std::make_unique<TRelatorioJanela>(*this);
+    if (DM1) {
+        FImportador = std::make_unique<TImportadorPedidos>(DM1->ZConnection1, DM1->DMConexaoNuvem);
+        FExportador = std::make_unique<TExportadorCatalogo>(DM1->ZConnection1, DM1->DMConexaoNuvem);
+    }
     CriarComponentes();
     CriarMenus();
     FormCreate();
@@ -450,24 +489,14 @@ void TFPrincipal::AppEvents1Exception(const QString& message)
 void TFPrincipal::ResetarContadorPedidos()
 {
     auto& c1 = DM1->QConfiguracao;
-    FTotalSegundosPedidos = 2;
-    if (c1.Active() && Inteiro(c1, "delivery_tempoverificacaopedido") > 0)
-        FTotalSegundosPedidos = Inteiro(c1, "delivery_tempoverificacaopedido") / 1000;
-    if (FTotalSegundosPedidos <= 0)
-        FTotalSegundosPedidos = 1;
-    FSegundosRestantesPedidos = FTotalSegundosPedidos;
+    FContadorPedidos.Reiniciar(c1.Active() ? Inteiro(c1, "delivery_tempoverificacaopedido") : 0);
     AtualizarVisualContador();
 }
 
 void TFPrincipal::ResetarContadorProdutos()
 {
     auto& c1 = DM1->QConfiguracao;
-    FTotalSegundosProdutos = 2;
-    if (c1.Active() && Inteiro(c1, "delivery_tempoverificacao") > 0)
-        FTotalSegundosProdutos = Inteiro(c1, "delivery_tempoverificacao") / 1000;
-    if (FTotalSegundosProdutos <= 0)
-        FTotalSegundosProdutos = 1;
-    FSegundosRestantesProdutos = FTotalSegundosProdutos;
+    FContadorProdutos.Reiniciar(c1.Active() ? Inteiro(c1, "delivery_tempoverificacao") : 0);
     AtualizarVisualContador();
 }
 
@@ -483,18 +512,24 @@ void TFPrincipal::PintarBadge(QLabel* badge, const QString& texto, const QString
     badge->setFont(f);
 }
 
+void TFPrincipal::PintarContador(QLabel* badge, const TContador& contador, bool ativo, bool emTrabalho,
+                                 const QString& corContando, const QString& corZero)
+{
+    if (PausaAtiva())
+        PintarBadge(badge, QStringLiteral("!"), QStringLiteral("#FFB845"), 8);
+    else if (!ativo)
+        PintarBadge(badge, QStringLiteral("-"), QString(), 8);
+    else if (emTrabalho || contador.Restante == 0)
+        PintarBadge(badge, QStringLiteral("0"), corZero, 8);
+    else
+        PintarBadge(badge, QString::number(contador.Restante), corContando, contador.Restante > 9 ? 7 : 8);
+}
+
 void TFPrincipal::AtualizarVisualContador()
 {
-    const bool pausa = PausaAtiva();
-    if (pausa)
-        PintarBadge(pnlBadgePedidos, QStringLiteral("!"), QStringLiteral("#FFB845"), 8);
-    else if (!tImportaPedidoRetaguarda->isActive() && !tImportaPedidoSiteRestaurante->isActive())
-        PintarBadge(pnlBadgePedidos, QStringLiteral("-"), QString(), 8);
-    else if (FImportandoPedidosAgora || FSegundosRestantesPedidos == 0)
-        PintarBadge(pnlBadgePedidos, QStringLiteral("0"), QStringLiteral("#E8E87D"), 8);
-    else
-        PintarBadge(pnlBadgePedidos, QString::number(FSegundosRestantesPedidos), QStringLiteral("#E87D7D"),
-                    FSegundosRestantesPedidos > 9 ? 7 : 8);
+    PintarContador(pnlBadgePedidos, FContadorPedidos,
+                   tImportaPedidoRetaguarda->isActive() || tImportaPedidoSiteRestaurante->isActive(),
+                   FImportandoPedidosAgora, QStringLiteral("#E87D7D"), QStringLiteral("#E8E87D"));
     pnlBadgePedidos->setToolTip(QStringLiteral("Próxima verificação de pedidos em: ") + pnlBadgePedidos->text() +
                                 QStringLiteral("s (clique para verificar agora)"));
 
@@ -503,15 +538,8 @@ void TFPrincipal::AtualizarVisualContador()
     lblDescProdutos->setVisible(produtosVisiveis);
     if (!produtosVisiveis)
         return;
-    if (pausa)
-        PintarBadge(pnlBadgeProdutos, QStringLiteral("!"), QStringLiteral("#FFB845"), 8);
-    else if (!tEnviaCadastros->isActive())
-        PintarBadge(pnlBadgeProdutos, QStringLiteral("-"), QString(), 8);
-    else if (FEnviandoProdutosAgora || FSegundosRestantesProdutos == 0)
-        PintarBadge(pnlBadgeProdutos, QStringLiteral("0"), QStringLiteral("#E87D7D"), 8);
-    else
-        PintarBadge(pnlBadgeProdutos, QString::number(FSegundosRestantesProdutos), QStringLiteral("#E8E87D"),
-                    FSegundosRestantesProdutos > 9 ? 7 : 8);
+    PintarContador(pnlBadgeProdutos, FContadorProdutos, tEnviaCadastros->isActive(), FEnviandoProdutosAgora,
+                   QStringLiteral("#E8E87D"), QStringLiteral("#E87D7D"));
     pnlBadgeProdutos->setToolTip(QStringLiteral("Próximo envio de produtos em: ") + pnlBadgeProdutos->text() +
                                  QStringLiteral("s (clique para enviar agora)"));
 }
@@ -553,7 +581,7 @@ void TFPrincipal::tEnviaCadastrosTimer()
         return;
     }
     FEnviandoProdutosAgora = true;
-    FSegundosRestantesProdutos = 0;
+    FContadorProdutos.Restante = 0;
     AtualizarVisualContador();
     Ligar(tEnviaCadastros, false);
     try {
@@ -591,7 +619,7 @@ void TFPrincipal::TickPedidos(QTimer* timer, const QString& origem, bool modoRes
         }
     }
     FImportandoPedidosAgora = true;
-    FSegundosRestantesPedidos = 0;
+    FContadorPedidos.Restante = 0;
     AtualizarVisualContador();
     Ligar(timer, false);
     try {
@@ -631,7 +659,12 @@ void TFPrincipal::tmrPausarAposErroTimer()
             Ligar(tmrPausarAposErro, true);
             const QDateTime agora = plat::Now();
             Label1->setText(QStringLiteral("Aguardando rede... ") + DataHoraSistema(agora));
-            Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" - Aguardando conexão de rede..."));
+            // A server that refused us (a wrong password, a missing database)
+            // is told as it is: waiting for the network would never end it.
+            if (FUltimoErroConexao.isEmpty())
+                Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" - Aguardando conexão de rede..."));
+            else
+                Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + FUltimoErroConexao);
         }
     } catch (const std::exception& e) {
         DesativarTimersOperacionais();
@@ -646,10 +679,10 @@ void TFPrincipal::tmrVisualPedidosTimer()
 {
     if (!PausaAtiva()) {
         if ((tImportaPedidoRetaguarda->isActive() || tImportaPedidoSiteRestaurante->isActive()) &&
-            !FImportandoPedidosAgora && FSegundosRestantesPedidos > 0)
-            --FSegundosRestantesPedidos;
-        if (tEnviaCadastros->isActive() && !FEnviandoProdutosAgora && FSegundosRestantesProdutos > 0)
-            --FSegundosRestantesProdutos;
+            !FImportandoPedidosAgora && FContadorPedidos.Restante > 0)
+            --FContadorPedidos.Restante;
+        if (tEnviaCadastros->isActive() && !FEnviandoProdutosAgora && FContadorProdutos.Restante > 0)
+            --FContadorProdutos.Restante;
     }
     AtualizarVisualContador();
 }

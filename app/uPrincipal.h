@@ -3,12 +3,16 @@
 // notification area, shows the pending platform orders, a status line for the
 // connections and the catalogue, one for the orders, the memo of the last
 // event, two countdown badges and a progress bar; five timers drive the work.
+// The work itself is done by the services of sync/ (order imports, catalogue
+// export), which report through a sink the window shows.
 #include <QMainWindow>
 #include <QString>
 #include <QHash>
 #include <QPair>
 #include <QSet>
 #include <QVariant>
+#include "uImportacaoTarune.h"
+#include "uPausaTimers.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,15 +36,19 @@ class TNamedMutex;
 class TDataSource;
 }
 
-// The saved on/off state of the four timers a tool window switches off.
-struct TEstadoTimers {
-    bool EnviaCadastros = false;
-    bool ImportaPedidoRetaguarda = false;
-    bool ImportaPedidoSiteRestaurante = false;
-    bool PausarAposErro = false;
+class TExportadorCatalogo;
+class TImportadorPedidos;
+class TRelatorioSync;
+
+// A countdown badge's seconds: the whole interval and what is left of it.
+struct TContador {
+    int32_t Total = 0;
+    int32_t Restante = 0;
+    // From the interval in milliseconds; 2 s when there is none, at least 1 s.
+    void Reiniciar(int intervaloMs);
 };
 
-class TFPrincipal : public QMainWindow {
+class TFPrincipal : public QMainWindow, public IPausaTimers {
     Q_OBJECT
 public:
     explicit TFPrincipal(QWidget* parent = nullptr);
@@ -52,21 +60,13 @@ public:
     // Public state used by the other routines.
     int32_t user_id = 0;
     bool FImportandoPedidosAgora = false;
-    // Working values of the order being imported.
-    int32_t codcliente = 0;
-    int32_t codentrega = 0;
-    QString telefone2;
-    QString tamanho;
-    int32_t sequenciaunificada = 0;
-    // Test seam: called at each write step of an order import ("cliente",
-    // "entrega", "pagamento", "item:<n>", "contagem", "flag"); a test makes
-    // a step fail by throwing.
-    std::function<void(const QString&)> FInjetarFalha;
     bool FEnviandoProdutosAgora = false;
-    int32_t FTotalSegundosPedidos = 0;
-    int32_t FSegundosRestantesPedidos = 0;
-    int32_t FTotalSegundosProdutos = 0;
-    int32_t FSegundosRestantesProdutos = 0;
+    TContador FContadorPedidos;
+    TContador FContadorProdutos;
+
+    // The services the timers drive; tests reach their seams through these.
+    TImportadorPedidos& Importador() { return *FImportador; }
+    TExportadorCatalogo& Exportador() { return *FExportador; }
 
     // Start-up.
     void FormCreate();
@@ -90,30 +90,22 @@ public:
     void ResetarContadorPedidos();
     void ResetarContadorProdutos();
     void AtualizarVisualContador();
-    TEstadoTimers PausarTimers();
-    void RestaurarTimers(const TEstadoTimers& AEstado);
+    TEstadoTimers PausarTimers() override;
+    void RestaurarTimers(const TEstadoTimers& AEstado) override;
     bool PausaAtiva() const;
 
-    // Order imports.
-    struct TConfigPedidos {
-        bool ImportarAberto = false, ImportarEmAndamento = false, ImportarFinalizado = false;
-        bool SalvarComoFechada = false, SequenciaDoSite = false, NaoImprimir = false;
-        bool SequenciaUnificada = false, ZerarEntrega = false, ZerarBalcao = false;
-        QString IdentificacaoAcrescimo;
-    };
-    struct TSequencias {
-        QVariant Entrega, Balcao;  // null where no number is assigned
-        bool LimpouEntrega = false, LimpouBalcao = false;
-    };
+    // Order imports and the catalogue: thin calls of the services.
     QString FormatarTelefone(const QString& Telefone);
-    void importaentregabalacaocabecalhorodape(TConfigPedidos& cfg);
+    void ImportarPedidosRestaurante();
+    void ImportarPedidosRetaguarda();
     void AjustaPagamentoEntrega(int CodEntrega, int CodPagamentoOrvalis);
-    // True when the item count diverged and the order's rows were undone.
-    bool importaitensentregabalacao(TConfigPedidos& cfg);
     void SequenciaDiariaEntrega(int CodEntrega);
     void PularPedidoSelecionado();
+    void EnviarCatalogo();
     // Stock published for a product: the reserve taken off, never below 0.
     static double EstoqueParaSite(double quantidade, double reserva, const QString& tipoReserva, double qtdDelivery);
+    // The text of the last failed reconnection, for the memo.
+    const QString& UltimoErroConexao() const { return FUltimoErroConexao; }
 
     // Tick handlers and clicks.
     void tEnviaCadastrosTimer();
@@ -167,48 +159,15 @@ private:
     bool EmTrabalho() const;
     void PintarBadge(QLabel* badge, const QString& texto, const QString& cor, int pontos);
 
-    // The order-import work itself.
-    void ImportarPedidosRestaurante();
-    void ImportarPedidosRetaguarda();
-    void ImportarPedidoRetaguarda();
-    void EnviarCatalogo();
-    void AvancarProgresso();
-    TConfigPedidos LerConfigPedidos();
-    void PontoDeFalha(const QString& passo);
-    void MarcarEnviado(int id, bool enviado);
-    void MostrarItensInvalidos(const QString& codigoPedido, const QString& motivo);
-    void GravarCliente();
-    // The pass over the pending orders shared by both modes: `tratar` gets
-    // each order once, in list order, and answers false to end the pass.
-    void PercorrerPedidosPendentes(const std::function<bool(int)>& tratar);
-    bool ItensValidos(int id);
-    int CodigoOrvalisDoItem(int idProduto);
-    // The platform items of an order that are linked to a local product, in
-    // the order returned; `gravar` writes each one.
-    void PercorrerItensLigados(int pedidoId, const std::function<void(plat::TDBQuery&, int)>& gravar);
-    // quantidade, valorunitario and valortotal of a platform item row.
-    void QuantidadeEValores(plat::TDBQuery& item, plat::TDBQuery& destino);
-    bool BuscarClientePorTelefone(const QString& telefone, const QString& alternativo);
-    int InserirClienteDoPedido(const QString& numero);
-    QString CepDoPedido();
-    int UltimaSequencia(const TConfigPedidos& cfg, const QString& tipo);
-    void ZerarSequencia(plat::TDBQuery& q);
-    TSequencias CalcularSequencias(TConfigPedidos& cfg, const QString& tipo);
-    void AplicarSequenciasConfirmadas(TConfigPedidos& cfg);
+    void PintarContador(QLabel* badge, const TContador& contador, bool ativo, bool emTrabalho,
+                        const QString& corContando, const QString& corZero);
+    TConfigPedidos ConfigPedidos();
 
-    std::unique_ptr<plat::TDBTransaction> FTransacao;
-    TSequencias FSequenciasPendentes;
-
-    // Lookups that nothing in a pass changes are read once per pass.
-    struct TCachePassagem {
-        QHash<QString, QVariant> Cidades;  // "nome|uf" -> codcidade or null
-        QHash<int, QPair<QVariant, QString>> Formas;  // code -> (codformapagamento, descricao)
-        QSet<int> Produtos;  // local product codes found
-    };
-    TCachePassagem FCache;
-    QVariant FCodCidade;  // city of the order being imported
-    QVariant BuscarCidade(const QString& nome, const QString& uf);
-
+    class TRelatorioJanela;
+    std::unique_ptr<TRelatorioSync> FRelatorio;  // shows what the services report
+    std::unique_ptr<TImportadorPedidos> FImportador;
+    std::unique_ptr<TExportadorCatalogo> FExportador;
+    QString FUltimoErroConexao;
     std::unique_ptr<plat::TNamedMutex> FMutex;
     plat::TDataSource* FDataSource = nullptr;
     bool FTerminando = false;

@@ -1,6 +1,18 @@
 #include "uImportacaoTarune.h"
+#include "DBComponents.h"
 #include "MaskFormat.h"
-#include "UDM1.h"
+#include "uFormatos.h"
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+
+const plat::TDBField& F(plat::TDBQuery& q, const char* nome)
+{
+    return q.FieldByName(QLatin1String(nome));
+}
+
+}  // namespace
 
 QString SomenteNumero(const QString& texto)
 {
@@ -11,15 +23,134 @@ QString SomenteNumero(const QString& texto)
     return out;
 }
 
-bool TImportacaoTarune::ValidarItensPedido(int APedidoId, int AUserId, QString& AMotivo,
-                                           QSet<int>* AProdutosExistentes)
+TConfigPedidos ConfigPedidosDe(plat::TDBQuery& c1, plat::TDBQuery& c2)
+{
+    TConfigPedidos c;
+    c.ImportarAberto = F(c2, "importaraberto").AsBoolean();
+    c.ImportarEmAndamento = F(c2, "importaremandamento").AsBoolean();
+    c.ImportarFinalizado = F(c2, "importarfinalizado").AsBoolean();
+    c.SalvarComoFechada = F(c2, "importardositeesalvarcomofechada").AsBoolean();
+    c.SequenciaDoSite = F(c2, "zerasequenciadiariadeliveryerestaurante").AsBoolean();
+    c.NaoImprimir = F(c2, "naoimprimirimportacaodelivery").AsBoolean();
+    c.IdentificacaoAcrescimo = F(c2, "identificacaoacrescimo").AsString();
+    c.SequenciaUnificada = F(c1, "sequenciaunificada").AsBoolean();
+    c.ZerarEntrega = F(c1, "zerarsequenciadiaria").AsBoolean();
+    c.ZerarBalcao = F(c1, "zerarsequenciadiariabalcao").AsBoolean();
+    return c;
+}
+
+TSequencias DefinirSequencias(const TConfigPedidos& cfg, const QString& tipo, int ultimo)
+{
+    const bool entrega = tipo == QLatin1String("ENTREGA");
+    const bool zerar = entrega ? cfg.ZerarEntrega : cfg.ZerarBalcao;
+    const int numero = zerar ? 1 : ultimo + 1;
+    TSequencias s;
+    if (cfg.SequenciaUnificada) {
+        s.Entrega = s.Balcao = numero;
+        s.LimpouEntrega = s.LimpouBalcao = zerar;
+    } else if (entrega) {
+        s.Entrega = numero;
+        s.LimpouEntrega = zerar;
+    } else {
+        s.Balcao = numero;
+        s.LimpouBalcao = zerar;
+    }
+    return s;
+}
+
+void UsarSequenciaDoSite(TSequencias& seq, const TConfigPedidos& cfg, const QString& tipo, int doSite)
+{
+    if (cfg.SequenciaUnificada) {
+        seq.Entrega = doSite;
+        seq.Balcao = doSite;
+    } else if (tipo == QLatin1String("ENTREGA")) {
+        seq.Entrega = doSite;
+    } else {
+        seq.Balcao = doSite;
+    }
+}
+
+void ConfirmarSequencias(TConfigPedidos& cfg, const TSequencias& seq)
+{
+    if (seq.LimpouEntrega)
+        cfg.ZerarEntrega = false;
+    if (seq.LimpouBalcao)
+        cfg.ZerarBalcao = false;
+}
+
+QString TipoEntregaDoPedido(const QString& opcaoDelivery)
+{
+    return opcaoDelivery.toUpper() == QLatin1String("FALSE") ? QStringLiteral("BALCAO") : QStringLiteral("ENTREGA");
+}
+
+QString ObservacaoComCodigoSite(const QString& observacao, const QString& codigo)
+{
+    return observacao == QStringLiteral("*Não informado*") ? QStringLiteral("COD SITE: ") + codigo
+                                                            : observacao + QStringLiteral(" COD SITE: ") + codigo;
+}
+
+QString NomeDoPedido(const QString& nome)
+{
+    return QString(nome).replace(QStringLiteral("%20"), QStringLiteral(" "));
+}
+
+QString TelefoneAlternativo(const QString& telefone)
+{
+    return telefone.size() == 11 ? QString(telefone).remove(2, 1) : telefone;
+}
+
+QString CepDoPedido(const QString& cep)
+{
+    return CortarTexto(plat::FormatMaskText(QStringLiteral("99999-999;0;_"), SomenteNumero(cep)), 9);
+}
+
+TQuantidadeEValores QuantidadeEValores(double qtde, double valor)
+{
+    // Without a quantity there is no unit price to derive: the line value stands.
+    return {qtde, qtde != 0 ? valor / qtde : valor, valor};
+}
+
+QString ObservacaoItemEntrega(const QString& nome, bool nomeAlterado, const QString& obsItem,
+                              const QStringList& adicionais, const QString& identificacaoAcrescimo)
+{
+    QString tamanho;
+    const int seta = nome.indexOf(QStringLiteral(">>"));
+    if (seta >= 0)
+        tamanho = nomeAlterado ? nome : nome.mid(seta + 3);
+    QString obs;
+    if (!tamanho.trimmed().isEmpty())
+        obs = QStringLiteral("OBS: ") + tamanho;
+    if (obsItem != QStringLiteral("Não"))
+        obs = obs.trimmed().isEmpty() ? obsItem : obs + QStringLiteral(" - ") + obsItem;
+    if (!obs.trimmed().isEmpty())
+        obs += kCRLF;
+    for (const QString& adicional : adicionais)
+        obs += identificacaoAcrescimo + u' ' + adicional + kCRLF;
+    return obs;
+}
+
+// ------------------------------------------------------------- item check
+
+TVerificadorItens::TVerificadorItens(plat::TDBConnection& local, plat::TDBConnection& nuvem)
+    : FLocal(local), FNuvem(nuvem), FItensNuvem(std::make_unique<plat::TDBQuery>(&nuvem)),
+      FProdutoLocal(std::make_unique<plat::TDBQuery>(&local))
+{
+    FItensNuvem->SetSQL(QStringLiteral(
+        "select ip.nome, ip.ID_PRODUTO, i.codigo_orvalis from ws_pedidos_itens ip left join ws_itens i on i.id = "
+        "ip.ID_PRODUTO and i.user_id = :user_id where ip.ID_WS_PEDIDOS = :pedido_id"));
+    FProdutoLocal->SetSQL(QStringLiteral("select codproduto from produto where codproduto = :codproduto"));
+}
+
+TVerificadorItens::~TVerificadorItens() = default;
+
+bool TVerificadorItens::Validar(int APedidoId, int AUserId, QString& AMotivo, QSet<int>* AProdutosExistentes)
 {
     AMotivo.clear();
-    if (!DM1 || !DM1->DMConexaoNuvem.Connected() || !DM1->ZConnection1.Connected()) {
+    if (!FNuvem.Connected() || !FLocal.Connected()) {
         AMotivo = QStringLiteral("Sem conexão ativa com o banco de dados da nuvem ou local.");
         return false;
     }
-    auto& itens = DM1->QValidarItensNuvem;
+    auto& itens = *FItensNuvem;
     itens.ParamByName(QStringLiteral("user_id")) = AUserId;
     itens.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
     itens.Open();
@@ -28,13 +159,13 @@ bool TImportacaoTarune::ValidarItensPedido(int APedidoId, int AUserId, QString& 
         AMotivo = QStringLiteral("Pedido não possui itens na nuvem.");
         return false;
     }
-    auto& produto = DM1->QValidarProdutoLocal;
+    auto& produto = *FProdutoLocal;
     QStringList erros;
     for (itens.First(); !itens.Eof(); itens.Next()) {
-        QString rotulo = itens.FieldByName(QStringLiteral("nome")).AsString().trimmed();
+        QString rotulo = F(itens, "nome").AsString().trimmed();
         if (rotulo.isEmpty())
-            rotulo = QStringLiteral("Item ID ") + itens.FieldByName(QStringLiteral("ID_PRODUTO")).AsString();
-        const auto& codigo = itens.FieldByName(QStringLiteral("codigo_orvalis"));
+            rotulo = QStringLiteral("Item ID ") + F(itens, "ID_PRODUTO").AsString();
+        const auto& codigo = F(itens, "codigo_orvalis");
         if (!codigo.IsNull() && codigo.AsInteger() > 0) {
             const int cod = codigo.AsInteger();
             if (AProdutosExistentes && AProdutosExistentes->contains(cod))
@@ -58,6 +189,13 @@ bool TImportacaoTarune::ValidarItensPedido(int APedidoId, int AUserId, QString& 
         return false;
     }
     return true;
+}
+
+bool TImportacaoTarune::ValidarItensPedido(plat::TDBConnection& local, plat::TDBConnection& nuvem, int APedidoId,
+                                           int AUserId, QString& AMotivo)
+{
+    TVerificadorItens verificador(local, nuvem);
+    return verificador.Validar(APedidoId, AUserId, AMotivo);
 }
 
 QString TImportacaoTarune::FormatarTelefone(const QString& ATelefone)

@@ -6,6 +6,7 @@
 #include "SqlTrace.h"
 #include "RestauranteFixture.h"
 #include "UDM1.h"
+#include "uExportadorCatalogo.h"
 #include "uPrincipal.h"
 
 #include <QLabel>
@@ -37,7 +38,7 @@ TEST(EstoqueParaSite, ReserveRules)
         {-4, 0, "", 0, 0},
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(TFPrincipal::EstoqueParaSite(c.q, c.r, c.tipo, c.delivery), c.esperado)
+        EXPECT_DOUBLE_EQ(TExportadorCatalogo::EstoqueParaSite(c.q, c.r, c.tipo, c.delivery), c.esperado)
             << c.q << " " << c.r << " " << c.tipo << " " << c.delivery;
 }
 
@@ -121,7 +122,7 @@ public:
             if (w.IsEmpty() && (!moveu || naoEnviar || !comerc))
                 continue;
             EditarOuNovo(w);
-            w.FieldByName("quantidade").SetValue(TFPrincipal::EstoqueParaSite(
+            w.FieldByName("quantidade").SetValue(TExportadorCatalogo::EstoqueParaSite(
                 p.FieldByName("quantidade").AsFloat(), reserva, tipo, p.FieldByName("qtddelivery").AsFloat()));
             double preco = p.FieldByName("preco").AsFloat(), promo = 0;
             if (p.FieldByName("promocao").AsBoolean()) {
@@ -240,8 +241,6 @@ protected:
         RefConn.Connect();
         PlataformaInicial(PlatformConn);
         PlataformaInicial(RefConn);
-        DM1->QConfiguracao.Refresh();
-        DM1->QConfiguracao2.Refresh();
     }
     void TearDown() override
     {
@@ -333,6 +332,24 @@ protected:
             EXPECT_EQ(Tabela(PlatformConn, t), Tabela(RefConn, t)) << t;
     }
 
+    // One run of the export service with the shop's settings, as the window
+    // hands them over; a failure is kept in Erro.
+    void Exportar()
+    {
+        TParametrosCatalogo p;
+        p.UserId = 1;
+        p.Reserva = LocalValue("select delivery_qtdreserva from configuracao").toDouble();
+        p.TipoReserva = LocalValue("select delivery_tiporeserva from configuracao").toString();
+        p.DiasSemMovimento = LocalValue("select delivery_diassemmovimentacaonaoenviar from configuracao").toInt();
+        p.CodConfiguracao = LocalValue("select codconfiguracao from configuracao").toInt();
+        Erro.clear();
+        try {
+            Exportador->Exportar(p, Relatorio);
+        } catch (const std::exception& e) {
+            Erro = plat::ErrorMessage(e);
+        }
+    }
+
     QString Referencia;
     plat::TDBConnection RefConn;
 };
@@ -340,53 +357,83 @@ protected:
 TEST_F(CatalogoTest, SameTablesAsOneRowAtATime)
 {
     ExportacaoReferencia(LocalConn, RefConn, 1).Executar();
-    FPrincipal->btnEnviarNuvemClick();
-    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    Exportar();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
     CompararComReferencia();
-    EXPECT_EQ(FPrincipal->Label1->text(), "Último Envio Itens 14/12/2026 15:00:00");
+    EXPECT_EQ(Relatorio.UltimaSituacao, "Último Envio Itens 14/12/2026 15:00:00");
     EXPECT_EQ(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").toDateTime(), kAgora);
-    EXPECT_EQ(FPrincipal->ProgressBar1->value(), 0);
+    EXPECT_EQ(Relatorio.UltimoProgresso, 0);
+    EXPECT_GT(Relatorio.Passos, 12);
+}
 
-    // Spot checks of what the rules mean.
-    const auto item = [this](int cod, const char* col) {
-        return PlatformValue(QStringLiteral("select %1 from ws_itens where user_id = 1 and codigo_orvalis = %2")
-                                 .arg(QLatin1String(col)).arg(cod));
+// What the rules publish, case by case, for the catalogue of the fixture.
+TEST_F(CatalogoTest, Rules)
+{
+    Exportar();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    const struct {
+        const char* regra;
+        const char* sql;  // on the platform, one value
+        QVariant esperado;  // null: no row
+    } cases[] = {
+        {"texts as they are", "select nome_item from ws_itens where user_id = 1 and codigo_orvalis = 1",
+         QStringLiteral("Pizza São João 😀")},
+        {"10 % reserve off the stock", "select quantidade from ws_itens where user_id = 1 and codigo_orvalis = 1", 6.0},
+        {"promotion: former price", "select preco_item from ws_itens where user_id = 1 and codigo_orvalis = 2", 6.0},
+        {"promotion: promotional price", "select valor_promocional from ws_itens where user_id = 1 and codigo_orvalis = 2", 4.5},
+        {"no active promotion: normal price", "select preco_item from ws_itens where user_id = 1 and codigo_orvalis = 3", 5.0},
+        {"no active promotion: no promotional price",
+         "select valor_promocional from ws_itens where user_id = 1 and codigo_orvalis = 3", 0.0},
+        {"not sellable: never created", "select id from ws_itens where user_id = 1 and codigo_orvalis = 4", QVariant()},
+        {"not sellable but there: switched off", "select disponivel from ws_itens where user_id = 1 and codigo_orvalis = 5", 0},
+        {"no movement in 30 days: never created", "select id from ws_itens where user_id = 1 and codigo_orvalis = 6", QVariant()},
+        {"no movement but there: switched off", "select disponivel from ws_itens where user_id = 1 and codigo_orvalis = 7", 0},
+        {"inactive: switched off", "select disponivel from ws_itens where user_id = 1 and codigo_orvalis = 9", 0},
+        {"not for delivery: never created", "select id from ws_itens where user_id = 1 and codigo_orvalis = 10", QVariant()},
+        {"blocked group: no category", "select id_cat from ws_itens where user_id = 1 and codigo_orvalis = 8", 0},
+        {"picture from the last bar code", "select img_item from ws_itens where user_id = 1 and codigo_orvalis = 11",
+         QStringLiteral("images/codigos_barra/COM_EAN/7891000000012.jpg")},
+        {"own picture kept", "select img_item from ws_itens where user_id = 1 and codigo_orvalis = 12",
+         QStringLiteral("minha/foto.jpg")},
+        {"no bar code: no picture path", "select img_item from ws_itens where user_id = 1 and codigo_orvalis = 5",
+         QStringLiteral("false")},
+        {"columns not written keep their value", "select posicao from ws_itens where user_id = 1 and codigo_orvalis = 5", 3},
+        {"existing category of a blocked group: blocked", "select bloqueada from ws_cat where id = 500", 1},
+        {"existing category, blank days: all week days", "select dias_semana from ws_cat where id = 500",
+         QStringLiteral("Domingo,Segunda,Terça,Quarta,Quinta,Sexta,Sabado")},
+        {"new category: days as they are", "select dias_semana from ws_cat where user_id = 1 and codigo_orvalis = 10",
+         QStringLiteral("")},
+        {"blocked group: no new category", "select count(*) from ws_cat where user_id = 1 and codigo_orvalis = 12", 0},
+        {"other accounts untouched", "select nome_item from ws_itens where id = 903", QStringLiteral("outra conta")},
     };
-    EXPECT_EQ(item(1, "nome_item").toString(), "Pizza São João 😀");
-    EXPECT_DOUBLE_EQ(item(1, "quantidade").toDouble(), 6);   // 7 less 10 %
-    EXPECT_DOUBLE_EQ(item(2, "preco_item").toDouble(), 6);   // promotion: former price
-    EXPECT_DOUBLE_EQ(item(2, "valor_promocional").toDouble(), 4.5);
-    EXPECT_DOUBLE_EQ(item(3, "preco_item").toDouble(), 5);   // no active promotion: normal price
-    EXPECT_DOUBLE_EQ(item(3, "valor_promocional").toDouble(), 0);
-    EXPECT_TRUE(item(4, "id").isNull());                     // not sellable: never created
-    EXPECT_EQ(item(5, "disponivel").toInt(), 0);             // but an existing one is switched off
-    EXPECT_TRUE(item(6, "id").isNull());                     // no movement in 30 days
-    EXPECT_EQ(item(7, "disponivel").toInt(), 0);
-    EXPECT_EQ(item(9, "disponivel").toInt(), 0);
-    EXPECT_TRUE(item(10, "id").isNull());
-    EXPECT_EQ(item(8, "id_cat").toInt(), 0);                 // blocked group, no category
-    EXPECT_EQ(item(11, "img_item").toString(), "images/codigos_barra/COM_EAN/7891000000012.jpg");
-    EXPECT_EQ(item(12, "img_item").toString(), "minha/foto.jpg");
-    EXPECT_EQ(item(5, "img_item").toString(), "false");      // no bar code: no path
-    EXPECT_EQ(item(5, "posicao").toInt(), 3);                // columns not written keep their value
-    EXPECT_EQ(PlatformValue("select bloqueada from ws_cat where id = 500").toInt(), 1);
-    EXPECT_EQ(PlatformValue("select dias_semana from ws_cat where id = 500").toString(),
-              "Domingo,Segunda,Terça,Quarta,Quinta,Sexta,Sabado");
-    EXPECT_EQ(PlatformValue("select dias_semana from ws_cat where user_id = 1 and codigo_orvalis = 10").toString(), "");
-    EXPECT_EQ(PlatformValue("select count(*) from ws_cat where user_id = 1 and codigo_orvalis = 12").toInt(), 0);
-    EXPECT_EQ(PlatformValue("select nome_item from ws_itens where id = 903").toString(), "outra conta");
+    for (const auto& c : cases) {
+        const QVariant v = PlatformValue(QString::fromUtf8(c.sql));
+        if (c.esperado.isNull())
+            EXPECT_TRUE(v.isNull()) << c.regra << ": " << v.toString().toStdString();
+        else if (c.esperado.metaType().id() == QMetaType::Double)
+            EXPECT_DOUBLE_EQ(v.toDouble(), c.esperado.toDouble()) << c.regra;
+        else if (c.esperado.metaType().id() == QMetaType::Int)
+            EXPECT_EQ(v.toInt(), c.esperado.toInt()) << c.regra;
+        else
+            EXPECT_EQ(v.toString(), c.esperado.toString()) << c.regra;
+    }
+}
 
+TEST_F(CatalogoTest, LaterRunsAsOneRowAtATime)
+{
+    ExportacaoReferencia(LocalConn, RefConn, 1).Executar();
+    Exportar();
     // A second run gives categories created by the first the rule of
     // existing ones (notes, all week days when blank), as the reference does.
     ExportacaoReferencia(LocalConn, RefConn, 1).Executar();
-    FPrincipal->btnEnviarNuvemClick();
+    Exportar();
     CompararComReferencia();
     EXPECT_EQ(PlatformValue("select desc_cat from ws_cat where user_id = 1 and codigo_orvalis = 10").toString(),
               "Massa fina");
 
     // From then on a run over the same catalogue writes nothing.
     vt::SqlTrace::Recorder rec;
-    FPrincipal->btnEnviarNuvemClick();
+    Exportar();
     CompararComReferencia();
     int escritas = 0;
     for (const auto& s : rec.Statements())
@@ -404,26 +451,26 @@ TEST_F(CatalogoTest, FailureMidwayThenCleanRuns)
         SCOPED_TRACE(passo.toStdString());
         PlataformaInicial(PlatformConn);
         Local("update configuracao set delivery_datahoraimportacaoexportacao = null");
-        FPrincipal->FInjetarFalha = [passo](const QString& p) {
+        Exportador->InjetarFalha = [passo](const QString& p) {
             if (p == passo)
                 throw std::runtime_error("falha no meio");
         };
-        FPrincipal->btnEnviarNuvemClick();
-        EXPECT_TRUE(FPrincipal->PausaAtiva());
-        EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[EnviarNuvem] falha no meio"));
+        Exportar();
+        EXPECT_EQ(Erro, "falha no meio");
         EXPECT_TRUE(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").isNull());
-        FPrincipal->FInjetarFalha = nullptr;
-        SairDaPausa();
-        FPrincipal->btnEnviarNuvemClick();
-        FPrincipal->btnEnviarNuvemClick();
-        EXPECT_FALSE(FPrincipal->PausaAtiva());
+        Exportador->InjetarFalha = nullptr;
+        Exportar();
+        Exportar();
+        EXPECT_TRUE(Erro.isEmpty()) << Erro.toStdString();
         EXPECT_FALSE(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").isNull());
         CompararComReferencia();
     }
 }
 
+// The window's part: the checks before the export and the error pause.
 TEST_F(CatalogoTest, Preconditions)
 {
+    CriarJanela();
     Config2("delivery_nao_atualizar_produtos = true");
     DM1->QConfiguracao2.Refresh();
     FPrincipal->btnEnviarNuvemClick();
@@ -444,6 +491,7 @@ TEST_F(CatalogoTest, Preconditions)
 
 TEST_F(CatalogoTest, TickRunsTheExportAndReArms)
 {
+    CriarJanela();
     Config1("delivery_tempoverificacao = 45000");
     DM1->QConfiguracao.Refresh();
     FPrincipal->AplicarConfiguracaoTimers();

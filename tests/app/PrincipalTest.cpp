@@ -103,13 +103,13 @@ TEST_F(PrincipalTest, CountdownTotals)
         Settings(QStringLiteral("delivery_tempoverificacaopedido = %1, delivery_tempoverificacao = %1").arg(c.ms), {});
         W()->ResetarContadorPedidos();
         W()->ResetarContadorProdutos();
-        EXPECT_EQ(W()->FTotalSegundosPedidos, c.seconds) << c.ms;
-        EXPECT_EQ(W()->FSegundosRestantesPedidos, c.seconds) << c.ms;
-        EXPECT_EQ(W()->FTotalSegundosProdutos, c.seconds) << c.ms;
+        EXPECT_EQ(W()->FContadorPedidos.Total, c.seconds) << c.ms;
+        EXPECT_EQ(W()->FContadorPedidos.Restante, c.seconds) << c.ms;
+        EXPECT_EQ(W()->FContadorProdutos.Total, c.seconds) << c.ms;
     }
     DM1->QConfiguracao.Close();
     W()->ResetarContadorPedidos();
-    EXPECT_EQ(W()->FTotalSegundosPedidos, 2);
+    EXPECT_EQ(W()->FContadorPedidos.Total, 2);
 
     // A value of 0 leaves the intervals as they were.
     DM1->QConfiguracao.Open();
@@ -151,7 +151,7 @@ TEST_F(PrincipalTest, Badges)
     EXPECT_EQ(W()->pnlBadgePedidos->toolTip(), "Próxima verificação de pedidos em: 15s (clique para verificar agora)");
     EXPECT_EQ(W()->pnlBadgeProdutos->toolTip(), "Próximo envio de produtos em: 45s (clique para enviar agora)");
 
-    W()->FSegundosRestantesPedidos = 9;
+    W()->FContadorPedidos.Restante = 9;
     W()->AtualizarVisualContador();
     EXPECT_EQ(W()->pnlBadgePedidos->font().pointSize(), 8);
 
@@ -175,9 +175,9 @@ TEST_F(PrincipalTest, Badges)
     EXPECT_EQ(W()->pnlBadgePedidos->text(), "!");
     EXPECT_EQ(cor(W()->pnlBadgeProdutos), "#FFB845");
     // The countdown stands still during the pause.
-    const int restante = W()->FSegundosRestantesProdutos;
+    const int restante = W()->FContadorProdutos.Restante;
     W()->tmrVisualPedidosTimer();
-    EXPECT_EQ(W()->FSegundosRestantesProdutos, restante);
+    EXPECT_EQ(W()->FContadorProdutos.Restante, restante);
 }
 
 TEST_F(PrincipalTest, PauseAndRestoreForToolWindows)
@@ -186,7 +186,7 @@ TEST_F(PrincipalTest, PauseAndRestoreForToolWindows)
              "delivery_usar_restaurante = false");
     W()->user_id = 3;
     W()->AplicarConfiguracaoTimers();
-    W()->FSegundosRestantesPedidos = 4;
+    W()->FContadorPedidos.Restante = 4;
     const TEstadoTimers estado = W()->PausarTimers();
     EXPECT_TRUE(estado.EnviaCadastros);
     EXPECT_TRUE(estado.ImportaPedidoRetaguarda);
@@ -200,6 +200,17 @@ TEST_F(PrincipalTest, PauseAndRestoreForToolWindows)
     EXPECT_TRUE(W()->tImportaPedidoRetaguarda->isActive());
     EXPECT_EQ(W()->pnlBadgePedidos->text(), "15");
     EXPECT_EQ(W()->pnlBadgeProdutos->text(), "45");
+
+    // A tool holds the pause for its lifetime, also when its work fails.
+    try {
+        TPausaTimers pausa(*W());
+        EXPECT_FALSE(W()->tEnviaCadastros->isActive());
+        EXPECT_FALSE(W()->tImportaPedidoRetaguarda->isActive());
+        throw std::runtime_error("ferramenta falhou");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(W()->tEnviaCadastros->isActive());
+    EXPECT_TRUE(W()->tImportaPedidoRetaguarda->isActive());
 }
 
 TEST_F(PrincipalTest, OrderTickFrame)
@@ -254,7 +265,7 @@ TEST_F(PrincipalTest, BadgeClicksRefuseDuringPauseOrWork)
     W()->user_id = 3;
     ASSERT_TRUE(W()->ReconectarTudo());
     W()->AplicarConfiguracaoTimers();
-    W()->FSegundosRestantesPedidos = 5;
+    W()->FContadorPedidos.Restante = 5;
 
     W()->TratarErroTimers("Sistema", "");
     W()->pnlBadgePedidosClick();
@@ -262,20 +273,20 @@ TEST_F(PrincipalTest, BadgeClicksRefuseDuringPauseOrWork)
 
     W()->AplicarConfiguracaoTimers();
     W()->FImportandoPedidosAgora = true;
-    W()->FSegundosRestantesPedidos = 5;
+    W()->FContadorPedidos.Restante = 5;
     W()->pnlBadgePedidosClick();
-    EXPECT_EQ(W()->FSegundosRestantesPedidos, 5);
+    EXPECT_EQ(W()->FContadorPedidos.Restante, 5);
     W()->FImportandoPedidosAgora = false;
 
     // A click runs the enabled order tick at once: its countdown restarts.
-    W()->FSegundosRestantesPedidos = 5;
+    W()->FContadorPedidos.Restante = 5;
     W()->pnlBadgePedidosClick();
-    EXPECT_EQ(W()->FSegundosRestantesPedidos, W()->FTotalSegundosPedidos);
+    EXPECT_EQ(W()->FContadorPedidos.Restante, W()->FContadorPedidos.Total);
 
     W()->tImportaPedidoRetaguarda->stop();
-    W()->FSegundosRestantesPedidos = 5;
+    W()->FContadorPedidos.Restante = 5;
     W()->pnlBadgePedidosClick();
-    EXPECT_EQ(W()->FSegundosRestantesPedidos, 5);
+    EXPECT_EQ(W()->FContadorPedidos.Restante, 5);
 }
 
 TEST_F(PrincipalTest, ExceptionEscapingASlotEntersThePause)

@@ -1,5 +1,7 @@
 #include "RestauranteFixture.h"
 #include "UDM1.h"
+#include "uExportadorCatalogo.h"
+#include "uImportadorPedidos.h"
 #include "uPrincipal.h"
 
 #include <QTimer>
@@ -28,9 +30,46 @@ void RestauranteFixture::SetUp()
              "(1, 'Cartão', 2)");
     Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
              "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refrigerante', 2, 0), (103, 1, 'Lanche', 3, 0)");
+    ConfigurePg(SvcLocal, PgName);
+    SvcLocal.Connect();
+    ConfigureMy(SvcNuvem, MyName);
+    SvcNuvem.Connect();
+    Importador = std::make_unique<TImportadorPedidos>(SvcLocal, SvcNuvem);
+    Exportador = std::make_unique<TExportadorCatalogo>(SvcLocal, SvcNuvem);
+}
+
+void RestauranteFixture::TearDown()
+{
+    DestroyModules();
+    Importador.reset();
+    Exportador.reset();
+    AppFixture::TearDown();
+}
+
+void RestauranteFixture::CriarJanela()
+{
     CreateModules();
     ASSERT_TRUE(FPrincipal->ReconectarTudo());
     FPrincipal->user_id = 1;
+}
+
+void RestauranteFixture::ReconectarServicos()
+{
+    try {
+        SvcLocal.Disconnect();
+    } catch (const std::exception&) {
+    }
+    SvcLocal.Connect();
+}
+
+TConfigPedidos RestauranteFixture::Config()
+{
+    plat::TDBQuery c1(&LocalConn), c2(&LocalConn);
+    c1.SetSQL("select * from configuracao");
+    c2.SetSQL("select * from configuracao2");
+    c1.Open();
+    c2.Open();
+    return ConfigPedidosDe(c1, c2);
 }
 
 void RestauranteFixture::Config1(const QString& set)
@@ -124,17 +163,22 @@ std::function<void(const QString&)> RestauranteFixture::FalhaUmaVez(const QStrin
 
 void RestauranteFixture::PassarRestaurante()
 {
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    Erro.clear();
+    try {
+        Importador->ImportarPedidosRestaurante(Importador->PedidosPendentes(1), Config(), 1, Relatorio);
+    } catch (const std::exception& e) {
+        Erro = plat::ErrorMessage(e);
+    }
 }
 
 void RestauranteFixture::PassarRetaguarda()
 {
-    FPrincipal->tImportaPedidoRetaguardaTimer();
-}
-
-void RestauranteFixture::SairDaPausa()
-{
-    FPrincipal->tmrPausarAposErro->stop();
+    Erro.clear();
+    try {
+        Importador->ImportarPedidosRetaguarda(Importador->PedidosPendentes(1), 1, Relatorio);
+    } catch (const std::exception& e) {
+        Erro = plat::ErrorMessage(e);
+    }
 }
 
 int RestauranteFixture::Contar(const QString& sqlLocal)

@@ -4,12 +4,25 @@
 // linked to local forms 1 and 2, a city, and helpers that put platform orders
 // in place and read the local result.
 #include "AppFixture.h"
+#include "uExportadorCatalogo.h"
+#include "uImportadorPedidos.h"
+#include "uRelatorioSync.h"
 
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 namespace testsupport {
+
+// What a service told the operator, as the window would show it.
+struct RelatorioGravado : TRelatorioSync {
+    QString UltimoMemo, UltimaSituacao, UltimaSituacaoPedidos;
+    int UltimoProgresso = -1, Passos = 0;
+    void Memo(const QString& t) override { UltimoMemo = t; }
+    void Situacao(const QString& t) override { UltimaSituacao = t; }
+    void SituacaoPedidos(const QString& t) override { UltimaSituacaoPedidos = t; }
+    void Progresso(int valor, int) override { UltimoProgresso = valor; ++Passos; }
+};
 
 struct ItemPlataforma {
     int Produto = 101;
@@ -49,18 +62,26 @@ struct PedidoPlataforma {
     QList<ItemPlataforma> Itens{ItemPlataforma{}};
 };
 
+// The services work on connections of their own, as the window's are its
+// own; the fixture's connections only set up and read back.
 class RestauranteFixture : public AppFixture {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     void Config1(const QString& set);   // update configuracao set ...
     void Config2(const QString& set);   // update configuracao2 set ...
     int InserirPedido(PedidoPlataforma p);
-    // One pass of the restaurant (or back-office) order tick.
+    // One pass of the restaurant (or back-office) order import for account
+    // 1; a failure is kept in Erro, as the window's pause would show it.
     void PassarRestaurante();
     void PassarRetaguarda();
-    // Leaves the error pause so the next tick runs.
-    void SairDaPausa();
+    // The order settings as the shop has them now.
+    TConfigPedidos Config();
+    // The data modules and the main window, connected, logged in as account 1.
+    void CriarJanela();
+    // A new session for the services' local connection.
+    void ReconectarServicos();
 
     // Three orders of two items each, ids base..base+2.
     void TresPedidos(int base);
@@ -71,6 +92,12 @@ protected:
     int Contar(const QString& sqlLocal);
     bool Enviado(int id);
     QList<QVariantList> Linhas(const QString& sqlLocal);
+
+    plat::TDBConnection SvcLocal, SvcNuvem;
+    std::unique_ptr<TImportadorPedidos> Importador;
+    std::unique_ptr<TExportadorCatalogo> Exportador;
+    RelatorioGravado Relatorio;
+    QString Erro;  // the last pass's failure, empty when it went through
 };
 
 }

@@ -73,10 +73,10 @@ TEST_F(RestauranteTest, PendingOrdersBecomeDeliveries)
     InserirPedido(b);
 
     PassarRestaurante();
-    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
     EXPECT_TRUE(Enviado(11));
     EXPECT_TRUE(Enviado(12));
-    EXPECT_TRUE(FPrincipal->Label2->text().startsWith("Último Envio Pedido "));
+    EXPECT_TRUE(Relatorio.UltimaSituacaoPedidos.startsWith("Último Envio Pedido "));
 
     const auto e = Linhas("select tipo, status, totalprodutos, taxaentrega, taxatotalgeral, troco, pagamentoemdinheiro, "
                           "observacoes, sequenciadiariaentrega, sequenciadiariabalcao, formapagamento, "
@@ -140,14 +140,12 @@ TEST_F(RestauranteTest, EachWriteStepFailingOnceStillImportsEveryOrderOnce)
         Local("delete from produtoentrega; delete from pagamentoparcial; delete from entrega");
         TresPedidos(base);
         auto falhou = std::make_shared<bool>(false);
-        FPrincipal->FInjetarFalha = FalhaUmaVez(passo, falhou);
+        Importador->InjetarFalha = FalhaUmaVez(passo, falhou);
         PassarRestaurante();
         EXPECT_TRUE(*falhou);
-        EXPECT_TRUE(FPrincipal->PausaAtiva());
-        EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[ImportaRestaurante] falha injetada"));
-        SairDaPausa();
+        EXPECT_EQ(Erro, "falha injetada");
         PassarRestaurante();
-        ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+        ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
         for (int k = 0; k < 3; ++k) {
             EXPECT_TRUE(Enviado(base + k));
             EXPECT_EQ(Contar(QStringLiteral("select count(*) from entrega where codigopedidotarunedelivery = %1").arg(base + k)), 1);
@@ -168,26 +166,24 @@ TEST_F(RestauranteTest, LocalSessionKilledMidPass)
         p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{103, 1, 20, "Não", "Lanche", {}}};
         InserirPedido(p);
     }
-    plat::TDBQuery pid(&DM1->ZConnection1);
+    plat::TDBQuery pid(&SvcLocal);
     pid.SetSQL("select pg_backend_pid() as pid");
     pid.Open();
     const int backend = pid.FieldByName("pid").AsInteger();
     int pedidos = 0;
-    FPrincipal->FInjetarFalha = [&](const QString& p) {
+    Importador->InjetarFalha = [&](const QString& p) {
         if (p == "item:1" && ++pedidos == 2)
             Local(QStringLiteral("select pg_terminate_backend(%1)").arg(backend));
     };
     PassarRestaurante();
-    EXPECT_TRUE(FPrincipal->PausaAtiva());
-    FPrincipal->FInjetarFalha = nullptr;
+    EXPECT_FALSE(Erro.isEmpty());
+    Importador->InjetarFalha = nullptr;
 
-    FPrincipal->tmrPausarAposErroTimer();  // reconnects and ends the pause
-    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Label1->text().toStdString() << " / "
-                                           << FPrincipal->Memo1->toPlainText().toStdString();
-    FPrincipal->user_id = 1;
+    // A new session, as the window's reconnection gives it.
+    ReconectarServicos();
     vt::SqlTrace::Recorder rec;
     PassarRestaurante();
-    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString() << rec.Statements().join("\n").toStdString();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString() << rec.Statements().join("\n").toStdString();
     for (int k = 0; k < 3; ++k) {
         EXPECT_TRUE(Enviado(300 + k));
         EXPECT_EQ(Contar(QStringLiteral("select count(*) from entrega where codigopedidotarunedelivery = %1").arg(300 + k)), 1);
@@ -245,7 +241,7 @@ TEST_F(RestauranteTest, BadPlatformRows)
         InserirPedido(c.p);
 
     PassarRestaurante();
-    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
     for (const auto& c : casos) {
         EXPECT_TRUE(Enviado(c.p.Id)) << c.name;
         EXPECT_EQ(Contar(QStringLiteral("select count(*) from entrega where codigopedidotarunedelivery = %1").arg(c.p.Id)), 1)
@@ -268,23 +264,23 @@ TEST_F(RestauranteTest, ProductLinkVanishingAfterValidationDiverges)
     p.Codigo = "DV1";
     p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{102, 1, 5, "Não", "Refri", {}}};
     InserirPedido(p);
-    FPrincipal->FInjetarFalha = [this](const QString& passo) {
+    Importador->InjetarFalha = [this](const QString& passo) {
         if (passo == "entrega")
             Platform("update ws_itens set codigo_orvalis = 0 where id = 102");
     };
     PassarRestaurante();
-    EXPECT_FALSE(FPrincipal->PausaAtiva());
+    EXPECT_TRUE(Erro.isEmpty()) << Erro.toStdString();
     EXPECT_FALSE(Enviado(600));
     EXPECT_EQ(Contar("select count(*) from entrega"), 0);
     EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), 0);
     EXPECT_EQ(Contar("select count(*) from produtoentrega"), 0);
     EXPECT_EQ(Contar("select count(*) from cliente"), 1);  // the customer stays
-    EXPECT_EQ(FPrincipal->Label2->text(), "Pedido DV1 com divergência de itens");
-    EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith(
+    EXPECT_EQ(Relatorio.UltimaSituacaoPedidos, "Pedido DV1 com divergência de itens");
+    EXPECT_TRUE(Relatorio.UltimoMemo.endsWith(
         " - Pedido DV1 com divergência de itens na importação (cabeçalho não importado)"));
 
     // Linked again: the next pass imports it.
-    FPrincipal->FInjetarFalha = nullptr;
+    Importador->InjetarFalha = nullptr;
     Platform("update ws_itens set codigo_orvalis = 2 where id = 102");
     PassarRestaurante();
     EXPECT_TRUE(Enviado(600));
@@ -335,7 +331,7 @@ TEST_F(RestauranteTest, DailyNumbers)
             ids << p.Id;
         }
         PassarRestaurante();
-        ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+        ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
         for (int k = 0; k < ids.size(); ++k) {
             const auto row = Linhas(QStringLiteral("select sequenciadiariaentrega, sequenciadiariabalcao from entrega "
                                                    "where codigopedidotarunedelivery = %1").arg(ids[k]));
@@ -478,25 +474,36 @@ TEST_F(RestauranteTest, NothingWrittenWithoutSwitchOrWithInvalidItems)
     InserirPedido(q);
     PassarRestaurante();
     EXPECT_FALSE(Enviado(1101));
-    EXPECT_EQ(FPrincipal->Label2->text(),
+    EXPECT_EQ(Relatorio.UltimaSituacaoPedidos,
               "Pedido INV: Item \"Item ID 999\" não possui código Orvalis na nuvem; Item \"Refri\" com código Orvalis 77 "
               "não existe no banco PostgreSQL");
-    EXPECT_TRUE(FPrincipal->Memo1->toPlainText().contains("Pedido INV:"));
+    EXPECT_TRUE(Relatorio.UltimoMemo.contains("Pedido INV:"));
     EXPECT_EQ(Contar("select count(*) from entrega where codigopedidotarunedelivery = 1101"), 0);
 }
 
 TEST_F(RestauranteTest, OrderListedTwiceIsHandledOnce)
 {
+    // A second payment row of the same name lists the order twice.
     Platform("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Cartão', 2)");
     PedidoPlataforma p;
     p.Id = 1200;
     InserirPedido(p);
+    ASSERT_EQ(Importador->PedidosPendentes(1).size(), 2);
+    vt::SqlTrace::Recorder rec;
     PassarRestaurante();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    int insercoes = 0, marcas = 0;
+    for (const auto& s : rec.Statements()) {
+        insercoes += s.startsWith("insert into entrega ");
+        marcas += s.startsWith("update ws_pedidos set enviado");
+    }
+    EXPECT_EQ(insercoes, 1);
+    EXPECT_EQ(marcas, 1);
     EXPECT_EQ(Contar("select count(*) from entrega"), 1);
     EXPECT_TRUE(Enviado(1200));
 }
 
-TEST_F(RestauranteTest, OtherAccountsAndSwitchedOffOrdersStayUntouched)
+TEST_F(RestauranteTest, OtherAccountsStayUntouched)
 {
     PedidoPlataforma p;
     p.Id = 1300;
@@ -505,14 +512,42 @@ TEST_F(RestauranteTest, OtherAccountsAndSwitchedOffOrdersStayUntouched)
     PedidoPlataforma q;
     q.Id = 1301;
     InserirPedido(q);
-    Config2("delivery_nao_atualizar_pedidos = true");
-    PassarRestaurante();
-    EXPECT_EQ(Contar("select count(*) from entrega"), 0);
-    Config2("delivery_nao_atualizar_pedidos = false");
     PassarRestaurante();
     EXPECT_FALSE(Enviado(1300));
     EXPECT_TRUE(Enviado(1301));
     EXPECT_EQ(Contar("select count(*) from entrega"), 1);
+    // Even a flag aimed at another account's order is refused by its filter.
+    Importador->PularPedido(1300, 1);
+    EXPECT_FALSE(Enviado(1300));
+}
+
+// The last step of an order is the COMMIT itself: when the server refuses it
+// (here a deferred check), nothing of the order stays, the platform order is
+// not flagged, and the next pass imports it once.
+TEST_F(RestauranteTest, CommitRefusedLeavesTheOrderPending)
+{
+    Local("create function recusa_commit() returns trigger language plpgsql as $$ begin "
+          "raise exception 'commit recusado'; end $$");
+    Local("create constraint trigger recusa_commit after insert on entrega deferrable initially deferred "
+          "for each row execute function recusa_commit()");
+    TresPedidos(1400);
+    PassarRestaurante();
+    EXPECT_TRUE(Erro.contains("commit recusado")) << Erro.toStdString();
+    EXPECT_FALSE(Enviado(1400));
+    EXPECT_EQ(Contar("select count(*) from entrega"), 0);
+    EXPECT_EQ(Contar("select count(*) from produtoentrega"), 0);
+    EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), 0);
+
+    Local("drop trigger recusa_commit on entrega");
+    PassarRestaurante();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(Enviado(1400 + k));
+        EXPECT_EQ(Contar(QStringLiteral("select count(*) from entrega where codigopedidotarunedelivery = %1").arg(1400 + k)), 1);
+    }
+    EXPECT_EQ(Contar("select count(*) from produtoentrega"), 6);
+    EXPECT_EQ(Linhas("select sequenciadiariaentrega from entrega order by sequenciadiariaentrega"),
+              (QList<QVariantList>{{1}, {2}, {3}}));
 }
 
 TEST_F(RestauranteTest, StoredDeliveryNumbered)
@@ -520,11 +555,54 @@ TEST_F(RestauranteTest, StoredDeliveryNumbered)
     Local("insert into entrega (codentrega, tipo, sequenciadiariaentrega) values (1, 'ENTREGA', 4), "
           "(2, 'ENTREGA', null)");
     Config1("zerarsequenciadiaria = false");
-    DM1->QConfiguracao.Refresh();
     // The newest ENTREGA is the delivery itself, which has no number yet.
-    FPrincipal->SequenciaDiariaEntrega(2);
+    Importador->SequenciaDiariaEntrega(2, Config());
     EXPECT_EQ(LocalValue("select sequenciadiariaentrega from entrega where codentrega = 2").toInt(), 1);
     EXPECT_TRUE(LocalValue("select sequenciadiariabalcao from entrega where codentrega = 2").isNull());
 }
 
 }
+
+namespace {
+
+// The window's part of the order import: the switch, the error pause with
+// the service's failure, and the tick after the pause.
+class JanelaPedidosTest : public RestauranteFixture {
+protected:
+    void SetUp() override
+    {
+        RestauranteFixture::SetUp();
+        CriarJanela();
+    }
+};
+
+TEST_F(JanelaPedidosTest, TickFailureEntersThePauseAndTheNextTickImports)
+{
+    TresPedidos(1500);
+    Config2("delivery_nao_atualizar_pedidos = true");
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    EXPECT_EQ(Contar("select count(*) from entrega"), 0);
+    Config2("delivery_nao_atualizar_pedidos = false");
+
+    FPrincipal->Importador().InjetarFalha = [](const QString& p) {
+        if (p == "item:1")
+            throw std::runtime_error("falha injetada");
+    };
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    EXPECT_TRUE(FPrincipal->PausaAtiva());
+    EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[ImportaRestaurante] falha injetada"));
+    EXPECT_EQ(Contar("select count(*) from entrega"), 0);
+
+    FPrincipal->Importador().InjetarFalha = nullptr;
+    FPrincipal->tmrPausarAposErroTimer();
+    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(Enviado(1500 + k));
+    EXPECT_EQ(Contar("select count(*) from entrega"), 3);
+    EXPECT_TRUE(FPrincipal->Label2->text().startsWith("Último Envio Pedido "));
+    EXPECT_EQ(DM1->QVerificar_ws_pedidos.RecordCount(), 3);  // the grid shows what the pass read
+}
+
+}  // namespace

@@ -21,7 +21,6 @@ protected:
     {
         RestauranteFixture::SetUp();
         Config2("delivery_usar_restaurante = false, importaraberto = false");
-        DM1->QConfiguracao2.Refresh();  // this mode reads the settings as loaded
     }
 };
 
@@ -52,10 +51,10 @@ TEST_F(RetaguardaTest, OrdersBecomeBackOfficeOrders)
     InserirPedido(b);
 
     PassarRetaguarda();
-    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
     EXPECT_TRUE(Enviado(21));
     EXPECT_TRUE(Enviado(22));
-    EXPECT_EQ(FPrincipal->Label2->text(), "");
+    EXPECT_EQ(Relatorio.UltimaSituacaoPedidos, "");
 
     const auto p = Linhas("select codformapagamento, valortroco, acrescimo, desconto, observacao, tipo, status, "
                           "clientecadastrado, codvendedor, datapedido, dataentrega, valortotalpedido, "
@@ -115,14 +114,12 @@ TEST_F(RetaguardaTest, EachWriteStepFailingOnceStillImportsEveryOrderOnce)
         SCOPED_TRACE(passo.toStdString());
         TresPedidos(base);
         auto falhou = std::make_shared<bool>(false);
-        FPrincipal->FInjetarFalha = FalhaUmaVez(passo, falhou);
+        Importador->InjetarFalha = FalhaUmaVez(passo, falhou);
         PassarRetaguarda();
         EXPECT_TRUE(*falhou);
-        EXPECT_TRUE(FPrincipal->PausaAtiva());
-        EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[ImportaRetaguarda] falha injetada"));
-        SairDaPausa();
+        EXPECT_EQ(Erro, "falha injetada");
         PassarRetaguarda();
-        ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+        ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
         for (int k = 0; k < 3; ++k) {
             EXPECT_TRUE(Enviado(base + k));
             EXPECT_EQ(Contar(QStringLiteral("select count(*) from pedidovenda where codigopedidotarunedelivery = %1")
@@ -165,8 +162,38 @@ TEST_F(RetaguardaTest, CancellationsOnThePlatform)
     EXPECT_EQ(Contar("select count(*) from pedidovenda where codigopedidotarunedelivery = 43"), 0);
 }
 
+TEST_F(RetaguardaTest, CommitRefusedLeavesTheOrderPending)
+{
+    Local("create function recusa_commit() returns trigger language plpgsql as $$ begin "
+          "raise exception 'commit recusado'; end $$");
+    Local("create constraint trigger recusa_commit after insert on pedidovenda deferrable initially deferred "
+          "for each row execute function recusa_commit()");
+    TresPedidos(50);
+    PassarRetaguarda();
+    EXPECT_TRUE(Erro.contains("commit recusado")) << Erro.toStdString();
+    EXPECT_FALSE(Enviado(50));
+    EXPECT_EQ(Contar("select count(*) from pedidovenda"), 0);
+    EXPECT_EQ(Contar("select count(*) from produtopedidovenda"), 0);
+
+    Local("drop trigger recusa_commit on pedidovenda");
+    PassarRetaguarda();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    for (int id : {50, 51, 52}) {
+        EXPECT_TRUE(Enviado(id));
+        EXPECT_EQ(Contar(QStringLiteral("select count(*) from pedidovenda where codigopedidotarunedelivery = %1").arg(id)), 1);
+    }
+    EXPECT_EQ(Contar("select count(*) from produtopedidovenda"), 6);
+}
+
+// Skipping is a window action: the operator picks the order in the grid and
+// answers the question.
 class PularTest : public RestauranteFixture {
 protected:
+    void SetUp() override
+    {
+        RestauranteFixture::SetUp();
+        CriarJanela();
+    }
     void SelecionarPedido(int id)
     {
         auto& lista = DM1->QVerificar_ws_pedidos;

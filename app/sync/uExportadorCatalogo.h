@@ -1,0 +1,54 @@
+#pragma once
+// The catalogue export: the shop's sectors, groups, products and bar codes
+// become the account's rows of ws_setor, ws_cat, ws_itens and ws_codigo_barra.
+// Each local row is matched to the platform row that carries its key in
+// codigo_orvalis; missing rows are inserted, existing ones updated, nothing is
+// deleted. The platform tables are read once and written in batches (see
+// uEspelhoPlataforma.h); every decision is the one the per-key export makes.
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace plat {
+class TDBConnection;
+}
+class TRelatorioSync;
+
+// What the export takes from the settings.
+struct TParametrosCatalogo {
+    int UserId = 0;
+    double Reserva = 0;          // delivery_qtdreserva
+    QString TipoReserva;         // delivery_tiporeserva: "VALOR" or "PORCENTAGEM"
+    int DiasSemMovimento = 0;    // delivery_diassemmovimentacaonaoenviar
+    int CodConfiguracao = 0;     // the settings row that keeps the last export's time
+};
+
+class TExportadorCatalogo {
+public:
+    // Both connections stay the caller's; the local statements are prepared
+    // once and reused on every run.
+    TExportadorCatalogo(plat::TDBConnection& local, plat::TDBConnection& nuvem);
+    ~TExportadorCatalogo();
+    TExportadorCatalogo(const TExportadorCatalogo&) = delete;
+    TExportadorCatalogo& operator=(const TExportadorCatalogo&) = delete;
+
+    // One whole export. Progress goes to the sink after each row; on success
+    // the last-export time is written and reported. A failure throws and
+    // leaves the time as it was.
+    void Exportar(const TParametrosCatalogo& p, TRelatorioSync& relatorio);
+
+    // Stock published for a product: the reserve taken off, never below 0.
+    static double EstoqueParaSite(double quantidade, double reserva, const QString& tipoReserva, double qtdDelivery);
+
+    // Test seam: called at each row ("setor:<n>", "grupo:<n>", "produto:<n>")
+    // and before each platform statement; a test makes a step fail by throwing.
+    std::function<void(const QString&)> InjetarFalha;
+
+private:
+    struct TComandos;
+    void PontoDeFalha(const QString& passo);
+
+    plat::TDBConnection& FLocal;
+    plat::TDBConnection& FNuvem;
+    std::unique_ptr<TComandos> Q;
+};

@@ -1,0 +1,67 @@
+#include "uPedidoPlataforma.h"
+#include "DBComponents.h"
+
+const char* const kSqlPedidosPendentes =
+    "select cast(p.bairro as char (41)) as bairro, cast(p.rua as char (41)) as rua, cast(p.nome as char (65)) as nome, "
+    "p.id, p.user_id, p.codigo_pedido, data, p.data_chart, p.data_chart2, p.resumo_pedidos, p.forma_pagamento, "
+    "f.codigo_orvalis as codigo_forma_pagamento_orvalis, p.valor_troco, p.opcao_delivery, p.valor_taxa, "
+    "p.telefone_empresa, p.adicionais, p.sub_total, p.total, p.telefone, p.unidade, p.cidade, p.uf, "
+    "cast(p.complemento as char (40)) as complemento, p.observacao, p.name_observacao_mesa, status, p.mes, p.ano, "
+    "view, p.desconto, p.confirm_whatsapp, p.msg_delivery_false, p.cep, cast(p.email as char (100)) as email, "
+    "p.taxa_pagamento, p.horario_delivery, p.enviado, p.pedido_codigo_sequencial from ws_pedidos p left join "
+    "ws_formas_pagamento f on f.f_pagamento=p.forma_pagamento and f.user_id=:user_id where p.user_id = :user_id "
+    "and (    (status = 'Em Andamento' and  p.enviado = false) or  (status = 'Finalizado' and  p.enviado = false) or "
+    "(status = 'Cancelado' and p.enviado = False) or (status = 'Aberto' and p.enviado = False) )";
+
+namespace {
+
+const plat::TDBField& F(plat::TDBQuery& q, const char* nome)
+{
+    return q.FieldByName(QLatin1String(nome));
+}
+
+}  // namespace
+
+TPedidoPlataforma LerPedidoPlataforma(plat::TDBQuery& q)
+{
+    TPedidoPlataforma p;
+    p.Id = F(q, "id").AsInteger();
+    p.UserId = F(q, "user_id").AsInteger();
+    p.CodigoPedido = F(q, "codigo_pedido").AsString();
+    p.Status = F(q, "status").AsString();
+    if (!F(q, "data").IsNull())
+        p.Data = F(q, "data").AsDateTime();
+    if (!F(q, "data_chart2").IsNull())
+        p.DataChart2 = F(q, "data_chart2").AsDateTime().date();
+    p.FormaPagamento = F(q, "forma_pagamento").AsString();
+    p.CodigoFormaPagamentoOrvalis = F(q, "codigo_forma_pagamento_orvalis").AsInteger();
+    p.ValorTroco = F(q, "valor_troco").AsFloat();
+    p.OpcaoDelivery = F(q, "opcao_delivery").AsString();
+    p.ValorTaxa = F(q, "valor_taxa").AsFloat();
+    p.SubTotal = F(q, "sub_total").AsFloat();
+    p.Total = F(q, "total").AsFloat();
+    p.TaxaPagamento = F(q, "taxa_pagamento").AsFloat();
+    p.Desconto = F(q, "desconto").AsInteger();
+    p.Telefone = F(q, "telefone").AsString();
+    p.Unidade = F(q, "unidade").AsString();
+    p.UnidadeNumero = F(q, "unidade").AsInteger();
+    p.Cidade = F(q, "cidade").AsString();
+    p.Uf = F(q, "uf").AsString();
+    p.Cep = F(q, "cep").AsString();
+    p.Rua = F(q, "rua").AsString();
+    p.Bairro = F(q, "bairro").AsString();
+    p.Complemento = F(q, "complemento").AsString();
+    p.Email = F(q, "email").AsString();
+    p.Nome = F(q, "nome").AsString();
+    p.Observacao = F(q, "observacao").AsString();
+    p.PedidoCodigoSequencial = F(q, "pedido_codigo_sequencial").AsInteger();
+    return p;
+}
+
+QList<TPedidoPlataforma> LerPedidosPlataforma(plat::TDBQuery& lista)
+{
+    QList<TPedidoPlataforma> out;
+    for (lista.First(); !lista.Eof(); lista.Next())
+        out.append(LerPedidoPlataforma(lista));
+    return out;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// One pending platform order as the list statement returns it, read once into
+// a value: the services work on this, never on the current row of a shared
+// dataset.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+
+namespace plat {
+class TDBQuery;
+}
+
+struct TPedidoPlataforma {
+    int32_t Id = 0;
+    int32_t UserId = 0;
+    QString CodigoPedido;
+    QString Status;
+    QVariant Data;        // QDateTime, or null
+    QVariant DataChart2;  // QDate, or null
+    QString FormaPagamento;
+    int32_t CodigoFormaPagamentoOrvalis = 0;  // 0 where the account maps none
+    double ValorTroco = 0;
+    QString OpcaoDelivery;
+    double ValorTaxa = 0;
+    double SubTotal = 0;
+    double Total = 0;
+    double TaxaPagamento = 0;
+    int32_t Desconto = 0;
+    QString Telefone;
+    QString Unidade;           // the house number as text ("" when null)
+    int32_t UnidadeNumero = 0; // and as a number (0 when null)
+    QString Cidade, Uf, Cep, Rua, Bairro, Complemento, Email, Nome, Observacao;
+    int32_t PedidoCodigoSequencial = 0;
+};
+
+// The account's pending orders: open, in progress, finished or cancelled,
+// not yet taken. Parameter :user_id.
+extern const char* const kSqlPedidosPendentes;
+
+// The current row of an open list query.
+TPedidoPlataforma LerPedidoPlataforma(plat::TDBQuery& lista);
+// Every row of an open list query, from the first.
+QList<TPedidoPlataforma> LerPedidosPlataforma(plat::TDBQuery& lista);
