@@ -13,6 +13,15 @@ plat::TDBField& F(plat::TDBQuery& q, const char* nome)
     return q.FieldByName(QLatin1String(nome));
 }
 
+// quantidade, valorunitario and valortotal of a platform item line, bound.
+void BindQuantidadeEValores(plat::TDBQuery& item, plat::TDBQuery& destino)
+{
+    const auto v = QuantidadeEValores(F(item, "QTDE").AsFloat(), F(item, "VALOR").AsFloat());
+    destino.ParamByName(QStringLiteral("quantidade")) = v.Quantidade;
+    destino.ParamByName(QStringLiteral("valorunitario")) = v.ValorUnitario;
+    destino.ParamByName(QStringLiteral("valortotal")) = v.ValorTotal;
+}
+
 // The statements of the order passes, each prepared once on its connection.
 struct TComando : plat::TDBQuery {
     TComando(plat::TDBConnection& conn, const char* sql) : plat::TDBQuery(&conn) { SetSQL(QString::fromUtf8(sql)); }
@@ -479,13 +488,10 @@ bool TImportadorPedidos::importaitensentregabalacao(const TPedidoPlataforma& p, 
             adicionais << F(qa, "nome").AsString();
         qa.Close();
 
-        const auto valores = QuantidadeEValores(F(itens, "QTDE").AsFloat(), F(itens, "VALOR").AsFloat());
         auto& ins = Q->InsereProdutoEntrega;
         ins.ParamByName(QStringLiteral("codentrega")) = codentrega;
         ins.ParamByName(QStringLiteral("codproduto")) = codproduto;
-        ins.ParamByName(QStringLiteral("quantidade")) = valores.Quantidade;
-        ins.ParamByName(QStringLiteral("valorunitario")) = valores.ValorUnitario;
-        ins.ParamByName(QStringLiteral("valortotal")) = valores.ValorTotal;
+        BindQuantidadeEValores(itens, ins);
         ins.ParamByName(QStringLiteral("observacoes")) = ObservacaoItemEntrega(
             F(itens, "nome").AsString(), F(itens, "alterou_nome").AsString() != QLatin1String("0"),
             F(itens, "OBS").AsString(), adicionais, cfg.IdentificacaoAcrescimo);
@@ -627,13 +633,10 @@ void TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
 
     PercorrerItensLigados(p.Id, [&](plat::TDBQuery& itens, int codproduto) {
         const QString obsItem = F(itens, "OBS").AsString();
-        const auto valores = QuantidadeEValores(F(itens, "QTDE").AsFloat(), F(itens, "VALOR").AsFloat());
         auto& item = Q->InsereProdutoPedido;
         item.ParamByName(QStringLiteral("codproduto")) = codproduto;
         item.ParamByName(QStringLiteral("codpedidovenda")) = codpedidovenda;
-        item.ParamByName(QStringLiteral("quantidade")) = valores.Quantidade;
-        item.ParamByName(QStringLiteral("valorunitario")) = valores.ValorUnitario;
-        item.ParamByName(QStringLiteral("valortotal")) = valores.ValorTotal;
+        BindQuantidadeEValores(itens, item);
         item.ParamByName(QStringLiteral("observacaoitem")) =
             obsItem == QStringLiteral("Não") ? QStringLiteral("") : obsItem;
         item.Open();
