@@ -6,7 +6,8 @@
 #                          connection settings to the env file.
 #   scripts/dbs.sh stop    ends exactly the two servers that start made (by
 #                          their pid files) and removes their folder.
-# The env file is $EP_DBS_ENV (default: build/dbs.env).
+# The env file is $EP_DBS_ENV (default: build/dbs.env); each env file names
+# its own servers, so runs with env files of their own do not meet.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -34,6 +35,8 @@ random_secret() { head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -
 
 stop() {
   [ -f "$envfile" ] || { echo "dbs: nada a parar ($envfile não existe)"; return 0; }
+  # Only the folder this env file names, never one inherited from the caller.
+  local EP_DBS_DIR=""
   # shellcheck disable=SC1090
   . "$envfile"
   if [ -n "${EP_DBS_DIR:-}" ] && [ -f "$EP_DBS_DIR/pg/postmaster.pid" ]; then
