@@ -10,7 +10,7 @@
 
 namespace bench {
 
-TAmbiente::TAmbiente()
+TBancos::TBancos()
 {
     PgName = testsupport::CreatePgDatabase();
     MyName = testsupport::CreateMyDatabase();
@@ -18,6 +18,22 @@ TAmbiente::TAmbiente()
     testsupport::ConfigureMy(Nuvem, MyName);
     Local.Connect();
     Nuvem.Connect();
+}
+
+TBancos::~TBancos()
+{
+    Local.Disconnect();
+    Nuvem.Disconnect();
+    try {
+        testsupport::DropPgDatabase(PgName);
+        testsupport::DropMyDatabase(MyName);
+    } catch (...) {
+        // A database left behind dies with the throwaway server.
+    }
+}
+
+TAmbiente::TAmbiente()
+{
     qputenv("XDG_RUNTIME_DIR", FFolder.path().toUtf8());
     SetProgramFolder(FFolder.path());
     const auto& s = testsupport::Servers();
@@ -52,13 +68,6 @@ TAmbiente::~TAmbiente()
         FPrincipal = nullptr;
         DM1 = nullptr;
         DMConexao = nullptr;
-    }
-    Local.Disconnect();
-    Nuvem.Disconnect();
-    try {
-        testsupport::DropPgDatabase(PgName);
-        testsupport::DropMyDatabase(MyName);
-    } catch (...) {
     }
 }
 

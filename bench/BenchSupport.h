@@ -1,7 +1,8 @@
 #pragma once
 // What the database benchmarks share: fresh databases on the throwaway
-// servers, a program folder pointing at them, and the program's data modules
-// and main window, created as the program creates them.
+// servers (the env file of scripts/dbs.sh, as the tests find it), a program
+// folder pointing at them, and the program's data modules and main window,
+// created as the program creates them.
 #include "DBComponents.h"
 
 #include <QString>
@@ -9,15 +10,23 @@
 
 namespace bench {
 
-class TAmbiente {
+// A fresh PostgreSQL and MariaDB database, copies of the templates, each
+// with an open connection; dropped at the end.
+class TBancos {
+public:
+    TBancos();
+    ~TBancos();
+
+    QString PgName, MyName;
+    plat::TDBConnection Local, Nuvem;
+};
+
+class TAmbiente : public TBancos {
 public:
     TAmbiente();   // databases, program folder, open connections
     ~TAmbiente();  // modules freed, databases dropped
     // The data modules and the main window, connected, logged in as account 1.
     void CriarPrograma();
-
-    QString PgName, MyName;
-    plat::TDBConnection Local, Nuvem;
 
 private:
     QTemporaryDir FFolder;

@@ -9,8 +9,8 @@
 // The contenders take turns; each figure is the best of several runs after a warm-up.
 //
 //   scripts/dbs.sh start && build/bench/dao_bench && scripts/dbs.sh stop
+#include "BenchSupport.h"
 #include "DBComponents.h"
-#include "TestDatabases.h"
 #include "vtDAO.h"
 #include "vtDateTime.h"
 
@@ -295,23 +295,14 @@ void Mede(plat::TDBConnection& c, const char* servidor)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QString pg, my;
     try {
-        pg = testsupport::CreatePgDatabase();
-        my = testsupport::CreateMyDatabase();
-        plat::TDBConnection local, nuvem;
-        testsupport::ConfigurePg(local, pg);
-        testsupport::ConfigureMy(nuvem, my);
-        local.Connect();
-        nuvem.Connect();
+        bench::TBancos bancos;
         std::printf("data-access object beside plain Qt Sql (best run of each)\n");
-        Mede(local, "PostgreSQL");
-        Mede(nuvem, "MariaDB");
+        Mede(bancos.Local, "PostgreSQL");
+        Mede(bancos.Nuvem, "MariaDB");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "dao_bench: %s\n", e.what());
         return 1;
     }
-    testsupport::DropPgDatabase(pg);
-    testsupport::DropMyDatabase(my);
     return 0;
 }

@@ -6,7 +6,8 @@
 #                          connection settings to the env file.
 #   scripts/dbs.sh stop    ends exactly the two servers that start made (by
 #                          their pid files) and removes their folder.
-# The env file is $EP_DBS_ENV (default: build/dbs.env).
+# The env file is $EP_DBS_ENV (default: build/dbs.env); each env file names
+# its own servers, so runs with env files of their own do not meet.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -34,6 +35,8 @@ random_secret() { head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -
 
 stop() {
   [ -f "$envfile" ] || { echo "dbs: nada a parar ($envfile não existe)"; return 0; }
+  # Only the folder this env file names, never one inherited from the caller.
+  local EP_DBS_DIR=""
   # shellcheck disable=SC1090
   . "$envfile"
   if [ -n "${EP_DBS_DIR:-}" ] && [ -f "$EP_DBS_DIR/pg/postmaster.pid" ]; then
@@ -93,8 +96,7 @@ SQL
 }
 
 load_templates() {
-  # Template databases: tests copy them (PostgreSQL) or replay the script
-  # (MariaDB) for a fresh database per test suite.
+  # Template databases: tests copy them for a fresh database per test suite.
   PGPASSWORD="$EP_PG_PASSWORD" psql -q -X -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$EP_PG_PORT" -U postgres -d postgres \
     -c "CREATE DATABASE orvalis_tpl" >/dev/null
   PGPASSWORD="$EP_PG_PASSWORD" psql -q -X -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$EP_PG_PORT" -U postgres -d orvalis_tpl \
@@ -103,6 +105,17 @@ load_templates() {
     -e "CREATE DATABASE plataforma_tpl CHARACTER SET utf8mb4"
   mariadb --no-defaults -h 127.0.0.1 -P "$EP_MY_PORT" -u entregaponte -p"$EP_MY_PASSWORD" plataforma_tpl \
     < "$root/db/plataforma.sql"
+  # MariaDB copies a database table by table (tests/support/TestDatabases.cpp):
+  # a view, trigger or routine in the schema would be left out of the copies.
+  local others
+  others=$(mariadb --no-defaults -N -h 127.0.0.1 -P "$EP_MY_PORT" -u entregaponte -p"$EP_MY_PASSWORD" -e "
+    SELECT (SELECT COUNT(*) FROM information_schema.views WHERE table_schema = 'plataforma_tpl')
+         + (SELECT COUNT(*) FROM information_schema.triggers WHERE trigger_schema = 'plataforma_tpl')
+         + (SELECT COUNT(*) FROM information_schema.routines WHERE routine_schema = 'plataforma_tpl')")
+  if [ "$others" != 0 ]; then
+    echo "dbs: db/plataforma.sql tem visões, gatilhos ou rotinas, que a cópia por tabelas não leva" >&2
+    return 1
+  fi
 }
 
 # A port found free can be taken before the server binds it: try again on

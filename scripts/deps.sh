@@ -28,12 +28,15 @@ echo "Instalando pacotes: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 # Package scripts must not start system-wide servers: the project runs its own.
+# The policy we put in place goes again however this script ends (a failing
+# apt-get, Ctrl+C), so the machine's services behave as before afterwards.
 policy=/usr/sbin/policy-rc.d
-created_policy=0
 if [ ! -e "$policy" ]; then
+  trap '$sudo rm -f "$policy"' EXIT
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
   printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
   $sudo chmod +x "$policy"
-  created_policy=1
 fi
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-if [ "$created_policy" -eq 1 ]; then $sudo rm -f "$policy"; fi

@@ -11,18 +11,19 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
+# Runs in one checkout share build/: one of them installs and builds at a time.
+mkdir -p build
+exec 9>build/.build.lock && flock 9
 bash scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target entregaponte plataforma-standin
+flock -u 9 && exec 9>&-
 
 demo="$root/build/demo"
 mkdir -p "$demo"
-export EP_DBS_ENV="$demo/dbs.env"
-bash scripts/dbs.sh stop >/dev/null 2>&1 || true
-bash scripts/dbs.sh start
-# shellcheck disable=SC1090
-. "$EP_DBS_ENV"
-
+# Servers and an env file of this run's own: another run (or scripts/test.sh)
+# in this checkout keeps its servers.
+export EP_DBS_ENV="$demo/dbs.$$.env"
 standin_pid=""
 program_pid=""
 cleanup() {
@@ -32,6 +33,11 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+# A file of this name can only be left by an ended run that had our process id.
+bash scripts/dbs.sh stop >/dev/null 2>&1 || true
+bash scripts/dbs.sh start
+# shellcheck disable=SC1090
+. "$EP_DBS_ENV"
 
 pg() { PGPASSWORD="$EP_PG_PASSWORD" psql -q -X -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$EP_PG_PORT" -U postgres "$@"; }
 my() { mariadb --no-defaults -h 127.0.0.1 -P "$EP_MY_PORT" -u "$EP_MY_USER" -p"$EP_MY_PASSWORD" "$@"; }

@@ -2,18 +2,26 @@
 # Installs what is missing, builds, starts throwaway PostgreSQL and MariaDB
 # servers, runs the tests and stops the servers again (also on failure).
 # Extra arguments go to ctest, e.g.  scripts/test.sh -R LoginTest
+# Runs may overlap in one checkout: each has servers and an env file of its
+# own, build/dbs.<process id>.env, which the tests find through $EP_DBS_ENV.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
+# Runs in one checkout share build/: one of them installs and builds at a time.
+mkdir -p build
+exec 9>build/.build.lock && flock 9
 bash scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
+flock -u 9 && exec 9>&-
 
-export EP_DBS_ENV="$root/build/dbs.env"
+export EP_DBS_ENV="$root/build/dbs.$$.env"
+trap 'bash scripts/dbs.sh stop >/dev/null' EXIT
+trap 'exit 130' INT TERM
+# A file of this name can only be left by an ended run that had our process id.
 bash scripts/dbs.sh stop >/dev/null 2>&1 || true
 bash scripts/dbs.sh start
-trap 'bash scripts/dbs.sh stop >/dev/null' EXIT
 
 set +e
 ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"

@@ -124,19 +124,28 @@ QString CreatePgDatabase()
     return name;
 }
 
+// MariaDB has no CREATE DATABASE ... TEMPLATE: each table of the template
+// (the platform schema holds tables only; scripts/dbs.sh checks) is copied
+// with its keys and its rows.
 QString CreateMyDatabase()
 {
     const QString name = UniqueName("t_my");
-    QFile f(SourceDir() + QStringLiteral("/db/plataforma.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("db/plataforma.sql não encontrado");
-    const QString script = QString::fromUtf8(f.readAll());
+    const QString tpl = Servers().MyTemplate;
     plat::TDBConnection admin;
     ConfigureMy(admin, QString());
     admin.Connect();
+    plat::TDBQuery tables(&admin);
+    tables.SetSQL(QStringLiteral("SELECT table_name AS t FROM information_schema.tables "
+                                 "WHERE table_schema = '%1' AND table_type = 'BASE TABLE'").arg(tpl));
+    tables.Open();
+    if (tables.IsEmpty())
+        throw std::runtime_error(QStringLiteral("O modelo %1 não tem tabelas").arg(tpl).toStdString());
     admin.ExecSQL(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(name));
-    admin.ExecSQL(QStringLiteral("USE %1").arg(name));
-    RunScript(admin, script);
+    for (; !tables.Eof(); tables.Next()) {
+        const QString t = tables.FieldByName(QStringLiteral("t")).AsString();
+        admin.ExecSQL(QStringLiteral("CREATE TABLE %1.%3 LIKE %2.%3").arg(name, tpl, t));
+        admin.ExecSQL(QStringLiteral("INSERT INTO %1.%3 SELECT * FROM %2.%3").arg(name, tpl, t));
+    }
     return name;
 }
 

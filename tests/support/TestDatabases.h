@@ -23,7 +23,7 @@ const ServerSettings& Servers();
 QString SourceDir();
 
 QString CreatePgDatabase();        // a copy of the Orvalis template
-QString CreateMyDatabase();        // db/plataforma.sql replayed
+QString CreateMyDatabase();        // a copy of the platform template
 void DropPgDatabase(const QString& name);
 void DropMyDatabase(const QString& name);
 // Runs a script of ";"-terminated statements (no procedures) on a connection.
