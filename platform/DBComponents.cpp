@@ -209,6 +209,15 @@ void TDBConnection::CheckThread() const
         throw EDatabaseError(QStringLiteral("Conexão usada fora da thread que a abriu"));
 }
 
+void TDBConnection::CheckOpen() const
+{
+    if (!FOpen)
+        throw EDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    // Opened and never closed by us: the driver closed it when the server went.
+    if (!Db().isOpen())
+        throw EConexaoPerdida(QStringLiteral("Conexão com o banco de dados perdida"));
+}
+
 bool TDBConnection::SessionLost(unsigned int mysqlCode) const
 {
     const QSqlDatabase db = Db();
@@ -282,8 +291,7 @@ bool TDBConnection::Connected() const
 
 void TDBConnection::StartTransaction()
 {
-    if (!Connected())
-        throw EDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    CheckOpen();
     QSqlDatabase db = Db();
     if (!db.transaction())
         ServerError(db.lastError());
@@ -310,8 +318,7 @@ void TDBConnection::Rollback()
 
 void TDBConnection::ExecSQL(const QString& sql)
 {
-    if (!Connected())
-        throw EDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    CheckOpen();
     vt::SqlTrace::Add(sql, {});
     QSqlQuery q(Db());
     if (!q.exec(sql))
@@ -589,8 +596,9 @@ TDBParam& TDBQuery::ParamByName(const QString& name)
 
 void TDBQuery::Prepare()
 {
-    if (!FConnection || !FConnection->Connected())
+    if (!FConnection)
         Fail(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    FConnection->CheckOpen();
     if ((FQuery || FMy) && FPreparedGeneration == FConnection->Generation())
         return;
     ReleaseStatement();
@@ -1062,8 +1070,9 @@ void TDBQuery::ApplyUpdates()
 {
     if (FState == State::Edit || FState == State::Insert)
         Post();
-    if (!FConnection || !FConnection->Connected())
+    if (!FConnection)
         Fail(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    FConnection->CheckOpen();
     for (int r = 0; r < FRowCount; ++r)
         if (FRowStatus[size_t(r)] != rsUnchanged)
             ApplyRow(r);

@@ -97,6 +97,9 @@ private:
     void Attach(TDBQuery* q);
     void Detach(TDBQuery* q);
     void CheckThread() const;
+    // Throws unless the connection has a session: EConexaoPerdida when it was
+    // opened and the driver has since lost it.
+    void CheckOpen() const;
     // After a failure: the session with the server is gone (mysqlCode: the
     // client library's error code, on MySQL).
     bool SessionLost(unsigned int mysqlCode = 0) const;

@@ -115,6 +115,8 @@ TEST_P(FalhasDoBanco, ASessionEndedByTheServerIsALostConnectionOnEveryPath)
         } catch (const std::exception& e) {
             ADD_FAILURE() << "not a lost connection: " << e.what();
         }
+        // Until it reconnects, whatever runs next finds the same.
+        EXPECT_THROW(vitima.ExecSQL("select 1"), EConexaoPerdida);
         // Reconnecting is all it takes to go on.
         vitima.Disconnect();
         vitima.Connect();
