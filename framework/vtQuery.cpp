@@ -133,7 +133,12 @@ TvtQuery::~TvtQuery()
     FQuery.reset();
     if (FFinalizarConnection && FCopia) {
         TvtPoolQuery::LimparConexao(FCopia.get());
-        FCopia->Disconnect();
+        try {
+            FCopia->Disconnect();
+        } catch (...) {
+            // Freed by another thread than the one that opened the copy: its
+            // destructor still closes it.
+        }
         FCopia.reset();
     }
 }

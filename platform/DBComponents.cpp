@@ -276,8 +276,8 @@ void TDBConnection::Disconnect()
     for (TDBQuery* q : FQueries)
         q->ReleaseStatement();
     FInTransaction = false;
-    FOpen = false;
-    if (FDriver.isEmpty())
+    const bool aberta = FOpen.exchange(false);
+    if (FDriver.isEmpty() || !aberta)
         return;
     QSqlDatabase db = QSqlDatabase::database(FName, false);
     if (db.isOpen())
@@ -300,6 +300,7 @@ void TDBConnection::StartTransaction()
 
 void TDBConnection::Commit()
 {
+    CheckOpen();
     QSqlDatabase db = Db();
     FInTransaction = false;
     if (!db.commit())

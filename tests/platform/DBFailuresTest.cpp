@@ -70,6 +70,7 @@ protected:
 struct Caminho {
     const char* Nome;
     std::function<void(TDBConnection&, TDBQuery& aberta)> Executa;
+    std::function<void(TDBConnection&)> Antes = [](TDBConnection&) {};  // while the session lives
 };
 
 const Caminho kCaminhos[] = {
@@ -88,6 +89,12 @@ const Caminho kCaminhos[] = {
      }},
     {"connection statement", [](TDBConnection& c, TDBQuery&) { c.ExecSQL("update t_falha set nome = 'tres'"); }},
     {"transaction", [](TDBConnection& c, TDBQuery&) { c.StartTransaction(); }},
+    // Nobody knows whether this one happened: the caller must look before writing again.
+    {"commit", [](TDBConnection& c, TDBQuery&) { c.Commit(); },
+     [](TDBConnection& c) {
+         c.StartTransaction();
+         c.ExecSQL("update t_falha set nome = 'cinco'");
+     }},
     {"cached edits", [](TDBConnection&, TDBQuery& aberta) {
          aberta.Edit();
          aberta.FieldByName("nome").SetValue("quatro");
@@ -106,6 +113,7 @@ TEST_P(FalhasDoBanco, ASessionEndedByTheServerIsALostConnectionOnEveryPath)
         aberta.SetSQL("select id, nome from t_falha where id = :id");
         aberta.ParamByName("id") = 1;
         aberta.Open();
+        caminho.Antes(vitima);
         EncerraSessao(vitima);
         try {
             caminho.Executa(vitima, aberta);
