@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 using namespace plat;
@@ -286,20 +287,30 @@ INSTANTIATE_TEST_SUITE_P(Servers, FalhasDoBanco, ::testing::Values(Side::Pg, Sid
 // A platform server that stops under an open session.
 TEST(ServidorParado, AStoppedMariaDbIsALostConnection)
 {
-    testsupport::PrivateMariaDb server;
-    server.CreateDatabase("plataforma");
+    // Installing a server's data folder can trip over another install running
+    // at the same time (both use /tmp): one more try.
+    std::unique_ptr<testsupport::PrivateMariaDb> server;
+    for (int tentativa = 1; !server; ++tentativa) {
+        try {
+            server = std::make_unique<testsupport::PrivateMariaDb>();
+        } catch (const std::exception&) {
+            if (tentativa == 3)
+                throw;
+        }
+    }
+    server->CreateDatabase("plataforma");
     TDBConnection c;
     c.ProviderName = "MySQL";
     c.Server = "127.0.0.1";
-    c.Port = server.Port();
-    c.Username = server.User();
-    c.Password = server.Password();
+    c.Port = server->Port();
+    c.Username = server->User();
+    c.Password = server->Password();
     c.Database = "plataforma";
     c.Connect();
     TDBQuery q(&c);
     q.SetSQL("select 1 as n");
     q.Open();
-    server.Stop();
+    server->Stop();
     EXPECT_THROW(q.Open(), EConexaoPerdida);
     EXPECT_THROW(c.ExecSQL("select 1"), EConexaoPerdida);
 }
