@@ -268,6 +268,8 @@ void TvtDAOBase::Find(int32_t Limit)
                                  .arg(montado)
                                  .arg(aberto - montado)
                                  .arg(relogio.elapsed() - aberto));
+    } catch (const plat::EDatabaseError&) {
+        throw;  // the caller tells a lost connection from a refused statement
     } catch (const std::exception& e) {
         throw Exception(plat::ErrorMessage(e));
     }
@@ -284,6 +286,8 @@ void TvtDAOBase::FindOffset(int32_t Limit, int32_t Offset)
             sql += u'\n' + QStringLiteral(" limit %1 offset %2").arg(Limit).arg(Offset);
         AbreComFiltros(sql);
         FRtti.DataSetToEntityList(FQuery->DataSet(), *FList);
+    } catch (const plat::EDatabaseError&) {
+        throw;  // the caller tells a lost connection from a refused statement
     } catch (const std::exception& e) {
         throw Exception(plat::ErrorMessage(e));
     }

@@ -1,22 +1,13 @@
 #pragma once
-// Failures of the framework: every one carries its message as a QString.
+// Failures of the framework: every one carries its message as a QString. The
+// root lives with the database layer below, so a caller catches both with one
+// handler.
 
-#include <QByteArray>
-#include <QString>
-#include <exception>
+#include "Exception.h"
 
 namespace vt {
 
-class Exception : public std::exception {
-public:
-    explicit Exception(QString message);
-    const QString& message() const noexcept { return message_; }
-    const char* what() const noexcept override { return utf8_.constData(); }
-
-private:
-    QString message_;
-    QByteArray utf8_;
-};
+using Exception = plat::Exception;
 
 // Text that is not a number, date or truth value where one is needed.
 class EConvertError : public Exception { using Exception::Exception; };

@@ -116,15 +116,7 @@ std::unique_ptr<TvtQuery> TvtQuery::New(plat::TDBConnection* aConnection, bool C
             // Everything that makes the session what it is travels with the copy,
             // TLS and timeouts included.
             auto copia = std::make_unique<plat::TDBConnection>();
-            copia->ProviderName = aConnection->ProviderName;
-            copia->Server = aConnection->Server;
-            copia->Password = aConnection->Password;
-            copia->Username = aConnection->Username;
-            copia->Database = aConnection->Database;
-            copia->Port = aConnection->Port;
-            copia->SpecificOptions = aConnection->SpecificOptions;
-            copia->ConnectTimeoutSeconds = aConnection->ConnectTimeoutSeconds;
-            copia->ReadTimeoutSeconds = aConnection->ReadTimeoutSeconds;
+            copia->AssignSettings(*aConnection);
             copia->Connect();
             q->FConnection = copia.get();
             q->FCopia = std::move(copia);
@@ -141,7 +133,12 @@ TvtQuery::~TvtQuery()
     FQuery.reset();
     if (FFinalizarConnection && FCopia) {
         TvtPoolQuery::LimparConexao(FCopia.get());
-        FCopia->Disconnect();
+        try {
+            FCopia->Disconnect();
+        } catch (...) {
+            // Freed by another thread than the one that opened the copy: its
+            // destructor still closes it.
+        }
         FCopia.reset();
     }
 }

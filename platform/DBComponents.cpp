@@ -10,13 +10,11 @@
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlRecord>
-#include <QThread>
 #include <atomic>
 #include <cmath>
+#include <libpq-fe.h>
 
 namespace plat {
-
-EDatabaseError::EDatabaseError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 QString ErrorMessage(const std::exception& e)
 {
@@ -27,10 +25,37 @@ namespace {
 
 std::atomic<uint64_t> gNextConnectionId{1};
 
+// A serial of the calling thread, never reused: the system's thread ids come
+// back once a thread has ended.
+uint64_t ThreadSerial()
+{
+    static std::atomic<uint64_t> next{1};
+    thread_local const uint64_t serial = next++;
+    return serial;
+}
+
 QString SqlErrorText(const QSqlError& err)
 {
     QString db = err.databaseText().trimmed();
     return db.isEmpty() ? err.text().trimmed() : db;
+}
+
+// After a failure on a PostgreSQL session: libpq marks the session bad when it
+// finds the server gone (terminated, stopped, network down).
+bool PgSessaoPerdida(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        return false;
+    const PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+    return pg && PQstatus(pg) == CONNECTION_BAD;
+}
+
+[[noreturn]] void Falha(const QString& message, bool perdida)
+{
+    if (perdida)
+        throw EConexaoPerdida(message);
+    throw EDatabaseError(message);
 }
 
 // Dates travel as text without a zone, so what is stored is exactly the wall
@@ -126,6 +151,19 @@ TDBConnection::~TDBConnection()
     }
 }
 
+void TDBConnection::AssignSettings(const TDBConnection& from)
+{
+    ProviderName = from.ProviderName;
+    Server = from.Server;
+    Port = from.Port;
+    Database = from.Database;
+    Username = from.Username;
+    Password = from.Password;
+    SpecificOptions = from.SpecificOptions;
+    ConnectTimeoutSeconds = from.ConnectTimeoutSeconds;
+    ReadTimeoutSeconds = from.ReadTimeoutSeconds;
+}
+
 bool TDBConnection::IsMySQL() const
 {
     return ProviderName.compare(QLatin1String("MySQL"), Qt::CaseInsensitive) == 0;
@@ -163,8 +201,37 @@ QString TDBConnection::ConnectOptions() const
     return opts.join(u';');
 }
 
+void TDBConnection::CheckThread() const
+{
+    // Qt Sql serves a connection only in the thread that made it; elsewhere it
+    // would quietly hand out an invalid one.
+    if (FOpen && FThread != ThreadSerial())
+        throw EDatabaseError(QStringLiteral("Conexão usada fora da thread que a abriu"));
+}
+
+void TDBConnection::CheckOpen() const
+{
+    if (!FOpen)
+        throw EDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    // Opened and never closed by us: the driver closed it when the server went.
+    if (!Db().isOpen())
+        throw EConexaoPerdida(QStringLiteral("Conexão com o banco de dados perdida"));
+}
+
+bool TDBConnection::SessionLost(unsigned int mysqlCode) const
+{
+    const QSqlDatabase db = Db();
+    return FDriver == QLatin1String("QMYSQL") ? MySqlSessaoPerdida(db, mysqlCode) : PgSessaoPerdida(db);
+}
+
+void TDBConnection::ServerError(const QSqlError& err) const
+{
+    Falha(SqlErrorText(err), SessionLost(err.nativeErrorCode().toUInt()));
+}
+
 QSqlDatabase TDBConnection::Db() const
 {
+    CheckThread();
     return QSqlDatabase::database(FName, false);
 }
 
@@ -173,8 +240,9 @@ void TDBConnection::Connect()
     const QString driver = DriverName();
     if (Connected())
         return;
-    // A Qt Sql connection belongs to the thread that made it.
-    if (!FDriver.isEmpty() && (FDriver != driver || FThread != QThread::currentThreadId())) {
+    FOpen = false;
+    // A closed connection goes to the thread that opens it.
+    if (!FDriver.isEmpty() && (FDriver != driver || FThread != ThreadSerial())) {
         for (TDBQuery* q : FQueries)
             q->ReleaseStatement();
         QSqlDatabase::removeDatabase(FName);
@@ -183,7 +251,7 @@ void TDBConnection::Connect()
     if (FDriver.isEmpty()) {
         QSqlDatabase::addDatabase(driver, FName);
         FDriver = driver;
-        FThread = QThread::currentThreadId();
+        FThread = ThreadSerial();
     }
     QSqlDatabase db = Db();
     db.setHostName(Server);
@@ -199,41 +267,44 @@ void TDBConnection::Connect()
         db.close();
         throw EDatabaseError(msg.isEmpty() ? QStringLiteral("Falha ao conectar ao banco de dados") : msg);
     }
+    FOpen = true;
 }
 
 void TDBConnection::Disconnect()
 {
+    CheckThread();
     for (TDBQuery* q : FQueries)
         q->ReleaseStatement();
     FInTransaction = false;
-    if (FDriver.isEmpty())
+    const bool aberta = FOpen.exchange(false);
+    if (FDriver.isEmpty() || !aberta)
         return;
-    QSqlDatabase db = Db();
+    QSqlDatabase db = QSqlDatabase::database(FName, false);
     if (db.isOpen())
         db.close();
 }
 
 bool TDBConnection::Connected() const
 {
-    return !FDriver.isEmpty() && FThread == QThread::currentThreadId() && Db().isOpen();
+    return FOpen && Db().isOpen();
 }
 
 void TDBConnection::StartTransaction()
 {
-    if (!Connected())
-        throw EDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    CheckOpen();
     QSqlDatabase db = Db();
     if (!db.transaction())
-        throw EDatabaseError(SqlErrorText(db.lastError()));
+        ServerError(db.lastError());
     FInTransaction = true;
 }
 
 void TDBConnection::Commit()
 {
+    CheckOpen();
     QSqlDatabase db = Db();
     FInTransaction = false;
     if (!db.commit())
-        throw EDatabaseError(SqlErrorText(db.lastError()));
+        ServerError(db.lastError());
 }
 
 void TDBConnection::Rollback()
@@ -243,17 +314,16 @@ void TDBConnection::Rollback()
         return;
     QSqlDatabase db = Db();
     if (!db.rollback())
-        throw EDatabaseError(SqlErrorText(db.lastError()));
+        ServerError(db.lastError());
 }
 
 void TDBConnection::ExecSQL(const QString& sql)
 {
-    if (!Connected())
-        throw EDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    CheckOpen();
     vt::SqlTrace::Add(sql, {});
     QSqlQuery q(Db());
     if (!q.exec(sql))
-        throw EDatabaseError(SqlErrorText(q.lastError()));
+        ServerError(q.lastError());
 }
 
 void TDBConnection::Attach(TDBQuery* q)
@@ -487,7 +557,7 @@ QSqlQuery& TDBQuery::WriteStatement(const QString& sql)
         return *it->second;
     auto q = std::make_unique<QSqlQuery>(FConnection->Db());
     if (!q->prepare(sql))
-        Fail(SqlErrorText(q->lastError()));
+        FConnection->ServerError(q->lastError());
     return *FWriteStatements.emplace(sql, std::move(q)).first->second;
 }
 
@@ -527,8 +597,9 @@ TDBParam& TDBQuery::ParamByName(const QString& name)
 
 void TDBQuery::Prepare()
 {
-    if (!FConnection || !FConnection->Connected())
+    if (!FConnection)
         Fail(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    FConnection->CheckOpen();
     if ((FQuery || FMy) && FPreparedGeneration == FConnection->Generation())
         return;
     ReleaseStatement();
@@ -537,8 +608,9 @@ void TDBQuery::Prepare()
         FMy = std::make_unique<TMySqlStatement>(FConnection->Db());
         if (!FMy->Prepare(PlaceholdersPosicionais(FSql, FMyNames))) {
             const QString msg = FMy->Error();
+            const bool perdida = FMy->ConexaoPerdida();
             ReleaseStatement();
-            Fail(msg);
+            Falha(msg, perdida);
         }
     } else {
         FQuery = std::make_unique<QSqlQuery>(FConnection->Db());
@@ -547,9 +619,9 @@ void TDBQuery::Prepare()
         FQuery->setForwardOnly(false);
         FQuery->setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!FQuery->prepare(FSql)) {
-            const QString msg = SqlErrorText(FQuery->lastError());
+            const QSqlError err = FQuery->lastError();
             ReleaseStatement();
-            Fail(msg);
+            FConnection->ServerError(err);
         }
     }
     FPreparedGeneration = FConnection->Generation();
@@ -646,16 +718,17 @@ void TDBQuery::Execute()
     if (FMy) {
         if (!FMy->Execute(FMyValues)) {
             const QString msg = FMy->Error();
+            const bool perdida = FMy->ConexaoPerdida();
             ReleaseStatement();
-            Fail(msg);
+            Falha(msg, perdida);
         }
         FLastInsertId = FMy->InsertId();
         return;
     }
     if (!FQuery->exec()) {
-        const QString msg = SqlErrorText(FQuery->lastError());
+        const QSqlError err = FQuery->lastError();
         ReleaseStatement();
-        Fail(msg);
+        FConnection->ServerError(err);
     }
     // Keys come back through RETURNING on PostgreSQL: asking Qt for the last
     // id there runs "select lastval()", which fails (and aborts the
@@ -911,6 +984,9 @@ QStringList TDBQuery::KeysForUpdates() const
     QStringList keys;
     for (int i = 0; i < pk.count(); ++i)
         keys << pk.fieldName(i);
+    // Qt reports no error of its own when the session is gone: it finds no key.
+    if (keys.isEmpty() && FConnection->SessionLost())
+        throw EConexaoPerdida(QStringLiteral("Conexão com o banco de dados perdida"));
     if (keys.isEmpty())
         Fail(QStringLiteral("A tabela %1 não tem chave primária").arg(TableForUpdates()));
     return keys;
@@ -966,9 +1042,9 @@ void TDBQuery::ApplyRow(int row)
     }
     vt::SqlTrace::Add(sql, traced);
     if (!q.exec()) {
-        const QString msg = SqlErrorText(q.lastError());
+        const QSqlError err = q.lastError();
         FWriteStatements.erase(sql);
-        Fail(msg);
+        FConnection->ServerError(err);
     }
     if (FRowStatus[size_t(row)] == rsInserted) {
         if (!mysql && q.next()) {
@@ -995,8 +1071,9 @@ void TDBQuery::ApplyUpdates()
 {
     if (FState == State::Edit || FState == State::Insert)
         Post();
-    if (!FConnection || !FConnection->Connected())
+    if (!FConnection)
         Fail(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    FConnection->CheckOpen();
     for (int r = 0; r < FRowCount; ++r)
         if (FRowStatus[size_t(r)] != rsUnchanged)
             ApplyRow(r);

@@ -3,6 +3,8 @@
 // provider by name ("postgreSQL", "MySQL"), and a query with named parameters,
 // rows held in memory, and cached edits written back to one table. They stand
 // on Qt Sql; a connection is only used by the thread that opened it.
+#include "Exception.h"
+
 #include <QHash>
 #include <QMap>
 #include <QSqlDatabase>
@@ -13,21 +15,31 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <atomic>
 #include <memory>
-#include <stdexcept>
 #include <vector>
+
+class QSqlError;
 
 namespace plat {
 
 class TDBQuery;
 class TMySqlStatement;
 
-// A failure reported by the database layer; what() holds the server's message
-// in UTF-8.
-class EDatabaseError : public std::runtime_error {
+// A failure reported by the database layer, usually the server's own message: a
+// statement it refused, a failed connect, a connection used wrongly.
+class EDatabaseError : public Exception {
 public:
-    explicit EDatabaseError(const QString& message);
-    QString Message() const { return QString::fromUtf8(what()); }
+    using Exception::Exception;
+    QString Message() const { return message(); }
+};
+
+// The session with the server is gone (terminated, server stopped, network
+// down): the work pauses and reconnects, where a refused statement is only
+// reported for what it was doing.
+class EConexaoPerdida : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
 };
 
 // The message of any exception, decoded from UTF-8.
@@ -52,6 +64,9 @@ public:
     int ConnectTimeoutSeconds = 10;
     int ReadTimeoutSeconds = 60;
 
+    // Copies the settings above from another connection; never its session.
+    void AssignSettings(const TDBConnection& from);
+
     bool IsMySQL() const;
     // Process-unique serial number; never reused.
     uint64_t Id() const { return FId; }
@@ -59,6 +74,8 @@ public:
     // session are never reused.
     uint64_t Generation() const { return FGeneration; }
 
+    // An open connection belongs to the thread that opened it: using it from
+    // another thread throws. A closed one may be opened by any thread.
     void Connect();
     void Disconnect();
     bool Connected() const;
@@ -79,12 +96,24 @@ private:
     QString ConnectOptions() const;
     void Attach(TDBQuery* q);
     void Detach(TDBQuery* q);
+    void CheckThread() const;
+    // Throws unless the connection has a session: EConexaoPerdida when it was
+    // opened and the driver has since lost it.
+    void CheckOpen() const;
+    // After a failure: the session with the server is gone (mysqlCode: the
+    // client library's error code, on MySQL).
+    bool SessionLost(unsigned int mysqlCode = 0) const;
+    // Throws the failure the server reported on this connection: EConexaoPerdida
+    // when the session did not survive it.
+    [[noreturn]] void ServerError(const QSqlError& err) const;
 
     uint64_t FId;
     uint64_t FGeneration = 0;
     QString FName;
     QString FDriver;
-    Qt::HANDLE FThread = nullptr;
+    // Read by other threads to refuse them: the owner and whether it has a session.
+    std::atomic<uint64_t> FThread{0};
+    std::atomic<bool> FOpen{false};
     bool FInTransaction = false;
     QList<TDBQuery*> FQueries;
 };

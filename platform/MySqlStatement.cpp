@@ -5,7 +5,9 @@
 #include <QSqlDriver>
 #include <QTime>
 #include <cstring>
+#include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
 namespace plat {
 
@@ -21,7 +23,36 @@ bool IsNameChar(QChar c)
     return c.isLetterOrNumber() || c == u'_';
 }
 
+MYSQL* Handle(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (h.isValid() && (qstrcmp(h.typeName(), "MYSQL*") == 0 || qstrcmp(h.typeName(), "st_mysql*") == 0))
+        return *static_cast<MYSQL* const*>(h.constData());
+    return nullptr;
+}
+
+bool SessaoPerdida(MYSQL* mysql, unsigned int codigo)
+{
+    switch (codigo) {
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED:
+    case ER_CONNECTION_KILLED:
+    case ER_SERVER_SHUTDOWN:
+        return true;
+    default:
+        // The client library closes its socket when it finds the server gone,
+        // whatever code the failure carried.
+        return mysql && mysql_get_socket(mysql) == MARIADB_INVALID_SOCKET;
+    }
+}
+
 }  // namespace
+
+bool MySqlSessaoPerdida(const QSqlDatabase& db, unsigned int codigo)
+{
+    return SessaoPerdida(Handle(db), codigo);
+}
 
 QString PlaceholdersPosicionais(const QString& sql, QStringList& nomes)
 {
@@ -56,11 +87,8 @@ QString PlaceholdersPosicionais(const QString& sql, QStringList& nomes)
     return out;
 }
 
-TMySqlStatement::TMySqlStatement(const QSqlDatabase& db)
+TMySqlStatement::TMySqlStatement(const QSqlDatabase& db) : FMysql(Handle(db))
 {
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    if (h.isValid() && (qstrcmp(h.typeName(), "MYSQL*") == 0 || qstrcmp(h.typeName(), "st_mysql*") == 0))
-        FMysql = *static_cast<MYSQL* const*>(h.constData());
 }
 
 TMySqlStatement::~TMySqlStatement()
@@ -69,8 +97,14 @@ TMySqlStatement::~TMySqlStatement()
         mysql_stmt_close(Stmt(FStmt));
 }
 
+bool TMySqlStatement::ConexaoPerdida() const
+{
+    return SessaoPerdida(static_cast<MYSQL*>(FMysql), FCodigoErro);
+}
+
 void TMySqlStatement::Falhou()
 {
+    FCodigoErro = mysql_stmt_errno(Stmt(FStmt));
     FErro = QString::fromUtf8(mysql_stmt_error(Stmt(FStmt)));
     if (FErro.isEmpty())
         FErro = QStringLiteral("Falha ao executar a instrução no servidor MySQL");
@@ -84,6 +118,7 @@ bool TMySqlStatement::Prepare(const QString& sql)
     }
     FStmt = mysql_stmt_init(static_cast<MYSQL*>(FMysql));
     if (!FStmt) {
+        FCodigoErro = mysql_errno(static_cast<MYSQL*>(FMysql));
         FErro = QString::fromUtf8(mysql_error(static_cast<MYSQL*>(FMysql)));
         return false;
     }
@@ -103,6 +138,7 @@ bool TMySqlStatement::Execute(const QList<QVariant>& values)
 {
     MYSQL_STMT* st = Stmt(FStmt);
     FErro.clear();
+    FCodigoErro = 0;
     FValores.clear();
     FLinhas = 0;
     if (int(mysql_stmt_param_count(st)) != values.size()) {

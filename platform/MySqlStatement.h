@@ -42,6 +42,8 @@ public:
     QVariant InsertId() const { return FInsertId; }
     qint64 AffectedRows() const { return FAfetadas; }
     QString Error() const { return FErro; }
+    // After a failure: the session with the server is gone.
+    bool ConexaoPerdida() const;
 
 private:
     struct TColuna {
@@ -62,7 +64,12 @@ private:
     QVariant FInsertId;
     qint64 FAfetadas = 0;
     QString FErro;
+    unsigned int FCodigoErro = 0;
 };
+
+// After a failure with the client library's error code `codigo` on the session
+// of `db` (Qt's QMYSQL connection): the session with the server is gone.
+bool MySqlSessaoPerdida(const QSqlDatabase& db, unsigned int codigo);
 
 // ":name" placeholders into "?", outside quotes and PostgreSQL-style casts;
 // `nomes` gets the name of each "?" in order (a name may repeat).

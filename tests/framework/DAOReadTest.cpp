@@ -245,12 +245,12 @@ TEST_P(DAOLeitura, ServerErrorsReachTheCallerAndTakeTheCriteriaWithThem)
     try {
         dao->AddWhere("codigo", 1, TCVWhere::twIgual).Find(0);
         FAIL() << "read of a missing table succeeded";
-    } catch (const plat::EDatabaseError&) {
-        FAIL() << "the database layer's own error escaped";
-    } catch (const Exception& e) {
+    } catch (const plat::EConexaoPerdida& e) {
+        FAIL() << "a refused statement taken for a lost connection: " << e.what();
+    } catch (const plat::EDatabaseError& e) {
         EXPECT_TRUE(e.message().contains("semtabela")) << e.message().toStdString();
     }
-    EXPECT_THROW(dao->AddWhere("codigo", 1, TCVWhere::twIgual).FindOffset(10, 0), Exception);
+    EXPECT_THROW(dao->AddWhere("codigo", 1, TCVWhere::twIgual).FindOffset(10, 0), plat::EDatabaseError);
     // Once the table is there, the same object reads it without the failed criteria.
     dao->ExecuteQuery("create table semtabela (codigo int)");
     dao->ExecuteQuery("insert into semtabela (codigo) values (7)");

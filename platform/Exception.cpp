@@ -1,10 +1,10 @@
-#include "vtException.h"
+#include "Exception.h"
 
-namespace vt {
+namespace plat {
 
 Exception::Exception(QString message)
     : message_(std::move(message)), utf8_(message_.toUtf8())
 {
 }
 
-} // namespace vt
+}
