@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6sql6-psql libqt6sql6-mysql libgl1-mesa-dev
-  zlib1g-dev libzip-dev libmariadb-dev
+  zlib1g-dev libzip-dev libmariadb-dev libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql-15 postgresql-client-15
   mariadb-server mariadb-client
