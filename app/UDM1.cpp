@@ -2,6 +2,7 @@
 #include "dbDMConexao.h"
 #include "uAmbientes.h"
 #include "uPedidoPlataforma.h"
+#include "vtConexaoLocal.h"
 
 TDM1* DM1 = nullptr;
 
@@ -46,5 +47,5 @@ TDM1::TDM1()
 
 plat::TDBConnection& TDM1::GetConn()
 {
-    return DMConexao->DBPostgres;
+    return vt::TConexaoLocal::Atual();
 }

@@ -23,7 +23,8 @@ public:
     // The pending platform orders of the account; the main window's list.
     plat::TDBQuery QVerificar_ws_pedidos;
 
-    // The local connection handed to every controller; callers never own it.
+    // The local connection of the calling thread, as every controller gets
+    // it; callers never own it.
     plat::TDBConnection& GetConn();
     // The local database is never the platform's own database.
     bool BancoUnificado() const { return false; }

@@ -1,13 +1,18 @@
 #pragma once
 #include "DBComponents.h"
+#include "vtConexaoLocal.h"
 
 // The connection data module: DBPostgres is the local connection every
-// controller and data-access object of the program works through
-// (TDM1::GetConn hands it out).
+// controller and data-access object of the main thread works through. It is
+// registered as the main thread's local connection while the module lives;
+// a worker thread registers a copy of its own.
 class TDMConexao {
 public:
     TDMConexao();
     plat::TDBConnection DBPostgres;
+
+private:
+    vt::TConexaoLocal::TRegistro FRegistro{DBPostgres};
 };
 
 extern TDMConexao* DMConexao;

@@ -71,6 +71,7 @@ int32_t LerUserId(const QJsonObject& o)
 
 bool TFPrincipal::ReconectarLocal()
 {
+    FUltimoErroConexao.clear();
     try {
         const QString arquivo = ProgramFolder() + QStringLiteral("/arquivo.ini");
         if (QFileInfo::exists(arquivo)) {
@@ -92,13 +93,15 @@ bool TFPrincipal::ReconectarLocal()
         AbrirOuAtualizar(DM1->QConfiguracao);
         AbrirOuAtualizar(DM1->QConfiguracao2);
         return DM1->ZConnection1.Connected() && DM1->QConfiguracao.Active() && DM1->QConfiguracao2.Active();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        GuardarErroConexao(e);
         return false;
     }
 }
 
 bool TFPrincipal::ReconectarNuvemSeguro()
 {
+    FUltimoErroConexao.clear();
     try {
         DesconectarIgnorandoErros(DM1->DMConexaoNuvem);
         DM1->DMConexaoNuvem.Connect();
@@ -107,9 +110,20 @@ bool TFPrincipal::ReconectarNuvemSeguro()
             Login(DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_usuario")).AsString(),
                   DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_senha")).AsString(), true);
         return DM1->DMConexaoNuvem.Connected();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        GuardarErroConexao(e);
         return false;
     }
+}
+
+void TFPrincipal::GuardarErroConexao(const std::exception& e)
+{
+    // The network's failures mend themselves and read as "waiting for the
+    // network"; a server that refused us is told in its own words.
+    if (dynamic_cast<const plat::EConexaoPerdida*>(&e))
+        FUltimoErroConexao.clear();
+    else
+        FUltimoErroConexao = plat::ErrorMessage(e);
 }
 
 bool TFPrincipal::ReconectarTudo()

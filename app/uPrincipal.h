@@ -15,6 +15,7 @@
 #include "uPausaTimers.h"
 #include <cstdint>
 #include <functional>
+#include <exception>
 #include <memory>
 
 class QAction;
@@ -162,6 +163,7 @@ private:
     void PintarContador(QLabel* badge, const TContador& contador, bool ativo, bool emTrabalho,
                         const QString& corContando, const QString& corZero);
     TConfigPedidos ConfigPedidos();
+    void GuardarErroConexao(const std::exception& e);
 
     class TRelatorioJanela;
     std::unique_ptr<TRelatorioSync> FRelatorio;  // shows what the services report

@@ -235,6 +235,26 @@ QSqlDatabase TDBConnection::Db() const
     return QSqlDatabase::database(FName, false);
 }
 
+namespace {
+
+// Whether a failed connect never reached a server. MySQL says so by its client
+// error codes; libpq only in its message, whose wording is stable.
+bool ServidorNaoRespondeu(const QSqlError& err, bool mysql)
+{
+    if (mysql) {
+        const int code = err.nativeErrorCode().toInt();
+        return code == 2002 || code == 2003 || code == 2005 || code == 2006 || code == 2013;
+    }
+    const QString texto = err.driverText() + u' ' + err.databaseText();
+    for (const char* sinal : {"Connection refused", "could not connect", "timeout expired", "could not translate host",
+                              "No route to host", "Network is unreachable", "server closed the connection"})
+        if (texto.contains(QLatin1String(sinal), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 void TDBConnection::Connect()
 {
     const QString driver = DriverName();
@@ -263,9 +283,16 @@ void TDBConnection::Connect()
     FInTransaction = false;
     ++FGeneration;
     if (!db.open()) {
-        const QString msg = SqlErrorText(db.lastError());
+        const QSqlError err = db.lastError();
+        QString msg = SqlErrorText(err);
         db.close();
-        throw EDatabaseError(msg.isEmpty() ? QStringLiteral("Falha ao conectar ao banco de dados") : msg);
+        if (msg.isEmpty())
+            msg = QStringLiteral("Falha ao conectar ao banco de dados");
+        // No server answered: the network's failure, not the server's refusal
+        // (a wrong password, a missing database), and waiting may mend it.
+        if (ServidorNaoRespondeu(err, IsMySQL()))
+            throw EConexaoPerdida(msg);
+        throw EDatabaseError(msg);
     }
     FOpen = true;
 }

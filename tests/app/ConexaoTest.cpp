@@ -7,7 +7,10 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include "vtConexaoLocal.h"
+
 #include <gtest/gtest.h>
+#include <thread>
 
 using testsupport::AppFixture;
 
@@ -105,4 +108,63 @@ TEST_F(ConexaoTest, PlatformReconnectionLogsInSilentlyWhenLoggedOut)
     // Already logged in: no new login.
     ASSERT_TRUE(FPrincipal->ReconectarNuvemSeguro());
     EXPECT_EQ(Http->Requests().size(), 1);
+}
+
+// A server that refuses the login is told in the memo in its own words: the
+// pause would otherwise read "waiting for the network" forever.
+TEST_F(ConexaoTest, RefusedLoginIsToldNotWaitedFor)
+{
+    const QString senhaErrada = QStringLiteral("senha-errada-7319");
+    WriteAmbientesIni(DefaultAmbientes().replace(QStringLiteral("senha=%1\n").arg(testsupport::Servers().PgPassword),
+                                                 QStringLiteral("senha=%1\n").arg(senhaErrada)));
+    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName));
+    CreateModules();
+    EXPECT_FALSE(FPrincipal->ReconectarLocal());
+    EXPECT_FALSE(FPrincipal->UltimoErroConexao().isEmpty());
+    FPrincipal->TratarErroTimers("Inicialização", "Aguardando rede inicial");
+    FPrincipal->tmrPausarAposErroTimer();
+    EXPECT_TRUE(FPrincipal->PausaAtiva());
+    const QString memo = FPrincipal->Memo1->toPlainText();
+    EXPECT_TRUE(memo.contains(" [Reconectar] ")) << memo.toStdString();
+    EXPECT_TRUE(memo.contains("password authentication failed")) << memo.toStdString();
+    EXPECT_FALSE(memo.contains(senhaErrada));
+    EXPECT_FALSE(FPrincipal->Label1->text().contains(senhaErrada));
+
+    // The network's failures keep reading as waiting for it.
+    WriteAmbientesIni(DefaultAmbientes());
+    DestroyModules();
+    CreateModules();
+    DM1->ZConnection1.Port = 1;
+    DMConexao->DBPostgres.Port = 1;
+    EXPECT_FALSE(FPrincipal->ReconectarLocal());
+    EXPECT_TRUE(FPrincipal->UltimoErroConexao().isEmpty()) << FPrincipal->UltimoErroConexao().toStdString();
+}
+
+// Records reach the local connection of their own thread: the main thread's
+// is the connection module's, a worker's is its own copy.
+TEST_F(ConexaoTest, EachThreadGetsItsOwnLocalConnection)
+{
+    WriteAmbientesIni(DefaultAmbientes());
+    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName));
+    CreateModules();
+    ASSERT_TRUE(FPrincipal->ReconectarLocal());
+    EXPECT_EQ(&DM1->GetConn(), &DMConexao->DBPostgres);
+
+    bool propria = false, aberta = false;
+    QString semRegistro;
+    std::thread trabalhador([&] {
+        try {
+            DM1->GetConn();
+        } catch (const std::exception& e) {
+            semRegistro = plat::ErrorMessage(e);
+        }
+        vt::TConexaoLocal::TCopiaDaThread copia(DMConexao->DBPostgres);
+        propria = &DM1->GetConn() == &copia.Conexao() && &copia.Conexao() != &DMConexao->DBPostgres;
+        aberta = copia.Conexao().Connected() && copia.Conexao().Database == PgName;
+    });
+    trabalhador.join();
+    EXPECT_EQ(semRegistro, "Nenhuma conexão local registrada nesta thread");
+    EXPECT_TRUE(propria);
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(&DM1->GetConn(), &DMConexao->DBPostgres);
 }
