@@ -122,10 +122,6 @@ QString ErroSetValue(const PropInfo& p, const QString& message);
 // Campo, declared name) is `aNamePg`, ASCII case ignored; the first in declaration
 // order wins. The MySQL column is never looked at. Null when none matches.
 const PropInfo* GetPropriedade(const ClassInfo& type, const QString& aNamePg);
-// ASCII lower case and comparison with ASCII case ignored: how names are compared
-// everywhere in the mapping.
-QString LowerAscii(const QString& text);
-bool SameTextAscii(QStringView a, QStringView b);
 
 // Process-wide cache of SQL fragments by key. A missing entry is built by the caller
 // outside the lock and stored under it; two threads may store the same key, and the
