@@ -45,21 +45,6 @@ bool DataZero(const Variant& valor, bool dataValorada, const plat::TDBField& f)
     }
 }
 
-bool TipoInteiro(int id)
-{
-    switch (id) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: return true;
-    default: return false;
-    }
-}
-
 // A number in the C form the drivers write exact numerics in ("-1234.5600"), read as
 // Qt reads it; the plain forms skip Qt's general reader, which a large read feels.
 bool NumeroDoTexto(const QString& texto, double& d)

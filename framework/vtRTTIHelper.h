@@ -109,6 +109,8 @@ void cSetValueNormal(const PropInfo& p, bool isPg, const plat::TDBField& Field, 
 void cSetValueNormal(const PropInfo& p, bool isPg, const plat::TDBField& Field, TvtEntidade& Instance,
                      bool FotoBytea, bool Pfx);
 void cSetValueNullable(const PropInfo& p, bool isPg, const plat::TDBField& Field, TvtEntidade& Instance);
+// A value or column of this Qt type id is a whole number (any width, signed or not).
+bool TipoInteiro(int idTipo);
 // A Variant (a spreadsheet cell) into any property. Every failure is raised again as
 // "Erro no SetValue() da propriedade [name]" CR LF and the failure's message.
 void cSetValueVariant(const PropInfo& p, const Variant& AValue, TvtEntidade& AInstance);
