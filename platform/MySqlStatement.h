@@ -64,8 +64,5 @@ private:
     QString FErro;
 };
 
-// ":name" placeholders into "?", outside quotes and PostgreSQL-style casts;
-// `nomes` gets the name of each "?" in order (a name may repeat).
-QString PlaceholdersPosicionais(const QString& sql, QStringList& nomes);
 
 }
