@@ -163,24 +163,6 @@ void cSetValueNormal(const PropInfo& p, bool isPg, const plat::TDBField& Field, 
     }
 }
 
-bool TipoInteiro(int idTipo)
-{
-    switch (idTipo) {
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: return true;
-    default: return false;
-    }
-}
-
 void cSetValueNullable(const PropInfo& p, bool isPg, const plat::TDBField& Field, TvtEntidade& Instance)
 {
     if (!IsNullable(p))
