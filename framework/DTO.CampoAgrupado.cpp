@@ -1,8 +1,10 @@
 #include "DTO.CampoAgrupado.h"
 
+#include "TextoAscii.h"
+
 namespace vt {
 
-TCampoAgrupado::TCampoAgrupado(const QString& aNome, TCAType aTipo) : Nome(aNome.toLower()), Tipo(aTipo) {}
+TCampoAgrupado::TCampoAgrupado(const QString& aNome, TCAType aTipo) : Nome(plat::LowerAscii(aNome)), Tipo(aTipo) {}
 
 void LiberaCampoAgrupador(TCamposAgrupado& aCAs)
 {

@@ -1,8 +1,10 @@
 #include "DTO.CampoOrder.h"
 
+#include "TextoAscii.h"
+
 namespace vt {
 
-TCampoOrder::TCampoOrder(const QString& aNome, TCOType aTipo) : Nome(aNome.toLower()), Tipo(aTipo) {}
+TCampoOrder::TCampoOrder(const QString& aNome, TCOType aTipo) : Nome(plat::LowerAscii(aNome)), Tipo(aTipo) {}
 
 std::unique_ptr<TCampoOrder> CampoOrder(const QString& aNome, TCOType aTipo, bool aAdicionaAlias)
 {

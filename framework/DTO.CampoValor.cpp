@@ -1,5 +1,6 @@
 #include "DTO.CampoValor.h"
 
+#include "TextoAscii.h"
 #include "vtFormatSettings.h"
 #include "vtFuncoesSQL.h"
 #include "vtRTTIHelper.h"
@@ -82,7 +83,7 @@ QString Condicao(TCVWhere w, bool IsPG, const QString& C, const QString& V)
 } // namespace
 
 TCampoValor::TCampoValor(const QString& aNome, TCVType aTipo, TCVWhere aTipoWhere)
-    : Nome(aNome.toLower()), Tipo(aTipo), TipoWhere(aTipoWhere)
+    : Nome(plat::LowerAscii(aNome)), Tipo(aTipo), TipoWhere(aTipoWhere)
 {
 }
 

@@ -43,7 +43,7 @@ void TvtDAOBase::InsertOrUpdatePg(TvtEntidade& aValue)
     QString sql;
     FSQl.MontaTable(aValue, sql, params);
     {
-        TvtPoolQuery::TAluguel q(Conn(), sql, FQuery->ConexaoEfemera());
+        auto q = TvtPoolQuery::Alugar(Conn(), sql, FQuery->ConexaoEfemera());
         TvtEditorRegistro editor(*q, FRtti);
         AplicaParamsEm(*q, params);
         q->Open();
@@ -59,7 +59,7 @@ void TvtDAOBase::InsertOrUpdatePg(TvtEntidade& aValue)
     params.clear();
     sql.clear();
     FSQl.SelectItem(aValue, sql, params);
-    TvtPoolQuery::TAluguel q(Conn(), sql, FQuery->ConexaoEfemera());
+    auto q = TvtPoolQuery::Alugar(Conn(), sql, FQuery->ConexaoEfemera());
     AplicaParamsEm(*q, params);
     q->Open();
     if (!q->IsEmpty())
@@ -73,7 +73,7 @@ void TvtDAOBase::GarantePKPg(TvtEntidade& aValue)
         return;
     const QString sql = QStringLiteral("select nextval(pg_get_serial_sequence(") + TvtFuncoesSQL::Citado(tabela, true) +
                         QStringLiteral(", ") + TvtFuncoesSQL::Citado(coluna, true) + QStringLiteral("))");
-    TvtPoolQuery::TAluguel q(Conn(), sql, FQuery->ConexaoEfemera());
+    auto q = TvtPoolQuery::Alugar(Conn(), sql, FQuery->ConexaoEfemera());
     q->Open();
     const int64_t id = q->IsEmpty() ? 0 : q->Fields().front()->AsLargeInt();
     // A key of 0 would be written as it is and clash with the next row that gets it.

@@ -129,7 +129,7 @@ bool TvtDAOBase::ForaDoPool(const TvtParams& AParams) const
 
 void TvtDAOBase::ExecutaPeloPool(const QString& aSQL, const TvtParams& AParams)
 {
-    TvtPoolQuery::TAluguel q(Conn(), aSQL, ForaDoPool(AParams));
+    auto q = TvtPoolQuery::Alugar(Conn(), aSQL, ForaDoPool(AParams));
     AplicaParamsEm(*q, AParams);
     q->ExecSQL();
 }
@@ -255,7 +255,7 @@ void TvtDAOBase::Find(int32_t Limit)
         QString sql = SQLComWhere();
         if (Limit > 0)
             sql += QStringLiteral(" limit %1 ").arg(Limit);
-        TvtPoolQuery::TAluguel q(Conn(), sql, ForaDoPool(FParams));
+        auto q = TvtPoolQuery::Alugar(Conn(), sql, ForaDoPool(FParams));
         AplicaParamsEm(*q, FParams);
         const qint64 montado = diagnostico ? relogio.elapsed() : 0;
         q->Open();

@@ -1,23 +1,11 @@
 #include "vtFuncoesSQL.h"
 
+#include "TextoAscii.h"
 #include "vtZLib.h"
 
 namespace vt {
 
 std::function<void(const QString&)> vtLogDiagnostico;
-
-namespace {
-
-QString asciiLower(const QString& s)
-{
-    QString out = s;
-    for (QChar& c : out)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return out;
-}
-
-} // namespace
 
 QString TvtFuncoesSQL::ToGZIP(const QString& aTexto)
 {
@@ -59,7 +47,7 @@ int TvtFuncoesSQL::UltimaPosicao(const QString& AAgulha, const QString& APalheir
 {
     if (AAgulha.isEmpty())
         return 0;
-    const qsizetype at = asciiLower(APalheiro).lastIndexOf(asciiLower(AAgulha));
+    const qsizetype at = plat::LowerAscii(APalheiro).lastIndexOf(plat::LowerAscii(AAgulha));
     return at < 0 ? 0 : int(at + 1);
 }
 

@@ -1,5 +1,6 @@
 #include "vtJson.builders.h"
 
+#include "TextoAscii.h"
 #include "vtJson.utils.h"
 #include "vtRTTIHelper.h"
 
@@ -583,7 +584,7 @@ std::shared_ptr<const ClassMeta> buildMeta(const ClassInfo& cls)
         key += u':';
         QString lookup = aAliasCampo(p);
         if (lookup.isEmpty())
-            lookup = LowerAscii(FieldNamePg(p));
+            lookup = plat::LowerAscii(FieldNamePg(p));
         const bool canonical = GetPropriedade(cls, lookup) == &p;
         meta->members.push_back({&p, key, p.kind(), lookup, canonical});
     }
@@ -782,7 +783,7 @@ const PropInfo* memberProperty(const ClassInfo& cls, const ClassMeta& meta, size
 {
     if (i < meta.members.size()) {
         const TPropMeta& m = meta.members[i];
-        if (m.Canonical && SameTextAscii(name, m.Lookup))
+        if (m.Canonical && plat::SameTextAscii(name, m.Lookup))
             return m.Prop;
     }
     return GetPropriedade(cls, name);

@@ -2,70 +2,23 @@
 
 #include "DBComponents.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <unordered_set>
 #include <vector>
 
 namespace vt {
 
 namespace {
 
-// ------------------------------------------------------------ thread serials
-
-// Threads are known by serial numbers handed out on first use. A thread's serial is
-// struck from the living set when its thread-local mark is destroyed, that is when
-// the thread ends. The main thread is never struck: its mark dies only at exit.
-struct RegistroThreads {
-    std::mutex lock;
-    std::unordered_set<uint64_t> vivas;
-    uint64_t proxima = 1;
-};
-
-RegistroThreads& Registro()
-{
-    // Never freed: marks of other threads may be destroyed during process exit.
-    static RegistroThreads* registro = new RegistroThreads;
-    return *registro;
-}
-
-// Taken during static initialisation, which runs on the main thread.
-const std::thread::id gThreadPrincipal = std::this_thread::get_id();
-
-struct MarcaThread {
-    uint64_t serial;
-    bool principal;
-
-    MarcaThread() : principal(std::this_thread::get_id() == gThreadPrincipal)
-    {
-        auto& r = Registro();
-        std::lock_guard<std::mutex> guard(r.lock);
-        serial = r.proxima++;
-        r.vivas.insert(serial);
-    }
-    ~MarcaThread()
-    {
-        if (principal)
-            return;
-        auto& r = Registro();
-        std::lock_guard<std::mutex> guard(r.lock);
-        r.vivas.erase(serial);
-    }
-};
-
-thread_local MarcaThread tMarca;
-
-// ---------------------------------------------------------------------- pool
-
 struct TEntrada {
-    QString Chave;
     uint64_t Conn = 0;  // serial of the connection the query was made for
+    QString SQL;
     std::unique_ptr<plat::TDBQuery> Query;
     bool EmUso = false;
+    bool Esquecida = false;
     int64_t Uso = 0;
-    uint64_t Thread = 0;
 
     TEntrada() = default;
     TEntrada(const TEntrada&) = delete;
@@ -83,36 +36,77 @@ struct TEntrada {
 
 using ListaEntradas = std::vector<std::unique_ptr<TEntrada>>;
 
+// One thread's entries. Only that thread adds entries or frees them; another thread
+// reads them, marks them forgotten or takes a rented one off the list (its renter
+// frees it), always under the pool's lock.
+struct TPoolThread {
+    uint64_t Thread = 0;
+    ListaEntradas Itens;
+    int64_t Contador = 0;
+    bool TemEsquecidas = false;
+};
+
 struct EstadoPool {
     std::mutex lock;
-    std::unique_ptr<ListaEntradas> itens = std::make_unique<ListaEntradas>();
-    int64_t contador = 0;
+    std::vector<TPoolThread*> threads;  // the living threads that used the pool
+    uint64_t proxima = 1;
 };
 
 EstadoPool& Pool()
 {
-    // Never freed, so a query given back during process exit still finds the lock;
-    // the entries themselves go at exit (Finalizador).
+    // Never freed: threads may end, and give queries back, during process exit.
     static EstadoPool* pool = new EstadoPool;
     return *pool;
 }
 
-// At exit the idle queries are freed; rented ones are left to their renters, and
-// from then on every rent is outside the pool.
-struct Finalizador {
-    Finalizador() { Pool(); }
-    ~Finalizador()
+// Rented entries go to their renters, who free them when giving them back.
+void SoltarAlugadas(ListaEntradas& itens)
+{
+    for (auto& e : itens)
+        if (e->EmUso)
+            (void)e->Query.release();
+}
+
+// Plain values, so they can still be read after the thread's guard is gone.
+thread_local uint64_t tSerial = 0;
+thread_local bool tEncerrada = false;
+
+// Made on a thread's first use of the pool; its destructor runs on that thread when
+// it ends and frees the thread's idle queries there.
+struct GuardaThread {
+    TPoolThread pool;
+
+    GuardaThread()
     {
         auto& p = Pool();
-        std::unique_ptr<ListaEntradas> itens;
         std::lock_guard<std::mutex> guard(p.lock);
-        itens.swap(p.itens);
-        for (auto& e : *itens)
-            if (e->EmUso)
-                (void)e->Query.release();
-        itens.reset();
+        pool.Thread = p.proxima++;
+        tSerial = pool.Thread;
+        p.threads.push_back(&pool);
     }
-} gFinalizador;
+    ~GuardaThread()
+    {
+        ListaEntradas itens;
+        {
+            auto& p = Pool();
+            std::lock_guard<std::mutex> guard(p.lock);
+            std::erase(p.threads, &pool);
+            itens.swap(pool.Itens);
+            tEncerrada = true;
+        }
+        SoltarAlugadas(itens);
+    }
+};
+
+// Null once the thread's entries went (the thread is ending): from then on every rent
+// is outside the pool.
+TPoolThread* PoolDaThread()
+{
+    if (tEncerrada)
+        return nullptr;
+    thread_local GuardaThread guarda;
+    return &guarda.pool;
+}
 
 std::unique_ptr<plat::TDBQuery> NovaQuery(plat::TDBConnection* AConn, const QString& ASQL)
 {
@@ -121,105 +115,97 @@ std::unique_ptr<plat::TDBQuery> NovaQuery(plat::TDBConnection* AConn, const QStr
     return q;
 }
 
+// Moves the entries at the chosen positions out of the list, keeping the order of the
+// rest; the caller frees them outside the lock.
+template <typename Escolhe>
+void Retirar(ListaEntradas& itens, ListaEntradas& retiradas, Escolhe escolhe)
+{
+    auto fim = std::stable_partition(itens.begin(), itens.end(), [&](const auto& e) { return !escolhe(*e); });
+    std::move(fim, itens.end(), std::back_inserter(retiradas));
+    itens.erase(fim, itens.end());
+}
+
+// Runs under the pool's lock, on the owning thread: entries of forgotten connections
+// go, then the least recently rented idle entries beyond the limit. Rented entries are
+// never taken from their renter.
+void Descartar(TPoolThread& pool, ListaEntradas& descartadas)
+{
+    if (pool.TemEsquecidas) {
+        Retirar(pool.Itens, descartadas, [](const TEntrada& e) { return e.Esquecida; });
+        pool.TemEsquecidas = false;
+    }
+    ListaEntradas& itens = pool.Itens;
+    while (itens.size() > size_t(TvtPoolQuery::FLimite)) {
+        auto escolhida = itens.end();
+        int64_t menor = std::numeric_limits<int64_t>::max();
+        for (auto it = itens.begin(); it != itens.end(); ++it)
+            if (!(*it)->EmUso && (*it)->Uso < menor) {
+                menor = (*it)->Uso;
+                escolhida = it;
+            }
+        if (escolhida == itens.end())
+            break;
+        descartadas.push_back(std::move(*escolhida));
+        itens.erase(escolhida);
+    }
+}
+
 } // namespace
+
+TvtPoolQuery::TAluguel& TvtPoolQuery::TAluguel::operator=(TAluguel&& AOutro) noexcept
+{
+    if (this != &AOutro) {
+        Devolver(FQuery);
+        FQuery = AOutro.FQuery;
+        AOutro.FQuery = nullptr;
+    }
+    return *this;
+}
 
 uint64_t TvtPoolQuery::ThreadAtual()
 {
-    return tMarca.serial;
+    PoolDaThread();
+    return tSerial;
 }
 
-bool TvtPoolQuery::ThreadViva(uint64_t AThread)
+TvtPoolQuery::TAluguel TvtPoolQuery::Alugar(plat::TDBConnection* AConn, const QString& ASQL, bool AEfemera)
 {
-    auto& r = Registro();
-    std::lock_guard<std::mutex> guard(r.lock);
-    return r.vivas.count(AThread) > 0;
+    return TAluguel(AlugarQuery(AConn, ASQL, AEfemera));
 }
 
-QString TvtPoolQuery::Chave(const plat::TDBConnection* AConn, const QString& ASQL)
+plat::TDBQuery* TvtPoolQuery::AlugarQuery(plat::TDBConnection* AConn, const QString& ASQL, bool AEfemera)
 {
+    TPoolThread* pool = AEfemera || FLimite < 1 ? nullptr : PoolDaThread();
+    if (!pool)
+        return NovaQuery(AConn, ASQL).release();
+
     const uint64_t conn = AConn ? AConn->Id() : 0;
-    return QStringLiteral("%1|%2|")
-               .arg(conn, 8, 16, QLatin1Char('0'))
-               .arg(ThreadAtual(), 8, 16, QLatin1Char('0'))
-               .toUpper()
-           + ASQL;
-}
-
-plat::TDBQuery* TvtPoolQuery::Alugar(plat::TDBConnection* AConn, const QString& ASQL, bool AEfemera)
-{
-    if (AEfemera || FLimite < 1)
-        return NovaQuery(AConn, ASQL).release();
-
-    const QString chave = Chave(AConn, ASQL);
     auto& p = Pool();
-    std::lock_guard<std::mutex> guard(p.lock);
-    if (!p.itens)
-        return NovaQuery(AConn, ASQL).release();
+    {
+        std::lock_guard<std::mutex> guard(p.lock);
+        for (auto& e : pool->Itens)
+            if (!e->EmUso && !e->Esquecida && e->Conn == conn && e->SQL == ASQL) {
+                e->EmUso = true;
+                e->Uso = ++pool->Contador;
+                return e->Query.get();
+            }
+    }
 
-    for (auto& e : *p.itens)
-        if (!e->EmUso && e->Chave == chave) {
-            e->EmUso = true;
-            e->Uso = ++p.contador;
-            return e->Query.get();
-        }
-
+    // Only this thread adds to its list, so the query is made outside the lock.
     auto e = std::make_unique<TEntrada>();
     e->Query = NovaQuery(AConn, ASQL);
-    e->Chave = chave;
-    e->Conn = AConn ? AConn->Id() : 0;
+    e->SQL = ASQL;
+    e->Conn = conn;
     e->EmUso = true;
-    e->Uso = ++p.contador;
-    e->Thread = ThreadAtual();
     plat::TDBQuery* query = e->Query.get();
-    p.itens->push_back(std::move(e));
-    DescartarExcedente();
+    ListaEntradas descartadas;
+    {
+        std::lock_guard<std::mutex> guard(p.lock);
+        e->Uso = ++pool->Contador;
+        pool->Itens.push_back(std::move(e));
+        Descartar(*pool, descartadas);
+    }
     return query;
-}
-
-// Runs under the pool's lock, on the thread that just added an entry.
-void TvtPoolQuery::DescartarExcedente()
-{
-    ListaEntradas& itens = *Pool().itens;
-    const uint64_t atual = ThreadAtual();
-
-    // Idle entries of threads that have ended; each other thread is asked once.
-    std::unordered_set<uint64_t> vivas, mortas;
-    for (size_t i = itens.size(); i-- > 0;) {
-        const uint64_t t = itens[i]->Thread;
-        if (t == atual || vivas.count(t))
-            continue;
-        if (!mortas.count(t)) {
-            if (ThreadViva(t)) {
-                vivas.insert(t);
-                continue;
-            }
-            mortas.insert(t);
-        }
-        if (!itens[i]->EmUso)
-            itens.erase(itens.begin() + ptrdiff_t(i));
-    }
-
-    // The per-thread limit: drop the least recently rented idle entries; rented ones
-    // are never taken from their renter.
-    int64_t quantas = 0;
-    for (const auto& e : itens)
-        if (e->Thread == atual)
-            ++quantas;
-    while (quantas > FLimite) {
-        int64_t menor = std::numeric_limits<int64_t>::max();
-        ptrdiff_t escolhida = -1;
-        for (size_t i = 0; i < itens.size(); ++i) {
-            const auto& e = itens[i];
-            if (e->Thread == atual && !e->EmUso && e->Uso < menor) {
-                menor = e->Uso;
-                escolhida = ptrdiff_t(i);
-            }
-        }
-        if (escolhida < 0)
-            break;
-        itens.erase(itens.begin() + escolhida);
-        --quantas;
-    }
 }
 
 void TvtPoolQuery::Devolver(plat::TDBQuery* AQuery)
@@ -241,21 +227,35 @@ void TvtPoolQuery::Devolver(plat::TDBQuery* AQuery)
         resetFalhou = true;
     }
 
+    TPoolThread* propria = PoolDaThread();
+    std::unique_ptr<TEntrada> descartada;
     auto& p = Pool();
     {
         std::lock_guard<std::mutex> guard(p.lock);
-        if (p.itens) {
-            for (auto it = p.itens->begin(); it != p.itens->end(); ++it) {
+        // Its own thread's list first; a handle moved to another thread gives the query
+        // back to the list of the thread that made it.
+        auto devolve = [&](TPoolThread& pool) {
+            for (auto it = pool.Itens.begin(); it != pool.Itens.end(); ++it) {
                 if ((*it)->Query.get() != AQuery)
                     continue;
+                (*it)->EmUso = false;
                 // A query that could not be reset is not handed out again.
-                if (resetFalhou)
-                    p.itens->erase(it);
-                else
-                    (*it)->EmUso = false;
-                return;
+                if (resetFalhou && &pool == propria) {
+                    descartada = std::move(*it);
+                    pool.Itens.erase(it);
+                } else if (resetFalhou) {
+                    (*it)->Esquecida = true;
+                    pool.TemEsquecidas = true;
+                }
+                return true;
             }
-        }
+            return false;
+        };
+        if (propria && devolve(*propria))
+            return;
+        for (TPoolThread* t : p.threads)
+            if (t != propria && devolve(*t))
+                return;
     }
     delete AQuery;
 }
@@ -265,17 +265,24 @@ void TvtPoolQuery::LimparConexao(const plat::TDBConnection* AConn)
     if (!AConn)
         return;
     const uint64_t conn = AConn->Id();
+    TPoolThread* propria = PoolDaThread();
+    ListaEntradas descartadas;
     auto& p = Pool();
     std::lock_guard<std::mutex> guard(p.lock);
-    if (!p.itens)
-        return;
-    ListaEntradas& itens = *p.itens;
-    for (size_t i = itens.size(); i-- > 0;) {
-        if (itens[i]->Conn != conn)
+    for (TPoolThread* t : p.threads) {
+        ListaEntradas alugadas;
+        Retirar(t->Itens, alugadas, [&](const TEntrada& e) { return e.Conn == conn && e.EmUso; });
+        SoltarAlugadas(alugadas);
+        if (t == propria) {
+            Retirar(t->Itens, descartadas, [&](const TEntrada& e) { return e.Conn == conn; });
             continue;
-        if (itens[i]->EmUso)
-            (void)itens[i]->Query.release();  // now its renter's alone
-        itens.erase(itens.begin() + ptrdiff_t(i));
+        }
+        // Another thread's idle query is freed by that thread, never here.
+        for (auto& e : t->Itens)
+            if (e->Conn == conn) {
+                e->Esquecida = true;
+                t->TemEsquecidas = true;
+            }
     }
 }
 
@@ -284,11 +291,10 @@ QList<TvtPoolQuery::TInfoEntrada> TvtPoolQuery::Entradas()
     QList<TInfoEntrada> result;
     auto& p = Pool();
     std::lock_guard<std::mutex> guard(p.lock);
-    if (!p.itens)
-        return result;
-    for (const auto& e : *p.itens)
-        result.append({e->Conn, e->Thread, e->Query ? e->Query->SQL() : QString(), e->EmUso, e->Uso,
-                       e->Query.get()});
+    for (const TPoolThread* t : p.threads)
+        for (const auto& e : t->Itens)
+            result.append({e->Conn, t->Thread, e->Query ? e->Query->SQL() : QString(), e->EmUso, e->Uso,
+                           e->Esquecida, e->Query.get()});
     return result;
 }
 

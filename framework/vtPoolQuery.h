@@ -4,6 +4,10 @@
 // text on the same connection and the same thread. Connections and threads are told
 // apart by serial numbers that are never reused, so a query is never handed to
 // another thread or to a connection that merely took the place of a freed one.
+//
+// A query belongs to the thread that made it (Qt Sql objects are freed by their own
+// thread): each thread frees its own entries when it ends, and no thread frees an
+// idle query of another.
 
 #include <QList>
 #include <QString>
@@ -22,22 +26,12 @@ public:
     // of that thread goes.
     static constexpr int32_t FLimite = 128;
 
-    // A query on AConn whose text is ASQL. AEfemera asks for one outside the pool
-    // (statements on private or MySQL connections). The renter uses it only on this
-    // thread and gives it back with Devolver, also when the statement fails.
-    static plat::TDBQuery* Alugar(plat::TDBConnection* AConn, const QString& ASQL, bool AEfemera);
-    // Gives a rented query back (null is allowed). A query the pool does not hold
-    // (outside the pool, detached, or after the pool ended) is freed.
-    static void Devolver(plat::TDBQuery* AQuery);
-    // Forgets every entry of a connection that is about to be freed; queries still
-    // rented stay with their renters, who free them through Devolver.
-    static void LimparConexao(const plat::TDBConnection* AConn);
-
-    // Rents on construction and gives back on destruction.
+    // A rented query, given back when the handle goes. Used and given back on the
+    // thread that rented it; moving it hands the rent on.
     class TAluguel {
     public:
-        TAluguel(plat::TDBConnection* AConn, const QString& ASQL, bool AEfemera)
-            : FQuery(Alugar(AConn, ASQL, AEfemera)) {}
+        TAluguel(TAluguel&& AOutro) noexcept : FQuery(AOutro.FQuery) { AOutro.FQuery = nullptr; }
+        TAluguel& operator=(TAluguel&& AOutro) noexcept;
         ~TAluguel() { Devolver(FQuery); }
         TAluguel(const TAluguel&) = delete;
         TAluguel& operator=(const TAluguel&) = delete;
@@ -46,16 +40,30 @@ public:
         plat::TDBQuery* get() const { return FQuery; }
 
     private:
+        friend class TvtPoolQuery;
+        explicit TAluguel(plat::TDBQuery* AQuery) : FQuery(AQuery) {}
         plat::TDBQuery* FQuery;
     };
 
-    // What the pool holds, in list order; for diagnostics and tests.
+    // A query on AConn whose text is ASQL. AEfemera asks for one outside the pool
+    // (statements on private or MySQL connections).
+    static TAluguel Alugar(plat::TDBConnection* AConn, const QString& ASQL, bool AEfemera);
+
+    // Forgets every entry of a connection that is about to be freed. The calling
+    // thread's idle entries are freed now; rented ones stay with their renters, who
+    // free them when giving them back; idle entries of other threads are only marked,
+    // and their own thread frees them at its next rent or when it ends.
+    static void LimparConexao(const plat::TDBConnection* AConn);
+
+    // What the pool holds, thread by thread, each thread's in list order; for
+    // diagnostics and tests.
     struct TInfoEntrada {
         uint64_t Conexao = 0;  // the connection's serial number
         uint64_t Thread = 0;   // the serial number of the thread that created it
         QString SQL;
         bool EmUso = false;
         int64_t Uso = 0;       // stamp of the last rent
+        bool Esquecida = false;  // its connection was forgotten; its thread frees it
         const plat::TDBQuery* Query = nullptr;
     };
     static QList<TInfoEntrada> Entradas();
@@ -63,9 +71,10 @@ public:
     static uint64_t ThreadAtual();
 
 private:
-    static QString Chave(const plat::TDBConnection* AConn, const QString& ASQL);
-    static bool ThreadViva(uint64_t AThread);
-    static void DescartarExcedente();
+    static plat::TDBQuery* AlugarQuery(plat::TDBConnection* AConn, const QString& ASQL, bool AEfemera);
+    // Gives a rented query back (null is allowed). A query the pool does not hold
+    // (outside the pool, detached, or after its thread's entries went) is freed.
+    static void Devolver(plat::TDBQuery* AQuery);
 };
 
 } // namespace vt

@@ -1,13 +1,15 @@
 #include "vtQuery.h"
 
 #include "DBComponents.h"
+#include "SqlParams.h"
+#include "TextoAscii.h"
 #include "vtPoolQuery.h"
 
 namespace vt {
 
 namespace {
 
-// A word of the statement outside quotes and parentheses, lower-cased.
+// A word of the statement outside quotes, comments and parentheses, lower-cased.
 struct Palavra {
     QString texto;
     qsizetype inicio;
@@ -17,21 +19,14 @@ QList<Palavra> PalavrasDoTopo(const QString& sql, bool mysql)
 {
     QList<Palavra> palavras;
     int nivel = 0;
-    QChar aspa;
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n;) {
-        const QChar c = sql.at(i);
-        if (!aspa.isNull()) {
-            if (mysql && c == u'\\')
-                ++i;  // MySQL escapes inside quotes
-            else if (c == aspa)
-                aspa = QChar();
-            ++i;
+        if (const qsizetype inerte = plat::SqlTrechoInerte(sql, i, mysql)) {
+            i += inerte;
             continue;
         }
-        if (c == u'\'' || c == u'"' || c == u'`') {
-            aspa = c;
-        } else if (c == u'(') {
+        const QChar c = sql.at(i);
+        if (c == u'(') {
             ++nivel;
         } else if (c == u')') {
             --nivel;
@@ -40,7 +35,7 @@ QList<Palavra> PalavrasDoTopo(const QString& sql, bool mysql)
             while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_'))
                 ++j;
             if (nivel == 0)
-                palavras.append({sql.mid(i, j - i).toLower(), i});
+                palavras.append({plat::LowerAscii(sql.mid(i, j - i)), i});
             i = j;
             continue;
         }

@@ -9,6 +9,25 @@
 
 namespace vt {
 
+// Here, beside the fast row copy, so the copy of every cell of a large read has it inline.
+bool TipoInteiro(int idTipo)
+{
+    switch (idTipo) {
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return true;
+    default: return false;
+    }
+}
+
 namespace {
 
 bool CampoDeData(const plat::TDBField& f)
@@ -42,21 +61,6 @@ bool DataZero(const Variant& valor, bool dataValorada, const plat::TDBField& f)
     case QMetaType::QDate: return DateOf(d) == 0;
     case QMetaType::QTime: return TimeOf(d) == 0;
     default: return d == 0;
-    }
-}
-
-bool TipoInteiro(int id)
-{
-    switch (id) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: return true;
-    default: return false;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "vtRTTI.h"
 
 #include "DBComponents.h"
+#include "TextoAscii.h"
 #include "vtBlob.h"
 #include "vtException.h"
 #include "vtExcelReader.h"
@@ -318,7 +319,7 @@ QString TvtRTTIBase::GetNomeCampo(const QString& aCampo) const
 {
     if (const PropInfo* p = GetPropriedade(FType, aCampo))
         return FPg ? FieldNamePg(*p) : FieldNameMy(*p);
-    const QString nome = LowerAscii(aCampo);
+    const QString nome = plat::LowerAscii(aCampo);
     if (!IdentificadorSimples(nome))
         CampoInvalido(aCampo);
     return nome;
@@ -374,9 +375,9 @@ const TvtRTTIBase& TvtRTTIBase::TableName(QString& aTableName, bool SetAlias) co
         const Tabela* tabela = FType.tabela();
         if (!tabela)
             return;
-        t = LowerAscii(FPg ? tabela->NamePg : tabela->NameMy);
+        t = plat::LowerAscii(FPg ? tabela->NamePg : tabela->NameMy);
         if (SetAlias && !tabela->Alias.isEmpty())
-            t += u' ' + LowerAscii(tabela->Alias);
+            t += u' ' + plat::LowerAscii(tabela->Alias);
     });
     return *this;
 }
@@ -386,9 +387,9 @@ const TvtRTTIBase& TvtRTTIBase::JoinTables(QString& aJoinTables) const
     aJoinTables.clear();
     ComCache(aJoinTables, QStringLiteral("JoinTables"), [&](QString& t) {
         if (FPg && FType.relacionamentoPg())
-            t = LowerAscii(FType.relacionamentoPg()->Join);
+            t = plat::LowerAscii(FType.relacionamentoPg()->Join);
         else if (!FPg && FType.relacionamentoMy())
-            t = LowerAscii(FType.relacionamentoMy()->Join);
+            t = plat::LowerAscii(FType.relacionamentoMy()->Join);
     });
     return *this;
 }

@@ -13,24 +13,6 @@ namespace vt {
 
 namespace {
 
-bool isIntegerField(const plat::TDBField& f)
-{
-    switch (f.DataType().id()) {
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: return true;
-    default: return false;
-    }
-}
-
 bool isDateField(const plat::TDBField& f)
 {
     const int id = f.DataType().id();
@@ -133,7 +115,7 @@ void cSetValueNormal(const PropInfo& p, bool isPg, const plat::TDBField& Field, 
         if (Field.IsNull())
             return;
         const bool wide = p.kind() == ValueKind::Int64;
-        if (isIntegerField(Field)) {
+        if (TipoInteiro(Field.DataType().id())) {
             p.setValue(Instance, wide ? Variant(Field.AsLargeInt()) : Variant(Field.AsInteger()));
             return;
         }

@@ -1,5 +1,6 @@
 #include "vtRTTIHelper.h"
 
+#include "TextoAscii.h"
 #include "vtBlob.h"
 #include "vtException.h"
 #include "vtJson.utils.h"
@@ -37,31 +38,6 @@ bool isZero(const Variant& v)
 
 } // namespace
 
-bool SameTextAscii(QStringView a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode(), y = b[i].unicode();
-        if (x >= u'A' && x <= u'Z')
-            x += 32;
-        if (y >= u'A' && y <= u'Z')
-            y += 32;
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-QString LowerAscii(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return out;
-}
-
 bool EhCampo(const PropInfo& p) { return p.campo() != nullptr; }
 bool EhChavePrimariaPg(const PropInfo& p) { return p.has(PKPg); }
 bool EhChavePrimariaMy(const PropInfo& p) { return p.has(PKMy); }
@@ -89,21 +65,21 @@ bool IsDate(const PropInfo& p) { return p.kind() == ValueKind::NullableDate || p
 bool IsDateTime(const PropInfo& p) { return p.kind() == ValueKind::NullableDateTime; }
 bool IsTime(const PropInfo& p) { return p.kind() == ValueKind::NullableTime; }
 
-QString FieldNamePg(const PropInfo& p) { return p.campo() ? LowerAscii(p.campo()->NamePg) : p.name(); }
-QString FieldNameMy(const PropInfo& p) { return p.campo() ? LowerAscii(p.campo()->NameMy) : p.name(); }
-QString FieldAliasPg(const PropInfo& p) { return p.campo() ? LowerAscii(p.campo()->AliasPg) : QString(); }
-QString FieldAliasMy(const PropInfo& p) { return p.campo() ? LowerAscii(p.campo()->AliasMy) : QString(); }
+QString FieldNamePg(const PropInfo& p) { return p.campo() ? plat::LowerAscii(p.campo()->NamePg) : p.name(); }
+QString FieldNameMy(const PropInfo& p) { return p.campo() ? plat::LowerAscii(p.campo()->NameMy) : p.name(); }
+QString FieldAliasPg(const PropInfo& p) { return p.campo() ? plat::LowerAscii(p.campo()->AliasPg) : QString(); }
+QString FieldAliasMy(const PropInfo& p) { return p.campo() ? plat::LowerAscii(p.campo()->AliasMy) : QString(); }
 
 QString aAliasCampo(const PropInfo& p)
 {
-    return p.campo() && p.aliasCampo() ? LowerAscii(p.aliasCampo()->Alias) : QString();
+    return p.campo() && p.aliasCampo() ? plat::LowerAscii(p.aliasCampo()->Alias) : QString();
 }
 
 QString NomeCampo(const PropInfo& p, bool isPG, bool AliasTable)
 {
     const QString name = isPG ? FieldNamePg(p) : FieldNameMy(p);
     const QString alias = isPG ? FieldAliasPg(p) : FieldAliasMy(p);
-    return LowerAscii(AliasTable && !alias.isEmpty() ? alias + u'.' + name : name);
+    return plat::LowerAscii(AliasTable && !alias.isEmpty() ? alias + u'.' + name : name);
 }
 
 QString NomeAndAlias(const PropInfo& p, bool isPG)
@@ -114,13 +90,13 @@ QString NomeAndAlias(const PropInfo& p, bool isPG)
     const QString as = aAliasCampo(p);
     if (!as.isEmpty())
         out += QStringLiteral(" as ") + as;
-    return LowerAscii(out);
+    return plat::LowerAscii(out);
 }
 
 QString NomeCampoOrAlias(const PropInfo& p, bool isPG)
 {
     const QString as = aAliasCampo(p);
-    return LowerAscii(as.isEmpty() ? (isPG ? FieldNamePg(p) : FieldNameMy(p)) : as);
+    return plat::LowerAscii(as.isEmpty() ? (isPG ? FieldNamePg(p) : FieldNameMy(p)) : as);
 }
 
 QString JsonName(const PropInfo& p)
@@ -296,7 +272,7 @@ void cSetValueVariant(const PropInfo& p, const Variant& AValue, TvtEntidade& AIn
 const PropInfo* GetPropriedade(const ClassInfo& type, const QString& aNamePg)
 {
     for (const PropInfo& p : type.properties())
-        if (SameTextAscii(lookupName(p), aNamePg))
+        if (plat::SameTextAscii(lookupName(p), aNamePg))
             return &p;
     return nullptr;
 }

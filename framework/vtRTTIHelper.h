@@ -109,6 +109,8 @@ void cSetValueNormal(const PropInfo& p, bool isPg, const plat::TDBField& Field, 
 void cSetValueNormal(const PropInfo& p, bool isPg, const plat::TDBField& Field, TvtEntidade& Instance,
                      bool FotoBytea, bool Pfx);
 void cSetValueNullable(const PropInfo& p, bool isPg, const plat::TDBField& Field, TvtEntidade& Instance);
+// A value or column of this Qt type id is a whole number (any width, signed or not).
+bool TipoInteiro(int idTipo);
 // A Variant (a spreadsheet cell) into any property. Every failure is raised again as
 // "Erro no SetValue() da propriedade [name]" CR LF and the failure's message.
 void cSetValueVariant(const PropInfo& p, const Variant& AValue, TvtEntidade& AInstance);
@@ -122,10 +124,6 @@ QString ErroSetValue(const PropInfo& p, const QString& message);
 // Campo, declared name) is `aNamePg`, ASCII case ignored; the first in declaration
 // order wins. The MySQL column is never looked at. Null when none matches.
 const PropInfo* GetPropriedade(const ClassInfo& type, const QString& aNamePg);
-// ASCII lower case and comparison with ASCII case ignored: how names are compared
-// everywhere in the mapping.
-QString LowerAscii(const QString& text);
-bool SameTextAscii(QStringView a, QStringView b);
 
 // Process-wide cache of SQL fragments by key. A missing entry is built by the caller
 // outside the lock and stored under it; two threads may store the same key, and the

@@ -1,6 +1,7 @@
 #include "DBComponents.h"
 #include "SqlTrace.h"
 #include "MySqlStatement.h"
+#include "SqlParams.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -79,45 +80,6 @@ QVariant ToBindable(const QVariant& v)
     default:
         return v;
     }
-}
-
-bool IsNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_';
-}
-
-// The ":name" placeholders of a statement, in order of first appearance,
-// skipping quoted text and PostgreSQL casts ("::text").
-QStringList ParamNames(const QString& sql)
-{
-    QStringList names;
-    QSet<QString> seen;  // statements of batched writes carry thousands
-    QChar quote;
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"' || c == u'`') {
-            quote = c;
-            continue;
-        }
-        if (c == u':' && (i == 0 || sql.at(i - 1) != u':') && i + 1 < n && IsNameChar(sql.at(i + 1))) {
-            qsizetype j = i + 1;
-            while (j < n && IsNameChar(sql.at(j)))
-                ++j;
-            const QString name = sql.mid(i + 1, j - i - 1);
-            if (!seen.contains(name.toLower())) {
-                seen.insert(name.toLower());
-                names << name;
-            }
-            i = j - 1;
-        }
-    }
-    return names;
 }
 
 QString QuoteIdent(const QString& name, bool mysql)
@@ -603,7 +565,7 @@ void TDBQuery::SetSQL(const QString& sql)
         old.insert(o.Name.toLower(), o.Value);
     FParams.clear();
     FParamIndex.clear();
-    for (const QString& name : ParamNames(sql)) {
+    for (const QString& name : SqlParamNames(sql, FConnection && FConnection->IsMySQL())) {
         FParamIndex.insert(name.toLower(), int(FParams.size()));
         FParams.append(TDBParam{name, old.value(name.toLower())});
     }

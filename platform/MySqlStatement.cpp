@@ -18,11 +18,6 @@ MYSQL_STMT* Stmt(void* p)
     return static_cast<MYSQL_STMT*>(p);
 }
 
-bool IsNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_';
-}
-
 MYSQL* Handle(const QSqlDatabase& db)
 {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
@@ -52,39 +47,6 @@ bool SessaoPerdida(MYSQL* mysql, unsigned int codigo)
 bool MySqlSessaoPerdida(const QSqlDatabase& db, unsigned int codigo)
 {
     return SessaoPerdida(Handle(db), codigo);
-}
-
-QString PlaceholdersPosicionais(const QString& sql, QStringList& nomes)
-{
-    QString out;
-    out.reserve(sql.size());
-    QChar quote;
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            out += c;
-            continue;
-        }
-        if (c == u'\'' || c == u'"' || c == u'`') {
-            quote = c;
-            out += c;
-            continue;
-        }
-        if (c == u':' && (i == 0 || sql.at(i - 1) != u':') && i + 1 < n && IsNameChar(sql.at(i + 1))) {
-            qsizetype j = i + 1;
-            while (j < n && IsNameChar(sql.at(j)))
-                ++j;
-            nomes << sql.mid(i + 1, j - i - 1);
-            out += u'?';
-            i = j - 1;
-            continue;
-        }
-        out += c;
-    }
-    return out;
 }
 
 TMySqlStatement::TMySqlStatement(const QSqlDatabase& db) : FMysql(Handle(db))

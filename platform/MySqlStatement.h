@@ -71,8 +71,5 @@ private:
 // of `db` (Qt's QMYSQL connection): the session with the server is gone.
 bool MySqlSessaoPerdida(const QSqlDatabase& db, unsigned int codigo);
 
-// ":name" placeholders into "?", outside quotes and PostgreSQL-style casts;
-// `nomes` gets the name of each "?" in order (a name may repeat).
-QString PlaceholdersPosicionais(const QString& sql, QStringList& nomes);
 
 }

@@ -2,21 +2,36 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
+#include <stdexcept>
 
 namespace plat {
 
 namespace {
 
+// A message box is a widget, and widgets live on the GUI thread only. Release builds
+// keep this check: the caller's error handling reports it, where a box shown from
+// another thread would bring the program down.
+void ExigeThreadDaInterface()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        throw std::logic_error("Caixa de mensagem pedida fora da thread da interface; "
+                               "uma thread de trabalho avisa por sinal enfileirado");
+}
+
 class TQtPrompt : public TPromptService {
 public:
     void ShowMessage(const QString& text) override
     {
+        ExigeThreadDaInterface();
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
         box.exec();
     }
 
     int MessageBox(const QString& text, const QString& caption, TMsgIcon icon, TMsgButtons buttons) override
     {
+        ExigeThreadDaInterface();
         QMessageBox::Icon qicon = QMessageBox::Information;
         switch (icon) {
         case TMsgIcon::Information: qicon = QMessageBox::Information; break;

@@ -1,6 +1,9 @@
 #pragma once
 // Every message box and question of the program goes through this service, so
 // tests can read the texts and script the answers.
+// Thread rule: the prompt is used, and replaced, from the GUI thread only (the Qt
+// prompt throws std::logic_error elsewhere); a worker reports through a queued
+// signal to the GUI thread, which shows the message.
 #include <QString>
 
 namespace plat {

@@ -16,6 +16,8 @@ struct SqlTraceEntry {
 // Thread-local record of every statement the database layer runs. A test (or
 // a benchmark) opens a Recorder; while it lives, each statement run on this
 // thread is appended to it. Without a recorder nothing is kept.
+// Thread rule: none to keep; each thread has its own recorders and sees only its own
+// statements.
 class SqlTrace {
 public:
     class Recorder {

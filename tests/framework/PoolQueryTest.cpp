@@ -1,11 +1,14 @@
 // The query pool on both real servers: reuse per thread and connection, the
-// per-thread limit, the purge of ended threads, giving queries back; and the
-// counter of live data-access objects.
+// per-thread limit, each thread freeing its own entries, giving queries back; and
+// the counter of live data-access objects.
 #include "QueryBothServers.h"
 #include "vtDAO.h"
 #include "vtPoolQuery.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <future>
+#include <optional>
 #include <thread>
 
 using namespace vt;
@@ -67,27 +70,29 @@ const QString kSql = QStringLiteral("select :n + 1 as v");
 
 TEST_P(PoolQuery, SameThreadAndConnectionReuseTheEarliestIdleEntry)
 {
-    TDBQuery* a = TvtPoolQuery::Alugar(&conn, kSql, false);
-    TDBQuery* b = TvtPoolQuery::Alugar(&conn, kSql, false);
-    ASSERT_NE(a, b);  // both rented at once: two entries
-    EXPECT_EQ(Valor(*a, 1), 2);
-    EXPECT_EQ(Valor(*b, 2), 3);
-    auto entradas = De(conn);
-    ASSERT_EQ(entradas.size(), 2);
-    EXPECT_TRUE(entradas[0].EmUso && entradas[1].EmUso);
-    EXPECT_EQ(entradas[0].Thread, TvtPoolQuery::ThreadAtual());
-
-    TvtPoolQuery::Devolver(b);
-    TvtPoolQuery::Devolver(a);
+    TDBQuery* primeira = nullptr;
+    {
+        auto a = TvtPoolQuery::Alugar(&conn, kSql, false);
+        auto b = TvtPoolQuery::Alugar(&conn, kSql, false);
+        ASSERT_NE(a.get(), b.get());  // both rented at once: two entries
+        EXPECT_EQ(Valor(*a, 1), 2);
+        EXPECT_EQ(Valor(*b, 2), 3);
+        auto entradas = De(conn);
+        ASSERT_EQ(entradas.size(), 2);
+        EXPECT_TRUE(entradas[0].EmUso && entradas[1].EmUso);
+        EXPECT_EQ(entradas[0].Thread, TvtPoolQuery::ThreadAtual());
+        primeira = a.get();
+    }
     // Given back closed and with its values cleared, so nothing leaks into the next rent.
-    EXPECT_FALSE(a->Active());
-    EXPECT_TRUE(a->ParamByName("n").IsNull());
+    EXPECT_FALSE(primeira->Active());
+    EXPECT_TRUE(primeira->ParamByName("n").IsNull());
 
-    TDBQuery* c = TvtPoolQuery::Alugar(&conn, kSql, false);
-    EXPECT_EQ(c, a);
-    EXPECT_EQ(c->SQL(), kSql);
-    EXPECT_EQ(Valor(*c, 41), 42);
-    TvtPoolQuery::Devolver(c);
+    {
+        auto c = TvtPoolQuery::Alugar(&conn, kSql, false);
+        EXPECT_EQ(c.get(), primeira);
+        EXPECT_EQ(c->SQL(), kSql);
+        EXPECT_EQ(Valor(*c, 41), 42);
+    }
     EXPECT_EQ(De(conn).size(), 2);
 }
 
@@ -97,12 +102,12 @@ TEST_P(PoolQuery, KeysTellConnectionsAndLetterCaseApart)
     Configure(outra);
     outra.Connect();
     {
-        TvtPoolQuery::TAluguel a(&conn, kSql, false);
+        auto a = TvtPoolQuery::Alugar(&conn, kSql, false);
         EXPECT_EQ(Valor(*a, 1), 2);
     }
     {
-        TvtPoolQuery::TAluguel upper(&conn, kSql.toUpper(), false);
-        TvtPoolQuery::TAluguel b(&outra, kSql, false);
+        auto upper = TvtPoolQuery::Alugar(&conn, kSql.toUpper(), false);
+        auto b = TvtPoolQuery::Alugar(&outra, kSql, false);
         EXPECT_EQ(Valor(*upper, 2), 3);
         EXPECT_EQ(Valor(*b, 3), 4);
     }
@@ -127,7 +132,7 @@ TEST_P(PoolQuery, AReturnedQueryStaysPreparedOnTheServer)
     const int antes = Pg() ? 0 : contaMy();
 
     for (int i = 0; i < 3; ++i) {
-        TvtPoolQuery::TAluguel q(&conn, sql, false);
+        auto q = TvtPoolQuery::Alugar(&conn, sql, false);
         EXPECT_EQ(Valor(*q, i), 2 * i);
     }
 
@@ -145,7 +150,7 @@ TEST_P(PoolQuery, AReturnedQueryStaysPreparedOnTheServer)
 
 TEST_P(PoolQuery, AnotherThreadGetsItsOwnEntriesWhichGoWhenItEnds)
 {
-    { TvtPoolQuery::TAluguel q(&conn, kSql, false); EXPECT_EQ(Valor(*q, 1), 2); }
+    { auto q = TvtPoolQuery::Alugar(&conn, kSql, false); EXPECT_EQ(Valor(*q, 1), 2); }
     const TDBQuery* daPrincipal = De(conn).at(0).Query;
 
     uint64_t threadOutra = 0;
@@ -158,14 +163,14 @@ TEST_P(PoolQuery, AnotherThreadGetsItsOwnEntriesWhichGoWhenItEnds)
             // The main thread's idle query has the same text and connection but is
             // never handed to this thread.
             {
-                TvtPoolQuery::TAluguel q(&conn, kSql, false);
+                auto q = TvtPoolQuery::Alugar(&conn, kSql, false);
                 naMesmaConexao = q.get();
             }
             // A thread works on a connection of its own.
             TDBConnection propria;
             Configure(propria);
             propria.Connect();
-            TvtPoolQuery::TAluguel q(&propria, kSql, false);
+            auto q = TvtPoolQuery::Alugar(&propria, kSql, false);
             resultado = Valor(*q, 9);
         } catch (const std::exception& e) {
             erro = plat::ErrorMessage(e);
@@ -176,26 +181,26 @@ TEST_P(PoolQuery, AnotherThreadGetsItsOwnEntriesWhichGoWhenItEnds)
     EXPECT_EQ(resultado, 10);
     EXPECT_NE(threadOutra, TvtPoolQuery::ThreadAtual());
     EXPECT_NE(naMesmaConexao, daPrincipal);
-    EXPECT_EQ(DaThread(threadOutra).size(), 2);  // idle, its thread gone
-
-    // The next new entry of any thread sweeps them; the main thread's stay.
-    { TvtPoolQuery::TAluguel q(&conn, QStringLiteral("select 2 as v"), false); }
+    // Its entries went with it, freed by itself; the main thread's stay.
     EXPECT_TRUE(DaThread(threadOutra).isEmpty());
-    EXPECT_EQ(Textos(De(conn)), QStringList({kSql, QStringLiteral("select 2 as v")}));
+    EXPECT_EQ(Textos(De(conn)), QStringList({kSql}));
     EXPECT_EQ(De(conn).at(0).Query, daPrincipal);
 }
 
 TEST_P(PoolQuery, AnEndedThreadsRentedQueryStaysWithItsRenter)
 {
-    TDBQuery* levada = nullptr;
-    std::thread outra([&] { levada = TvtPoolQuery::Alugar(&conn, kSql, false); });
+    std::optional<TvtPoolQuery::TAluguel> levada;
+    uint64_t threadOutra = 0;
+    std::thread outra([&] {
+        threadOutra = TvtPoolQuery::ThreadAtual();
+        levada.emplace(TvtPoolQuery::Alugar(&conn, kSql, false));
+    });
     outra.join();
-    { TvtPoolQuery::TAluguel q(&conn, QStringLiteral("select 3 as v"), false); }
-    auto entradas = De(conn);
-    ASSERT_EQ(entradas.size(), 2);
-    EXPECT_EQ(entradas[0].Query, levada);
-    EXPECT_TRUE(entradas[0].EmUso);
-    TvtPoolQuery::Devolver(levada);
+    // The ended thread's list is gone, but the query is still the renter's to use.
+    EXPECT_TRUE(DaThread(threadOutra).isEmpty());
+    EXPECT_EQ(Valor(**levada, 2), 3);
+    levada.reset();
+    EXPECT_TRUE(De(conn).isEmpty());
 }
 
 QString Distinta(int i)
@@ -203,17 +208,137 @@ QString Distinta(int i)
     return QStringLiteral("select %1 as v").arg(i);
 }
 
+TEST_P(PoolQuery, ThreadsEndWhileOthersKeepRenting)
+{
+    struct Trabalho {
+        int vezes;  // 0: until told to stop
+        std::atomic<bool> parar{false};
+        std::atomic<int> feitos{0};
+        std::atomic<bool> acabou{false};
+        uint64_t thread = 0;
+        QString erro;
+        std::thread t;
+    };
+    std::vector<std::unique_ptr<Trabalho>> trabalhos;
+    for (int vezes : {0, 0, 30, 30, 30}) {
+        auto w = std::make_unique<Trabalho>();
+        w->vezes = vezes;
+        Trabalho* p = w.get();
+        w->t = std::thread([this, p] {
+            try {
+                p->thread = TvtPoolQuery::ThreadAtual();
+                TDBConnection propria;
+                Configure(propria);
+                propria.Connect();
+                for (int i = 0; p->vezes ? i < p->vezes : !p->parar; ++i) {
+                    auto q = TvtPoolQuery::Alugar(&propria, Distinta(i % 3), false);
+                    q->Open();
+                    if (q->FieldByName("v").AsInteger() != i % 3)
+                        throw std::runtime_error("resposta trocada");
+                    ++p->feitos;
+                }
+            } catch (const std::exception& e) {
+                p->erro = plat::ErrorMessage(e);
+            }
+            p->acabou = true;
+        });
+        trabalhos.push_back(std::move(w));
+    }
+    auto terminou = [](Trabalho& w) {
+        w.t.join();
+        EXPECT_TRUE(w.erro.isEmpty()) << w.erro.toStdString();
+        // Gone the moment its thread ended, with no other thread's help.
+        EXPECT_TRUE(DaThread(w.thread).isEmpty());
+    };
+    for (size_t i = 2; i < trabalhos.size(); ++i)
+        terminou(*trabalhos[i]);
+
+    // The two that keep renting still hold their entries, and the main thread rents on.
+    for (size_t i = 0; i < 2; ++i)
+        while (trabalhos[i]->feitos < 10 && !trabalhos[i]->acabou)
+            std::this_thread::yield();
+    for (int i = 0; i < 20; ++i) {
+        auto q = TvtPoolQuery::Alugar(&conn, Distinta(i % 2), false);
+        q->Open();
+        EXPECT_EQ(q->FieldByName("v").AsInteger(), i % 2);
+    }
+    EXPECT_EQ(De(conn).size(), 2);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(DaThread(trabalhos[i]->thread).size(), 3);
+        trabalhos[i]->parar = true;
+        terminou(*trabalhos[i]);
+    }
+}
+
+TEST_P(PoolQuery, ForgettingAnotherThreadsConnectionLeavesItsQueriesToThatThread)
+{
+    std::promise<void> alugou, esquecida, realugou, fim;
+    TDBConnection* daOutra = nullptr;
+    const TDBQuery* antes = nullptr;
+    const TDBQuery* depois = nullptr;
+    uint64_t threadOutra = 0;
+    QString erro;
+    std::thread outra([&] {
+        try {
+            threadOutra = TvtPoolQuery::ThreadAtual();
+            TDBConnection propria;
+            Configure(propria);
+            propria.Connect();
+            daOutra = &propria;
+            {
+                auto q = TvtPoolQuery::Alugar(&propria, kSql, false);
+                antes = q.get();
+                Valor(*q, 1);
+            }
+            alugou.set_value();
+            esquecida.get_future().wait();
+            {
+                auto q = TvtPoolQuery::Alugar(&propria, kSql, false);
+                depois = q.get();
+                Valor(*q, 2);
+            }
+            realugou.set_value();
+            fim.get_future().wait();
+        } catch (const std::exception& e) {
+            erro = plat::ErrorMessage(e);
+            realugou.set_value();
+        }
+    });
+    alugou.get_future().wait();
+
+    // The main thread forgets the connection: the idle query is only marked, never
+    // freed here.
+    TvtPoolQuery::LimparConexao(daOutra);
+    auto entradas = DaThread(threadOutra);
+    ASSERT_EQ(entradas.size(), 1);
+    EXPECT_TRUE(entradas[0].Esquecida);
+    EXPECT_EQ(entradas[0].Query, antes);
+
+    // Its own thread frees it at its next rent, and is not handed it again.
+    esquecida.set_value();
+    realugou.get_future().wait();
+    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+    entradas = DaThread(threadOutra);
+    ASSERT_EQ(entradas.size(), 1);
+    EXPECT_FALSE(entradas[0].Esquecida);
+    EXPECT_EQ(entradas[0].Query, depois);
+    EXPECT_EQ(Textos(entradas), QStringList({kSql}));
+    fim.set_value();
+    outra.join();
+    EXPECT_TRUE(DaThread(threadOutra).isEmpty());
+}
+
 TEST_P(PoolQuery, TheLimitDropsTheLeastRecentlyRentedIdleEntryOfTheThread)
 {
     for (int i = 0; i < TvtPoolQuery::FLimite; ++i) {
-        TvtPoolQuery::TAluguel q(&conn, Distinta(i), false);
+        auto q = TvtPoolQuery::Alugar(&conn, Distinta(i), false);
         q->Open();
         EXPECT_EQ(q->FieldByName("v").AsInteger(), i);
     }
-    { TvtPoolQuery::TAluguel q(&conn, Distinta(0), false); }  // now the most recent
+    { auto q = TvtPoolQuery::Alugar(&conn, Distinta(0), false); }  // now the most recent
     EXPECT_EQ(De(conn).size(), TvtPoolQuery::FLimite);
 
-    { TvtPoolQuery::TAluguel q(&conn, Distinta(TvtPoolQuery::FLimite), false); }
+    { auto q = TvtPoolQuery::Alugar(&conn, Distinta(TvtPoolQuery::FLimite), false); }
     const QStringList textos = Textos(De(conn));
     EXPECT_EQ(textos.size(), TvtPoolQuery::FLimite);
     EXPECT_TRUE(textos.contains(Distinta(0)));
@@ -224,18 +349,17 @@ TEST_P(PoolQuery, TheLimitDropsTheLeastRecentlyRentedIdleEntryOfTheThread)
 
 TEST_P(PoolQuery, RentedEntriesAreNeverDroppedByTheLimit)
 {
-    std::vector<TDBQuery*> alugadas;
+    std::vector<TvtPoolQuery::TAluguel> alugadas;
     for (int i = 0; i <= TvtPoolQuery::FLimite; ++i)
         alugadas.push_back(TvtPoolQuery::Alugar(&conn, Distinta(i), false));
     EXPECT_EQ(De(conn).size(), TvtPoolQuery::FLimite + 1);
-    for (TDBQuery* q : alugadas) {
+    for (auto& q : alugadas)
         q->Open();
-        TvtPoolQuery::Devolver(q);
-    }
+    alugadas.clear();
     EXPECT_EQ(De(conn).size(), TvtPoolQuery::FLimite + 1);  // giving back drops nothing
 
     // The next new entry brings the thread back to the limit, oldest first.
-    { TvtPoolQuery::TAluguel q(&conn, Distinta(1000), false); }
+    { auto q = TvtPoolQuery::Alugar(&conn, Distinta(1000), false); }
     const QStringList textos = Textos(De(conn));
     EXPECT_EQ(textos.size(), TvtPoolQuery::FLimite);
     EXPECT_FALSE(textos.contains(Distinta(0)));
@@ -245,27 +369,30 @@ TEST_P(PoolQuery, RentedEntriesAreNeverDroppedByTheLimit)
 
 TEST_P(PoolQuery, GivingBackAndForgettingAConnection)
 {
-    TvtPoolQuery::Devolver(nullptr);
-
-    // Outside the pool: not listed, freed when given back.
-    TDBQuery* efemera = TvtPoolQuery::Alugar(&conn, kSql, true);
-    EXPECT_EQ(Valor(*efemera, 4), 5);
-    EXPECT_TRUE(De(conn).isEmpty());
-    TvtPoolQuery::Devolver(efemera);
+    // Outside the pool: not listed, freed when given back; a handle moved from gives
+    // nothing back.
+    {
+        auto efemera = TvtPoolQuery::Alugar(&conn, kSql, true);
+        auto dona = std::move(efemera);
+        EXPECT_EQ(efemera.get(), nullptr);
+        EXPECT_EQ(Valor(*dona, 4), 5);
+        EXPECT_TRUE(De(conn).isEmpty());
+    }
 
     // Forgetting a connection leaves a rented query with its renter, still usable,
     // and frees the idle ones.
-    { TvtPoolQuery::TAluguel q(&conn, Distinta(1), false); }
-    TDBQuery* alugada = TvtPoolQuery::Alugar(&conn, kSql, false);
+    { auto q = TvtPoolQuery::Alugar(&conn, Distinta(1), false); }
     TDBConnection outra;
     Configure(outra);
     outra.Connect();
-    { TvtPoolQuery::TAluguel q(&outra, kSql, false); }
-    TvtPoolQuery::LimparConexao(&conn);
-    EXPECT_TRUE(De(conn).isEmpty());
-    EXPECT_EQ(De(outra).size(), 1);
-    EXPECT_EQ(Valor(*alugada, 6), 7);
-    TvtPoolQuery::Devolver(alugada);
+    {
+        auto alugada = TvtPoolQuery::Alugar(&conn, kSql, false);
+        { auto q = TvtPoolQuery::Alugar(&outra, kSql, false); }
+        TvtPoolQuery::LimparConexao(&conn);
+        EXPECT_TRUE(De(conn).isEmpty());
+        EXPECT_EQ(De(outra).size(), 1);
+        EXPECT_EQ(Valor(*alugada, 6), 7);
+    }
     EXPECT_TRUE(De(conn).isEmpty());
 
     // A connection without entries changes nothing.
@@ -277,14 +404,15 @@ TEST_P(PoolQuery, GivingBackAndForgettingAConnection)
 TEST_P(PoolQuery, AFailedStatementIsGivenBackAndReused)
 {
     const QString sql = QStringLiteral("select v from tabela_que_nao_existe where v = :n");
-    TDBQuery* q = TvtPoolQuery::Alugar(&conn, sql, false);
-    q->ParamByName("n") = 1;
-    EXPECT_THROW(q->Open(), plat::EDatabaseError);
-    TvtPoolQuery::Devolver(q);
+    {
+        auto q = TvtPoolQuery::Alugar(&conn, sql, false);
+        q->ParamByName("n") = 1;
+        EXPECT_THROW(q->Open(), plat::EDatabaseError);
+    }
     ASSERT_EQ(De(conn).size(), 1);
     EXPECT_FALSE(De(conn).at(0).EmUso);
     // The connection is still good for the next statement.
-    TvtPoolQuery::TAluguel outra(&conn, kSql, false);
+    auto outra = TvtPoolQuery::Alugar(&conn, kSql, false);
     EXPECT_EQ(Valor(*outra, 1), 2);
 }
 

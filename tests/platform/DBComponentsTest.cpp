@@ -88,6 +88,28 @@ TEST_P(DBComponents, RepeatedParameterAndCastsBindOnce)
     EXPECT_THROW(q.ParamByName("outro"), EDatabaseError);
 }
 
+TEST_P(DBComponents, QuotedColonsCommentsAndCastsAreNoParameters)
+{
+    // Each side in its own dialect; the names in quotes, comments and casts are not
+    // asked for, and the server gets the text and the one value it expects.
+    TDBQuery q(&conn);
+    q.SetSQL(Pg() ? "select ':x' as a, 'it''s :y' as b, :n::int + 1 as \"c:z\", '5'::int as d"
+                  : "select ':x' as a, 'it\\'s :y' as b, cast(:n as signed) + 1 as `c:z`, \"::d\" as d "
+                    "/* :w */ -- :v\n# :u\n");
+    ASSERT_EQ(q.Params().size(), 1);
+    EXPECT_EQ(q.Params().at(0).Name, "n");
+    q.ParamByName("n") = 41;
+    try {
+        q.Open();
+    } catch (const EDatabaseError& e) {
+        FAIL() << e.Message().toStdString();
+    }
+    EXPECT_EQ(q.FieldByName("a").AsString(), ":x");
+    EXPECT_EQ(q.FieldByName("b").AsString(), "it's :y");
+    EXPECT_EQ(q.FieldByName("c:z").AsInteger(), 42);
+    EXPECT_EQ(q.FieldByName("d").AsString(), Pg() ? "5" : "::d");
+}
+
 TEST_P(DBComponents, ServerErrorsReachTheCallerWithTheirMessage)
 {
     TDBQuery q(&conn);

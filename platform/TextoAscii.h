@@ -1,0 +1,15 @@
+#pragma once
+// Letter case by ASCII rules: SQL names and keywords are compared this way, the same
+// whatever the process locale and whatever other letters the text holds. Where the
+// text is free and any letter's case counts, QString::toLower is the right tool.
+#include <QString>
+#include <QStringView>
+
+namespace plat {
+
+// The text with A-Z lowered and every other character kept.
+QString LowerAscii(QString text);
+// Equal once A-Z are lowered on both sides.
+bool SameTextAscii(QStringView a, QStringView b);
+
+}

@@ -1,0 +1,32 @@
+// The Qt prompt refuses to show a box from a thread other than the GUI thread, in a
+// release build too, instead of touching widgets there.
+#include "Prompt.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+TEST(Prompt, TheQtPromptFailsClearlyOffTheGuiThread)
+{
+    plat::SetPromptService(nullptr);
+    bool recusouMensagem = false, recusouPergunta = false;
+    std::thread outra([&] {
+        try {
+            plat::Prompt().ShowMessage("de uma thread de trabalho");
+        } catch (const std::logic_error&) {
+            recusouMensagem = true;
+        }
+        try {
+            plat::Prompt().MessageBox("continuar?", "pergunta", plat::TMsgIcon::Question, plat::TMsgButtons::YesNo);
+        } catch (const std::logic_error&) {
+            recusouPergunta = true;
+        }
+    });
+    outra.join();
+    EXPECT_TRUE(recusouMensagem);
+    EXPECT_TRUE(recusouPergunta);
+}
+
+} // namespace
