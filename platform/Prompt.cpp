@@ -1,4 +1,5 @@
 #include "Prompt.h"
+#include "Exception.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -16,8 +17,8 @@ void ExigeThreadDaInterface()
 {
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
-        throw std::logic_error("Caixa de mensagem pedida fora da thread da interface; "
-                               "uma thread de trabalho avisa por sinal enfileirado");
+        throw Exception(QStringLiteral("Caixa de mensagem pedida fora da thread da interface; "
+                                       "uma thread de trabalho avisa por sinal enfileirado"));
 }
 
 class TQtPrompt : public TPromptService {

@@ -1,5 +1,6 @@
 // The Qt prompt refuses to show a box from a thread other than the GUI thread, in a
 // release build too, instead of touching widgets there.
+#include "Exception.h"
 #include "Prompt.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,12 @@ TEST(Prompt, TheQtPromptFailsClearlyOffTheGuiThread)
     std::thread outra([&] {
         try {
             plat::Prompt().ShowMessage("de uma thread de trabalho");
-        } catch (const std::logic_error&) {
+        } catch (const plat::Exception&) {
             recusouMensagem = true;
         }
         try {
             plat::Prompt().MessageBox("continuar?", "pergunta", plat::TMsgIcon::Question, plat::TMsgButtons::YesNo);
-        } catch (const std::logic_error&) {
+        } catch (const plat::Exception&) {
             recusouPergunta = true;
         }
     });

@@ -1,6 +1,7 @@
 #include "PrivateMariaDb.h"
 #include "TestDatabases.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -42,8 +43,12 @@ void RunOrThrow(const QString& program, const QStringList& args, const QByteArra
 
 PrivateMariaDb::PrivateMariaDb() : FDir(QStringLiteral("/tmp/ep-mariadb-XXXXXX"))
 {
+    // A temporary folder of its own: servers installed at the same time
+    // would otherwise trip over each other's temporary tables in /tmp.
+    QDir().mkpath(FDir.path() + "/tmp");
     RunOrThrow(QStringLiteral("mariadb-install-db"),
                QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + FDir.path() + "/data",
+                           QStringLiteral("--tmpdir=") + FDir.path() + "/tmp",
                            QStringLiteral("--auth-root-authentication-method=normal"),
                            QStringLiteral("--skip-test-db")} + UserOption());
     FPort = FreePort();
@@ -71,6 +76,7 @@ void PrivateMariaDb::Start()
                    QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + FDir.path() + "/data",
                                QStringLiteral("--port=%1").arg(FPort), QStringLiteral("--bind-address=127.0.0.1"),
                                QStringLiteral("--socket=") + FDir.path() + "/my.sock",
+                               QStringLiteral("--tmpdir=") + FDir.path() + "/tmp",
                                QStringLiteral("--pid-file=") + FDir.path() + "/my.pid", QStringLiteral("--skip-log-bin"),
                                QStringLiteral("--skip-name-resolve"), QStringLiteral("--innodb-buffer-pool-size=32M"),
                                QStringLiteral("--character-set-server=utf8mb4")} +
