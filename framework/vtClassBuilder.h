@@ -163,6 +163,8 @@ protected:
     static void propAttribute(PropAttributes& to, const AliasCampo& a);
     static void propAttribute(PropAttributes& to, const FormatField& a);
     static void propAttribute(PropAttributes& to, Flags a);
+    // The column on each side that no Campo names: the property's name in lower case.
+    static void columnFromName(PropAttributes& to, const QString& name);
 
     void addProperty(const QString& name, ValueKind kind, bool writable, std::unique_ptr<PropAccessor> accessor,
                      PropAttributes attributes, PropInfo::ElementClassFn elementClass = nullptr);
@@ -195,7 +197,21 @@ public:
         requires(!std::is_function_v<M>)
     ClassBuilder& prop(const QString& name, M C::*member, const A&... attributes)
     {
-        return member_(name, static_cast<M T::*>(member), true, attributes...);
+        return member_(name, static_cast<M T::*>(member), true, attributesOf(attributes...));
+    }
+
+    // A data member whose columns default to its name in lower case, on each side that
+    // no Campo names; lists and nested objects get no column. Written through VT_PROP,
+    // which names the member once.
+    template <typename C, typename M, typename... A>
+        requires(!std::is_function_v<M>)
+    ClassBuilder& propColumn(const QString& name, M C::*member, const A&... attributes)
+    {
+        PropAttributes p = attributesOf(attributes...);
+        using Traits = builder_detail::MemberTraits<M>;
+        if constexpr (!Traits::isOwnedList && !Traits::isListRef && !Traits::isObject)
+            columnFromName(p, name);
+        return member_(name, static_cast<M T::*>(member), true, std::move(p));
     }
 
     // A value read and written through a getter/setter pair:
@@ -216,7 +232,7 @@ public:
             using V = typename builder_detail::GetterValue<G>::type;
             return method_<V>(name, memberOrGetter, nullptr, false, attributes...);
         } else {
-            return member_(name, memberOrGetter, false, attributes...);
+            return member_(name, memberOrGetter, false, attributesOf(attributes...));
         }
     }
 
@@ -231,8 +247,8 @@ private:
         return p;
     }
 
-    template <typename C, typename M, typename... A>
-    ClassBuilder& member_(const QString& name, M C::*member, bool writable, const A&... attributes)
+    template <typename C, typename M>
+    ClassBuilder& member_(const QString& name, M C::*member, bool writable, PropAttributes attributes)
     {
         static_assert(std::is_base_of_v<C, T>, "the member must belong to the entity or a base of it");
         using namespace builder_detail;
@@ -240,14 +256,14 @@ private:
         M T::*m = member;
         if constexpr (Traits::isOwnedList || Traits::isListRef) {
             addProperty(name, Traits::isOwnedList ? ValueKind::ObjectList : ValueKind::ObjectListRef, writable,
-                        std::make_unique<ListAccessor<T, M>>(m), attributesOf(attributes...),
+                        std::make_unique<ListAccessor<T, M>>(m), std::move(attributes),
                         &ElementClassOf<typename Traits::Element>);
         } else if constexpr (Traits::isObject) {
             addProperty(name, ValueKind::Object, writable, std::make_unique<ObjectAccessor<T, M>>(m),
-                        attributesOf(attributes...), &ElementClassOf<typename Traits::Element>);
+                        std::move(attributes), &ElementClassOf<typename Traits::Element>);
         } else {
             addProperty(name, KindOf<M>::value, writable, std::make_unique<MemberAccessor<T, M>>(m),
-                        attributesOf(attributes...));
+                        std::move(attributes));
         }
         return *this;
     }
@@ -263,3 +279,9 @@ private:
 };
 
 } // namespace vt
+
+// One property named after its member, its columns the member's name in lower case
+// unless a Campo names them:
+//   .VT_PROP(TOpcoesItens, Descricao, FormatField(100, 0))
+//   .VT_PROP(TOpcoesItens, Codgrupoopcoes, Campo("codgrupoopcoes", "grupoopcoes_id"), FKPg | FKMy)
+#define VT_PROP(T, Member, ...) propColumn(QStringLiteral(#Member), &T::Member __VA_OPT__(, ) __VA_ARGS__)

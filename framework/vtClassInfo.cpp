@@ -168,6 +168,19 @@ void ClassBuilderBase::propAttribute(PropAttributes& to, Flags a)
     to.flags = to.flags | a;
 }
 
+void ClassBuilderBase::columnFromName(PropAttributes& to, const QString& name)
+{
+    const QString column = name.toLower();
+    if (!to.campo) {
+        to.campo = Campo(column, column);
+        return;
+    }
+    if (to.campo->NamePg.isEmpty())
+        to.campo->NamePg = column;
+    if (to.campo->NameMy.isEmpty())
+        to.campo->NameMy = column;
+}
+
 void ClassBuilderBase::addProperty(const QString& name, ValueKind kind, bool writable,
                                    std::unique_ptr<PropAccessor> accessor, PropAttributes attributes,
                                    PropInfo::ElementClassFn elementClass)

@@ -7,15 +7,13 @@ const vt::ClassInfo& TOpcoesItens::StaticClassInfo()
     static const ClassInfo info =
         ClassBuilder<TOpcoesItens>("DTO.OpcoesItens.TOpcoesItens")
             .attr(Tabela{"opcoesitens", "opcoesitens", "oi"})
-            .prop("Codopcoesitens", &TOpcoesItens::Codopcoesitens, Campo("codopcoesitens", "id"),
-                  PKPg | PKMy | AutoIncPG | AutoIncMy)
-            .prop("Empresa_id", &TOpcoesItens::Empresa_id, Campo("empresa_id", "empresa_id"), IgnorePg)
-            .prop("Codgrupoopcoes", &TOpcoesItens::Codgrupoopcoes, Campo("codgrupoopcoes", "grupoopcoes_id"),
-                  FKPg | FKMy)
-            .prop("Descricao", &TOpcoesItens::Descricao, Campo("descricao", "descricao"), FormatField(100, 0))
-            .prop("Posicao", &TOpcoesItens::Posicao, Campo("posicao", "posicao"))
-            .prop("Created_at", &TOpcoesItens::Created_at, Campo("created_at", "created_at"))
-            .prop("Updated_at", &TOpcoesItens::Updated_at, Campo("updated_at", "updated_at"))
+            .VT_PROP(TOpcoesItens, Codopcoesitens, Campo("codopcoesitens", "id"), PKPg | PKMy | AutoIncPG | AutoIncMy)
+            .VT_PROP(TOpcoesItens, Empresa_id, IgnorePg)
+            .VT_PROP(TOpcoesItens, Codgrupoopcoes, Campo("codgrupoopcoes", "grupoopcoes_id"), FKPg | FKMy)
+            .VT_PROP(TOpcoesItens, Descricao, FormatField(100, 0))
+            .VT_PROP(TOpcoesItens, Posicao)
+            .VT_PROP(TOpcoesItens, Created_at)
+            .VT_PROP(TOpcoesItens, Updated_at)
             .build();
     return info;
 }

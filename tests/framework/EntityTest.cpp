@@ -359,4 +359,56 @@ TEST(ClassBuilder, RefusesTheSameNameTwice)
                  Exception);
 }
 
+// The member-named form: the property takes the member's name, each side's column its
+// lower case unless a Campo names that side; lists get no column.
+class TPorMembro : public TvtEntidade {
+    VT_ENTITY(TPorMembro)
+public:
+    int32_t Codigo = 0;
+    QString Nome_Curto;
+    QString Apelido;
+    int32_t Grupo = 0;
+    TObjectList<TItemTeste> Itens;
+};
+
+const ClassInfo& TPorMembro::StaticClassInfo()
+{
+    static const ClassInfo info = ClassBuilder<TPorMembro>("T.TPorMembro")
+                                      .VT_PROP(TPorMembro, Codigo, Campo("codigo", "id"), PKPg | PKMy)
+                                      .VT_PROP(TPorMembro, Nome_Curto, FormatField(30, 0))
+                                      .VT_PROP(TPorMembro, Apelido, Campo("", "alias", "p"))
+                                      .VT_PROP(TPorMembro, Grupo, Campo("codgrupo", ""))
+                                      .VT_PROP(TPorMembro, Itens, IgnorePg | IgnoreMy)
+                                      .build();
+    return info;
+}
+
+TEST(ClassBuilder, MemberNamedPropertiesTakeTheirColumnsFromTheName)
+{
+    struct Caso {
+        const char* prop;
+        const char* pg;
+        const char* my;
+    } casos[] = {
+        {"Codigo", "codigo", "id"},
+        {"Nome_Curto", "nome_curto", "nome_curto"},
+        {"Apelido", "apelido", "alias"},
+        {"Grupo", "codgrupo", "grupo"},
+    };
+    const ClassInfo& info = TPorMembro::StaticClassInfo();
+    ASSERT_EQ(info.properties().size(), 5u);
+    for (const Caso& c : casos) {
+        const PropInfo* p = info.property(QString::fromLatin1(c.prop));
+        ASSERT_TRUE(p && p->campo()) << c.prop;
+        EXPECT_EQ(p->name(), QString::fromLatin1(c.prop));
+        EXPECT_EQ(p->campo()->NamePg, QString::fromLatin1(c.pg)) << c.prop;
+        EXPECT_EQ(p->campo()->NameMy, QString::fromLatin1(c.my)) << c.prop;
+    }
+    EXPECT_TRUE(info.property("Codigo")->has(PKPg | PKMy));
+    EXPECT_EQ(info.property("Nome_Curto")->formatField()->MaxSize, 30);
+    EXPECT_EQ(info.property("Apelido")->campo()->AliasMy, "p");
+    EXPECT_EQ(info.property("Itens")->kind(), ValueKind::ObjectList);
+    EXPECT_EQ(info.property("Itens")->campo(), nullptr);
+}
+
 } // namespace
