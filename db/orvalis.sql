@@ -305,6 +305,16 @@ CREATE TABLE produtopedidovenda (
 );
 CREATE INDEX produtopedidovenda_pedido ON produtopedidovenda (codpedidovenda);
 
+-- The options chosen with an order's items, out of their option groups.
+CREATE TABLE opcoesitens (
+  codopcoesitens serial PRIMARY KEY,
+  codgrupoopcoes integer,
+  descricao varchar(100),
+  posicao integer,
+  created_at timestamp,
+  updated_at timestamp
+);
+
 -- The order imports look customers up by their telephone's digits.
 CREATE INDEX cliente_telefone_digitos
   ON cliente ((REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','')));

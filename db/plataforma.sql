@@ -136,3 +136,13 @@ CREATE TABLE ws_codigo_barra (
   codigo_orvalis int NOT NULL,
   KEY ws_codigo_barra_codigo (user_id, codigo_orvalis)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE opcoesitens (
+  id int NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  empresa_id int,
+  grupoopcoes_id int,
+  descricao varchar(100),
+  posicao int,
+  created_at datetime,
+  updated_at datetime
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

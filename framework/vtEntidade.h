@@ -47,6 +47,7 @@
 
 #include "vtClassBuilder.h"
 #include "vtClassInfo.h"
+#include "vtEntityRegistry.h"
 #include "vtObjectList.h"
 
 namespace vt {
@@ -90,11 +91,13 @@ protected:
 
 } // namespace vt
 
-// Inside the class body of every entity: its description and the virtual that reaches
-// it from a TvtEntidade&. Leaves the class in private access.
+// Inside the class body of every entity: its description, the virtual that reaches it
+// from a TvtEntidade& and the class's entry in the registry (vtEntityRegistry.h).
+// Leaves the class in private access.
 #define VT_ENTITY(T)                                                                                                   \
 public:                                                                                                                \
     static const ::vt::ClassInfo& StaticClassInfo();                                                                   \
     const ::vt::ClassInfo& classInfo() const override { return StaticClassInfo(); }                                   \
                                                                                                                        \
-private:
+private:                                                                                                               \
+    inline static const bool vtRegistered_ = ::vt::RegisterEntityType(&T::StaticClassInfo, __FILE__);

@@ -1,0 +1,170 @@
+// Entity descriptions against the schemas in db/: every entity of the program's
+// libraries is registered, and each column it maps exists on its side with a type and
+// size that hold the property. The checker itself is shown on misspelt and too-small
+// columns first.
+#include "DescriptionCheck.h"
+#include "QueryBothServers.h"
+#include "vtEntidade.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace vt;
+
+namespace {
+
+// The folders of the program's libraries that hold entities (the top CMakeLists adds
+// them when they exist; tests/framework/CMakeLists links each one whole).
+const QStringList PastasDoPrograma = {"orders", "stock", "items", "registry", "dashboard"};
+
+QString PastaDoPrograma(const QString& header)
+{
+    const QString fonte = QDir(testsupport::SourceDir()).canonicalPath() + "/";
+    const QString caminho = QFileInfo(header).canonicalFilePath();
+    for (const QString& pasta : PastasDoPrograma)
+        if (caminho.startsWith(fonte + pasta + "/"))
+            return caminho.mid(fonte.size());
+    return {};
+}
+
+// "orders/DTO.OpcoesItens.h TOpcoesItens" for each registered entity of the program.
+QSet<QString> Registradas()
+{
+    QSet<QString> nomes;
+    for (const EntityType& t : EntityTypes()) {
+        const QString header = PastaDoPrograma(t.header);
+        if (!header.isEmpty())
+            nomes << header + " " + t.describe().name();
+    }
+    return nomes;
+}
+
+// The same, read from the headers in the source tree.
+QSet<QString> DeclaradasNasFontes()
+{
+    static const QRegularExpression entidade(R"(VT_ENTITY\((\w+)\))");
+    QSet<QString> nomes;
+    const QDir fonte(testsupport::SourceDir());
+    for (const QString& pasta : PastasDoPrograma) {
+        QDirIterator it(fonte.filePath(pasta), {"*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString caminho = it.next();
+            QFile f(caminho);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+            const QString texto = QString::fromUtf8(f.readAll());
+            for (const auto& m : entidade.globalMatch(texto))
+                nomes << fonte.relativeFilePath(caminho) + " " + m.captured(1);
+        }
+    }
+    return nomes;
+}
+
+QString Linhas(const QStringList& l) { return l.join('\n'); }
+
+TEST(EntityRegistry, HoldsEveryEntityDeclaredInTheProgramLibraries)
+{
+    const QSet<QString> fontes = DeclaradasNasFontes();
+    ASSERT_FALSE(fontes.isEmpty()) << "no entity found under " << testsupport::SourceDir().toStdString();
+    // A header missing here belongs to a library that tests/framework does not link whole.
+    EXPECT_EQ(Registradas(), fontes);
+}
+
+// A mapping with a fault of each kind, on the option table of both schemas.
+class TOpcaoErrada : public TvtEntidade {
+    VT_ENTITY(TOpcaoErrada)
+public:
+    int32_t Codopcoesitens = 0;
+    int32_t Codgrupoopcoes = 0;
+    QString Descricao;
+    int32_t Posicao = 0;
+    int32_t Created_at = 0;
+    TObjectList<TOpcaoErrada> Outras;
+    QString Rotulo;
+};
+
+const ClassInfo& TOpcaoErrada::StaticClassInfo()
+{
+    static const ClassInfo info =
+        ClassBuilder<TOpcaoErrada>("T.TOpcaoErrada")
+            .attr(Tabela{"opcoesitens", "opcoesitens", "oi"})
+            .VT_PROP(TOpcaoErrada, Codopcoesitens, Campo("codopcoesitens", "id"), PKPg | PKMy)
+            .VT_PROP(TOpcaoErrada, Codgrupoopcoes, Campo("codgrupoopcoes", "grupoopcoes_id"))
+            .VT_PROP(TOpcaoErrada, Descricao, FormatField(150, 0))      // the columns hold 100
+            .VT_PROP(TOpcaoErrada, Posicao, Campo("posicoa", ""))        // misspelt on PostgreSQL
+            .VT_PROP(TOpcaoErrada, Created_at)                          // a date column read as a number
+            .VT_PROP(TOpcaoErrada, Outras, IgnorePg | IgnoreMy)
+            .VT_PROP(TOpcaoErrada, Rotulo, Campo("rotulo", "rotulo", "g"), CampoJoinPg | CampoJoinMy)
+            .build();
+    return info;
+}
+
+class TTabelaErrada : public TvtEntidade {
+    VT_ENTITY(TTabelaErrada)
+public:
+    int32_t Codigo = 0;
+};
+
+const ClassInfo& TTabelaErrada::StaticClassInfo()
+{
+    static const ClassInfo info = ClassBuilder<TTabelaErrada>("T.TTabelaErrada")
+                                      .attr(Tabela{"opcoesitem", "opcoesitem", ""})
+                                      .VT_PROP(TTabelaErrada, Codigo)
+                                      .build();
+    return info;
+}
+
+class Descricoes : public fwtest::BothServers {
+protected:
+    void SetUp() override
+    {
+        BothServers::SetUp();
+        Configure(conn);
+        conn.Connect();
+    }
+
+    plat::TDBConnection conn;
+};
+
+TEST_P(Descricoes, CheckerReportsEachFaultOfAMapping)
+{
+    struct Caso {
+        const char* falta;
+        bool pg, my;
+    } casos[] = {
+        {"TOpcaoErrada.Descricao: column descricao of opcoesitens on %1 holds 100 characters, fewer than "
+         "FormatField's 150",
+         true, true},
+        {"TOpcaoErrada.Posicao: column posicoa of opcoesitens on %1 missing", true, false},
+        {"TOpcaoErrada.Created_at: column created_at of opcoesitens on %1 is %2, which cannot hold Integer", true,
+         true},
+    };
+    const QString lado = Pg() ? "PostgreSQL" : "MySQL";
+    const QString momento = Pg() ? "timestamp without time zone" : "datetime";
+    QStringList esperadas;
+    for (const Caso& c : casos)
+        if (Pg() ? c.pg : c.my)
+            esperadas << QString::fromUtf8(c.falta).arg(lado, momento);
+    EXPECT_EQ(desccheck::Faltas(TOpcaoErrada::StaticClassInfo(), conn), esperadas);
+    EXPECT_EQ(desccheck::Faltas(TTabelaErrada::StaticClassInfo(), conn),
+              QStringList{QString("TTabelaErrada: table opcoesitem missing on %1").arg(lado)});
+}
+
+TEST_P(Descricoes, EveryProgramEntityFitsTheSchema)
+{
+    int vistas = 0;
+    for (const EntityType& t : EntityTypes()) {
+        if (PastaDoPrograma(t.header).isEmpty())
+            continue;
+        ++vistas;
+        const ClassInfo& info = t.describe();
+        EXPECT_EQ(Linhas(desccheck::Faltas(info, conn)), "") << info.qualifiedName().toStdString();
+    }
+    EXPECT_GT(vistas, 0);
+}
+
+FW_BOTH_SERVERS(Descricoes);
+
+} // namespace
