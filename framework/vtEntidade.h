@@ -26,7 +26,7 @@
 //           .attr(Tabela{"opcoesitens", "opcoesitens", "oi"}, RelacionamentoPg{" left join ... "})
 //           .prop("Codopcoesitens", &TOpcoesItens::Codopcoesitens, Campo("codopcoesitens", "id"),
 //                 PKPg | PKMy | AutoIncPG | AutoIncMy)
-//           .prop("Descricao", &TOpcoesItens::Descricao, Campo("descricao", "descricao"), FormatField(100, 0))
+//           .VT_PROP(TOpcoesItens, Descricao, FormatField(100, 0))   // named once: column "descricao"
 //           .prop("Valor", &TOpcoesItens::Valor, Campo("valor", "valor"), FormatField(10, 4))
 //           .prop("Acrescimos", &TOpcoesItens::Acrescimos, IgnorePg | IgnoreMy)
 //           .prop("Rotulo", &TOpcoesItens::Rotulo, &TOpcoesItens::SetRotulo, IgnorePg | IgnoreMy)
@@ -38,6 +38,8 @@
 // - Member types and their kinds: int32_t, int64_t, double, vt::Currency, bool, QString,
 //   vt::TDate, vt::TTime, vt::TDateTime, vt::Nullable<each of these but TBlob>, vt::TBlob,
 //   vt::TObjectList<E> (ObjectList), vt::TObjectList<E>* (ObjectListRef), E* (Object).
+// - VT_PROP(T, Member, ...) names the property after its member, and each side's column
+//   after it in lower case unless a Campo names that side (framework/README.md).
 // - Attributes after the member, in any order: Campo, AliasCampo, FormatField and flags
 //   joined by "|"; class attributes through attr(). The first of each kind counts.
 // - The class needs a constructor without arguments: create() runs it, so rows read and
