@@ -3,7 +3,10 @@
 // direction. The mapper writes it; a Raw item's name is the order expression itself.
 
 #include <QString>
+#include "vtListaDe.h"
+
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vt {
@@ -24,6 +27,12 @@ public:
 using TCamposOrder = std::vector<std::unique_ptr<TCampoOrder>>;
 
 std::unique_ptr<TCampoOrder> CampoOrder(const QString& aNome, TCOType aTipo, bool aAdicionaAlias);
+// An order list made in one expression: dao->Order(CamposOrder(CampoOrder(...), CampoOrder(...))).
+template <typename... C>
+TCamposOrder CamposOrder(C&&... itens)
+{
+    return ListaDe<TCampoOrder>(std::forward<C>(itens)...);
+}
 // Frees every item of the list, in order; empty places are allowed.
 void LiberaCamposOrder(TCamposOrder& aCVs);
 

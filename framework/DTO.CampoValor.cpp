@@ -91,6 +91,7 @@ TFieldType TCampoValor::TipoDoCampo() const
 {
     switch (Tipo) {
     case TCVType::TCVTInteger:
+    case TCVType::TCVTInt64:
     case TCVType::TCVTArrayInteger: return TFieldType::ftInteger;
     case TCVType::TCVTFloat: return TFieldType::ftFloat;
     case TCVType::TCVTDate: return TFieldType::ftDate;
@@ -108,6 +109,10 @@ Variant TCampoValor::ValorDoCampo(bool IsPG, const PropInfo& prpRtti) const
         if (AsInteger == 0 && EhChaveEstrangeira(prpRtti, IsPG))
             return Variant::null();
         return AsInteger;
+    case TCVType::TCVTInt64:
+        if (AsInt64 == 0 && EhChaveEstrangeira(prpRtti, IsPG))
+            return Variant::null();
+        return AsInt64;
     case TCVType::TCVTFloat: {
         if (AsFloat == 0 && EhDoubleZeroNull(prpRtti))
             return Variant::null();
@@ -170,6 +175,10 @@ QString TCampoValor::StrFormatado(bool IsPG, const PropInfo& prpRtti, bool aQuot
         if (AsInteger == 0 && EhChaveEstrangeira(prpRtti, IsPG))
             return nulo;
         return QString::number(AsInteger);
+    case TCVType::TCVTInt64:
+        if (AsInt64 == 0 && EhChaveEstrangeira(prpRtti, IsPG))
+            return nulo;
+        return QString::number(AsInt64);
     case TCVType::TCVTFloat: {
         if (AsFloat == 0 && EhDoubleZeroNull(prpRtti))
             return nulo;
@@ -347,6 +356,36 @@ std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, TDateTime aValor, 
 std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, bool aValor, TCVWhere aTWhere)
 {
     return Novo(aNome, TCVType::TCVTBoolean, aTWhere, &TCampoValor::AsBoolean, aValor);
+}
+
+std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, int64_t aValor, TCVWhere aTWhere)
+{
+    return Novo(aNome, TCVType::TCVTInt64, aTWhere, &TCampoValor::AsInt64, aValor);
+}
+
+std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, Currency aValor, TCVWhere aTWhere)
+{
+    return CampoValor(aNome, aValor.toDouble(), aTWhere);
+}
+
+std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, TTime aValor, TCVWhere aTWhere)
+{
+    return Novo(aNome, TCVType::TCVTTime, aTWhere, &TCampoValor::AsTime, aValor);
+}
+
+std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, const QDate& aValor, TCVWhere aTWhere)
+{
+    return CampoValor(aNome, TDate(FromQDate(aValor)), aTWhere);
+}
+
+std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, const QDateTime& aValor, TCVWhere aTWhere)
+{
+    return CampoValor(aNome, TDateTime(FromQDateTime(aValor)), aTWhere);
+}
+
+void RaiseNullableSemValor(const QString& aNome)
+{
+    throw Exception(QStringLiteral("Sem valor para comparar com %1").arg(aNome));
 }
 
 std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, const QList<int32_t>& aValor, TCVWhere aTWhere)

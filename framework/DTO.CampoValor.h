@@ -5,13 +5,20 @@
 // parameter (what the data-access object runs) or as an SQL literal.
 
 #include "vtDateTime.h"
+#include "vtNullable.h"
+#include "vtTypes.h"
 #include "vtVariant.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include "vtListaDe.h"
+
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vt {
@@ -30,6 +37,7 @@ enum class TCVType {
     TCVTArrayString,
     TCVTArrayInteger,
     TCVTNull,
+    TCVTInt64,
 };
 
 // The comparison.
@@ -75,6 +83,7 @@ public:
     // The value field that matches Tipo is the one used; the in-lists read
     // AsArrayInteger for TCVTArrayInteger and AsArrayString for any other kind.
     int32_t AsInteger = 0;
+    int64_t AsInt64 = 0;
     double AsFloat = 0;
     TDate AsDate;
     TDateTime AsDateTime;
@@ -112,10 +121,41 @@ std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, double aValor, TCV
 std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, TDate aValor, TCVWhere aTWhere);
 std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, TDateTime aValor, TCVWhere aTWhere);
 std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, bool aValor, TCVWhere aTWhere);
+std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, int64_t aValor, TCVWhere aTWhere);
+// Compared as a number with four decimals.
+std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, Currency aValor, TCVWhere aTWhere);
+std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, TTime aValor, TCVWhere aTWhere);
+// A null QDate or QDateTime is "no date", as TDate and TDateTime 0.
+std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, const QDate& aValor, TCVWhere aTWhere);
+std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, const QDateTime& aValor, TCVWhere aTWhere);
 std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, const QList<int32_t>& aValor, TCVWhere aTWhere);
 std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, const QStringList& aValor, TCVWhere aTWhere);
 std::unique_ptr<TCampoValor> CampoValorNull(const QString& aNome);
 std::unique_ptr<TCampoValor> CampoValorNotNull(const QString& aNome);
+
+// An empty Nullable compared with twIgual or twNull is "is null", with twDiferente or
+// twNotNull "is not null"; any other comparison with no value raises. A held value
+// makes the criterion of its own type.
+[[noreturn]] void RaiseNullableSemValor(const QString& aNome);
+template <typename V>
+std::unique_ptr<TCampoValor> CampoValor(const QString& aNome, const Nullable<V>& aValor, TCVWhere aTWhere)
+{
+    if (aValor.GetHasValue())
+        return CampoValor(aNome, aValor.GetValue(), aTWhere);
+    if (aTWhere == TCVWhere::twIgual || aTWhere == TCVWhere::twNull)
+        return CampoValorNull(aNome);
+    if (aTWhere == TCVWhere::twDiferente || aTWhere == TCVWhere::twNotNull)
+        return CampoValorNotNull(aNome);
+    RaiseNullableSemValor(aNome);
+}
+
+// A criteria list made in one expression:
+//   dao->AddWhereOr(CamposValor(CampoValor("a", 1, twIgual), CampoValor("b", 2, twIgual)))
+template <typename... C>
+TCamposValor CamposValor(C&&... criterios)
+{
+    return ListaDe<TCampoValor>(std::forward<C>(criterios)...);
+}
 
 // Frees every criterion of the list, in order; empty places are allowed.
 void LiberaCamposValor(TCamposValor& aCVs);

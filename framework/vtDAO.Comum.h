@@ -25,15 +25,6 @@ struct Finalmente {
 template <typename F>
 Finalmente(F) -> Finalmente<F>;
 
-// A criteria list of the criteria given.
-template <typename... C>
-TCamposValor Criterios(C&&... criterios)
-{
-    TCamposValor lista;
-    (lista.push_back(std::forward<C>(criterios)), ...);
-    return lista;
-}
-
 // The mapper's rendering of criteria of which none applied.
 inline bool CondicaoVazia(const QString& condicao)
 {

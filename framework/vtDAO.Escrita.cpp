@@ -257,7 +257,7 @@ void TvtDAOBase::Delete(TCamposValor aCampos, int32_t Empresa_Id)
 void TvtDAOBase::AddWhereUpdateAt(const QString& aValue)
 {
     if (aValue != QStringLiteral("todos") && !aValue.trimmed().isEmpty())
-        AddWhere(Criterios(CampoValor(QStringLiteral("updated_at"), aValue, TCVWhere::twMaior)));
+        AddWhere(CamposValor(CampoValor(QStringLiteral("updated_at"), aValue, TCVWhere::twMaior)));
 }
 
 QString TvtDAOBase::DataDoUltimoUpdate()
@@ -287,14 +287,14 @@ QString TvtDAOBase::UltimoUpdateCl(const QString& CnpjEmitente)
     QString sql;
     FSQl.UltimoUpdate(sql);
     NovaBase(sql);
-    AddWhere(Criterios(CampoValor(QStringLiteral("cnpjemitente"), CnpjEmitente, TCVWhere::twIgual)));
+    AddWhere(CamposValor(CampoValor(QStringLiteral("cnpjemitente"), CnpjEmitente, TCVWhere::twIgual)));
     return TvtFuncoesSQL::ToGZIP(DataDoUltimoUpdate());
 }
 
 void TvtDAOBase::FiltrosSync(TDateTime DataInicio, int32_t Empresa_ID)
 {
     if (DataInicio.value > 0)
-        AddWhere(Criterios(CampoValor(QStringLiteral("updated_at"), DataInicio, TCVWhere::twMaior)));
+        AddWhere(CamposValor(CampoValor(QStringLiteral("updated_at"), DataInicio, TCVWhere::twMaior)));
     if (FMysql && Empresa_ID > 0)
         AddEmpresaID(Empresa_ID);
 }

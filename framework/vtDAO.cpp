@@ -200,7 +200,7 @@ void TvtDAOBase::AddEmpresaID(int32_t aValue)
         return;
     MontaSelect();
     if (FRtti.TemEmpresaID())
-        AddWhere(Criterios(CampoValor(QStringLiteral("empresa_id"), QString::number(aValue), TCVWhere::twIgual)));
+        AddWhere(CamposValor(CampoValor(QStringLiteral("empresa_id"), QString::number(aValue), TCVWhere::twIgual)));
 }
 
 void TvtDAOBase::AddWhere(TCamposValor aCampos)

@@ -66,7 +66,8 @@ public:
     std::unique_ptr<TvtEntidade> First() const;
     QString FirstGzip() const;
     QString FirstJson() const;
-    TEntityList& Itens() const { return *FList; }
+    // Shared, so a result list may outlive the object (see TItens).
+    const std::shared_ptr<TEntityList>& Itens() const { return FList; }
     // A copy of every row, appended to aDestino.
     void ItensCopia(TEntityList& aDestino) const;
     QString ItensGzip() const;
@@ -136,7 +137,7 @@ private:
 
     std::unique_ptr<TvtQuery> FQuery;
     bool FMysql;
-    std::unique_ptr<TEntityList> FList;
+    std::shared_ptr<TEntityList> FList;
     TvtSQLBase FSQl;
     TvtRTTIBase FRtti;
     // The base select of the reads; it stands for the statement the object's own query
@@ -167,7 +168,7 @@ public:
     std::unique_ptr<T> First() override { return std::unique_ptr<T>(static_cast<T*>(F.First().release())); }
     QString FirstGzip() override { return F.FirstGzip(); }
     QString FirstJson() override { return F.FirstJson(); }
-    TObjectList<T>& Itens() override { return static_cast<TObjectList<T>&>(F.Itens()); }
+    TItens<T> Itens() override { return TItens<T>(std::static_pointer_cast<TObjectList<T>>(F.Itens())); }
     std::unique_ptr<TObjectList<T>> ItensCopia() override
     {
         auto lista = std::make_unique<TObjectList<T>>();
@@ -178,7 +179,7 @@ public:
     QString ItensJson() override { return F.ItensJson(); }
 
     Self& AddEmpresaID(int32_t aValue) override { F.AddEmpresaID(aValue); return *this; }
-    Self& AddWhere(std::unique_ptr<TCampoValor> aCampos) override { return AddWhere(Um(std::move(aCampos))); }
+    Self& AddWhere(std::unique_ptr<TCampoValor> aCampos) override { return AddWhere(CamposValor(std::move(aCampos))); }
     Self& AddWhere(TCamposValor aCampos) override { F.AddWhere(std::move(aCampos)); return *this; }
     Self& AddWhere(const QString& aCampo, const QString& aValue, TCVWhere aTipoWhere) override
     {
@@ -208,6 +209,27 @@ public:
     {
         return AddWhere(CampoValor(aCampo, aValue, aTipoWhere));
     }
+    Self& AddWhere(const QString& aCampo, int64_t aValue, TCVWhere aTipoWhere) override
+    {
+        return AddWhere(CampoValor(aCampo, aValue, aTipoWhere));
+    }
+    Self& AddWhere(const QString& aCampo, Currency aValue, TCVWhere aTipoWhere) override
+    {
+        return AddWhere(CampoValor(aCampo, aValue, aTipoWhere));
+    }
+    Self& AddWhere(const QString& aCampo, TTime aValue, TCVWhere aTipoWhere) override
+    {
+        return AddWhere(CampoValor(aCampo, aValue, aTipoWhere));
+    }
+    Self& AddWhere(const QString& aCampo, const QDate& aValue, TCVWhere aTipoWhere) override
+    {
+        return AddWhere(CampoValor(aCampo, aValue, aTipoWhere));
+    }
+    Self& AddWhere(const QString& aCampo, const QDateTime& aValue, TCVWhere aTipoWhere) override
+    {
+        return AddWhere(CampoValor(aCampo, aValue, aTipoWhere));
+    }
+    using Self::AddWhere; // the Nullable form
     Self& AddWhereIn(const QString& aCampo, const QStringList& aValues) override
     {
         return AddWhere(CampoValor(aCampo, aValues, TCVWhere::twIn));
@@ -284,7 +306,7 @@ public:
     }
 
     Self& Order(TCamposOrder aCampos) override { F.Order(std::move(aCampos)); return *this; }
-    Self& Order(std::unique_ptr<TCampoOrder> aCampos) override { return Order(Um(std::move(aCampos))); }
+    Self& Order(std::unique_ptr<TCampoOrder> aCampos) override { return Order(CamposOrder(std::move(aCampos))); }
     Self& Order(const QString& aCampo) override { return Order(CampoOrder(aCampo, TCOType::tcoCrescente, true)); }
 
     plat::TDBField* FindField(const QString& aField) override { return F.FindField(aField); }
@@ -298,14 +320,6 @@ public:
     }
 
 private:
-    template <typename E>
-    static std::vector<std::unique_ptr<E>> Um(std::unique_ptr<E> item)
-    {
-        std::vector<std::unique_ptr<E>> lista;
-        lista.push_back(std::move(item));
-        return lista;
-    }
-
     TvtDAOBase F;
 };
 

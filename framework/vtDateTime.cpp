@@ -1,5 +1,6 @@
 #include "vtDateTime.h"
 
+#include "Clock.h"
 #include "vtException.h"
 
 #include <cmath>
@@ -130,6 +131,16 @@ double FromQDateTime(const QDateTime& dateTime)
     if (!dateTime.isValid())
         return 0.0;
     return ComposeDateTime(FromQDate(dateTime.date()), FromQTime(dateTime.time()));
+}
+
+TDateTime Now()
+{
+    return TDateTime(FromQDateTime(plat::Now()));
+}
+
+TDate Date()
+{
+    return TDate(DateOf(Now().value));
 }
 
 } // namespace vt

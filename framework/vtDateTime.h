@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <type_traits>
+
 namespace vt {
 
 inline constexpr int MSecsPerDay = 86400000;
@@ -19,7 +21,31 @@ struct DayCount {
     constexpr explicit DayCount(double v) : value(v) {}
     friend constexpr bool operator==(DayCount, DayCount) = default;
     friend constexpr auto operator<=>(DayCount, DayCount) = default;
+
+    // Days, whole or with a fraction of a day, later or earlier.
+    friend constexpr DayCount operator+(DayCount d, double days) { return DayCount(d.value + days); }
+    friend constexpr DayCount operator+(double days, DayCount d) { return DayCount(d.value + days); }
+    friend constexpr DayCount operator-(DayCount d, double days) { return DayCount(d.value - days); }
+    // The days from b to a.
+    friend constexpr double operator-(DayCount a, DayCount b) { return a.value - b.value; }
+    constexpr DayCount& operator+=(double days) { value += days; return *this; }
+    constexpr DayCount& operator-=(double days) { value -= days; return *this; }
 };
+
+// A date, a date-time and a time compare as their day counts: a TDate is midnight of
+// its day, a TTime a time of 1899-12-30.
+template <typename A, typename B>
+    requires(!std::is_same_v<A, B>)
+constexpr bool operator==(DayCount<A> a, DayCount<B> b)
+{
+    return a.value == b.value;
+}
+template <typename A, typename B>
+    requires(!std::is_same_v<A, B>)
+constexpr auto operator<=>(DayCount<A> a, DayCount<B> b)
+{
+    return a.value <=> b.value;
+}
 
 using TDateTime = DayCount<struct DateTimeTag>;
 using TDate = DayCount<struct DateTag>;
@@ -50,6 +76,10 @@ double EncodeDateTime(int year, int month, int day, int hour, int minute, int se
 // Whole days and the fraction alone (as the decoding rounds them).
 double DateOf(double value);
 double TimeOf(double value);
+
+// The injectable clock's now (plat::Now), and its day alone.
+TDateTime Now();
+TDate Date();
 
 // Bridges to Qt, used where values meet Qt Sql and pictures of dates on screen.
 QDate ToQDate(double value);

@@ -6,9 +6,10 @@
 // statement in the connection's dialect, runs it and forgets the criteria.
 //
 // Ownership: criteria handed over belong to the object (freed when the call ends, also
-// on failure). Itens() stays the object's until its next Find/FindOffset, so hold the
-// object while using it (not a chain on a temporary); what First, ItensCopia, FindPage
-// and LoadFromExcel return belongs to the caller. A field from FindField belongs to the
+// on failure). Itens() is the object's list, refilled by its next Find/FindOffset; the
+// handle shares it, so the rows outlive the object (a range-for over a chain on a
+// temporary object is safe); what First, ItensCopia, FindPage and LoadFromExcel
+// return belongs to the caller. A field from FindField belongs to the
 // object's own query and is valid until its next statement.
 // Errors of Find and FindOffset come back as vt::Exception with the server's message;
 // every other operation lets the database layer's errors pass unchanged.
@@ -46,7 +47,7 @@ public:
     virtual std::unique_ptr<T> First() = 0;
     virtual QString FirstGzip() = 0;
     virtual QString FirstJson() = 0;
-    virtual TObjectList<T>& Itens() = 0;
+    virtual TItens<T> Itens() = 0;
     virtual std::unique_ptr<TObjectList<T>> ItensCopia() = 0;
     virtual QString ItensGzip() = 0;
     virtual QString ItensJson() = 0;
@@ -64,6 +65,17 @@ public:
     virtual ivtDAO& AddWhere(const QString& aCampo, TDate aValue, TCVWhere aTipoWhere) = 0;
     virtual ivtDAO& AddWhere(const QString& aCampo, TDateTime aValue, TCVWhere aTipoWhere) = 0;
     virtual ivtDAO& AddWhere(const QString& aCampo, bool aValue, TCVWhere aTipoWhere) = 0;
+    virtual ivtDAO& AddWhere(const QString& aCampo, int64_t aValue, TCVWhere aTipoWhere) = 0;
+    virtual ivtDAO& AddWhere(const QString& aCampo, Currency aValue, TCVWhere aTipoWhere) = 0;
+    virtual ivtDAO& AddWhere(const QString& aCampo, TTime aValue, TCVWhere aTipoWhere) = 0;
+    virtual ivtDAO& AddWhere(const QString& aCampo, const QDate& aValue, TCVWhere aTipoWhere) = 0;
+    virtual ivtDAO& AddWhere(const QString& aCampo, const QDateTime& aValue, TCVWhere aTipoWhere) = 0;
+    // Empty: "is null" for twIgual, "is not null" for twDiferente (see CampoValor).
+    template <typename V>
+    ivtDAO& AddWhere(const QString& aCampo, const Nullable<V>& aValue, TCVWhere aTipoWhere)
+    {
+        return AddWhere(CampoValor(aCampo, aValue, aTipoWhere));
+    }
     virtual ivtDAO& AddWhereIn(const QString& aCampo, const QStringList& aValues) = 0;
     virtual ivtDAO& AddWhereIn(const QString& aCampo, const QList<int32_t>& aValues) = 0;
     virtual ivtDAO& AddWhereNotIn(const QString& aCampo, const QStringList& aValues) = 0;

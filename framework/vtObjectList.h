@@ -3,6 +3,7 @@
 // Generic code reaches any such list through TEntityList without knowing T.
 
 #include <QtGlobal>
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -11,6 +12,9 @@ namespace vt {
 
 class ClassInfo;
 class TvtEntidade;
+
+// vt::Exception "Argument out of range": an index outside a list.
+[[noreturn]] void RaiseArgumentOutOfRange();
 
 class TEntityList {
 public:
@@ -55,19 +59,49 @@ public:
     TObjectList& operator=(TObjectList&&) noexcept = default;
 
     T& Add(std::unique_ptr<T> item) { items_.push_back(std::move(item)); return *items_.back(); }
+    // Before the element at index; index Count() appends.
+    T& Insert(qsizetype index, std::unique_ptr<T> item)
+    {
+        if (index < 0 || index > Count())
+            RaiseArgumentOutOfRange();
+        return **items_.insert(items_.begin() + index, std::move(item));
+    }
     qsizetype Count() const { return qsizetype(items_.size()); }
     bool IsEmpty() const { return items_.empty(); }
-    T& operator[](qsizetype index) const { return *items_.at(size_t(index)); }
-    T& First() const { return *items_.front(); }
-    T& Last() const { return *items_.back(); }
+    // An index outside the list, or First/Last/Delete/Extract on an empty one, raises
+    // "Argument out of range".
+    T& operator[](qsizetype index) const { return *items_[Checked(index)]; }
+    T& First() const { return (*this)[0]; }
+    T& Last() const { return (*this)[Count() - 1]; }
     void Clear() { items_.clear(); }
-    void Delete(qsizetype index) { items_.erase(items_.begin() + index); }
+    void Delete(qsizetype index) { items_.erase(items_.begin() + Checked(index)); }
     // Removes the element and hands it to the caller.
     std::unique_ptr<T> Extract(qsizetype index)
     {
-        std::unique_ptr<T> item = std::move(items_.at(size_t(index)));
-        items_.erase(items_.begin() + index);
+        auto at = items_.begin() + Checked(index);
+        std::unique_ptr<T> item = std::move(*at);
+        items_.erase(at);
         return item;
+    }
+    // The position of this very element (not an equal one); -1 when the list lacks it.
+    qsizetype IndexOf(const T& item) const
+    {
+        const auto at = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == &item; });
+        return at == items_.end() ? -1 : qsizetype(at - items_.begin());
+    }
+    // Frees the element if the list holds it; its former position, else -1.
+    qsizetype Remove(const T& item)
+    {
+        const qsizetype index = IndexOf(item);
+        if (index >= 0)
+            Delete(index);
+        return index;
+    }
+    // Stable: elements that compare equal keep their order. less(a, b) says a goes first.
+    template <typename Less>
+    void Sort(Less less)
+    {
+        std::stable_sort(items_.begin(), items_.end(), [&](const auto& a, const auto& b) { return less(*a, *b); });
     }
     const_iterator begin() const { return const_iterator(items_.cbegin()); }
     const_iterator end() const { return const_iterator(items_.cend()); }
@@ -85,8 +119,42 @@ public:
 
 private:
     [[noreturn]] void wrongElement() const;
+    size_t Checked(qsizetype index) const
+    {
+        if (index < 0 || index >= Count())
+            RaiseArgumentOutOfRange();
+        return size_t(index);
+    }
 
     Store items_;
+};
+
+// A data-access object's result list, shared with the object: the rows stay alive as
+// long as this handle does, also when it came from a chain on a temporary object. It
+// is the range itself, so a range-for over such a chain keeps it for the whole loop;
+// the list inside is reached only from a named handle (Lista(), *, ->), never from a
+// temporary, so no reference can outlive the rows.
+template <typename T>
+class TItens {
+public:
+    explicit TItens(std::shared_ptr<TObjectList<T>> lista) : FLista(std::move(lista)) {}
+
+    qsizetype Count() const { return FLista->Count(); }
+    bool IsEmpty() const { return FLista->IsEmpty(); }
+    T& operator[](qsizetype index) const { return (*FLista)[index]; }
+    T& First() const { return FLista->First(); }
+    T& Last() const { return FLista->Last(); }
+    typename TObjectList<T>::const_iterator begin() const { return FLista->begin(); }
+    typename TObjectList<T>::const_iterator end() const { return FLista->end(); }
+
+    TObjectList<T>& Lista() const& { return *FLista; }
+    TObjectList<T>& Lista() const&& = delete;
+    TObjectList<T>& operator*() const& { return *FLista; }
+    TObjectList<T>& operator*() const&& = delete;
+    TObjectList<T>* operator->() const { return FLista.get(); }
+
+private:
+    std::shared_ptr<TObjectList<T>> FLista;
 };
 
 [[noreturn]] void RaiseWrongListElement(const ClassInfo& elementClass);

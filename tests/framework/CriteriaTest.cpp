@@ -88,6 +88,7 @@ QStringList Descreve(const TvtParams& params)
         switch (p.Valor.type()) {
         case Variant::Type::Null: valor = "null"; break;
         case Variant::Type::Int32: valor = "int:" + p.Valor.toString(); break;
+        case Variant::Type::Int64: valor = "int64:" + p.Valor.toString(); break;
         case Variant::Type::Boolean: valor = p.Valor.toBool() ? "bool:true" : "bool:false"; break;
         case Variant::Type::Double: valor = "double:" + QString::number(p.Valor.toDouble(), 'g', 17); break;
         case Variant::Type::DateTime:
@@ -235,6 +236,33 @@ std::vector<Caso> Casos()
         {[] { return Hora(kDia + EncodeTime(13, 45, 10, 999)); }, PG, "c.hora = :p_0", {"p_0 ftTime datetime:1899-12-30 13:45:10.000"},
          "c.hora = '13:45:10'"},
         {[] { return Hora(0); }, MY, "c.hora = :p_0", {"p_0 ftTime null"}, "c.hora = null"},
+        // 64-bit integers in full; the foreign-key rule as for 32 bits.
+        {[] { return CampoValor("codigo", int64_t(9007199254740993), W::twIgual); }, PG, "c.codigo = :p_0",
+         {"p_0 ftInteger int64:9007199254740993"}, "c.codigo = 9007199254740993"},
+        {[] { return CampoValor("codcliente", int64_t(0), W::twIgual); }, MY, "c.cliente_id = :p_0", {"p_0 ftInteger null"},
+         "c.cliente_id = null"},
+        // Currency as a number, the column's precision applying.
+        {[] { return CampoValor("peso", Currency::fromRaw(25000), W::twMaior); }, MY, "c.peso > :p_0", {"p_0 ftFloat double:2.5"},
+         "c.peso > 2.5"},
+        {[] { return CampoValor("valor", Currency::fromRaw(19900), W::twIgual); }, PG, "c.valor = :p_0", {"p_0 ftFloat double:1.99"},
+         "c.valor = 1.99"},
+        // Times and Qt's dates, a null QDate being no date.
+        {[] { return CampoValor("hora", TTime(EncodeTime(13, 45, 10, 0)), W::twMenor); }, MY, "c.hora < :p_0",
+         {"p_0 ftTime datetime:1899-12-30 13:45:10.000"}, "c.hora < '13:45:10'"},
+        {[] { return CampoValor("dia", QDate(2024, 3, 15), W::twMaiorIgual); }, MY, "c.dia >= :p_0", {"p_0 ftDate double:45366"},
+         "c.dia >= '2024-03-15'"},
+        {[] { return CampoValor("dia", QDate(), W::twIgual); }, PG, "c.dia = :p_0", {"p_0 ftDate null"}, "c.dia = null"},
+        {[] { return CampoValor("momento", QDateTime(QDate(2024, 3, 15), QTime(13, 45, 10)), W::twMenor); }, PG, "c.momento < :p_0",
+         {"p_0 ftDateTime datetime:2024-03-15 13:45:10.000"}, "c.momento < '2024-03-15 13:45:10'"},
+        // A Nullable with a value compares it; an empty one is a null test.
+        {[] { return CampoValor("codcliente", Nullable<int32_t>(9), W::twIgual); }, MY, "c.cliente_id = :p_0",
+         {"p_0 ftInteger int:9"}, "c.cliente_id = 9"},
+        {[] { return CampoValor("codigo", Nullable<int64_t>(7), W::twMaior); }, PG, "c.codigo > :p_0", {"p_0 ftInteger int64:7"},
+         "c.codigo > 7"},
+        {[] { return CampoValor("dia", Nullable<TDate>(TDate(kDia)), W::twMenor); }, PG, "c.dia < :p_0", {"p_0 ftDate double:45366"},
+         "c.dia < '2024-03-15'"},
+        {[] { return CampoValor("obs", Nullable<QString>(), W::twIgual); }, PG, "c.obs is null", {}, "c.obs is null"},
+        {[] { return CampoValor("dia", Nullable<TDate>(), W::twDiferente); }, MY, "c.dia is not null", {}, "c.dia is not null"},
         // A joined column is named by its alias and qualified with its own table's alias.
         {[] { return CampoValor("Funcionario", "Ana", W::twIgual); }, PG, "f.nome = :p_0", {"p_0 ftString str:Ana"}, "f.nome = 'Ana'"},
     };
@@ -346,6 +374,38 @@ TEST(Criteria, FactoriesStoreKindComparisonAndLowerCaseName)
     auto cv = CampoValor("a", 1, TCVWhere::twIgual);
     cv->Nome = "CodEntrega";
     EXPECT_EQ(cv->Nome, QString("CodEntrega"));
+}
+
+TEST(Criteria, AnEmptyNullableOnlyTestsForNull)
+{
+    for (TCVWhere w : {TCVWhere::twMaior, TCVWhere::twMenorIgual, TCVWhere::twLikeAll, TCVWhere::twIn}) {
+        try {
+            CampoValor("dia", Nullable<TDate>(), w);
+            ADD_FAILURE() << "no exception for comparison " << int(w);
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), QString("Sem valor para comparar com dia"));
+        }
+    }
+}
+
+TEST(Criteria, ListsInOneExpressionKeepTheirOrder)
+{
+    const TCamposValor valores = CamposValor(CampoValor("a", 1, TCVWhere::twIgual), CampoValorNull("b"),
+                                             CampoValor("c", "x", TCVWhere::twLikeAll));
+    ASSERT_EQ(valores.size(), 3u);
+    EXPECT_EQ(valores[0]->Nome + valores[1]->Nome + valores[2]->Nome, QString("abc"));
+    EXPECT_TRUE(CamposValor().empty());
+
+    const TCamposOrder ordem = CamposOrder(CampoOrder("x", TCOType::tcoDecrescente, false), CampoOrder("y", TCOType::tcoCrescente, true));
+    ASSERT_EQ(ordem.size(), 2u);
+    EXPECT_EQ(ordem[0]->Nome + ordem[1]->Nome, QString("xy"));
+    EXPECT_EQ(ordem[0]->Tipo, TCOType::tcoDecrescente);
+    EXPECT_FALSE(ordem[0]->AdicionaAlias);
+
+    const TCamposAgrupado grupos = CamposAgrupado(CampoAgrupado("G", TCAType::TCATNenhum), CampoAgrupado("v", TCAType::TCATSum));
+    ASSERT_EQ(grupos.size(), 2u);
+    EXPECT_EQ(grupos[0]->Nome, QString("g"));
+    EXPECT_EQ(grupos[1]->Tipo, TCAType::TCATSum);
 }
 
 TEST(Criteria, OrderAndGroupingItems)

@@ -42,7 +42,7 @@ protected:
                     : "SELECT id, empresa_id, grupoopcoes_id, descricao, posicao, created_at, updated_at  FROM "
                       "opcoesitens oi\n";
     }
-    static QList<int32_t> Codigos(const TObjectList<TOpcoesItens>& lista)
+    static QList<int32_t> Codigos(const TItens<TOpcoesItens>& lista)
     {
         QList<int32_t> codigos;
         for (const TOpcoesItens& o : lista)
@@ -60,7 +60,7 @@ TEST_P(DAOLeitura, CriteriaOrderAndLimitAreTheStatementTheServerRuns)
     ou.push_back(CampoValor("posicao", 2, TCVWhere::twMenorIgual));
     ou.push_back(CampoValor("posicao", 8, TCVWhere::twMaiorIgual));
     // A column the entity does not map is dropped without a word.
-    auto& itens = dao->AddWhere("codgrupoopcoes", 3, TCVWhere::twIgual)
+    const auto itens = dao->AddWhere("codgrupoopcoes", 3, TCVWhere::twIgual)
                       .AddWhere("naoexiste", 1, TCVWhere::twIgual)
                       .AddWhereOr(std::move(ou))
                       .Order(CampoOrder("posicao", TCOType::tcoDecrescente, true))
@@ -79,6 +79,46 @@ TEST_P(DAOLeitura, CriteriaOrderAndLimitAreTheStatementTheServerRuns)
     EXPECT_EQ(rec.Entries()[0].Sql, Base());
     dao->AddWhere("naoexiste", 1, TCVWhere::twIgual).Find(1);
     EXPECT_EQ(rec.Entries()[1].Sql, Base() + " limit 1 ");
+}
+
+TEST_P(DAOLeitura, CriteriaInOneExpressionWithWideNullableAndQtValues)
+{
+    Semeia(9);
+    SqlTrace::Recorder rec;
+    // Group 2 holds 1, 4 and 7; of those, position 1 or changed from 09:07 on.
+    const Nullable<int32_t> grupo = 2;
+    const auto itens = Dao<TOpcoesItens>()
+                           ->AddWhere("codgrupoopcoes", grupo, TCVWhere::twIgual)
+                           .AddWhereOr(CamposValor(CampoValor("posicao", int64_t(1), TCVWhere::twIgual),
+                                                   CampoValor("updated_at", QDateTime(QDate(2024, 3, 1), QTime(9, 7)),
+                                                              TCVWhere::twMaiorIgual)))
+                           .AddWhere("descricao", Nullable<QString>(), TCVWhere::twDiferente)
+                           .Order(CamposOrder(CampoOrder("posicao", TCOType::tcoDecrescente, true)))
+                           .Find(0)
+                           .Itens();
+    EXPECT_EQ(Codigos(itens), (QList<int32_t>{7, 1})) << Vistos(rec);
+    ASSERT_EQ(rec.Entries().size(), 1);
+    EXPECT_EQ(rec.Entries()[0].Sql, Base() + " where (" + Grupo() +
+                                        " = :p_0) and ((posicao = :p_1 or updated_at >= :p_2)) and (descricao is not null)" +
+                                        " order by posicao desc ");
+}
+
+TEST_P(DAOLeitura, RowsOfAChainOnATemporaryObjectOutliveIt)
+{
+    Semeia(3);
+    const int32_t vivos = TvtContadorDAO::Vivos();
+    QList<int32_t> codigos;
+    for (const TOpcoesItens& o : TvtDAO<TOpcoesItens>::New(&conn, false)->Order("codopcoesitens").Find(0).Itens()) {
+        EXPECT_EQ(TvtContadorDAO::Vivos(), vivos);  // the object is gone, its rows are not
+        codigos << o.Codopcoesitens;
+    }
+    EXPECT_EQ(codigos, (QList<int32_t>{1, 2, 3}));
+
+    const auto itens = Dao<TOpcoesItens>()->Order("codopcoesitens").Find(0).Itens();
+    EXPECT_EQ(TvtContadorDAO::Vivos(), vivos);
+    ASSERT_EQ(itens.Count(), 3);
+    EXPECT_EQ(itens.Last().Descricao, QString("Opção 3"));
+    EXPECT_EQ(itens->IndexOf(itens[1]), 1);
 }
 
 TEST_P(DAOLeitura, ColumnChoiceComesFirstAndGroupingTakesItsCondition)

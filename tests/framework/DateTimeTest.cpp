@@ -1,5 +1,6 @@
 // Date-time values: decoding rounds to milliseconds, texts follow the settings given,
 // and the JSON date texts read and write the fixed pattern.
+#include "Clock.h"
 #include "vtDateTime.h"
 #include "vtException.h"
 #include "vtFormatSettings.h"
@@ -34,6 +35,58 @@ TEST_F(DateTimeTest, DecodingRoundsToMillisecondsFirst)
     EXPECT_EQ(QDate(before.year, before.month, before.day), QDate(1899, 12, 29));
     EXPECT_EQ(before.hour, 6);
     EXPECT_DOUBLE_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0, 0), -1.25);
+}
+
+TEST_F(DateTimeTest, DaysAddSubtractAndCompareAcrossTheTypes)
+{
+    const double dia = EncodeDate(2024, 2, 28);
+    const double meioDia = EncodeTime(12, 0, 0, 0);
+    const TDate d(dia);
+    const TDateTime dt(dia + meioDia);
+    // Arithmetic: the result's calendar date and time.
+    const struct {
+        const char* nome;
+        TDateTime valor;
+        QDateTime esperado;
+    } contas[] = {
+        {"date-time + 1", dt + 1, QDateTime(QDate(2024, 2, 29), QTime(12, 0))},
+        {"date-time + 2 (leap year)", dt + 2, QDateTime(QDate(2024, 3, 1), QTime(12, 0))},
+        {"1 + date-time", 1 + dt, QDateTime(QDate(2024, 2, 29), QTime(12, 0))},
+        {"date-time - 59", dt - 59, QDateTime(QDate(2023, 12, 31), QTime(12, 0))},
+        {"date-time + a quarter day", dt + 0.25, QDateTime(QDate(2024, 2, 28), QTime(18, 0))},
+        {"date-time - 1.5", dt - 1.5, QDateTime(QDate(2024, 2, 27), QTime(0, 0))},
+        {"date + 366 as date-time", TDateTime((d + 366).value), QDateTime(QDate(2025, 2, 28), QTime(0, 0))},
+    };
+    for (const auto& c : contas)
+        EXPECT_EQ(ToQDateTime(c.valor.value), c.esperado) << c.nome;
+    EXPECT_DOUBLE_EQ(dt - TDateTime(dia), 0.5);
+    EXPECT_DOUBLE_EQ(TDate(EncodeDate(2024, 3, 1)) - d, 2);
+    TDate passo = d;
+    passo += 3;
+    passo -= 1;
+    EXPECT_EQ(passo, TDate(EncodeDate(2024, 3, 1)));
+
+    // A date is midnight of its day; a time is a time of day zero.
+    EXPECT_TRUE(d < dt);
+    EXPECT_TRUE(dt > d);
+    EXPECT_TRUE(d == TDateTime(dia));
+    EXPECT_TRUE(TDateTime(dia) == d);
+    EXPECT_TRUE(d != dt);
+    EXPECT_TRUE(d + 1 > dt);
+    EXPECT_TRUE(TTime(meioDia) < d);
+    EXPECT_TRUE(TTime(meioDia) == TDateTime(meioDia));
+    EXPECT_TRUE(TDate() <= TTime());
+}
+
+TEST_F(DateTimeTest, NowAndDateComeFromTheClock)
+{
+    plat::SetClock([] { return QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59, 500)); });
+    const TDateTime agora = Now();
+    const TDate hoje = Date();
+    plat::SetClock({});
+    EXPECT_EQ(ToQDateTime(agora.value), QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59, 500)));
+    EXPECT_EQ(hoje, TDate(EncodeDate(2024, 3, 5)));
+    EXPECT_TRUE(hoje <= agora && agora < hoje + 1);
 }
 
 TEST_F(DateTimeTest, EncodingAndQtBridge)

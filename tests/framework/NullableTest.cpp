@@ -163,6 +163,31 @@ TEST_F(NullableTest, PointersClearOrRaise)
     EXPECT_THROW(b = &target, Exception);
 }
 
+// Every column type goes into a Nullable as it is (also as a function argument or a
+// return value), and comes out only when asked for.
+template <typename T>
+constexpr bool EntraSemCerimoniaSaiExplicito =
+    std::is_convertible_v<T, Nullable<T>> && std::is_convertible_v<const T&, Nullable<T>> &&
+    !std::is_convertible_v<Nullable<T>, T> && std::is_constructible_v<T, Nullable<T>>;
+static_assert(EntraSemCerimoniaSaiExplicito<QString> && EntraSemCerimoniaSaiExplicito<bool> &&
+              EntraSemCerimoniaSaiExplicito<int32_t> && EntraSemCerimoniaSaiExplicito<int64_t> &&
+              EntraSemCerimoniaSaiExplicito<double> && EntraSemCerimoniaSaiExplicito<Currency> &&
+              EntraSemCerimoniaSaiExplicito<TDate> && EntraSemCerimoniaSaiExplicito<TTime> &&
+              EntraSemCerimoniaSaiExplicito<TDateTime>);
+
+TEST_F(NullableTest, PlainValuesAssignAndPass)
+{
+    auto comValor = [](Nullable<int64_t> n) { return n.GetHasValue() ? n.GetValue() : -1; };
+    EXPECT_EQ(comValor(int64_t(5000000000)), 5000000000);
+    EXPECT_EQ(comValor({}), -1);
+    Nullable<TDate> dia;
+    dia = TDate(may17);
+    EXPECT_TRUE(dia.GetHasValue());
+    EXPECT_EQ(dia.GetValue(), TDate(may17));
+    Nullable<QString> texto = QStringLiteral("x");
+    EXPECT_EQ(texto.ToString(), QStringLiteral("x"));
+}
+
 TEST_F(NullableTest, NaNEqualsNothing)
 {
     const Nullable<double> nan(std::nan(""));

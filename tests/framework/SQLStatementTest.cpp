@@ -169,10 +169,9 @@ TEST(SQLStatement, OptionRecordOnBothSides)
          "UPDATE opcoesitens SET posicao = 1, empresa_id = 2, descricao = 'Borda'  WHERE id = 7 "},
         {"Update by criteria with parameters",
          [](auto& s, auto& p) {
-             TCamposValor campos, chaves;
-             campos.push_back(CampoValor("descricao", "Nova", TCVWhere::twIgual));
-             chaves.push_back(CampoValor("codgrupoopcoes", 3, TCVWhere::twIgual));
-             chaves.push_back(CampoValor("posicao", 0, TCVWhere::twMaior));
+             const TCamposValor campos = CamposValor(CampoValor("descricao", "Nova", TCVWhere::twIgual));
+             const TCamposValor chaves = CamposValor(CampoValor("codgrupoopcoes", 3, TCVWhere::twIgual),
+                                                     CampoValor("posicao", 0, TCVWhere::twMaior));
              return Texto([&](QString& t) { s.Update(campos, chaves, t, p); });
          },
          "UPDATE opcoesitens SET descricao = :p_0  WHERE codgrupoopcoes = :p_1 and posicao > :p_2 ",
@@ -190,19 +189,16 @@ TEST(SQLStatement, OptionRecordOnBothSides)
          "DELETE FROM opcoesitens WHERE posicao = 9007199254740993"},
         {"Delete by criteria with parameters",
          [](auto& s, auto& p) {
-             TCamposValor chaves;
-             chaves.push_back(CampoValor("codgrupoopcoes", 3, TCVWhere::twIgual));
+             const TCamposValor chaves = CamposValor(CampoValor("codgrupoopcoes", 3, TCVWhere::twIgual));
              return Texto([&](QString& t) { s.Delete(chaves, 9, t, p); });
          },
          "DELETE FROM opcoesitens WHERE codgrupoopcoes = :p_0 ",
          "DELETE FROM opcoesitens WHERE grupoopcoes_id = :p_0  and empresa_id = 9"},
         {"Order replaces the text",
          [](auto& s, auto&) {
-             TCamposOrder ordem;
-             ordem.push_back(CampoOrder("descricao", TCOType::tcoDecrescente, true));
              auto raw = CampoOrder("posicao_livre", TCOType::tcoCrescente, true);
              raw->Raw = true;
-             ordem.push_back(std::move(raw));
+             const TCamposOrder ordem = CamposOrder(CampoOrder("descricao", TCOType::tcoDecrescente, true), std::move(raw));
              QString t = "antes";
              s.Order(ordem, t);
              return t;
@@ -227,12 +223,10 @@ TEST(SQLStatement, OrderWithJoinsAliasesAndFlagsOnBothSides)
          "SELECT " + selPg + " FROM pedidoteste p" + joinPg, "SELECT " + selMy + " FROM ws_pedidosteste p" + joinMy},
         {"SelectAgrupado: aggregates named by their alias, plain items grouped",
          [](auto& s, auto&) {
-             TCamposAgrupado g;
-             g.push_back(std::make_unique<TCampoAgrupado>("codcliente", TCAType::TCATNenhum));
-             g.push_back(std::make_unique<TCampoAgrupado>("valor", TCAType::TCATSum));
-             g.push_back(std::make_unique<TCampoAgrupado>("Cliente", TCAType::TCATMax));
-             g.push_back(std::make_unique<TCampoAgrupado>("vendedor", TCAType::TCATMin));
-             g.push_back(std::make_unique<TCampoAgrupado>("nada", TCAType::TCATNenhum));
+             const TCamposAgrupado g = CamposAgrupado(
+                 CampoAgrupado("codcliente", TCAType::TCATNenhum), CampoAgrupado("valor", TCAType::TCATSum),
+                 CampoAgrupado("Cliente", TCAType::TCATMax), CampoAgrupado("vendedor", TCAType::TCATMin),
+                 CampoAgrupado("nada", TCAType::TCATNenhum));
              return Texto([&](QString& t) { s.SelectAgrupado(g, t); });
          },
          "SELECT p.codcliente as codcliente, sum(p.valor) as valor, max(c.nome) as cliente  FROM pedidoteste p" +
