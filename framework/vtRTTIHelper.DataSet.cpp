@@ -4,6 +4,7 @@
 #include "vtRTTIHelper.h"
 
 #include "DBComponents.h"
+#include "TextoAscii.h"
 #include "vtFuncoesImagem.h"
 #include "vtJson.utils.h"
 
@@ -81,20 +82,6 @@ int32_t inteiro32(const PropInfo& p, const plat::TDBField& f, int64_t valor)
     return int32_t(valor);
 }
 
-// Digits after an optional sign: a whole number, however long.
-bool textoInteiro(const QString& text)
-{
-    QStringView t = QStringView(text).trimmed();
-    if (!t.empty() && (t.front() == u'-' || t.front() == u'+'))
-        t = t.mid(1);
-    if (t.empty())
-        return false;
-    for (const QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 bool textAsBoolean(const QString& text)
 {
     return !(text.isEmpty() || text == u"0" || text.compare(u"FALSE", Qt::CaseInsensitive) == 0);
@@ -155,7 +142,7 @@ void cSetValueNormal(const PropInfo& p, bool isPg, const plat::TDBField& Field, 
         if (text.trimmed().isEmpty())
             return;
         int64_t value = 0; // text that is no number reads as 0; a number too wide is refused
-        if (!TryStrToInt64(text, value) && textoInteiro(text))
+        if (!TryStrToInt64(text, value) && plat::InteiroAscii(text))
             inteiroForaDaFaixa(p, Field, text.trimmed(), wide ? 64 : 32);
         p.setValue(Instance, wide ? Variant(value) : Variant(inteiro32(p, Field, value)));
         return;

@@ -2,6 +2,7 @@
 #include "SqlTrace.h"
 #include "MySqlStatement.h"
 #include "SqlParams.h"
+#include "TextoAscii.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -406,19 +407,6 @@ namespace {
                              .arg(bits));
 }
 
-// A whole-number text: digits after an optional sign.
-bool SoDigitos(QStringView s)
-{
-    if (!s.empty() && (s.front() == u'-' || s.front() == u'+'))
-        s = s.mid(1);
-    if (s.empty())
-        return false;
-    for (const QChar c : s)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 // "123.000", as exact numerics come: the whole part, so it is read exactly.
 QStringView SemFracaoZero(QStringView s)
 {
@@ -462,7 +450,7 @@ int64_t TDBField::AsLargeInt() const
         qlonglong n = inteira.toLongLong(&ok);
         if (ok)
             return n;
-        if (SoDigitos(inteira))
+        if (InteiroAscii(inteira))
             ForaDaFaixa(s, FName, 64);
         const double d = s.toDouble(&ok);
         if (!ok || std::floor(d) != d)
