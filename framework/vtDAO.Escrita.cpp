@@ -131,9 +131,12 @@ void TvtDAOBase::InsertSemPkERetorno(const TvtEntidade& Item)
         FQuery->SetSQL(QString());
         FBase.clear();
     }};
+    TvtParams params;
     QString sql;
-    FSQl.MontaTable(Item, sql);
-    FQuery->Open(sql);
+    FSQl.MontaTable(Item, sql, params);
+    FQuery->SetSQL(sql);
+    AplicaParamsEm(FQuery->DataSet(), params);
+    FQuery->Open();
     TvtEditorRegistro editor(FQuery->DataSet(), FRtti);
     editor.InsertOrEdit();
     FRtti.EntityToDataSet(FQuery->DataSet(), Item, true);

@@ -40,7 +40,13 @@ QString TvtFuncoesSQL::Citado(const QString& aValue, bool IsPG)
 
 QString TvtFuncoesSQL::CortaString(const QString& aValue, int Tamanho)
 {
-    return aValue.left(qMax(0, Tamanho));
+    if (Tamanho <= 0)
+        return QString();
+    if (Tamanho >= aValue.size())
+        return aValue;
+    // A cut between the halves of a surrogate pair would leave half a character.
+    const bool parteUmPar = aValue.at(Tamanho - 1).isHighSurrogate() && aValue.at(Tamanho).isLowSurrogate();
+    return aValue.left(parteUmPar ? Tamanho - 1 : Tamanho);
 }
 
 int TvtFuncoesSQL::UltimaPosicao(const QString& AAgulha, const QString& APalheiro)

@@ -20,7 +20,8 @@ public:
     static bool JsonToObject(const QString& json, TvtEntidade& object);
     static bool JsonToObject(const QString& json, TEntityList& list);
     // A new list with one entity per entry of a JSON array, each made by T's own
-    // constructor; null for any other text or when an entry is no object.
+    // constructor; null for any other text, or when an entry is no object or holds a
+    // value that cannot be stored: a caller never gets part of the array.
     template <typename T>
     static std::unique_ptr<TObjectList<T>> JsonToObjectList(const QString& json)
     {
@@ -28,8 +29,8 @@ public:
         try {
             if (!JsonToObject(json, *list))
                 return nullptr;
-        } catch (const EvtJsonException&) {
-            return nullptr; // an entry that is no object
+        } catch (const Exception&) {
+            return nullptr; // an entry that is no object, or a value that cannot be stored
         }
         return list;
     }

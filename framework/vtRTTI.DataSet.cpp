@@ -113,9 +113,14 @@ bool CopiaDireta(const TvtParPropCampo& m, TvtEntidade& e)
     case ValueKind::Int64:
         if (nulo)
             return true; // the property keeps its value
-        if (!TipoInteiro(tipo) || !TipoInteiro(tipoCampo))
+        if (!TipoInteiro(tipo) || !TipoInteiro(tipoCampo) || tipo == QMetaType::ULongLong)
             return false;
-        return p.kind() == ValueKind::Int32 ? Guarda(p, e, int32_t(v.toLongLong())) : Guarda(p, e, int64_t(v.toLongLong()));
+        if (p.kind() == ValueKind::Int64)
+            return Guarda(p, e, int64_t(v.toLongLong()));
+        // A value the property cannot hold goes to cSetValue, which refuses it.
+        if (const qlonglong n = v.toLongLong(); n == qlonglong(int32_t(n)))
+            return Guarda(p, e, int32_t(n));
+        return false;
     case ValueKind::Double: {
         if (nulo)
             return true;

@@ -158,10 +158,13 @@ bool TvtRTTIBase::TemEmpresaID() const { return GetPropriedade(FType, QStringLit
 
 QString TvtRTTIBase::LiteralDeTexto(const PropInfo& p, const Variant& valor, bool aRelatorio) const
 {
-    QString texto = TvtFuncoesSQL::RemoveInvalidosSql(TextoDoValor(valor));
+    // Cut first, then cleaned: a cut after the cleaning could end the literal on half of
+    // a doubled backslash, which on MySQL escapes the closing quote.
+    QString texto = TextoDoValor(valor);
     const int tamanho = TamanhoString(p);
     if (tamanho > 0)
         texto = TvtFuncoesSQL::CortaString(texto, tamanho);
+    texto = TvtFuncoesSQL::RemoveInvalidosSql(texto);
     if (aRelatorio)
         return texto;
     if (texto.isEmpty() && EhVazioNull(p))

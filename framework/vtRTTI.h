@@ -1,8 +1,8 @@
 #pragma once
 // The mapping engine of one entity class on one side (Pg: the local PostgreSQL
 // database; My: the platform's MySQL database). From the entity's description it
-// renders the SQL fragments statements are made of, the literal and the parameter of
-// any property value, copies result rows into entities and an entity into an edited
+// renders the SQL fragments statements are made of, the parameter (and, for the batch
+// insert and the tests, the literal) of any property value, copies result rows into entities and an entity into an edited
 // row, and handles keys and the tenant column. TvtRTTIBase is written once against
 // ClassInfo; TvtRTTI<T> only names the class.
 //
@@ -31,6 +31,7 @@ class TDBQuery;
 namespace vt {
 
 class TvtExcelReader;
+class TvtRTTILiterais;
 
 enum class TTipoAddWhere { tAddAnd, tAddOr };
 
@@ -57,11 +58,6 @@ public:
     bool TemEmpresaID() const;
 
     // --- values
-    // The value as an SQL literal, or as display text with aRelatorio.
-    QString GetStrField(const PropInfo& prpRtti, const TvtEntidade& Item, bool aRelatorio) const;
-    // The literal of an INSERT row, then ", ". Texts are quoted without loss here (quotes
-    // doubled, and backslashes too on MySQL): these rows carry whole batches of data.
-    QString GetStrFieldInsert(const PropInfo& prpRtti, const TvtEntidade& Item) const;
     // The value as a parameter value, with the type it is bound with.
     Variant ValorDoCampo(const PropInfo& prpRtti, const TvtEntidade& Item, TFieldType& ATipo) const;
     // Appends the parameter "p_<count>" to AParams and answers ":p_<count>".
@@ -88,27 +84,19 @@ public:
     const TvtRTTIBase& OrderByPKs(QString& aOrder) const;
     // MySQL's ON DUPLICATE KEY UPDATE list; on PostgreSQL the text is emptied.
     const TvtRTTIBase& FieldsUpsert(bool IgnoreAutoInc, QString& aUpsert) const;
-    const TvtRTTIBase& FieldsUpdate(const TvtEntidade& aValue, QString& aFieldsUpdate) const;
     const TvtRTTIBase& FieldsUpdate(const TvtEntidade& aValue, QString& aFieldsUpdate, TvtParams& AParams) const;
-    const TvtRTTIBase& FieldsUpdate(const TvtEntidade& aValue, const QStringList& aCampos, QString& aFieldsUpdate) const;
     const TvtRTTIBase& FieldsUpdate(const TvtEntidade& aValue, const QStringList& aCampos, QString& aFieldsUpdate,
                                     TvtParams& AParams) const;
-    const TvtRTTIBase& FieldsUpdate(const TCamposValor& aCampos, QString& aFieldsUpdate) const;
     const TvtRTTIBase& FieldsUpdate(const TCamposValor& aCampos, QString& aFieldsUpdate, TvtParams& AParams) const;
-    // One row "(...)" (no trailing blank), or rows "(...), (...) ".
-    const TvtRTTIBase& ValuesInsert(bool IgnoreAutoInc, const TvtEntidade& Item, QString& aValues) const;
+    // One row "(...)" (no trailing blank), or rows "(...), (...) "; each value a parameter.
     const TvtRTTIBase& ValuesInsert(bool IgnoreAutoInc, const TvtEntidade& Item, QString& aValues,
                                     TvtParams& AParams) const;
-    const TvtRTTIBase& ValuesInsert(bool IgnoreAutoInc, const TEntityList& Lista, QString& aValues) const;
     const TvtRTTIBase& ValuesInsert(bool IgnoreAutoInc, const TEntityList& Lista, QString& aValues,
                                     TvtParams& AParams) const;
-    const TvtRTTIBase& WhereChave(const TvtEntidade& aEntity, bool AliasTable, QString& aWhereChave) const;
     const TvtRTTIBase& WhereChave(const TvtEntidade& aEntity, bool AliasTable, QString& aWhereChave,
                                   TvtParams& AParams) const;
-    const TvtRTTIBase& WhereUpdate(const TCamposValor& aCampos, QString& aWhereUpdate) const;
     const TvtRTTIBase& WhereUpdate(const TCamposValor& aCampos, QString& aWhereUpdate, TvtParams& AParams) const;
     // The criteria between parentheses; "()" when none applies.
-    const TvtRTTIBase& AddWhere(const TCamposValor& aCampos, TTipoAddWhere aTipo, QString& aWhere) const;
     const TvtRTTIBase& AddWhere(const TCamposValor& aCampos, TTipoAddWhere aTipo, QString& aWhere,
                                 TvtParams& AParams) const;
     // Empty (no blank) when no item applies. A raw item's name must map a property or be
@@ -146,6 +134,25 @@ public:
 
 private:
     friend class TvtSQLBase; // builds statements with the forms below
+    friend class TvtRTTILiterais;
+
+    // --- literal forms: values written into the text. Statements bind parameters; only
+    // the batch insert (through TvtSQLBase) and the statement-text tests (through
+    // vtLiterais.h) write values as literals.
+    // The value as an SQL literal, or as display text with aRelatorio. A text is cut to
+    // its size before it is cleaned, so the cut never falls inside an escape.
+    QString GetStrField(const PropInfo& prpRtti, const TvtEntidade& Item, bool aRelatorio) const;
+    // The literal of an INSERT row, then ", ". Texts are quoted without loss here (quotes
+    // doubled, and backslashes too on MySQL): these rows carry whole batches of data.
+    QString GetStrFieldInsert(const PropInfo& prpRtti, const TvtEntidade& Item) const;
+    const TvtRTTIBase& FieldsUpdate(const TvtEntidade& aValue, QString& aFieldsUpdate) const;
+    const TvtRTTIBase& FieldsUpdate(const TvtEntidade& aValue, const QStringList& aCampos, QString& aFieldsUpdate) const;
+    const TvtRTTIBase& FieldsUpdate(const TCamposValor& aCampos, QString& aFieldsUpdate) const;
+    const TvtRTTIBase& ValuesInsert(bool IgnoreAutoInc, const TvtEntidade& Item, QString& aValues) const;
+    const TvtRTTIBase& ValuesInsert(bool IgnoreAutoInc, const TEntityList& Lista, QString& aValues) const;
+    const TvtRTTIBase& WhereChave(const TvtEntidade& aEntity, bool AliasTable, QString& aWhereChave) const;
+    const TvtRTTIBase& WhereUpdate(const TCamposValor& aCampos, QString& aWhereUpdate) const;
+    const TvtRTTIBase& AddWhere(const TCamposValor& aCampos, TTipoAddWhere aTipo, QString& aWhere) const;
 
     // Raises for an entity of another class: its values would be read through the wrong
     // description.

@@ -4,10 +4,12 @@
 #include "vtRTTIHelper.h"
 
 #include "DBComponents.h"
+#include "TextoAscii.h"
 #include "vtFuncoesImagem.h"
 #include "vtJson.utils.h"
 
 #include <QSqlField>
+#include <limits>
 
 namespace vt {
 
@@ -64,6 +66,22 @@ Variant fieldVariant(const plat::TDBField& f)
     return Variant::fromQVariant(f.Value());
 }
 
+// A whole number the property cannot hold is refused with its property, column and value:
+// storing it cut or wrapped would silently change the row.
+[[noreturn]] void inteiroForaDaFaixa(const PropInfo& p, const plat::TDBField& f, const QString& valor, int bits)
+{
+    throw Exception(QStringLiteral("O valor %1 da coluna [%2] não cabe na propriedade [%3] (inteiro de %4 bits)")
+                        .arg(valor, f.FieldName(), p.name())
+                        .arg(bits));
+}
+
+int32_t inteiro32(const PropInfo& p, const plat::TDBField& f, int64_t valor)
+{
+    if (valor < std::numeric_limits<int32_t>::min() || valor > std::numeric_limits<int32_t>::max())
+        inteiroForaDaFaixa(p, f, QString::number(valor), 32);
+    return int32_t(valor);
+}
+
 bool textAsBoolean(const QString& text)
 {
     return !(text.isEmpty() || text == u"0" || text.compare(u"FALSE", Qt::CaseInsensitive) == 0);
@@ -116,21 +134,17 @@ void cSetValueNormal(const PropInfo& p, bool isPg, const plat::TDBField& Field, 
             return;
         const bool wide = p.kind() == ValueKind::Int64;
         if (TipoInteiro(Field.DataType().id())) {
-            p.setValue(Instance, wide ? Variant(Field.AsLargeInt()) : Variant(Field.AsInteger()));
+            const int64_t value = Field.AsLargeInt();
+            p.setValue(Instance, wide ? Variant(value) : Variant(inteiro32(p, Field, value)));
             return;
         }
         const QString text = Field.AsString();
         if (text.trimmed().isEmpty())
             return;
-        int64_t value = 0; // text that is no number reads as 0
-        if (wide) {
-            TryStrToInt64(text, value);
-        } else {
-            int32_t narrow = 0;
-            TryStrToInt(text, narrow);
-            value = narrow;
-        }
-        p.setValue(Instance, wide ? Variant(value) : Variant(int32_t(value)));
+        int64_t value = 0; // text that is no number reads as 0; a number too wide is refused
+        if (!TryStrToInt64(text, value) && plat::InteiroAscii(text))
+            inteiroForaDaFaixa(p, Field, text.trimmed(), wide ? 64 : 32);
+        p.setValue(Instance, wide ? Variant(value) : Variant(inteiro32(p, Field, value)));
         return;
     }
     case ValueKind::Boolean:
@@ -181,6 +195,11 @@ void cSetValueNullable(const PropInfo& p, bool isPg, const plat::TDBField& Field
             p.setValue(Instance, Variant(TDateTime(fieldDateTime(Field))));
         else
             p.setValue(Instance, Variant(Iso8601ToDateTime(value.toString())));
+        return;
+    case ValueKind::Int32:
+        if (value.type() == Variant::Type::Int64)
+            inteiro32(p, Field, value.toInt64());
+        p.setValue(Instance, value);
         return;
     default:
         // Numbers and Boolean: the Nullable built from the field's Variant (empty for null).

@@ -99,7 +99,8 @@ bool IsNullValue(const PropInfo& p, const TvtEntidade& AObject);
 void SetValueNullable(const PropInfo& p, TvtEntidade& AInstance, const Variant& AValue);
 
 // Copies of a dataset field into a property. Conversion errors of the field pass to
-// the caller unchanged.
+// the caller unchanged; a whole number the property cannot hold raises, naming the
+// property, the column and the value.
 void cSetValue(const PropInfo& p, bool isPg, const plat::TDBField& Field, TvtEntidade& Instance);
 void cSetValue(const PropInfo& p, bool isPg, const plat::TDBField& Field, TvtEntidade& Instance, bool IsNullable);
 // The mapper works the three flags out once per result set.

@@ -282,7 +282,12 @@ Variant Variant::fromQVariant(const QVariant& value)
     case QMetaType::Long:
     case QMetaType::LongLong: return Variant(int64_t(value.toLongLong()));
     case QMetaType::ULong:
-    case QMetaType::ULongLong: return Variant(int64_t(value.toULongLong()));
+    case QMetaType::ULongLong:
+        // Unsigned 64-bit columns: a value past the signed range is refused, not wrapped.
+        if (value.toULongLong() > uint64_t(std::numeric_limits<int64_t>::max()))
+            throw EVariantOverflowError(
+                QStringLiteral("O valor %1 não cabe num inteiro de 64 bits").arg(value.toULongLong()));
+        return Variant(int64_t(value.toULongLong()));
     case QMetaType::Float:
     case QMetaType::Double: return Variant(value.toDouble());
     case QMetaType::QDate: return Variant(TDateTime(FromQDate(value.toDate())));

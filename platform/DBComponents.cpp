@@ -2,6 +2,7 @@
 #include "SqlTrace.h"
 #include "MySqlStatement.h"
 #include "SqlParams.h"
+#include "TextoAscii.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -13,6 +14,7 @@
 #include <QSqlRecord>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <libpq-fe.h>
 
 namespace plat {
@@ -395,6 +397,36 @@ QString TDBField::AsString() const
     }
 }
 
+namespace {
+
+// Whole numbers beyond 64 bits are refused, never cut or wrapped.
+[[noreturn]] void ForaDaFaixa(const QString& valor, const QString& campo, int bits)
+{
+    throw EDatabaseError(QStringLiteral("O valor %1 do campo [%2] não cabe num inteiro de %3 bits")
+                             .arg(valor, campo)
+                             .arg(bits));
+}
+
+// "123.000", as exact numerics come: the whole part, so it is read exactly.
+QStringView SemFracaoZero(QStringView s)
+{
+    const qsizetype ponto = s.indexOf(u'.');
+    if (ponto < 0)
+        return s;
+    for (const QChar c : s.mid(ponto + 1))
+        if (c != u'0')
+            return s;
+    return s.left(ponto);
+}
+
+// A double that is a whole number within 64 bits (2^63 itself is not).
+bool CabeEm64Bits(double d)
+{
+    return d >= -9223372036854775808.0 && d < 9223372036854775808.0;
+}
+
+} // namespace
+
 int64_t TDBField::AsLargeInt() const
 {
     const QVariant v = Value();
@@ -404,22 +436,34 @@ int64_t TDBField::AsLargeInt() const
     case QMetaType::Bool:
         return v.toBool() ? 1 : 0;
     case QMetaType::Double:
-    case QMetaType::Float:
-        return static_cast<int64_t>(std::llround(v.toDouble()));
+    case QMetaType::Float: {
+        const double d = std::round(v.toDouble());
+        if (!CabeEm64Bits(d))
+            ForaDaFaixa(QString::number(v.toDouble(), 'g', 17), FName, 64);
+        return static_cast<int64_t>(d);
+    }
     case QMetaType::QString:
     case QMetaType::QByteArray: {
         const QString s = v.toString().trimmed();
+        const QStringView inteira = SemFracaoZero(s);
         bool ok = false;
-        qlonglong n = s.toLongLong(&ok);
-        if (!ok) {
-            const double d = s.toDouble(&ok);
-            if (ok && std::floor(d) == d)
-                n = static_cast<qlonglong>(d);
-        }
-        if (!ok)
+        qlonglong n = inteira.toLongLong(&ok);
+        if (ok)
+            return n;
+        if (InteiroAscii(inteira))
+            ForaDaFaixa(s, FName, 64);
+        const double d = s.toDouble(&ok);
+        if (!ok || std::floor(d) != d)
             throw EDatabaseError(QStringLiteral("'%1' não é um valor inteiro válido").arg(s));
-        return n;
+        if (!CabeEm64Bits(d))
+            ForaDaFaixa(s, FName, 64);
+        return static_cast<int64_t>(d);
     }
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        if (v.toULongLong() > uint64_t(std::numeric_limits<int64_t>::max()))
+            ForaDaFaixa(v.toString(), FName, 64);
+        return v.toLongLong();
     default: {
         bool ok = false;
         const qlonglong n = v.toLongLong(&ok);
@@ -432,7 +476,10 @@ int64_t TDBField::AsLargeInt() const
 
 int32_t TDBField::AsInteger() const
 {
-    return static_cast<int32_t>(AsLargeInt());
+    const int64_t n = AsLargeInt();
+    if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
+        ForaDaFaixa(QString::number(n), FName, 32);
+    return static_cast<int32_t>(n);
 }
 
 double TDBField::AsFloat() const

@@ -160,6 +160,8 @@ public:
     bool IsNull() const;
 
     QString AsString() const;
+    // A number beyond the width asked for raises EDatabaseError naming the field and
+    // the value; nothing is cut or wrapped.
     int32_t AsInteger() const;
     int64_t AsLargeInt() const;
     double AsFloat() const;

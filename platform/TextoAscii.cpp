@@ -28,4 +28,17 @@ bool SameTextAscii(QStringView a, QStringView b)
     return true;
 }
 
+bool InteiroAscii(QStringView text)
+{
+    QStringView t = text.trimmed();
+    if (!t.empty() && (t.front() == u'-' || t.front() == u'+'))
+        t = t.mid(1);
+    if (t.empty())
+        return false;
+    for (const QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 }

@@ -11,5 +11,8 @@ namespace plat {
 QString LowerAscii(QString text);
 // Equal once A-Z are lowered on both sides.
 bool SameTextAscii(QStringView a, QStringView b);
+// ASCII digits after an optional sign, blanks around ignored: a whole number, however
+// long (one too wide for an integer type is still a number, not text).
+bool InteiroAscii(QStringView text);
 
 }

@@ -207,6 +207,10 @@ TEST(JsonReader, ListsAppendAndEntriesComeFromTheirConstructor)
     EXPECT_EQ(TvtJson::JsonToObjectList<TTodos>(QStringLiteral("{}")), nullptr);
     EXPECT_EQ(TvtJson::JsonToObjectList<TTodos>(QStringLiteral("[{}, 5]")), nullptr);
     EXPECT_EQ(TvtJson::JsonToObjectList<TTodos>(QStringLiteral("[{}, [1]]")), nullptr);
+    // An entry whose value cannot be stored gives no list, wherever it stands.
+    for (const char* json : {R"([{"codtodos":1}, {"codtodos":"abc"}])", R"([{"codtodos":5000000000}, {"codtodos":2}])",
+                             R"([{"codtodos":1}, {"Acrescimos":[{"codproduto":"x"}]}])"})
+        EXPECT_EQ(TvtJson::JsonToObjectList<TTodos>(QString::fromUtf8(json)), nullptr) << json;
     EXPECT_EQ(TvtJson::JsonToObjectList<TTodos>(QStringLiteral("[]"))->Count(), 0);
 }
 

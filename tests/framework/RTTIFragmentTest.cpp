@@ -5,6 +5,7 @@
 #include "QtPrinters.h"
 #include "RTTIEntities.h"
 #include "vtExcelReader.h"
+#include "vtLiterais.h"
 #include "vtRTTI.h"
 #include "vtRTTIHelper.h"
 
@@ -75,8 +76,8 @@ TEST_F(RTTIFragment, LiteralsAndDisplayTextsOfEveryKind)
         {"Dia", "'1899-12-30'", "'1899-12-30'", "30/12/1899", "30/12/1899"},
         {"Hora", "'13:45:10'", "'13:45:10'", "13:45:10", "13:45:10"},
         {"Momento", "'2024-03-05 09:07:05'", "'2024-03-05 09:07:05'", "05/03/2024 09:07:05", "05/03/2024 09:07:05"},
-        // Quotes become blanks and backslashes double before the cut to 5.
-        {"Texto", "'O B\\\\'", "'O B\\\\'", "O B\\\\", "O B\\\\"},
+        // Cut to 5 first, then quotes become blanks and backslashes double.
+        {"Texto", "'O B\\\\c'", "'O B\\\\c'", "O B\\\\c", "O B\\\\c"},
         {"Vazio", "null", "null", "", ""},
         {"NInt", "null", "null", "null", "null"},
         {"NGrande", "5000000000", "5000000000", "5000000000", "5000000000"},
@@ -88,14 +89,24 @@ TEST_F(RTTIFragment, LiteralsAndDisplayTextsOfEveryKind)
         {"NMomento", "null", "null", "null", "null"},
         {"Foto", "'YWJj'", "'YWJj'", "YWJj", "YWJj"},
     };
-    const auto pg = TvtRTTI<TTodosTeste>::New(true);
-    const auto my = TvtRTTI<TTodosTeste>::New(false);
+    const auto pg = TvtRTTILiterais::New<TTodosTeste>(true);
+    const auto my = TvtRTTILiterais::New<TTodosTeste>(false);
     for (const auto& c : casos) {
         const PropInfo& p = Prop(pg->Tipo(), c.prop);
         EXPECT_EQ(pg->GetStrField(p, *e, false), c.pg) << c.prop;
         EXPECT_EQ(my->GetStrField(p, *e, false), c.my) << c.prop;
         EXPECT_EQ(pg->GetStrField(p, *e, true), c.mostraPg) << c.prop;
         EXPECT_EQ(my->GetStrField(p, *e, true), c.mostraMy) << c.prop;
+    }
+    // A cut where the cleaning doubles a backslash or a pair of UTF-16 units makes one
+    // character: the literal keeps its closing quote and no half character.
+    const struct {
+        const char* texto;
+        const char* literal;
+    } cortes[] = {{"abcd\\ef", "'abcd\\\\'"}, {"abcd'ef", "'abcd '"}, {"abcd\xF0\x9F\x98\x80", "'abcd'"}};
+    for (const auto& c : cortes) {
+        e->Texto = QString::fromUtf8(c.texto);
+        EXPECT_EQ(my->GetStrField(Prop(my->Tipo(), "Texto"), *e, false), QString::fromUtf8(c.literal)) << c.texto;
     }
     EXPECT_EQ(pg->GetValueFromName(*e, "VALOR"), QString("2,5000"));
     EXPECT_EQ(pg->GetValueFromName(*e, "nada"), QString());
@@ -105,8 +116,8 @@ TEST_F(RTTIFragment, InsertRowsQuoteTextsWithoutLossInTheSideForm)
 {
     auto e = Todos();
     e->Texto = QStringLiteral("D'Á\\x");
-    const auto pg = TvtRTTI<TTodosTeste>::New(true);
-    const auto my = TvtRTTI<TTodosTeste>::New(false);
+    const auto pg = TvtRTTILiterais::New<TTodosTeste>(true);
+    const auto my = TvtRTTILiterais::New<TTodosTeste>(false);
     const PropInfo& texto = Prop(pg->Tipo(), "Texto");
     // Cut to 5 first, then quoted: nothing is lost inside the size.
     EXPECT_EQ(pg->GetStrFieldInsert(texto, *e), QString("'D''Á\\x', "));
@@ -152,14 +163,14 @@ TEST_F(RTTIFragment, ParameterValuesOfEveryKind)
         {"Foto", TFieldType::ftString, "YWJj", "YWJj"},
     };
     for (bool ladoPg : {true, false}) {
-        const auto m = TvtRTTI<TTodosTeste>::New(ladoPg);
+        const auto m = TvtRTTILiterais::New<TTodosTeste>(ladoPg);
         for (const auto& c : casos) {
             TFieldType tipo = TFieldType::ftDate;
             EXPECT_EQ(m->ValorDoCampo(Prop(m->Tipo(), c.prop), *e, tipo), ladoPg ? c.pg : c.my) << c.prop << ladoPg;
             EXPECT_EQ(tipo, c.tipo) << c.prop;
         }
     }
-    const auto m = TvtRTTI<TTodosTeste>::New(true);
+    const auto m = TvtRTTILiterais::New<TTodosTeste>(true);
     TvtParams params(2);
     EXPECT_EQ(m->NovoParamDeCampo(Prop(m->Tipo(), "Grande"), *e, params), QString(":p_2"));
     ASSERT_EQ(params.size(), 3);
@@ -171,7 +182,7 @@ TEST_F(RTTIFragment, AValueThatCannotBeRenderedStillClosesTheList)
 {
     auto e = Todos();
     e->Momento = TDateTime(1e9);
-    const auto m = TvtRTTI<TTodosTeste>::New(true);
+    const auto m = TvtRTTILiterais::New<TTodosTeste>(true);
     QString set;
     EXPECT_THROW(m->FieldsUpdate(*e, set), Exception);
     EXPECT_TRUE(set.startsWith("chave = null, grande = 9007199254740993, ")) << (set).toStdString();
@@ -180,9 +191,9 @@ TEST_F(RTTIFragment, AValueThatCannotBeRenderedStillClosesTheList)
 
 TEST_F(RTTIFragment, ListEndsCacheAndSides)
 {
-    const auto pg = TvtRTTI<TPedidoTeste>::New(true);
-    const auto my = TvtRTTI<TPedidoTeste>::New(false);
-    const auto semTabela = TvtRTTI<TItemTeste>::New(true);
+    const auto pg = TvtRTTILiterais::New<TPedidoTeste>(true);
+    const auto my = TvtRTTILiterais::New<TPedidoTeste>(false);
+    const auto semTabela = TvtRTTILiterais::New<TItemTeste>(true);
     const auto item = std::make_unique<TItemTeste>();
     auto frag = [](auto f) {
         QString t;
@@ -243,7 +254,7 @@ TEST_F(RTTIFragment, ListEndsCacheAndSides)
 TEST_F(RTTIFragment, AStoredFragmentIsWhatLaterMappersOfTheClassAndSideGet)
 {
     // A class only this test uses, so the planted entry troubles no one.
-    const auto my = TvtRTTI<TItemTeste>::New(false);
+    const auto my = TvtRTTILiterais::New<TItemTeste>(false);
     TCacheMetaRTTI::Guardar(my->ChaveMeta("FieldsSelect"), "plantado ");
     QString t;
     TvtRTTI<TItemTeste>::New(false)->FieldsSelect(t);
@@ -271,7 +282,7 @@ TEST_F(RTTIFragment, CriteriaThroughTheMapper)
          "id = :p_0 and name like :p_1 "},
     };
     for (const auto& c : casos) {
-        const auto m = TvtRTTI<TPedidoTeste>::New(c.pg);
+        const auto m = TvtRTTILiterais::New<TPedidoTeste>(c.pg);
         TvtParams params;
         QString t;
         m->AddWhere(criterios, TTipoAddWhere::tAddOr, t, params);
@@ -292,13 +303,13 @@ TEST_F(RTTIFragment, CriteriaThroughTheMapper)
     set.push_back(CampoValor("codpedido", 9, TCVWhere::twIgual));
     set.push_back(CampoValor("obs", "o'k", TCVWhere::twIgual));
     set.push_back(CampoValor("cliente", "x", TCVWhere::twIgual));
-    const auto pg = TvtRTTI<TPedidoTeste>::New(true);
+    const auto pg = TvtRTTILiterais::New<TPedidoTeste>(true);
     TvtParams params;
     QString t;
     pg->FieldsUpdate(set, t, params);
     EXPECT_EQ(t, QString("codpedido = :p_0, obs = :p_1, nome = :p_2 "));
     t.clear();
-    TvtRTTI<TPedidoTeste>::New(false)->FieldsUpdate(set, t);
+    TvtRTTILiterais::New<TPedidoTeste>(false)->FieldsUpdate(set, t);
     EXPECT_EQ(t, QString("id = 9, observacao = 'o''k' "));
 
     TCamposOrder ordem;
@@ -314,8 +325,8 @@ TEST_F(RTTIFragment, CriteriaThroughTheMapper)
 
 TEST_F(RTTIFragment, ColumnNamesFromCallers)
 {
-    const auto pg = TvtRTTI<TPedidoTeste>::New(true);
-    const auto my = TvtRTTI<TPedidoTeste>::New(false);
+    const auto pg = TvtRTTILiterais::New<TPedidoTeste>(true);
+    const auto my = TvtRTTILiterais::New<TPedidoTeste>(false);
     EXPECT_EQ(pg->GetNomeCampo("CODPEDIDO"), QString("codpedido"));
     EXPECT_EQ(my->GetNomeCampo("codpedido"), QString("id"));
     EXPECT_EQ(pg->GetNomeCampo("cliente"), QString("nome"));
@@ -326,8 +337,8 @@ TEST_F(RTTIFragment, ColumnNamesFromCallers)
 
 TEST_F(RTTIFragment, KeysTenantAndAutoIncrement)
 {
-    const auto pg = TvtRTTI<TOpcoesItens>::New(true);
-    const auto my = TvtRTTI<TOpcoesItens>::New(false);
+    const auto pg = TvtRTTILiterais::New<TOpcoesItens>(true);
+    const auto my = TvtRTTILiterais::New<TOpcoesItens>(false);
     TOpcoesItens o;
     QString tabela = "x", coluna = "y";
     EXPECT_TRUE(pg->PKPgParaGerar(o, tabela, coluna));
@@ -359,7 +370,7 @@ TEST_F(RTTIFragment, KeysTenantAndAutoIncrement)
 
 TEST_F(RTTIFragment, AnEntityOfAnotherClassIsRefused)
 {
-    const auto m = TvtRTTI<TOpcoesItens>::New(true);
+    const auto m = TvtRTTILiterais::New<TOpcoesItens>(true);
     TPedidoTeste outro;
     QString t;
     EXPECT_THROW(m->GetStrField(m->Tipo().properties().front(), outro, false), Exception);
@@ -446,7 +457,7 @@ TEST_F(RTTIFragment, SpreadsheetRowsIntoEntities)
                                          {"posicao", "pos"},
                                          {"codgrupoopcoes", "sem cabeçalho"},
                                          {"nada", "cod"}};
-    const auto m = TvtRTTI<TOpcoesItens>::New(true);
+    const auto m = TvtRTTILiterais::New<TOpcoesItens>(true);
     TvtExcelReader excel(caminho);
     TObjectList<TOpcoesItens> lista;
     lista.Add(std::make_unique<TOpcoesItens>());

@@ -7,12 +7,14 @@
 #include "RTTIServers.h"
 #include "SqlTrace.h"
 #include "vtEditorRegistro.h"
+#include "vtLiterais.h"
 #include "vtRTTI.h"
 #include "vtSQL.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace vt;
 using rttitest::TTodosTeste;
@@ -109,7 +111,7 @@ void ConfereIguais(const TTodosTeste& esperado, const TTodosTeste& lido, const c
 
 TEST_P(RTTIRows, EveryKindComesBackAsWrittenWithParametersAndWithBatchLiterals)
 {
-    const auto sql = TvtSQL<TTodosTeste>::New(Pg());
+    const auto sql = TvtSQLLiterais::New<TTodosTeste>(Pg());
     TObjectList<TTodosTeste> comParametros, comLiterais;
     comParametros.Add(Cheio(1));
     comLiterais.Add(Vazio(2));
@@ -155,7 +157,7 @@ TEST_P(RTTIRows, EveryKindComesBackAsWrittenWithParametersAndWithBatchLiterals)
 
 TEST_P(RTTIRows, PropertiesWithoutAColumnInTheResultKeepTheirValues)
 {
-    const auto sql = TvtSQL<TTodosTeste>::New(Pg());
+    const auto sql = TvtSQLLiterais::New<TTodosTeste>(Pg());
     TObjectList<TTodosTeste> um;
     um.Add(Cheio(1));
     QString insert, select;
@@ -188,6 +190,57 @@ TEST_P(RTTIRows, AFailingRowKeepsTheRowsBeforeItAndPassesTheErrorOn)
     ASSERT_EQ(lista.Count(), 2);
     EXPECT_EQ(lista[0].Codigo, 1);
     EXPECT_EQ(lista[1].Solto, 2.5);
+}
+
+// A whole number the property cannot hold is refused by both row copies, with the
+// property or column and the value; it is never cut or wrapped.
+TEST_P(RTTIRows, AWholeNumberThePropertyCannotHoldIsRefused)
+{
+    const struct {
+        const char* pg;
+        const char* my;
+        const char* valor;
+    } casos[] = {
+        {"select 5000000000 as codigo", "select 5000000000 as codigo", "5000000000"},
+        {"select -2147483649 as codigo", "select -2147483649 as codigo", "-2147483649"},
+        {"select 5000000000 as nint", "select 5000000000 as nint", "5000000000"},
+        {"select 3000000000::numeric as codigo", "select cast(3000000000 as decimal(12,0)) as codigo", "3000000000"},
+        {"select 1e30::numeric as grande", "select cast(1e30 as decimal(31,0)) as grande",
+         "1000000000000000000000000000000"},
+        {"select '12345678901234567890'::text as grande", "select '12345678901234567890' as grande",
+         "12345678901234567890"},
+        {"select 9223372036854775808::numeric as grande", "select cast(9223372036854775808 as unsigned) as grande",
+         "9223372036854775808"},
+    };
+    const TvtRTTI<TTodosTeste> rtti(Pg());
+    for (const auto& c : casos) {
+        const QString sql = Pg() ? c.pg : c.my;
+        const QString coluna = sql.section(' ', -1);
+        const auto confere = [&](const std::exception& e, const char* copia) {
+            const QString m = plat::ErrorMessage(e);
+            EXPECT_TRUE(m.contains(c.valor) && m.contains(coluna, Qt::CaseInsensitive))
+                << copia << ", " << sql.toStdString() << ": " << m.toStdString();
+        };
+        try {
+            LeTodos(sql);
+            ADD_FAILURE() << "list copy, " << sql.toStdString() << ": read without error";
+        } catch (const std::exception& e) {
+            confere(e, "list copy");
+        }
+        try {
+            auto q = rttitest::Abre(conn, sql);
+            TTodosTeste e;
+            rtti.DataSetToEntity(*q, e);
+            ADD_FAILURE() << "single copy, " << sql.toStdString() << ": read " << e.Codigo << " " << e.Grande;
+        } catch (const std::exception& e) {
+            confere(e, "single copy");
+        }
+    }
+    // The limits themselves fit.
+    const auto lidos = LeTodos("select -2147483648 as codigo, 9223372036854775807 as grande");
+    ASSERT_EQ(lidos->Count(), 1);
+    EXPECT_EQ((*lidos)[0].Codigo, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ((*lidos)[0].Grande, std::numeric_limits<int64_t>::max());
 }
 
 TEST_P(RTTIRows, TheRowEditorWritesInsideTheCallersTransactionOnly)

@@ -4,16 +4,20 @@
 #include "DTO.OpcoesItens.h"
 #include "RTTIEntities.h"
 #include "RTTIServers.h"
+#include "vtLiterais.h"
 #include "vtRTTI.h"
 #include "vtSQL.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 using namespace vt;
 using rttitest::Abre;
 using rttitest::Escalar;
 using rttitest::Executa;
 using rttitest::TPedidoTeste;
+using rttitest::TTodosTeste;
 
 namespace {
 
@@ -184,6 +188,42 @@ TEST_P(SQLServers, JoinedColumnsAreReadByTheirAliasAndNeverWritten)
     t.clear();
     sql->Delete("codpedido", 10, 3, t);
     EXPECT_EQ(Executa(conn, t), 1) << (t).toStdString();
+}
+
+// A batch written as literals cuts each text to its size before quoting it: a cut that
+// falls inside an escape or a surrogate pair still gives a statement that runs, stores
+// exactly the cut text and leaves the next value of the row alone.
+TEST_P(SQLServers, TextsCutInsideAnEscapeStoreExactlyTheCut)
+{
+    const struct {
+        const char* texto; // UTF-8; the column and the property take 5 UTF-16 units
+        const char* cortado;
+    } casos[] = {
+        {"abcd\\ef", "abcd\\"},
+        {"abc\\\\ef", "abc\\\\"},
+        {"abcd'ef", "abcd'"},
+        {"abc''ef", "abc''"},
+        {"abcd\xF0\x9F\x98\x80", "abcd"},
+        {"ab\xF0\x9F\x98\x80" "cd", "ab\xF0\x9F\x98\x80" "c"},
+    };
+    TObjectList<TTodosTeste> lote;
+    for (int32_t i = 0; i < int32_t(std::size(casos)); ++i) {
+        auto e = std::make_unique<TTodosTeste>();
+        e->Codigo = i + 1;
+        e->Texto = QString::fromUtf8(casos[i].texto);
+        e->Vazio = QStringLiteral("depois");
+        lote.Add(std::move(e));
+    }
+    QString t;
+    TvtSQLLiterais::New<TTodosTeste>(Pg())->InsertList(false, lote, t);
+    ASSERT_NO_THROW(Executa(conn, t)) << t.toStdString();
+    const auto q = Abre(conn, "select codigo, texto, vazio from todos order by codigo");
+    ASSERT_EQ(q->RecordCount(), int(std::size(casos)));
+    for (const auto& c : casos) {
+        EXPECT_EQ(q->FieldByName("texto").AsString(), QString::fromUtf8(c.cortado)) << c.texto;
+        EXPECT_EQ(q->FieldByName("vazio").AsString(), QStringLiteral("depois")) << c.texto;
+        q->Next();
+    }
 }
 
 FW_BOTH_SERVERS(SQLServers);

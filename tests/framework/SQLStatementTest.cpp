@@ -4,6 +4,7 @@
 #include "DTO.OpcoesItens.h"
 #include "QtPrinters.h"
 #include "RTTIEntities.h"
+#include "vtLiterais.h"
 #include "vtSQL.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ std::unique_ptr<TPedidoTeste> Pedido()
 
 struct Caso {
     const char* nome;
-    std::function<QString(const TvtSQLBase&, TvtParams&)> monta;
+    std::function<QString(const TvtSQLLiterais&, TvtParams&)> monta;
     QString pg;
     QString my;
 };
@@ -50,7 +51,7 @@ void ConfereTextos(const std::vector<Caso>& casos)
 {
     FormatSettings::setRegional(FormatSettings::brazilian());
     for (bool pg : {true, false}) {
-        const auto sql = TvtSQL<T>::New(pg);
+        const auto sql = TvtSQLLiterais::New<T>(pg);
         for (const Caso& c : casos) {
             TvtParams params;
             EXPECT_EQ(c.monta(*sql, params).toStdString(), (pg ? c.pg : c.my).toStdString())
@@ -305,7 +306,7 @@ TEST(SQLStatement, OrderWithJoinsAliasesAndFlagsOnBothSides)
 TEST(SQLStatement, ParametersComeInTheOrderOfTheText)
 {
     const auto o = Opcao(7);
-    const auto sql = TvtSQL<TOpcoesItens>::New(true);
+    const auto sql = TvtSQLLiterais::New<TOpcoesItens>(true);
     TvtParams params;
     QString t;
     sql->Update(*o, t, params);
@@ -332,7 +333,7 @@ TEST(SQLStatement, ParametersComeInTheOrderOfTheText)
 TEST(SQLStatement, NamesFromCallersAndPagesBelowOneAreRefusedBeforeAnyText)
 {
     for (bool pg : {true, false}) {
-        const auto sql = TvtSQL<TOpcoesItens>::New(pg);
+        const auto sql = TvtSQLLiterais::New<TOpcoesItens>(pg);
         QString t = "intacto";
         for (const char* campo : {"id; drop table opcoesitens", "oi.posicao", "1a", "", "posição"}) {
             EXPECT_THROW(sql->Delete(campo, 1, 0, t), Exception) << campo;

@@ -1,5 +1,5 @@
 // Base64-GZip texts and the fluent compression helpers.
-#include "vtFuncoesSQL.h"
+#include "vtLiterais.h"
 #include "vtZLib.Core.h"
 #include "vtZLib.h"
 
@@ -192,11 +192,17 @@ TEST(ZLibChain, FailuresSayWhereTheyHappened)
 
 TEST(SqlText, Helpers)
 {
-    EXPECT_EQ(TvtFuncoesSQL::RemoveInvalidosSql(QStringLiteral("O'Neil\\x")), QStringLiteral("O Neil\\\\x"));
+    EXPECT_EQ(TvtFuncoesSQLLiterais::RemoveInvalidosSql(QStringLiteral("O'Neil\\x")), QStringLiteral("O Neil\\\\x"));
     EXPECT_EQ(TvtFuncoesSQL::CortaString(QStringLiteral("abcdef"), 3), QStringLiteral("abc"));
     EXPECT_EQ(TvtFuncoesSQL::CortaString(QStringLiteral("abc"), 36), QStringLiteral("abc"));
     EXPECT_EQ(TvtFuncoesSQL::CortaString(QStringLiteral("abc"), 0), QString());
     EXPECT_EQ(TvtFuncoesSQL::CortaString(QStringLiteral("abc"), -1), QString());
+    // A cut never splits a surrogate pair: the pair is left out whole.
+    const QString emoji = QStringLiteral("a\U0001F600b");
+    EXPECT_EQ(TvtFuncoesSQL::CortaString(emoji, 2), QStringLiteral("a"));
+    EXPECT_EQ(TvtFuncoesSQL::CortaString(emoji, 3), QStringLiteral("a\U0001F600"));
+    EXPECT_EQ(TvtFuncoesSQL::CortaString(emoji, 4), emoji);
+    EXPECT_EQ(TvtFuncoesSQL::CortaString(QStringLiteral("\U0001F600"), 1), QString());
     const struct {
         const char* needle;
         const char* haystack;

@@ -5,6 +5,8 @@
 #include "TestDatabases.h"
 
 #include <QDateTime>
+#include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace plat;
@@ -201,6 +203,64 @@ TEST_P(DBComponents, TraceSeesEveryStatementWithItsValues)
     EXPECT_EQ(rec.Entries()[0].Sql, "insert into t_comp (nome, valor, quando) values (:nome, :valor, :quando)");
     EXPECT_EQ(rec.Entries()[0].Params[0].first, "nome");
     EXPECT_EQ(rec.Entries()[0].Params[0].second.toString(), "rastro");
+}
+
+// Whole numbers are read exactly or refused with the column and the value: never cut,
+// wrapped or left to a double cast that has no defined result.
+TEST_P(DBComponents, WholeNumbersBeyondTheirWidthAreRefused)
+{
+    struct Caso {
+        const char* pg;
+        const char* my;
+        const char* valor; // in the message
+    };
+    const Caso largos[] = {
+        {"select 1e30::numeric as n", "select cast(1e30 as decimal(31,0)) as n", "1000000000000000000000000000000"},
+        {"select '12345678901234567890'::text as n", "select '12345678901234567890' as n", "12345678901234567890"},
+        {"select '-9223372036854775809.00'::text as n", "select '-9223372036854775809.00' as n",
+         "-9223372036854775809.00"},
+        {"select 1e19::float8 as n", "select cast(1e19 as double) as n", "1e"}, // "1e+19" or "1e19"
+        {"select 9223372036854775808::numeric as n", "select cast(9223372036854775808 as unsigned) as n",
+         "9223372036854775808"},
+    };
+    const auto abre = [&](const char* pg, const char* my) {
+        auto q = std::make_unique<TDBQuery>(&conn);
+        q->SetSQL(Pg() ? pg : my);
+        q->Open();
+        return q;
+    };
+    const auto recusa = [](const std::function<void()>& le, const char* valor, const char* sql) {
+        try {
+            le();
+            ADD_FAILURE() << sql << ": read without error";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(valor) && e.Message().contains("[n]")) << sql << ": "
+                                                                                    << e.Message().toStdString();
+        }
+    };
+    for (const Caso& c : largos) {
+        const auto q = abre(c.pg, c.my);
+        recusa([&] { q->FieldByName("n").AsLargeInt(); }, c.valor, Pg() ? c.pg : c.my);
+        recusa([&] { q->FieldByName("n").AsInteger(); }, c.valor, Pg() ? c.pg : c.my);
+    }
+    // Within 64 bits, exact numerics are read exactly, also past a double's 53 bits.
+    EXPECT_EQ(abre("select 9223372036854775807::numeric as n", "select cast(9223372036854775807 as decimal(19,0)) as n")
+                  ->FieldByName("n")
+                  .AsLargeInt(),
+              std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(abre("select 9007199254740993::numeric(20,3) as n", "select cast(9007199254740993 as decimal(20,3)) as n")
+                  ->FieldByName("n")
+                  .AsLargeInt(),
+              9007199254740993LL);
+    // A 64-bit value read as a 32-bit one is refused, not wrapped; the limits themselves fit.
+    recusa([&] { abre("select 5000000000 as n", "select 5000000000 as n")->FieldByName("n").AsInteger(); },
+           "5000000000", "5000000000");
+    recusa([&] { abre("select -2147483649 as n", "select -2147483649 as n")->FieldByName("n").AsInteger(); },
+           "-2147483649", "-2147483649");
+    EXPECT_EQ(abre("select -2147483648 as n", "select -2147483648 as n")->FieldByName("n").AsInteger(),
+              std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(abre("select 2147483647 as n", "select 2147483647 as n")->FieldByName("n").AsInteger(),
+              std::numeric_limits<int32_t>::max());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DBComponents, ::testing::Values(Side::Pg, Side::My),
