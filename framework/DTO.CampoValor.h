@@ -94,15 +94,20 @@ public:
     QStringList AsArrayString;
 
     // The condition on prpRtti's column, qualified with its table alias when AliasTable
-    // asks for it. The first form appends the value's parameters to AParams (named
-    // p_0, p_1, ... by the list's length); the second writes the value as a literal.
+    // asks for it; the value's parameters are appended to AParams (named p_0, p_1, ...
+    // by the list's length).
     QString GetWhere(bool IsPG, const PropInfo& prpRtti, bool AliasTable, TvtParams& AParams) const;
-    QString GetWhere(bool IsPG, const PropInfo& prpRtti, bool AliasTable) const;
-    // The SET item "column = value", in the same two forms.
+    // The SET item "column = value", likewise.
     QString GetSetValues(bool IsPG, const PropInfo& prpRtti, bool AliasTable, TvtParams& AParams) const;
-    QString GetSetValues(bool IsPG, const PropInfo& prpRtti, bool AliasTable) const;
 
 private:
+    // The same two with the value written into the text as a literal: only the
+    // mapper's literal forms and the statement-text tests reach them.
+    friend class TvtRTTIBase;
+    friend class TCampoValorLiterais;
+    QString GetWhere(bool IsPG, const PropInfo& prpRtti, bool AliasTable) const;
+    QString GetSetValues(bool IsPG, const PropInfo& prpRtti, bool AliasTable) const;
+
     TFieldType TipoDoCampo() const;
     Variant ValorDoCampo(bool IsPG, const PropInfo& prpRtti) const;
     QString NovoParam(bool IsPG, const PropInfo& prpRtti, TvtParams& AParams, const QString& ADecorador) const;

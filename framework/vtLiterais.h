@@ -4,6 +4,7 @@
 // reaches these forms as TvtSQLBase's friend, and the tests that check statement texts
 // reach them through the classes below. Program code does not include this header.
 
+#include "DTO.CampoValor.h"
 #include "vtFuncoesSQL.h"
 #include "vtRTTI.h"
 #include "vtSQL.h"
@@ -16,6 +17,19 @@ class TvtFuncoesSQLLiterais : public TvtFuncoesSQL {
 public:
     using TvtFuncoesSQL::Citado;
     using TvtFuncoesSQL::RemoveInvalidosSql;
+};
+
+// A criterion written with its value as a literal.
+class TCampoValorLiterais {
+public:
+    static QString GetWhere(const TCampoValor& cv, bool IsPG, const PropInfo& prop, bool AliasTable)
+    {
+        return cv.GetWhere(IsPG, prop, AliasTable);
+    }
+    static QString GetSetValues(const TCampoValor& cv, bool IsPG, const PropInfo& prop, bool AliasTable)
+    {
+        return cv.GetSetValues(IsPG, prop, AliasTable);
+    }
 };
 
 // A mapper with its literal forms beside the parameter forms.

@@ -9,6 +9,8 @@
 #include "QueryBothServers.h"
 
 #include <functional>
+#include "vtLiterais.h"
+
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -283,7 +285,7 @@ TEST_F(CriteriaTable, ParameterAndLiteralFormsOnBothSides)
         TvtParams params;
         EXPECT_EQ(cv->GetWhere(c.pg, prop, true, params), c.sqlParametros) << rotulo.toStdString();
         EXPECT_EQ(Descreve(params), c.parametros) << rotulo.toStdString();
-        EXPECT_EQ(cv->GetWhere(c.pg, prop, true), c.sqlLiteral) << rotulo.toStdString();
+        EXPECT_EQ(vt::TCampoValorLiterais::GetWhere(*cv, c.pg, prop, true), c.sqlLiteral) << rotulo.toStdString();
     }
 }
 
@@ -314,7 +316,7 @@ TEST_F(CriteriaTable, ColumnsWithoutTableAliasAndSetItems)
     TvtParams params;
     const auto nome = CampoValor("funcionario", "Ana", TCVWhere::twIgual);
     EXPECT_EQ(nome->GetWhere(true, Prop("funcionario"), false, params), QString("nome = :p_0"));
-    EXPECT_EQ(nome->GetWhere(false, Prop("funcionario"), false), QString("nome = 'Ana'"));
+    EXPECT_EQ(vt::TCampoValorLiterais::GetWhere(*nome, false, Prop("funcionario"), false), QString("nome = 'Ana'"));
 
     const struct {
         Fabrica criar;
@@ -337,7 +339,7 @@ TEST_F(CriteriaTable, ColumnsWithoutTableAliasAndSetItems)
         TvtParams ps;
         EXPECT_EQ(cv->GetSetValues(s.pg, Prop(cv->Nome), false, ps), QString(s.sqlParametros));
         EXPECT_EQ(Descreve(ps), s.parametros);
-        EXPECT_EQ(cv->GetSetValues(s.pg, Prop(cv->Nome), false), QString(s.sqlLiteral));
+        EXPECT_EQ(vt::TCampoValorLiterais::GetSetValues(*cv, s.pg, Prop(cv->Nome), false), QString(s.sqlLiteral));
     }
 }
 
@@ -560,7 +562,7 @@ TEST_P(CriteriaOnServer, EachConditionPicksTheExpectedRows)
         TvtParams params;
         const QString comParametros = cv->GetWhere(pg, prop, true, params);
         EXPECT_EQ(Codigos(comParametros, params), c.codigos) << n << ": " << comParametros.toStdString();
-        const QString literal = cv->GetWhere(pg, prop, true);
+        const QString literal = vt::TCampoValorLiterais::GetWhere(*cv, pg, prop, true);
         EXPECT_EQ(Codigos(literal, {}), c.codigos) << n << ": " << literal.toStdString();
         ++n;
     }
