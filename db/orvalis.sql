@@ -318,3 +318,11 @@ CREATE TABLE opcoesitens (
 -- The order imports look customers up by their telephone's digits.
 CREATE INDEX cliente_telefone_digitos
   ON cliente ((REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','')));
+
+-- The IBPT tax table, read by NCM code for the approximate tax of a value.
+CREATE TABLE ibpt (
+  ncm varchar(10),
+  codibpt integer,
+  aliqnacional numeric(7,2)
+);
+CREATE INDEX ibpt_ncm ON ibpt (ncm);

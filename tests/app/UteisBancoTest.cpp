@@ -20,7 +20,6 @@ protected:
             testsupport::ConfigurePg(DM1->GetConn(), PgName);
             DM1->GetConn().Connect();
         }
-        Local("create table if not exists ibpt (ncm varchar(10), codibpt integer, aliqnacional numeric(7,2))");
         Local("delete from ibpt");
     }
 };
