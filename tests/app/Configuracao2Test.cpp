@@ -1,37 +1,20 @@
 // The second settings table through its controller, on the suite's local database
 // registered as the thread's connection.
 #include "Controller.Configuracao2.h"
-#include "TestDatabases.h"
-#include "vtConexaoLocal.h"
+#include "ConfiguracaoFixture.h"
 #include "vtException.h"
 
 #include <functional>
 
 namespace {
 
-class Configuracao2 : public testsupport::DatabaseSuite {
+class Configuracao2 : public testsupport::ConexaoLocalSuite {
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
-        testsupport::ConfigurePg(Conn, PgName);
-        Conn.Connect();
-        Registro = std::make_unique<vt::TConexaoLocal::TRegistro>(Conn);
+        ConexaoLocalSuite::SetUp();
         Local("delete from configuracao2");
     }
-    void TearDown() override { Registro.reset(); }
-
-    void Local(const QString& sql) { Conn.ExecSQL(sql); }
-    QVariant Valor(const QString& sql)
-    {
-        plat::TDBQuery q(&Conn);
-        q.SetSQL(sql);
-        q.Open();
-        return q.IsEmpty() ? QVariant() : q.Fields()[0]->Value();
-    }
-
-    plat::TDBConnection Conn;
-    std::unique_ptr<vt::TConexaoLocal::TRegistro> Registro;
 };
 
 using C2 = TController_Configuracao2;

@@ -1,34 +1,19 @@
 // The shop's settings table through its controller, on the suite's local database
 // registered as the thread's connection.
 #include "Controller.Configuracao.h"
-#include "TestDatabases.h"
-#include "vtConexaoLocal.h"
+#include "ConfiguracaoFixture.h"
 #include "vtException.h"
 
 namespace {
 
-class Configuracao : public testsupport::DatabaseSuite {
+class Configuracao : public testsupport::ConexaoLocalSuite {
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
-        testsupport::ConfigurePg(Conn, PgName);
-        Conn.Connect();
-        Registro = std::make_unique<vt::TConexaoLocal::TRegistro>(Conn);
-        Conn.ExecSQL("delete from configuracao");
+        ConexaoLocalSuite::SetUp();
+        Local("delete from configuracao");
     }
-    void TearDown() override { Registro.reset(); }
-
-    int Linhas(const QString& condicao)
-    {
-        plat::TDBQuery q(&Conn);
-        q.SetSQL("select count(*) from configuracao where " + condicao);
-        q.Open();
-        return q.Fields()[0]->Value().toInt();
-    }
-
-    plat::TDBConnection Conn;
-    std::unique_ptr<vt::TConexaoLocal::TRegistro> Registro;
+    int Linhas(const QString& condicao) { return Valor("select count(*) from configuracao where " + condicao).toInt(); }
 };
 
 using C = TController_Configuracao;
