@@ -1,6 +1,13 @@
 #include "DescriptionCheck.h"
 
+#include "TestDatabases.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QMap>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
 
 using namespace vt;
 
@@ -118,6 +125,46 @@ QStringList Faltas(const ClassInfo& info, plat::TDBConnection& conn)
                           .arg(tamanho);
     }
     return faltas;
+}
+
+QString PastaDoPrograma(const QString& header, const QStringList& pastas)
+{
+    const QString fonte = QDir(testsupport::SourceDir()).canonicalPath() + "/";
+    const QString caminho = QFileInfo(header).canonicalFilePath();
+    for (const QString& pasta : pastas)
+        if (caminho.startsWith(fonte + pasta + "/"))
+            return caminho.mid(fonte.size());
+    return {};
+}
+
+QSet<QString> Registradas(const QStringList& pastas)
+{
+    QSet<QString> nomes;
+    for (const vt::EntityType& t : vt::EntityTypes()) {
+        const QString header = PastaDoPrograma(t.header, pastas);
+        if (!header.isEmpty())
+            nomes << header + " " + t.describe().name();
+    }
+    return nomes;
+}
+
+QSet<QString> DeclaradasNasFontes(const QStringList& pastas)
+{
+    static const QRegularExpression entidade(R"(VT_ENTITY\((\w+)\))");
+    QSet<QString> nomes;
+    const QDir fonte(testsupport::SourceDir());
+    for (const QString& pasta : pastas) {
+        QDirIterator it(fonte.filePath(pasta), {"*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString caminho = it.next();
+            QFile f(caminho);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+            const QString texto = QString::fromUtf8(f.readAll());
+            for (const auto& m : entidade.globalMatch(texto))
+                nomes << fonte.relativeFilePath(caminho) + " " + m.captured(1);
+        }
+    }
+    return nomes;
 }
 
 } // namespace desccheck

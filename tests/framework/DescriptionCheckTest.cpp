@@ -7,9 +7,6 @@
 #include "vtEntidade.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QRegularExpression>
 #include <QSet>
 
 using namespace vt;
@@ -20,56 +17,16 @@ namespace {
 // them when they exist; tests/framework/CMakeLists links each one whole).
 const QStringList PastasDoPrograma = {"orders", "stock", "items", "registry", "dashboard"};
 
-QString PastaDoPrograma(const QString& header)
-{
-    const QString fonte = QDir(testsupport::SourceDir()).canonicalPath() + "/";
-    const QString caminho = QFileInfo(header).canonicalFilePath();
-    for (const QString& pasta : PastasDoPrograma)
-        if (caminho.startsWith(fonte + pasta + "/"))
-            return caminho.mid(fonte.size());
-    return {};
-}
-
-// "orders/DTO.OpcoesItens.h TOpcoesItens" for each registered entity of the program.
-QSet<QString> Registradas()
-{
-    QSet<QString> nomes;
-    for (const EntityType& t : EntityTypes()) {
-        const QString header = PastaDoPrograma(t.header);
-        if (!header.isEmpty())
-            nomes << header + " " + t.describe().name();
-    }
-    return nomes;
-}
-
-// The same, read from the headers in the source tree.
-QSet<QString> DeclaradasNasFontes()
-{
-    static const QRegularExpression entidade(R"(VT_ENTITY\((\w+)\))");
-    QSet<QString> nomes;
-    const QDir fonte(testsupport::SourceDir());
-    for (const QString& pasta : PastasDoPrograma) {
-        QDirIterator it(fonte.filePath(pasta), {"*.h"}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString caminho = it.next();
-            QFile f(caminho);
-            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
-            const QString texto = QString::fromUtf8(f.readAll());
-            for (const auto& m : entidade.globalMatch(texto))
-                nomes << fonte.relativeFilePath(caminho) + " " + m.captured(1);
-        }
-    }
-    return nomes;
-}
+QString PastaDoPrograma(const QString& header) { return desccheck::PastaDoPrograma(header, PastasDoPrograma); }
 
 QString Linhas(const QStringList& l) { return l.join('\n'); }
 
 TEST(EntityRegistry, HoldsEveryEntityDeclaredInTheProgramLibraries)
 {
-    const QSet<QString> fontes = DeclaradasNasFontes();
+    const QSet<QString> fontes = desccheck::DeclaradasNasFontes(PastasDoPrograma);
     ASSERT_FALSE(fontes.isEmpty()) << "no entity found under " << testsupport::SourceDir().toStdString();
     // A header missing here belongs to a library that tests/framework does not link whole.
-    EXPECT_EQ(Registradas(), fontes);
+    EXPECT_EQ(desccheck::Registradas(PastasDoPrograma), fontes);
 }
 
 // A mapping with a fault of each kind, on the option table of both schemas.

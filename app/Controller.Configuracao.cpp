@@ -1,0 +1,66 @@
+#include "Controller.Configuracao.h"
+#include "Controller.LinhaUnica.h"
+
+#include "vtConexaoLocal.h"
+
+using vt::TCVWhere;
+
+namespace {
+
+template <typename V>
+V PrimeiraLinha(const QString& coluna, V TConfiguracao::*campo)
+{
+    return linhaunica::PrimeiraLinha(*TController_Configuracao::GetDao(), coluna, campo);
+}
+
+} // namespace
+
+std::shared_ptr<vt::ivtDAO<TConfiguracao>> TController_Configuracao::GetDao()
+{
+    return vt::TvtDAO<TConfiguracao>::New(&vt::TConexaoLocal::Atual(), true);
+}
+
+#define EP_PRIMEIRA(Tipo, Nome, coluna, Campo) \
+    Tipo TController_Configuracao::Nome() { return PrimeiraLinha(QStringLiteral(coluna), &TConfiguracao::Campo); }
+
+EP_PRIMEIRA(bool, BaixaComposicao, "utilizabaixaautomaticacomposicao", UtilizaBaixaAutomaticaComposicao)
+EP_PRIMEIRA(bool, BaixaEstoqueRestaurante, "utilizarbaixaestoquerestaurante", UtilizarBaixaEstoqueRestaurante)
+EP_PRIMEIRA(bool, CalculaComissao, "calculacomissao", Calculacomissao)
+EP_PRIMEIRA(QString, CodigoFreteAutomatico, "codigofreteautomatico", CodigoFreteAutomatico)
+EP_PRIMEIRA(double, ComissaoPedido, "comissaopedido", ComissaoPedido)
+EP_PRIMEIRA(bool, Fechamentoautomaticobalcao, "fechamentoautomaticobalcao", Fechamentoautomaticobalcao)
+EP_PRIMEIRA(double, Taxaentrega, "taxaentrega", Taxaentrega)
+EP_PRIMEIRA(bool, EmContingenciaForcada, "contingenciaforcada", ContingenciaForcada)
+EP_PRIMEIRA(bool, EstoqueNegativo, "estoquenegativo", EstoqueNegativo)
+EP_PRIMEIRA(bool, GravarObsPedidoComandaMobile, "gravarobspedidocomandamobile", GravarObsPedidoComandaMobile)
+EP_PRIMEIRA(bool, ImprimeGuiaTransfMesa, "imprimeguiatransfmesa", ImprimeGuiaTransfMesa)
+EP_PRIMEIRA(bool, ImprimirGuiaCancelamento, "imprimirguiacancelamento", ImprimirGuiaCancelamento)
+EP_PRIMEIRA(QString, InformacoesAdicionais, "informacoesadicionais", InformacoesAdicionais)
+EP_PRIMEIRA(QString, InformacoesFisco, "informacoesfisco", InformacoesFisco)
+EP_PRIMEIRA(bool, MesaFuncionario, "mesafuncionario", MesaFuncionario)
+EP_PRIMEIRA(bool, PdvRecargaCelular, "pdvrecargacelular", PdvRecargaCelular)
+EP_PRIMEIRA(bool, PdvVisualizarImpressoes, "pdvvisualizarimpressoes", PdvVisualizarImpressoes)
+EP_PRIMEIRA(bool, PermitirLancarItensMesaConta, "permitirlancaritensmesaconta", PermitirLancarItensMesaConta)
+EP_PRIMEIRA(bool, ProdBaixarDireto, "prodbaixardireto", ProdBaixarDireto)
+EP_PRIMEIRA(bool, ProdutoAgrupadoTablet, "produtoagrupadotablet", ProdutoAgrupadoTablet)
+EP_PRIMEIRA(bool, ReduzirIcmsBasePisCofins, "reduziricmsbasepiscofins", ReduzirIcmsBasePisCofins)
+EP_PRIMEIRA(bool, SequenciaUnificada, "sequenciaunificada", SequenciaUnificada)
+EP_PRIMEIRA(bool, TefIp, "tefip", TefIp)
+EP_PRIMEIRA(bool, UtilizarLocalizacaoRestaurante, "utilizarlocalizacaorestaurante", Utilizarlocalizacaorestaurante)
+EP_PRIMEIRA(bool, VenderReceitaProduto, "venderreceitaproduto", VenderReceitaProduto)
+EP_PRIMEIRA(bool, ZerarSequenciaDiaria, "zerarsequenciadiaria", ZerarSequenciaDiaria)
+
+#undef EP_PRIMEIRA
+
+void TController_Configuracao::SetContingenciaForcada(bool aValue)
+{
+    linhaunica::GravaEmTodas(*GetDao(), vt::CamposValor(vt::CampoValor(QStringLiteral("contingenciaforcada"), aValue,
+                                                                        TCVWhere::twIgual)));
+}
+
+void TController_Configuracao::setZerarSequenciaDiaria(bool Zerar)
+{
+    linhaunica::GravaEmTodas(
+        *GetDao(), vt::CamposValor(vt::CampoValor(QStringLiteral("zerarsequenciadiaria"), Zerar, TCVWhere::twIgual),
+                                   vt::CampoValor(QStringLiteral("zerarsequenciadiariabalcao"), Zerar, TCVWhere::twIgual)));
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Single columns of the shop's settings table, read and written on the calling
+// thread's connection. The table is read as a single row: a read takes the first row
+// the database returns, a write changes every row.
+
+#include "DTO.Configuracao.h"
+#include "vtDAO.h"
+
+#include <memory>
+
+class TController_Configuracao {
+public:
+    static std::shared_ptr<vt::ivtDAO<TConfiguracao>> GetDao();
+
+    // The first row's column; an empty table raises "Argument out of range".
+    static bool BaixaComposicao();
+    static bool BaixaEstoqueRestaurante();
+    static bool CalculaComissao();
+    static QString CodigoFreteAutomatico();
+    static double ComissaoPedido();
+    static bool Fechamentoautomaticobalcao();
+    static double Taxaentrega();
+    static bool EmContingenciaForcada();
+    static bool EstoqueNegativo();
+    static bool GravarObsPedidoComandaMobile();
+    static bool ImprimeGuiaTransfMesa();
+    static bool ImprimirGuiaCancelamento();
+    static QString InformacoesAdicionais();
+    static QString InformacoesFisco();
+    static bool MesaFuncionario();
+    static bool PdvRecargaCelular();
+    static bool PdvVisualizarImpressoes();
+    static bool PermitirLancarItensMesaConta();
+    static bool ProdBaixarDireto();
+    static bool ProdutoAgrupadoTablet();
+    static bool ReduzirIcmsBasePisCofins();
+    static bool SequenciaUnificada();
+    static bool TefIp();
+    static bool UtilizarLocalizacaoRestaurante();
+    static bool VenderReceitaProduto();
+    static bool ZerarSequenciaDiaria();
+
+    // Writes to every row.
+    static void SetContingenciaForcada(bool aValue);
+    // Both daily-sequence flags (delivery and counter) in one statement.
+    static void setZerarSequenciaDiaria(bool Zerar);
+};

@@ -1,0 +1,35 @@
+#pragma once
+// The suite's local database registered as the thread's connection, as the settings
+// controllers reach it.
+#include "TestDatabases.h"
+#include "vtConexaoLocal.h"
+
+#include <memory>
+
+namespace testsupport {
+
+class ConexaoLocalSuite : public DatabaseSuite {
+protected:
+    void SetUp() override
+    {
+        DatabaseSuite::SetUp();
+        ConfigurePg(Conn, PgName);
+        Conn.Connect();
+        Registro = std::make_unique<vt::TConexaoLocal::TRegistro>(Conn);
+    }
+    void TearDown() override { Registro.reset(); }
+
+    void Local(const QString& sql) { Conn.ExecSQL(sql); }
+    QVariant Valor(const QString& sql)
+    {
+        plat::TDBQuery q(&Conn);
+        q.SetSQL(sql);
+        q.Open();
+        return q.IsEmpty() ? QVariant() : q.Fields()[0]->Value();
+    }
+
+    plat::TDBConnection Conn;
+    std::unique_ptr<vt::TConexaoLocal::TRegistro> Registro;
+};
+
+}
