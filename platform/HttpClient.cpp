@@ -17,7 +17,9 @@ THttpResponse Run(const THttpRequest& request)
     THttpResponse out;
     QNetworkAccessManager nam;
     QNetworkRequest req(request.Url);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // A redirect is followed only within the same scheme, host and port: the
+    // login's password and the dashboard's data never go to another host.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     for (const auto& h : request.Headers)
         req.setRawHeader(h.first, h.second);
     QNetworkReply* reply = nam.sendCustomRequest(req, request.Method, request.Body);
@@ -45,6 +47,9 @@ THttpResponse Run(const THttpRequest& request)
         out.Error = QStringLiteral("Tempo esgotado aguardando resposta de %1").arg(request.Url.host());
     } else if (tooLarge) {
         out.Error = QStringLiteral("Resposta grande demais de %1").arg(request.Url.host());
+    } else if (reply->error() == QNetworkReply::InsecureRedirectError) {
+        out.Error = QStringLiteral("Redirecionamento de %1 para outro endereço recusado: %2")
+                        .arg(request.Url.host(), reply->header(QNetworkRequest::LocationHeader).toUrl().toString());
     } else if (status.isValid()) {
         // Any HTTP answer counts, whatever its status: the body decides.
         out.Delivered = true;

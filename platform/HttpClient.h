@@ -24,7 +24,8 @@ struct THttpResponse {
     bool Delivered = false;  // an HTTP answer arrived (any status)
     int Status = 0;
     QByteArray Body;
-    QString Error;           // transport failure, timeout or oversize body
+    QString Error;           // transport failure, timeout, oversize body or a
+                             // redirect to another scheme, host or port
 };
 
 THttpResponse HttpExecute(const THttpRequest& request);

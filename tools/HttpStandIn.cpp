@@ -71,6 +71,8 @@ private:
                 QByteArray out = "HTTP/1.1 " + QByteArray::number(resp.Status) + " Stand-in\r\n";
                 out += "Content-Type: " + resp.ContentType + "\r\n";
                 out += "Content-Length: " + QByteArray::number(resp.Body.size()) + "\r\n";
+                for (const auto& h : resp.Headers)
+                    out += h.first + ": " + h.second + "\r\n";
                 out += "Connection: close\r\n\r\n";
                 out += resp.Body;
                 s->write(out);

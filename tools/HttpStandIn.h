@@ -29,6 +29,7 @@ public:
         QByteArray Body;
         QByteArray ContentType = "application/json";
         int DelayMs = 0;  // answer late, to test timeouts
+        QList<QPair<QByteArray, QByteArray>> Headers;  // further headers, e.g. Location
     };
 
     // Listens on 127.0.0.1; port 0 picks a free one.

@@ -194,3 +194,53 @@ TEST_F(LoginTest, NoLocalConnectionMeansLoggedOut)
     EXPECT_EQ(FPrincipal->user_id, 0);
     EXPECT_TRUE(Http->Requests().isEmpty());
 }
+
+TEST_F(LoginTest, RedirectsNeverLeaveTheHost)
+{
+    // The password travels in the body, which a 307 or 308 sends again to
+    // wherever the answer points.
+    tools::HttpStandIn outro;
+    tools::HttpStandIn::Response aceito;
+    aceito.Body = "{\"user_id\": 66}";
+    outro.SetResponse("/api/autenticar.php", aceito);
+    DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
+    const QString portaOutro = QString::number(outro.Port());
+    const struct {
+        int status;
+        QString location;
+    } cases[] = {
+        {307, "http://localhost:" + portaOutro + "/api/autenticar.php"},
+        {308, "http://127.0.0.1:" + portaOutro + "/api/autenticar.php"},
+        {302, "http://localhost:" + portaOutro + "/api/autenticar.php"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location.toStdString());
+        tools::HttpStandIn::Response redirect;
+        redirect.Status = c.status;
+        redirect.Body = "{\"erro\": \"\", \"user_id\": 77}";
+        redirect.Headers = {{"Location", c.location.toUtf8()}};
+        Http->SetResponse("/api/autenticar.php", redirect);
+        FPrincipal->user_id = 5;
+        Prompts->Clear();
+        EXPECT_FALSE(FPrincipal->Login("loja", "segredo", false));
+        EXPECT_EQ(FPrincipal->user_id, 0);
+        EXPECT_TRUE(outro.Requests().isEmpty());
+        EXPECT_TRUE(Prompts->History().isEmpty());  // silent, as a failed network is
+    }
+
+    // Within the same host and port the login follows it.
+    tools::HttpStandIn::Response mesmoHost;
+    mesmoHost.Status = 307;
+    mesmoHost.Headers = {{"Location", "/api/v2/autenticar.php"}};
+    Http->SetResponse("/api/autenticar.php", mesmoHost);
+    tools::HttpStandIn::Response v2;
+    v2.Body = "{\"user_id\": 42}";
+    Http->SetResponse("/api/v2/autenticar.php", v2);
+    Http->ClearRequests();
+    EXPECT_TRUE(FPrincipal->Login("loja", "segredo", true));
+    EXPECT_EQ(FPrincipal->user_id, 42);
+    const auto requests = Http->Requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].Path, "/api/v2/autenticar.php");
+    EXPECT_TRUE(requests[1].Body.contains("senha=segredo"));
+}
