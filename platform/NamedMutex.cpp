@@ -1,4 +1,5 @@
 #include "NamedMutex.h"
+#include "Exception.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -6,16 +7,37 @@
 
 namespace plat {
 
-TNamedMutex::TNamedMutex(const QString& name)
+namespace {
+
+QString PastaDeExecucao()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    QDir().mkpath(folder);
-    FLock = std::make_unique<QLockFile>(folder + u'/' + name + QStringLiteral(".lock"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? QDir::tempPath() : folder;
+}
+
+}  // namespace
+
+TNamedMutex::TNamedMutex(const QString& name) : TNamedMutex(name, PastaDeExecucao()) {}
+
+TNamedMutex::TNamedMutex(const QString& name, const QString& folder)
+{
+    const QString path = folder + u'/' + name + QStringLiteral(".lock");
+    if (!QDir().mkpath(folder))
+        throw Exception(QStringLiteral("Não foi possível criar a pasta da trava de instância única %1").arg(folder));
+    FLock = std::make_unique<QLockFile>(path);
     // Only a dead owner makes the lock stale, never its age.
     FLock->setStaleLockTime(0);
-    FAlreadyExisted = !FLock->tryLock(0);
+    if (FLock->tryLock(0))
+        return;
+    switch (FLock->error()) {
+    case QLockFile::LockFailedError:
+        FAlreadyExisted = true;
+        return;
+    case QLockFile::PermissionError:
+        throw Exception(QStringLiteral("Sem permissão para criar a trava de instância única %1").arg(path));
+    default:
+        throw Exception(QStringLiteral("Não foi possível criar a trava de instância única %1").arg(path));
+    }
 }
 
 TNamedMutex::~TNamedMutex() = default;

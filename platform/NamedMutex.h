@@ -12,7 +12,12 @@ namespace plat {
 
 class TNamedMutex {
 public:
+    // Throws plat::Exception, naming the lock file and the cause, when the
+    // lock can be neither taken nor found held (an unwritable folder, a
+    // path that is no folder): that is not "another copy is running".
     explicit TNamedMutex(const QString& name);
+    // The same in a folder of the caller's choice.
+    TNamedMutex(const QString& name, const QString& folder);
     ~TNamedMutex();
     // True when another running process holds the name.
     bool AlreadyExisted() const { return FAlreadyExisted; }
