@@ -1,6 +1,8 @@
 // The program body: creates the data modules and the main window in their
 // order and runs the message loop.
 #include "Application.h"
+#include "DBComponents.h"
+#include "NamedMutex.h"
 #include "Prompt.h"
 #include "UDM1.h"
 #include "dbDMConexao.h"
@@ -73,6 +75,26 @@ private:
     std::unique_ptr<TFPrincipal> FPrincipal;
 };
 
+// One copy at a time, settled before any timer, connection or window exists:
+// a second copy shows its message and ends without a tick, even while its
+// message box runs an event loop. Null when this copy must end, with `rc` its
+// exit code; the operator has been told why.
+std::unique_ptr<plat::TNamedMutex> TravarInstancia(int& rc)
+{
+    try {
+        auto trava = std::make_unique<plat::TNamedMutex>(QStringLiteral("Entregaponte"));
+        if (!trava->AlreadyExisted())
+            return trava;
+        plat::Prompt().ShowMessage(QStringLiteral("O Orvalis Importação Exportação Delivery Já Estava Aberto"));
+        rc = 0;
+    } catch (const std::exception& e) {
+        // Not knowing whether another copy runs is no reason to run two.
+        plat::Prompt().ShowMessage(plat::ErrorMessage(e));
+        rc = 1;
+    }
+    return nullptr;
+}
+
 volatile std::sig_atomic_t gEncerrar = 0;
 
 void Encerrar(int)
@@ -87,34 +109,34 @@ int main(int argc, char** argv)
     plat::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Entregaponte"));
     const bool semTela = QGuiApplication::platformName() == QLatin1String("offscreen");
-    std::unique_ptr<plat::TConsolePrompt> console;
+    static plat::TConsolePrompt console;
     if (semTela) {
-        console = std::make_unique<plat::TConsolePrompt>();
-        plat::SetPromptService(console.get());
+        plat::SetPromptService(&console);
         std::signal(SIGINT, Encerrar);
         std::signal(SIGTERM, Encerrar);
     }
+    int rc = 0;
+    const std::unique_ptr<plat::TNamedMutex> trava = TravarInstancia(rc);
+    if (!trava)
+        return rc;
 
     // The body owns the data modules and the window; the global names only
     // point at them, and are cleared before each goes.
     TModulos modulos;
-    int rc = 0;
-    if (!FPrincipal->Terminando()) {
-        if (semTela) {
-            std::printf("Entregaponte em execução, sem janela.\n");
-            std::fflush(stdout);
-            EspelharNaSaida(FPrincipal);
-            // Ctrl+C or a stop from the demo script ends the loop cleanly.
-            auto* vigia = new QTimer(FPrincipal);
-            QObject::connect(vigia, &QTimer::timeout, [] {
-                if (gEncerrar)
-                    QCoreApplication::quit();
-            });
-            vigia->start(200);
-        }
-        FPrincipal->show();
-        rc = app.exec();
+    if (semTela) {
+        std::printf("Entregaponte em execução, sem janela.\n");
+        std::fflush(stdout);
+        EspelharNaSaida(FPrincipal);
+        // Ctrl+C or a stop from the demo script ends the loop cleanly.
+        auto* vigia = new QTimer(FPrincipal);
+        QObject::connect(vigia, &QTimer::timeout, [] {
+            if (gEncerrar)
+                QCoreApplication::quit();
+        });
+        vigia->start(200);
     }
+    FPrincipal->show();
+    rc = app.exec();
     plat::SetPromptService(nullptr);
     return rc;
 }

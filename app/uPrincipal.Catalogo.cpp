@@ -21,8 +21,10 @@ double TFPrincipal::EstoqueParaSite(double quantidade, double reserva, const QSt
 
 void TFPrincipal::btnEnviarNuvemClick()
 {
-    if (FExportando)
-        return;  // never entered twice
+    // Never entered twice, nor inside an order pass, a reconnection, a
+    // login or the show routine: the export reconnects.
+    if (ConexoesEmUso())
+        return;
     FExportando = true;
     try {
         EnviarCatalogo();

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -71,6 +72,7 @@ int32_t LerUserId(const QJsonObject& o)
 
 bool TFPrincipal::ReconectarLocal()
 {
+    const QScopedValueRollback<bool> marca(FReconectando, true);
     FUltimoErroConexao.clear();
     try {
         const QString arquivo = ProgramFolder() + QStringLiteral("/arquivo.ini");
@@ -101,6 +103,7 @@ bool TFPrincipal::ReconectarLocal()
 
 bool TFPrincipal::ReconectarNuvemSeguro()
 {
+    const QScopedValueRollback<bool> marca(FReconectando, true);
     FUltimoErroConexao.clear();
     try {
         DesconectarIgnorandoErros(DM1->DMConexaoNuvem);
@@ -133,6 +136,9 @@ bool TFPrincipal::ReconectarTudo()
 
 void TFPrincipal::reconectarnuvem()
 {
+    // Running work holds the connections as they are.
+    if (EmTrabalho())
+        return;
     if (!ReconectarTudo())
         TratarErroTimers(QStringLiteral("Reconectar"), QStringLiteral("Falha na conexão"));
 }
@@ -175,6 +181,11 @@ bool TFPrincipal::Login(const QString& usuario, const QString& senha, bool ASile
         if (!ASilent)
             plat::Prompt().ShowMessage(text);
     };
+    // A message told here runs an event loop: ticks that fire meanwhile
+    // find the login running and wait.
+    const QScopedValueRollback<bool> marca(FReconectando, true);
+    if (FMostrando)
+        FLogouNaMostra = true;
     bool result = false;
     try {
         if (!DM1->ZConnection1.Connected() || !DM1->QConfiguracao.Active()) {

@@ -2,7 +2,6 @@
 #include "Application.h"
 #include "Clock.h"
 #include "DataSource.h"
-#include "NamedMutex.h"
 #include "Prompt.h"
 #include "UDM1.h"
 #include "uExportadorCatalogo.h"
@@ -22,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -37,6 +37,8 @@ namespace {
 
 const QString kOrigemRestaurante = QStringLiteral("ImportaRestaurante");
 const QString kOrigemRetaguarda = QStringLiteral("ImportaRetaguarda");
+// How soon a show that found work running tries again.
+constexpr int kEsperaMostraMs = 500;
 
 QFont Tahoma(int pixels, bool bold = false)
 {
@@ -248,6 +250,11 @@ void TFPrincipal::CriarComponentes()
     painel->addLayout(badges);
     coluna->addWidget(Panel1);
 
+    // Status lines carry platform text (customer names, error messages):
+    // shown as written, never as markup or links.
+    for (QLabel* l : Panel1->findChildren<QLabel*>())
+        l->setTextFormat(Qt::PlainText);
+
     ProgressBar1 = new QProgressBar(central);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setFixedHeight(5);
@@ -346,17 +353,8 @@ void TFPrincipal::FormCreate()
     Memo1->clear();
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setReadOnly(true);
-    FMutex = std::make_unique<plat::TNamedMutex>(QStringLiteral("Entregaponte"));
-    if (FMutex->AlreadyExisted()) {
-        plat::Prompt().ShowMessage(QStringLiteral("O Orvalis Importação Exportação Delivery Já Estava Aberto"));
-        FTerminando = true;
-        // Nothing may tick in an instance that is ending.
-        for (QTimer* t : {tEnviaCadastros, tImportaPedidoRetaguarda, tImportaPedidoSiteRestaurante, tmrPausarAposErro,
-                          tmrVisualPedidos})
-            t->stop();
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return;
-    }
+    // The single-instance lock is the program body's: it is settled before
+    // this window, its timers and connections exist.
     tmrPausarAposErro->stop();
     ResetarContadorPedidos();
     ResetarContadorProdutos();
@@ -365,7 +363,7 @@ void TFPrincipal::FormCreate()
 void TFPrincipal::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (FTerminando || event->spontaneous())
+    if (event->spontaneous())
         return;
     // Connect after the window has painted, so it never looks frozen.
     QTimer::singleShot(0, this, [this] { FormShow(); });
@@ -382,7 +380,21 @@ void TFPrincipal::FormShow()
 {
     if (FMostrando)
         return;
-    FMostrando = true;
+    if (EmTrabalho()) {
+        // Reconnecting and logging in under running work would pull its
+        // connections away and could change its account: show once it ends,
+        // once however many shows came meanwhile.
+        if (!FMostraPendente) {
+            FMostraPendente = true;
+            QTimer::singleShot(kEsperaMostraMs, this, [this] {
+                FMostraPendente = false;
+                FormShow();
+            });
+        }
+        return;
+    }
+    const QScopedValueRollback<bool> mostrando(FMostrando, true);
+    const QScopedValueRollback<bool> logou(FLogouNaMostra, false);
     Memo1->clear();
     for (QWidget* w : {static_cast<QWidget*>(pnlBadgePedidos), static_cast<QWidget*>(lblDescPedidos),
                        static_cast<QWidget*>(pnlBadgeProdutos), static_cast<QWidget*>(lblDescProdutos)})
@@ -391,13 +403,14 @@ void TFPrincipal::FormShow()
         inicio();
     else
         TratarErroTimers(QStringLiteral("Inicialização"), QStringLiteral("Aguardando rede inicial"));
-    FMostrando = false;
 }
 
 void TFPrincipal::inicio()
 {
     auto& q = DM1->QConfiguracao;
-    if (q.Active() && !q.FieldByName(QStringLiteral("delivery_nomebanco")).AsString().isEmpty())
+    // The show routine's reconnection logs in when nobody is logged in: one
+    // login a show is enough.
+    if (!FLogouNaMostra && q.Active() && !q.FieldByName(QStringLiteral("delivery_nomebanco")).AsString().isEmpty())
         Login(q.FieldByName(QStringLiteral("delivery_usuario")).AsString(),
               q.FieldByName(QStringLiteral("delivery_senha")).AsString(), true);
     AplicarConfiguracaoTimers();
@@ -420,9 +433,14 @@ bool TFPrincipal::NaoAtualizarProdutos() const
     return DM1->QConfiguracao2.Active() && Campo(DM1->QConfiguracao2, "delivery_nao_atualizar_produtos");
 }
 
+bool TFPrincipal::ConexoesEmUso() const
+{
+    return FImportandoPedidosAgora || FExportando || FReconectando || FMostrando;
+}
+
 bool TFPrincipal::EmTrabalho() const
 {
-    return FImportandoPedidosAgora || FEnviandoProdutosAgora || FExportando;
+    return FEnviandoProdutosAgora || ConexoesEmUso();
 }
 
 void TFPrincipal::AplicarConfiguracaoTimers()
@@ -648,6 +666,11 @@ void TFPrincipal::TickPedidos(QTimer* timer, const QString& origem, bool modoRes
 
 void TFPrincipal::tmrPausarAposErroTimer()
 {
+    // Running work holds the connections (a message box's event loop or the
+    // export's progress can bring this tick inside it); the pause timer stays
+    // on and tries again.
+    if (EmTrabalho())
+        return;
     try {
         if (ReconectarTudo()) {
             AplicarConfiguracaoTimers();

@@ -33,7 +33,6 @@ class QFrame;
 namespace plat {
 class TDBQuery;
 class TDBTransaction;
-class TNamedMutex;
 class TDataSource;
 }
 
@@ -54,9 +53,6 @@ class TFPrincipal : public QMainWindow, public IPausaTimers {
 public:
     explicit TFPrincipal(QWidget* parent = nullptr);
     ~TFPrincipal() override;
-
-    // A second instance asks to end while it is being created.
-    bool Terminando() const { return FTerminando; }
 
     // Public state used by the other routines.
     int32_t user_id = 0;
@@ -157,7 +153,13 @@ private:
     void TickPedidos(QTimer* timer, const QString& origem, bool modoRestaurante);
     bool ModoRestaurante() const;
     bool NaoAtualizarProdutos() const;
+    // Work that holds the connections: an order pass, the catalogue tick or
+    // export, a reconnection, a login, the show routine. Nothing that
+    // reconnects or logs in starts inside it.
     bool EmTrabalho() const;
+    // The same without the catalogue tick's own mark, which is set before
+    // the tick clicks the export.
+    bool ConexoesEmUso() const;
     void PintarBadge(QLabel* badge, const QString& texto, const QString& cor, int pontos);
 
     void PintarContador(QLabel* badge, const TContador& contador, bool ativo, bool emTrabalho,
@@ -170,11 +172,12 @@ private:
     std::unique_ptr<TImportadorPedidos> FImportador;
     std::unique_ptr<TExportadorCatalogo> FExportador;
     QString FUltimoErroConexao;
-    std::unique_ptr<plat::TNamedMutex> FMutex;
     plat::TDataSource* FDataSource = nullptr;
-    bool FTerminando = false;
     bool FExportando = false;
     bool FMostrando = false;
+    bool FReconectando = false;      // a reconnection or a login is running
+    bool FLogouNaMostra = false;     // the show routine's reconnection logged in
+    bool FMostraPendente = false;    // a show waits for running work to end
 };
 
 extern TFPrincipal* FPrincipal;

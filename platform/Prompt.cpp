@@ -21,12 +21,15 @@ void ExigeThreadDaInterface()
                                        "uma thread de trabalho avisa por sinal enfileirado"));
 }
 
+// Texts are shown as plain text: they carry platform data (a customer name
+// with markup must not become a link).
 class TQtPrompt : public TPromptService {
 public:
     void ShowMessage(const QString& text) override
     {
         ExigeThreadDaInterface();
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
 
@@ -48,6 +51,7 @@ public:
         case TMsgButtons::OkCancel: qbuttons = QMessageBox::Ok | QMessageBox::Cancel; break;
         }
         QMessageBox box(qicon, caption, text, qbuttons);
+        box.setTextFormat(Qt::PlainText);
         switch (box.exec()) {
         case QMessageBox::Ok: return mrOk;
         case QMessageBox::Yes: return mrYes;

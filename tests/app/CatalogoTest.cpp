@@ -502,4 +502,47 @@ TEST_F(CatalogoTest, TickRunsTheExportAndReArms)
     EXPECT_FALSE(FPrincipal->FEnviandoProdutosAgora);
 }
 
+
+// The export's progress lets timers fire. A reconnection or a login that
+// comes meanwhile waits for the export, and whatever reconnects in its
+// middle, its rows go to the account it started with, never to account 0.
+TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
+{
+    CriarJanela();
+    Config1("delivery_usuario = 'loja', delivery_senha = 'segredo'");
+    DM1->QConfiguracao.Refresh();
+    DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
+    // A login now logs out: the platform answers account 0.
+    tools::HttpStandIn::Response semConta;
+    semConta.Body = "{\"user_id\": 0}";
+    Http->SetResponse("/api/autenticar.php", semConta);
+
+    auto forcou = std::make_shared<bool>(false);
+    FPrincipal->Exportador().InjetarFalha = [this, forcou](const QString& passo) {
+        if (passo != "produto:3" || *forcou)
+            return;
+        *forcou = true;
+        FPrincipal->tmrPausarAposErroTimer();
+        FPrincipal->FormShow();
+        FPrincipal->reconectarnuvem();
+        EXPECT_EQ(FPrincipal->user_id, 1);
+        EXPECT_TRUE(Http->Requests().isEmpty());
+        // Past the guard: the account changes under the export.
+        FPrincipal->user_id = 0;
+        FPrincipal->ReconectarTudo();
+        EXPECT_EQ(Http->Requests().size(), 1);
+    };
+    FPrincipal->btnEnviarNuvemClick();
+    ASSERT_TRUE(*forcou);
+    for (const char* tabela : {"ws_setor", "ws_cat", "ws_itens", "ws_codigo_barra"})
+        EXPECT_EQ(PlatformValue(QStringLiteral("select count(*) from %1 where user_id = 0").arg(QLatin1String(tabela)))
+                      .toInt(),
+                  0)
+            << tabela;
+    // The export went through under account 1, as a clean run does.
+    EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    ExportacaoReferencia(LocalConn, RefConn, 1).Executar();
+    CompararComReferencia();
+}
+
 }

@@ -4,23 +4,65 @@
 #include "AppFixture.h"
 #include "Application.h"
 #include "Clock.h"
+#include "NamedMutex.h"
 #include "PrivateMariaDb.h"
+#include "RestauranteFixture.h"
 #include "UDM1.h"
 #include "uPrincipal.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 using testsupport::AppFixture;
+using testsupport::PedidoPlataforma;
+using testsupport::RestauranteFixture;
 
 namespace {
 
 const QDateTime kAgora(QDate(2026, 12, 14), QTime(9, 5, 7));
+
+// Processes events until `feito` holds or `ms` pass.
+bool Aguardar(const std::function<bool()>& feito, int ms)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!feito() && relogio.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return feito();
+}
+
+// While the call runs, `naCaixa` gets the first message box it opens (the
+// real Qt one), then the box is answered with `resposta`.
+void ComCaixaAberta(const std::function<void()>& chamada, const std::function<void(QMessageBox&)>& naCaixa,
+                    QMessageBox::StandardButton resposta)
+{
+    QTimer vigia;
+    bool visto = false;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || visto)
+                continue;
+            visto = true;
+            naCaixa(*box);
+            box->button(resposta)->click();
+        }
+    });
+    vigia.start(20);
+    chamada();
+    EXPECT_TRUE(visto) << "nenhuma caixa de mensagem apareceu";
+}
 
 class PrincipalTest : public AppFixture {
 protected:
@@ -363,6 +405,90 @@ TEST_F(PrincipalTest, ReconnectLoopOutcomes)
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [Reconectar] relógio indisponível");
 }
 
+TEST_F(PrincipalTest, ShowingTheWindowLogsInOnce)
+{
+    // No preset carries this database's name: the address is set by hand.
+    DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
+    tools::HttpStandIn::Response aceito;
+    aceito.Body = "{\"user_id\": 5}";
+    tools::HttpStandIn::Response recusado;
+    recusado.Body = "{\"erro\": \"Senha inválida\"}";
+    const struct {
+        const char* name;
+        int userAntes;
+        tools::HttpStandIn::Response resposta;
+        int userDepois;
+    } cases[] = {
+        {"logged out at start: the reconnection logs in", 0, aceito, 5},
+        {"restored while logged in: the show logs in", 5, aceito, 5},
+        {"a refused login is not tried again", 0, recusado, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Http->SetResponse("/api/autenticar.php", c.resposta);
+        Http->ClearRequests();
+        W()->user_id = c.userAntes;
+        W()->FormShow();
+        EXPECT_EQ(Http->Requests().size(), 1);
+        EXPECT_EQ(W()->user_id, c.userDepois);
+        EXPECT_FALSE(W()->PausaAtiva());
+    }
+}
+
+TEST_F(PrincipalTest, ReconnectingRoutinesWaitForRunningWork)
+{
+    // Any reconnection would log in (nobody is): a login request shows it ran.
+    DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
+    tools::HttpStandIn::Response aceito;
+    aceito.Body = "{\"user_id\": 9}";
+    Http->SetResponse("/api/autenticar.php", aceito);
+    W()->user_id = 0;
+
+    W()->FImportandoPedidosAgora = true;
+    W()->tmrPausarAposErro->start();
+    W()->FormShow();
+    W()->tmrPausarAposErroTimer();
+    W()->reconectarnuvem();
+    W()->btnEnviarNuvemClick();
+    EXPECT_TRUE(Http->Requests().isEmpty());
+    EXPECT_EQ(W()->user_id, 0);
+    EXPECT_TRUE(W()->PausaAtiva());  // the reconnect loop tries again later
+
+    // The show that waited runs once the work has ended, and logs in once.
+    W()->FImportandoPedidosAgora = false;
+    EXPECT_TRUE(Aguardar([] { return FPrincipal->user_id == 9; }, 5000));
+    EXPECT_EQ(Http->Requests().size(), 1);
+
+    // A login's message box runs an event loop: the reconnect loop, the show
+    // and an order tick that come meanwhile wait for the login to end.
+    Prompts.reset();  // the Qt boxes themselves
+    tools::HttpStandIn::Response recusado;
+    recusado.Body = "{\"erro\": \"Senha inválida\"}";
+    Http->SetResponse("/api/autenticar.php", recusado);
+    Http->ClearRequests();
+    W()->user_id = 0;
+    W()->tmrPausarAposErro->start();
+    W()->tImportaPedidoRetaguarda->start();
+    qsizetype pedidosComCaixa = -1;
+    ComCaixaAberta([] { FPrincipal->Login("loja", "segredo", false); },
+                   [&](QMessageBox&) {
+                       W()->tmrPausarAposErroTimer();
+                       W()->FormShow();
+                       W()->tImportaPedidoRetaguardaTimer();
+                       pedidosComCaixa = Http->Requests().size();
+                   },
+                   QMessageBox::Ok);
+    EXPECT_EQ(pedidosComCaixa, 1);
+}
+
+TEST_F(PrincipalTest, StatusLinesArePlainText)
+{
+    const QList<QLabel*> rotulos = W()->findChildren<QLabel*>();
+    ASSERT_GE(rotulos.size(), 6);
+    for (QLabel* l : rotulos)
+        EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
+}
+
 TEST(ProgramTest, SecondInstanceEndsWithTheMessageAndNoTick)
 {
     QTemporaryDir runtime;
@@ -408,6 +534,150 @@ TEST(ProgramTest, SecondInstanceEndsWithTheMessageAndNoTick)
     EXPECT_FALSE(thirdOut.contains("Já Estava Aberto"));
     third.terminate();
     third.waitForFinished();
+}
+
+
+// The window over pending platform orders.
+class JanelaComPedidosTest : public RestauranteFixture {};
+
+TEST_F(JanelaComPedidosTest, MarkupInACustomerNameShowsLiterally)
+{
+    CriarJanela();
+    const QString nome = QStringLiteral("<a href=\"http://exemplo.invalid/\">Clique aqui</a>");
+    PedidoPlataforma p;
+    p.Id = 70;
+    p.Codigo = "M1";
+    p.Nome = nome;
+    InserirPedido(p);
+    auto& lista = DM1->QVerificar_ws_pedidos;
+    lista.ParamByName("user_id") = 1;
+    lista.Open();
+    ASSERT_FALSE(lista.IsEmpty());
+
+    Prompts.reset();  // the Qt boxes themselves
+    QString texto;
+    Qt::TextFormat formato = Qt::AutoText;
+    ComCaixaAberta([] { FPrincipal->PularPedidoSelecionado(); },
+                   [&](QMessageBox& box) {
+                       formato = box.textFormat();
+                       if (auto* rotulo = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                           texto = rotulo->textFormat() == Qt::PlainText ? rotulo->text() : QString();
+                   },
+                   QMessageBox::No);
+    EXPECT_EQ(formato, Qt::PlainText);
+    EXPECT_EQ(texto, "Deseja realmente pular o Pedido nº M1 (" + nome + ") e marcá-lo como enviado na nuvem?");
+    EXPECT_FALSE(Enviado(70));
+}
+
+// An X server of the test's own, on a display number it picks itself.
+class Xvfb {
+public:
+    ~Xvfb()
+    {
+        if (FProcesso.state() != QProcess::NotRunning) {
+            FProcesso.terminate();
+            if (!FProcesso.waitForFinished(3000))
+                FProcesso.kill();
+            FProcesso.waitForFinished(3000);
+        }
+    }
+    // Empty when the server runs; otherwise why it did not start.
+    QString Iniciar()
+    {
+        FProcesso.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                 QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                 QStringLiteral("-screen"), QStringLiteral("0"),
+                                                 QStringLiteral("1024x768x24")});
+        if (!FProcesso.waitForStarted(5000))
+            return FProcesso.errorString();
+        QByteArray saida;
+        while (!saida.contains('\n') && FProcesso.waitForReadyRead(10000))
+            saida += FProcesso.readAllStandardOutput();
+        bool ok = false;
+        FTela = saida.trimmed().toInt(&ok);
+        if (!ok)
+            return QStringLiteral("sem número de tela: ") + QString::fromLocal8Bit(FProcesso.readAllStandardError());
+        return {};
+    }
+    QString Tela() const { return u':' + QString::number(FTela); }
+
+private:
+    QProcess FProcesso;
+    int FTela = -1;
+};
+
+// On a desktop the "already open" box runs an event loop of its own, where a
+// copy whose timers exist would tick: with the order interval at half a
+// second, and the box left open longer than the reconnect loop's ten
+// seconds, such a copy logs in and imports.
+TEST_F(JanelaComPedidosTest, SecondCopyOnADisplayShowsItsMessageAndNeverTicks)
+{
+    Xvfb x;
+    const QString falhaX = x.Iniciar();
+    if (!falhaX.isEmpty())
+        GTEST_SKIP() << "Xvfb não iniciou: " << falhaX.toStdString();
+
+    // The copy logs in through preset "ruderovaroraze", whose platform
+    // database is on a server of this test's own.
+    testsupport::PrivateMariaDb servidor;
+    servidor.CreateDatabase("ruderovaroraze");
+    PlatformConn.Disconnect();
+    PlatformConn.Server = "127.0.0.1";
+    PlatformConn.Port = servidor.Port();
+    PlatformConn.Username = servidor.User();
+    PlatformConn.Password = servidor.Password();
+    PlatformConn.Database = "ruderovaroraze";
+    PlatformConn.Connect();
+    Platform("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Dinheiro', 1), "
+             "(1, 'Cartão', 2)");
+    Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
+             "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refrigerante', 2, 0), (103, 1, 'Lanche', 3, 0)");
+    TresPedidos(90);
+    const auto& s = testsupport::Servers();
+    const QString plataforma = QStringLiteral("servidor=127.0.0.1\nporta=%1\nusuario=%2\nsenha=%3\n")
+                                   .arg(servidor.Port())
+                                   .arg(servidor.User(), servidor.Password());
+    WriteAmbientesIni(QStringLiteral("[local]\nsenha=%1\nporta=%2\n\n[nuvem]\n%3banco=ruderovaroraze\n\n"
+                                     "[ruderovaroraze]\nurl=%4/api\n%3")
+                          .arg(s.PgPassword)
+                          .arg(s.PgPort)
+                          .arg(plataforma, Http->BaseUrl()));
+    Local("update configuracao set delivery_nomebanco = 'ruderovaroraze', delivery_usuario = 'loja', "
+          "delivery_senha = 'segredo', delivery_tempoverificacaopedido = 500, delivery_tempoverificacao = 500");
+    tools::HttpStandIn::Response aceito;
+    aceito.Body = "{\"user_id\": 1}";
+    Http->SetResponse("/api/autenticar.php", aceito);
+
+    // The program reads its files beside itself.
+    const QString programa = Folder->path() + "/entregaponte";
+    ASSERT_TRUE(QFile::copy(EP_PROGRAM, programa));
+    QFile::setPermissions(programa, QFile::permissions(EP_PROGRAM));
+
+    // The first copy is this process: it holds the lock in the runtime folder
+    // both share.
+    plat::TNamedMutex primeira("Entregaponte");
+    ASSERT_FALSE(primeira.AlreadyExisted());
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", x.Tela());
+    env.insert("XDG_RUNTIME_DIR", Folder->path());
+    env.remove("EP_AMBIENTES_INI");
+    QProcess segunda;
+    segunda.setProcessEnvironment(env);
+    segunda.start(programa, {});
+    ASSERT_TRUE(segunda.waitForStarted());
+
+    const bool terminou = segunda.waitForFinished(13000);
+    EXPECT_FALSE(terminou) << "a segunda cópia terminou sem esperar pela sua mensagem: "
+                           << segunda.readAllStandardError().toStdString();
+    EXPECT_TRUE(Http->Requests().isEmpty());
+    EXPECT_EQ(Contar("select count(*) from entrega"), 0);
+    EXPECT_EQ(Contar("select count(*) from cliente"), 0);
+    for (int id : {90, 91, 92})
+        EXPECT_FALSE(Enviado(id)) << id;
+    segunda.kill();
+    segunda.waitForFinished();
 }
 
 }
