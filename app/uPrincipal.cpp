@@ -8,6 +8,7 @@
 #include "uFormatos.h"
 #include "uImportadorPedidos.h"
 #include "uRelatorioSync.h"
+#include "uUteis.h"
 #include "DBComponents.h"
 
 #include <QAction>
@@ -117,6 +118,15 @@ public:
         // running and wait for their next turn.
         if (valor > 0)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void GravarErro(const QString& Funcao, const QString& MSGErro) override
+    {
+        // The memo and the status line already tell it; a log that cannot be
+        // written must not stop the work.
+        try {
+            TUteis::GravarErro(Funcao, MSGErro, false);
+        } catch (const std::exception&) {
+        }
     }
 
 private:

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -59,6 +60,12 @@ void Limpar(plat::TDBConnection& local, plat::TDBConnection& nuvem)
 {
     Exec(local, "delete from produtoentrega; delete from pagamentoparcial; delete from entrega; delete from cliente");
     Exec(nuvem, "update ws_pedidos set enviado = 0");
+}
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 void Preparar(QSqlQuery& q, const QString& sql)
@@ -156,11 +163,12 @@ int main(int argc, char** argv)
         Semear(amb.Local, amb.Nuvem);
         amb.CriarPrograma();
 
-        // A warm-up of each side, then three rounds of each, in turn; the
-        // best time of each side is kept (the machine is shared and noisy).
-        double base = 1e9, nosso = 1e9;
+        // A warm-up of each side, then five rounds of each, in turn; the
+        // median of each side is kept (the machine is shared and noisy).
+        constexpr int kRodadas = 5;
+        std::vector<double> bases, nossos;
         qsizetype instrucoes = 0;
-        for (int rodada = 0; rodada < 4; ++rodada) {
+        for (int rodada = 0; rodada <= kRodadas; ++rodada) {
             Limpar(amb.Local, amb.Nuvem);
             const double b = Referencia(amb.PgName, amb.MyName);
             Limpar(amb.Local, amb.Nuvem);
@@ -178,17 +186,22 @@ int main(int argc, char** argv)
                 throw std::runtime_error("a passagem não importou todos os itens");
             if (rodada == 0)
                 continue;
-            base = std::min(base, b);
-            nosso = std::min(nosso, n);
+            bases.push_back(b);
+            nossos.push_back(n);
             instrucoes = rec.Entries().size();
         }
+        const double base = Mediana(bases), nosso = Mediana(nossos);
 
-        std::printf("restaurant import, %d orders x %d items (best of 3 rounds each)\n", kPedidos, kItens);
+        std::printf("restaurant import, %d orders x %d items (median of %d rounds each)\n", kPedidos, kItens, kRodadas);
         std::printf("  ours:     %7.3f s  %8.1f orders/s  %5.1f statements/order\n", nosso, kPedidos / nosso,
                     double(instrucoes) / kPedidos);
         std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, kPedidos / base,
                     (3.0 + kPedidos * (5.0 + kItens)) / kPedidos);
         std::printf("  ratio ours/baseline: %.2f (goal: at most 4)\n", nosso / base);
+        std::printf("  rounds ours/baseline:");
+        for (size_t i = 0; i < nossos.size(); ++i)
+            std::printf(" %.2f", nossos[i] / bases[i]);
+        std::printf("\n");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "restaurante_bench: %s\n", e.what());
         return 1;

@@ -3,6 +3,8 @@
 #include "MaskFormat.h"
 #include "uFormatos.h"
 
+#include <cmath>
+
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
@@ -21,6 +23,36 @@ QString SomenteNumero(const QString& texto)
         if (c >= u'0' && c <= u'9')
             out += c;
     return out;
+}
+
+QString TextoDaColuna(const QString& texto, int tamanho)
+{
+    QString limpo = texto;
+    limpo.remove(QChar(u'\0'));
+    return tamanho > 0 ? CortarTexto(limpo, tamanho) : limpo;
+}
+
+double ValorDaColuna(double valor, int precisao, int escala, const char* coluna, const QString& codigoPedido)
+{
+    // As the server rounds it to the column's decimals.
+    const double limite = std::pow(10.0, precisao);
+    if (std::isfinite(valor) && std::abs(std::round(valor * std::pow(10.0, escala))) < limite)
+        return valor;
+    throw EPedidoRecusado(QStringLiteral("Pedido %1 recusado: o valor %2 não cabe em %3 (até %4 dígitos antes da "
+                                         "vírgula)")
+                              .arg(codigoPedido, QString::number(valor, 'g', 17), QLatin1String(coluna))
+                              .arg(precisao - escala));
+}
+
+QString TelefoneDoCliente(const QString& telefone, const QString& codigoPedido)
+{
+    const QString forma = TImportacaoTarune::FormatarTelefone(telefone);
+    if (forma.size() <= 14)
+        return forma;
+    throw EPedidoRecusado(QStringLiteral("Pedido %1 recusado: o telefone \"%2\" tem %3 dígitos e não cabe no cadastro "
+                                         "do cliente (até 14)")
+                              .arg(codigoPedido, TextoDaColuna(telefone))
+                              .arg(forma.size()));
 }
 
 TConfigPedidos ConfigPedidosDe(plat::TDBQuery& c1, plat::TDBQuery& c2)
@@ -99,6 +131,11 @@ QString TelefoneAlternativo(const QString& telefone)
     return telefone.size() == 11 ? QString(telefone).remove(2, 1) : telefone;
 }
 
+QString TelefoneDeBusca(const QString& telefone)
+{
+    return SomenteNumero(TImportacaoTarune::FormatarTelefone(telefone));
+}
+
 QString CepDoPedido(const QString& cep)
 {
     return CortarTexto(plat::FormatMaskText(QStringLiteral("99999-999;0;_"), SomenteNumero(cep)), 9);
@@ -162,7 +199,7 @@ bool TVerificadorItens::Validar(int APedidoId, int AUserId, QString& AMotivo, QS
     auto& produto = *FProdutoLocal;
     QStringList erros;
     for (itens.First(); !itens.Eof(); itens.Next()) {
-        QString rotulo = F(itens, "nome").AsString().trimmed();
+        QString rotulo = TextoDaColuna(F(itens, "nome").AsString()).trimmed();
         if (rotulo.isEmpty())
             rotulo = QStringLiteral("Item ID ") + F(itens, "ID_PRODUTO").AsString();
         const auto& codigo = F(itens, "codigo_orvalis");
@@ -200,22 +237,21 @@ bool TImportacaoTarune::ValidarItensPedido(plat::TDBConnection& local, plat::TDB
 
 QString TImportacaoTarune::FormatarTelefone(const QString& ATelefone)
 {
-    QString digitos = SomenteNumero(ATelefone);
-    if (digitos.isEmpty())
-        return QString();
-    const bool zero = digitos.startsWith(u'0');
-    if (zero)
-        digitos = digitos.mid(1).trimmed();
+    const QString todos = SomenteNumero(ATelefone);
+    QString digitos = todos;
+    if (digitos.startsWith(u'0'))
+        digitos.remove(0, 1);
+    // 55 in front of 10 or 11 digits is the country; in front of 8 or 9 it
+    // is the area code of a number that has no country code.
+    if ((digitos.size() == 12 || digitos.size() == 13) && digitos.startsWith(QLatin1String("55")))
+        digitos.remove(0, 2);
     QString mascara;
     switch (digitos.size()) {
     case 8: mascara = QStringLiteral("9999-9999;0;_"); break;
     case 9: mascara = QStringLiteral("99999-9999;0;_"); break;
     case 10: mascara = QStringLiteral("(99)9999-9999;0;_"); break;
     case 11: mascara = QStringLiteral("(99)99999-9999;0;_"); break;
-    case 12: mascara = QStringLiteral("99(99)9999-9999;0;_"); break;
-    case 13: mascara = QStringLiteral("99(99)99999-9999;0;_"); break;
-    default: break;
+    default: return todos;
     }
-    const QString resposta = mascara.isEmpty() ? ATelefone : plat::FormatMaskText(mascara, digitos);
-    return zero ? QStringLiteral("0") + resposta : resposta;
+    return plat::FormatMaskText(mascara, digitos);
 }

@@ -4,6 +4,8 @@
 // the telephone forms, the notes with the platform's order code, the daily
 // numbers and an item's quantity and values. The timer passes of both modes
 // use them, and so will the per-order import and the period tool.
+#include "Exception.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,24 @@ class TDBQuery;
 
 // Only the characters "0" to "9", in order.
 QString SomenteNumero(const QString& texto);
+
+// One order's own values cannot be written (a number beyond its column, a
+// telephone longer than the customer's): that order is reported and left
+// pending, the pass goes on with the next.
+class EPedidoRecusado : public plat::Exception {
+public:
+    using plat::Exception::Exception;
+};
+
+// A text for a column of `tamanho` characters (0: no limit): without U+0000,
+// which the local server refuses in any text, and cut to the column.
+QString TextoDaColuna(const QString& texto, int tamanho = 0);
+// A number for a numeric(precisao, escala) column; one that would not fit
+// refuses the order `codigoPedido`, naming the column.
+double ValorDaColuna(double valor, int precisao, int escala, const char* coluna, const QString& codigoPedido);
+// The order's telephone as the customer record stores it (see
+// FormatarTelefone); one longer than the column refuses the order.
+QString TelefoneDoCliente(const QString& telefone, const QString& codigoPedido);
 
 // The settings an order import reads once per pass.
 struct TConfigPedidos {
@@ -54,6 +74,9 @@ QString NomeDoPedido(const QString& nome);
 // The other form a telephone may be stored in: an 11-digit mobile number
 // without its first "9".
 QString TelefoneAlternativo(const QString& telefone);
+// The digits a customer is looked up by: those of the stored form, so the
+// same number sent with or without country code or trunk "0" finds it.
+QString TelefoneDeBusca(const QString& telefone);
 // "99999-999", cut to the column.
 QString CepDoPedido(const QString& cep);
 
@@ -91,5 +114,9 @@ public:
     // by "; ", in AMotivo. Reads both databases, writes nothing.
     static bool ValidarItensPedido(plat::TDBConnection& local, plat::TDBConnection& nuvem, int APedidoId,
                                    int AUserId, QString& AMotivo);
+    // The stored form of a telephone: a trunk "0" and the country code 55
+    // taken off, then 8 to 11 digits laid out as "9999-9999", "99999-9999",
+    // "(99)9999-9999" or "(99)99999-9999"; any other count gives every digit
+    // typed, unformatted. No digit of the number is ever dropped.
     static QString FormatarTelefone(const QString& ATelefone);
 };

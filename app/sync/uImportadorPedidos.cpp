@@ -13,15 +13,6 @@ plat::TDBField& F(plat::TDBQuery& q, const char* nome)
     return q.FieldByName(QLatin1String(nome));
 }
 
-// quantidade, valorunitario and valortotal of a platform item line, bound.
-void BindQuantidadeEValores(plat::TDBQuery& item, plat::TDBQuery& destino)
-{
-    const auto v = QuantidadeEValores(F(item, "QTDE").AsFloat(), F(item, "VALOR").AsFloat());
-    destino.ParamByName(QStringLiteral("quantidade")) = v.Quantidade;
-    destino.ParamByName(QStringLiteral("valorunitario")) = v.ValorUnitario;
-    destino.ParamByName(QStringLiteral("valortotal")) = v.ValorTotal;
-}
-
 // The statements of the order passes, each prepared once on its connection.
 struct TComando : plat::TDBQuery {
     TComando(plat::TDBConnection& conn, const char* sql) : plat::TDBQuery(&conn) { SetSQL(QString::fromUtf8(sql)); }
@@ -76,25 +67,29 @@ struct TImportadorPedidos::TComandos {
                                 "=:codformapagamento"),
           TabPagamento(local, "select * from pagamentoparcial where codentrega=:codentrega", "pagamentoparcial",
                        "codpagamentoparcial"),
+          // Each item with the local product of the account's catalogue entry
+          // (ws_itens.id is its key), read in the one round trip.
           ws_pedidos_itens(nuvem,
-                           "select ip.*,case when i.nome_item<>ip.nome then true else false end as alterou_nome from "
+                           "select ip.*,case when i.nome_item<>ip.nome then true else false end as alterou_nome, case "
+                           "when i.user_id = :user_id then i.codigo_orvalis else 0 end as codigo_orvalis_conta from "
                            "ws_pedidos_itens ip inner join ws_itens i on i.id=ip.ID_PRODUTO where ip.ID_WS_PEDIDOS = "
                            ":pedido_id;"),
-          ProdutoPorID(nuvem, "select * from ws_itens where id = :id and user_id = :user_id"),
-          ws_adicionais_itens_pedidos(nuvem, "select * from ws_adicionais_itens_pedidos where pedidos_itens_id = :id"),
-          InsereProdutoEntrega(local,
-                               "insert into produtoentrega (codentrega, codproduto, quantidade, valorunitario, "
-                               "valortotal, observacoes, cancelado, impressao) values (:codentrega, :codproduto, "
-                               ":quantidade, :valorunitario, :valortotal, :observacoes, :cancelado, :impressao) "
-                               "RETURNING sequencia;"),
+          // The add-ons of every item of an order, item by item.
+          ws_adicionais_itens_pedidos(nuvem,
+                                      "select a.pedidos_itens_id, a.nome from ws_adicionais_itens_pedidos a inner join "
+                                      "ws_pedidos_itens ip on ip.ID_TABELA = a.pedidos_itens_id where "
+                                      "ip.ID_WS_PEDIDOS = :pedido_id order by a.pedidos_itens_id, a.id"),
           VerificarQTDItensEntregaOrvalis(local,
                                           "select count(*)  as qtd from produtoentrega e where codentrega=:codentrega"),
           VerificarQTDItensEntregaNuvem(nuvem,
                                         "select count(*) as qtd from ws_pedidos_itens ip inner join ws_itens i on "
                                         "i.id=ip.ID_PRODUTO where ip.ID_WS_PEDIDOS =:pedido_id;"),
-          PassarEntregaRetiradaParaZero(local, "update produtoentrega set impressao=null where codentrega=:codentrega;"),
+          ApagarItensEntrega(local, "delete from produtoentrega where codentrega = :codentrega"),
+          ApagarPagamentosEntrega(local, "delete from pagamentoparcial where codentrega = :codentrega"),
+          ApagarEntrega(local, "delete from entrega where codentrega = :codentrega"),
           // The account filter keeps a flag from ever touching another account's order.
           AtualizarEnviadoPedido(nuvem, "update ws_pedidos set enviado = :enviado where id = :id and user_id = :user_id"),
+          EnviadoPedido(nuvem, "select enviado from ws_pedidos where id = :id and user_id = :user_id"),
           VerificaFormaPagamento(local, "select * from formapagamento where upper(descricao) = upper(:descricao)"),
           InserePedido(local,
                        "insert into pedidovenda (codcliente, codcidade, codigopedidotarunedelivery, codformapagamento, "
@@ -104,10 +99,6 @@ struct TImportadorPedidos::TComandos {
                        ":desconto, :valorfrete, :acrescimo, :observacao, :valortotalpedido, :valortotalprodutos, :tipo, "
                        ":status, :clientecadastrado, :valortroco, :datahorapedidovenda, :codvendedor, :dataentrega) "
                        "RETURNING codpedidovenda;"),
-          InsereProdutoPedido(local,
-                              "insert into produtopedidovenda(codproduto, codpedidovenda, quantidade, valorunitario, "
-                              "valortotal, observacaoitem)values(:codproduto, :codpedidovenda, :quantidade, "
-                              ":valorunitario, :valortotal, :observacaoitem) RETURNING codprodutopedidovenda;"),
           // Notes that were null still get the mark (null || text would stay null).
           CancelarEntregra(local,
                            "update entrega set status='Cancelada',observacoes=coalesce(observacoes,'') || ' Cancelado "
@@ -119,9 +110,12 @@ struct TImportadorPedidos::TComandos {
     TComando EnviarEntrega, EnviarPedido, VerificaCidade, VerificarCliente, InsereCliente, InsereEntrega;
     TComando UltSequenciaDiariaEntregaBalcao, UltSequenciaDiariaEntrega, UltSequenciaDiariaBalcao;
     TComando ZerarSequenciaEntrega, ZerarSequenciaBalcao, TabEntrega, FormaPagamento, TabPagamento;
-    TComando ws_pedidos_itens, ProdutoPorID, ws_adicionais_itens_pedidos, InsereProdutoEntrega;
-    TComando VerificarQTDItensEntregaOrvalis, VerificarQTDItensEntregaNuvem, PassarEntregaRetiradaParaZero;
-    TComando AtualizarEnviadoPedido, VerificaFormaPagamento, InserePedido, InsereProdutoPedido, CancelarEntregra;
+    TComando ws_pedidos_itens, ws_adicionais_itens_pedidos;
+    TComando VerificarQTDItensEntregaOrvalis, VerificarQTDItensEntregaNuvem;
+    TComando ApagarItensEntrega, ApagarPagamentosEntrega, ApagarEntrega;
+    TComando AtualizarEnviadoPedido, EnviadoPedido, VerificaFormaPagamento, InserePedido, CancelarEntregra;
+    // The multi-row item inserts, one per table and row count.
+    QHash<QString, std::shared_ptr<plat::TDBQuery>> InsereItens;
 };
 
 TImportadorPedidos::TImportadorPedidos(plat::TDBConnection& local, plat::TDBConnection& nuvem)
@@ -150,7 +144,7 @@ void TImportadorPedidos::PontoDeFalha(const QString& passo)
 // ------------------------------------------------------------ the pass
 
 void TImportadorPedidos::PercorrerPedidos(
-    const QList<TPedidoPlataforma>& pedidos, int userId,
+    const QList<TPedidoPlataforma>& pedidos, int userId, const QString& origem, TRelatorioSync& relatorio,
     const std::function<bool(const TPedidoPlataforma&, const QVariant&)>& tratar)
 {
     FCache = {};
@@ -161,9 +155,34 @@ void TImportadorPedidos::PercorrerPedidos(
         if (vistos.contains(p.Id))
             continue;
         vistos.insert(p.Id);
-        if (!tratar(p, BuscarCidade(p.Cidade, p.Uf)))
+        // What one order's own data makes the server refuse is that order's
+        // matter: its unit of work is undone, it stays pending, the pass goes
+        // on. A lost connection ends the pass for the reconnect loop.
+        bool seguir = true;
+        try {
+            seguir = tratar(p, BuscarCidade(p.Cidade, p.Uf));
+        } catch (const plat::EConexaoPerdida&) {
+            throw;
+        } catch (const plat::EDatabaseError& e) {
+            RelatarRecusa(p, plat::ErrorMessage(e), origem, relatorio);
+        } catch (const EPedidoRecusado& e) {
+            RelatarRecusa(p, e.message(), origem, relatorio);
+        }
+        if (!seguir)
             return;
     }
+}
+
+void TImportadorPedidos::RelatarRecusa(const TPedidoPlataforma& p, const QString& motivo, const QString& origem,
+                                       TRelatorioSync& relatorio)
+{
+    relatorio.SituacaoPedidos(QStringLiteral("Pedido ") + p.CodigoPedido + QStringLiteral(" pendente: ") + motivo);
+    relatorio.Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - Pedido ") + p.CodigoPedido +
+                   QStringLiteral(" ficou pendente:") + kCRLF + motivo);
+    relatorio.GravarErro(origem, QStringLiteral("Pedido %1 (id %2 na plataforma) ficou pendente: %3")
+                                     .arg(p.CodigoPedido)
+                                     .arg(p.Id)
+                                     .arg(motivo));
 }
 
 QVariant TImportadorPedidos::BuscarCidade(const QString& nome, const QString& uf)
@@ -182,13 +201,13 @@ QVariant TImportadorPedidos::BuscarCidade(const QString& nome, const QString& uf
     return cod;
 }
 
-void TImportadorPedidos::MarcarEnviado(int id, bool enviado)
+int TImportadorPedidos::MarcarEnviado(int id, bool enviado)
 {
     auto& q = Q->AtualizarEnviadoPedido;
     q.ParamByName(QStringLiteral("enviado")) = enviado;
     q.ParamByName(QStringLiteral("id")) = id;
     q.ParamByName(QStringLiteral("user_id")) = FUserId;
-    q.ExecSQL();
+    return q.ExecSQL();
 }
 
 bool TImportadorPedidos::ItensValidos(const TPedidoPlataforma& p, TRelatorioSync& relatorio)
@@ -202,42 +221,85 @@ bool TImportadorPedidos::ItensValidos(const TPedidoPlataforma& p, TRelatorioSync
     return false;
 }
 
-int TImportadorPedidos::CodigoOrvalisDoItem(int idProduto)
-{
-    auto& produto = Q->ProdutoPorID;
-    produto.ParamByName(QStringLiteral("id")) = idProduto;
-    produto.ParamByName(QStringLiteral("user_id")) = FUserId;
-    produto.Open();
-    const int cod = produto.IsEmpty() ? 0 : F(produto, "codigo_orvalis").AsInteger();
-    produto.Close();
-    return cod;
-}
-
-void TImportadorPedidos::PercorrerItensLigados(int pedidoId, const std::function<void(plat::TDBQuery&, int)>& gravar)
+QList<TImportadorPedidos::TItemPedido> TImportadorPedidos::ItensLigados(const TPedidoPlataforma& p,
+                                                                         int64_t& qtdNuvem)
 {
     auto& itens = Q->ws_pedidos_itens;
-    itens.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    itens.ParamByName(QStringLiteral("pedido_id")) = p.Id;
+    itens.ParamByName(QStringLiteral("user_id")) = FUserId;
     itens.Open();
-    int numeroItem = 0;
+    // The same rows the platform's item count counts.
+    qtdNuvem = itens.RecordCount();
+    QList<TItemPedido> out;
     for (itens.First(); !itens.Eof(); itens.Next()) {
         // Items whose catalogue entry has no local product are left out.
-        const int codproduto = CodigoOrvalisDoItem(F(itens, "ID_PRODUTO").AsInteger());
-        if (codproduto <= 0)
+        const auto& codigo = F(itens, "codigo_orvalis_conta");
+        if (codigo.IsNull() || codigo.AsInteger() <= 0)
             continue;
-        gravar(itens, codproduto);
-        PontoDeFalha(QStringLiteral("item:%1").arg(++numeroItem));
+        TItemPedido item;
+        item.IdTabela = F(itens, "ID_TABELA").AsInteger();
+        item.CodProduto = codigo.AsInteger();
+        const double qtde = F(itens, "QTDE").AsFloat(), valor = F(itens, "VALOR").AsFloat();
+        const auto v = QuantidadeEValores(qtde, valor);
+        item.ValorTotal = ValorDaColuna(v.ValorTotal, 15, 4, "valortotal", p.CodigoPedido);
+        item.ValorUnitario = ValorDaColuna(v.ValorUnitario, 15, 4, "valorunitario", p.CodigoPedido);
+        item.Quantidade = ValorDaColuna(v.Quantidade, 15, 3, "quantidade", p.CodigoPedido);
+        item.Obs = TextoDaColuna(F(itens, "OBS").AsString());
+        item.Nome = TextoDaColuna(F(itens, "nome").AsString());
+        item.NomeAlterado = F(itens, "alterou_nome").AsString() != QLatin1String("0");
+        out.append(item);
+        PontoDeFalha(QStringLiteral("item:%1").arg(out.size()));
     }
     itens.Close();
+    return out;
 }
 
-bool TImportadorPedidos::BuscarClientePorTelefone(const QString& telefone, const QString& alternativo)
+QHash<int, QStringList> TImportadorPedidos::AdicionaisDoPedido(int pedidoId)
 {
+    auto& qa = Q->ws_adicionais_itens_pedidos;
+    qa.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    qa.Open();
+    QHash<int, QStringList> out;
+    for (qa.First(); !qa.Eof(); qa.Next())
+        out[F(qa, "pedidos_itens_id").AsInteger()] << TextoDaColuna(F(qa, "nome").AsString());
+    qa.Close();
+    return out;
+}
+
+void TImportadorPedidos::InserirLinhas(const QString& tabela, const QStringList& colunas,
+                                       const QList<QVariantList>& linhas)
+{
+    if (linhas.isEmpty())
+        return;
+    const QString chave = tabela + u'/' + QString::number(linhas.size());
+    std::shared_ptr<plat::TDBQuery>& ins = Q->InsereItens[chave];
+    if (!ins) {
+        QStringList valores;
+        for (qsizetype r = 0; r < linhas.size(); ++r) {
+            QStringList nomes;
+            for (const QString& c : colunas)
+                nomes << QStringLiteral(":%1_%2").arg(c).arg(r);
+            valores << u'(' + nomes.join(QStringLiteral(", ")) + u')';
+        }
+        ins = std::make_shared<plat::TDBQuery>(&FLocal);
+        ins->SetSQL(QStringLiteral("insert into %1 (%2) values %3")
+                        .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
+    }
+    for (qsizetype r = 0; r < linhas.size(); ++r)
+        for (qsizetype c = 0; c < colunas.size(); ++c)
+            ins->ParamByName(QStringLiteral("%1_%2").arg(colunas[c]).arg(r)) = linhas[r][c];
+    ins->ExecSQL();
+}
+
+bool TImportadorPedidos::BuscarClientePorTelefone(const QString& telefone)
+{
+    const QString digitos = SomenteNumero(telefone);
     // A blank telephone would match every customer stored without one.
-    if (telefone.trimmed().isEmpty())
+    if (digitos.isEmpty())
         return false;
     auto& cliente = Q->VerificarCliente;
-    cliente.ParamByName(QStringLiteral("telefone")) = telefone;
-    cliente.ParamByName(QStringLiteral("telefone2")) = alternativo;
+    cliente.ParamByName(QStringLiteral("telefone")) = digitos;
+    cliente.ParamByName(QStringLiteral("telefone2")) = TelefoneAlternativo(digitos);
     cliente.Open();
     if (cliente.IsEmpty())
         return false;
@@ -246,19 +308,19 @@ bool TImportadorPedidos::BuscarClientePorTelefone(const QString& telefone, const
 }
 
 int TImportadorPedidos::InserirClienteDoPedido(const TPedidoPlataforma& p, const QString& numero,
-                                               const QVariant& codCidade)
+                                               const QVariant& codCidade, const QString& telefone)
 {
     auto& ins = Q->InsereCliente;
     // The texts are cut to the columns of "cliente", so one long field never
     // blocks an order.
-    ins.ParamByName(QStringLiteral("razaosocialnome")) = CortarTexto(NomeDoPedido(p.Nome), 65);
+    ins.ParamByName(QStringLiteral("razaosocialnome")) = TextoDaColuna(NomeDoPedido(p.Nome), 65);
     ins.ParamByName(QStringLiteral("cep")) = CepDoPedido(p.Cep);
-    ins.ParamByName(QStringLiteral("logradouro")) = CortarTexto(p.Rua, 41);
-    ins.ParamByName(QStringLiteral("numero")) = CortarTexto(numero, 20);
-    ins.ParamByName(QStringLiteral("complemento")) = CortarTexto(p.Complemento, 40);
-    ins.ParamByName(QStringLiteral("bairro")) = CortarTexto(p.Bairro, 41);
-    ins.ParamByName(QStringLiteral("telefone")) = CortarTexto(TImportacaoTarune::FormatarTelefone(p.Telefone), 14);
-    ins.ParamByName(QStringLiteral("email")) = CortarTexto(p.Email, 40);
+    ins.ParamByName(QStringLiteral("logradouro")) = TextoDaColuna(p.Rua, 41);
+    ins.ParamByName(QStringLiteral("numero")) = TextoDaColuna(numero, 20);
+    ins.ParamByName(QStringLiteral("complemento")) = TextoDaColuna(p.Complemento, 40);
+    ins.ParamByName(QStringLiteral("bairro")) = TextoDaColuna(p.Bairro, 41);
+    ins.ParamByName(QStringLiteral("telefone")) = telefone;
+    ins.ParamByName(QStringLiteral("email")) = TextoDaColuna(p.Email, 40);
     ins.ParamByName(QStringLiteral("datacadastro")) = plat::Now();
     ins.ParamByName(QStringLiteral("codcidade")) = codCidade;
     ins.Open();
@@ -275,9 +337,10 @@ void TImportadorPedidos::ImportarPedidosRestaurante(const QList<TPedidoPlataform
 {
     // Restart flags cleared by a committed order are cleared in this copy too.
     TConfigPedidos cfg = config;
-    PercorrerPedidos(pedidos, userId, [&](const TPedidoPlataforma& p, const QVariant& codCidade) {
-        return TratarRestaurante(p, codCidade, cfg, relatorio);
-    });
+    PercorrerPedidos(pedidos, userId, QStringLiteral("ImportaRestaurante"), relatorio,
+                     [&](const TPedidoPlataforma& p, const QVariant& codCidade) {
+                         return TratarRestaurante(p, codCidade, cfg, relatorio);
+                     });
 }
 
 bool TImportadorPedidos::TratarRestaurante(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
@@ -296,8 +359,7 @@ bool TImportadorPedidos::TratarRestaurante(const TPedidoPlataforma& p, const QVa
             MarcarEnviado(p.Id, true);
             return false;  // one cancellation per pass
         }
-        // Written by an earlier pass that could not flag it.
-        MarcarEnviado(p.Id, true);
+        ConfirmarEntregaExistente(p, F(entrega, "codentrega").AsInteger(), relatorio);
         return true;
     }
     if (!ItensValidos(p, relatorio))
@@ -307,13 +369,48 @@ bool TImportadorPedidos::TratarRestaurante(const TPedidoPlataforma& p, const QVa
     return true;
 }
 
+void TImportadorPedidos::ConfirmarEntregaExistente(const TPedidoPlataforma& p, int codentrega,
+                                                   TRelatorioSync& relatorio)
+{
+    // Written by an earlier pass (or another road) that did not flag it: it
+    // is taken only when every item of the order stands under it.
+    const int64_t qtdLocal = ContarItensEntrega(codentrega);
+    auto& nuvem = Q->VerificarQTDItensEntregaNuvem;
+    nuvem.ParamByName(QStringLiteral("pedido_id")) = p.Id;
+    nuvem.Open();
+    const int64_t qtdNuvem = F(nuvem, "qtd").AsLargeInt();
+    nuvem.Close();
+    if (qtdLocal == qtdNuvem) {
+        MarcarEnviado(p.Id, true);
+        return;
+    }
+    relatorio.SituacaoPedidos(QStringLiteral("Pedido ") + p.CodigoPedido +
+                              QStringLiteral(" já existe localmente com divergência de itens"));
+    relatorio.Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - Pedido ") + p.CodigoPedido +
+                   QStringLiteral(" já existe localmente (entrega %1) com %2 de %3 itens; não foi marcado como enviado")
+                       .arg(codentrega)
+                       .arg(qtdLocal)
+                       .arg(qtdNuvem));
+}
+
+int64_t TImportadorPedidos::ContarItensEntrega(int codentrega)
+{
+    auto& local = Q->VerificarQTDItensEntregaOrvalis;
+    local.ParamByName(QStringLiteral("codentrega")) = codentrega;
+    local.Open();
+    const int64_t qtd = F(local, "qtd").AsLargeInt();
+    local.Close();
+    return qtd;
+}
+
 bool TImportadorPedidos::ImportarEntrega(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
                                          TRelatorioSync& relatorio)
 {
+    // Customer, delivery, payment and items are one unit of work: a failure
+    // anywhere leaves none of them.
+    plat::TDBTransaction transacao(FLocal);
     const int codcliente = GravarCliente(p, codCidade);
     PontoDeFalha(QStringLiteral("cliente"));
-
-    plat::TDBTransaction transacao(FLocal);
     TSequencias seq;
     const int codentrega = importaentregabalacaocabecalhorodape(p, cfg, codcliente, seq);
     const bool ativo = p.Status == QLatin1String("Em Andamento") || p.Status == QLatin1String("Aberto") ||
@@ -321,18 +418,21 @@ bool TImportadorPedidos::ImportarEntrega(const TPedidoPlataforma& p, const QVari
     if (!ativo) {
         // Cancelled before its import: the header stays, the next pass
         // cancels it.
+        PontoDeFalha(QStringLiteral("commit"));
         transacao.Commit();
         ConfirmarSequencias(cfg, seq);
         return false;
     }
     if (!importaitensentregabalacao(p, cfg, codentrega)) {
         transacao.Rollback();
+        ApagarEntregaDivergente(codentrega);
         relatorio.SituacaoPedidos(QStringLiteral("Pedido ") + p.CodigoPedido +
                                   QStringLiteral(" com divergência de itens"));
         relatorio.Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - Pedido ") + p.CodigoPedido +
                        QStringLiteral(" com divergência de itens na importação (cabeçalho não importado)"));
         return true;
     }
+    PontoDeFalha(QStringLiteral("commit"));
     transacao.Commit();
     ConfirmarSequencias(cfg, seq);
     PontoDeFalha(QStringLiteral("flag"));
@@ -340,23 +440,38 @@ bool TImportadorPedidos::ImportarEntrega(const TPedidoPlataforma& p, const QVari
     return false;
 }
 
+void TImportadorPedidos::ApagarEntregaDivergente(int codentrega)
+{
+    // Ours are gone with the rollback; rows that already stood under the
+    // same key (and made the count differ) go as well.
+    if (codentrega <= 0)
+        return;
+    plat::TDBTransaction transacao(FLocal);
+    for (TComando* q : {&Q->ApagarItensEntrega, &Q->ApagarPagamentosEntrega, &Q->ApagarEntrega}) {
+        q->ParamByName(QStringLiteral("codentrega")) = codentrega;
+        q->ExecSQL();
+    }
+    transacao.Commit();
+}
+
 int TImportadorPedidos::GravarCliente(const TPedidoPlataforma& p, const QVariant& codCidade)
 {
-    if (!BuscarClientePorTelefone(p.Telefone, TelefoneAlternativo(p.Telefone)))
-        return InserirClienteDoPedido(p, p.Unidade, codCidade);
+    const QString telefone = TelefoneDoCliente(p.Telefone, p.CodigoPedido);
+    if (!BuscarClientePorTelefone(telefone))
+        return InserirClienteDoPedido(p, p.Unidade, codCidade, telefone);
     auto& cliente = Q->VerificarCliente;
     const QString nome = NomeDoPedido(p.Nome);
     const int codcliente = F(cliente, "codcliente").AsInteger();
     cliente.Edit();
     F(cliente, "observacao").SetValue(nome);
-    F(cliente, "razaosocialnome").SetValue(CortarTexto(nome, 65));
+    F(cliente, "razaosocialnome").SetValue(TextoDaColuna(nome, 65));
     F(cliente, "cep").SetValue(CepDoPedido(p.Cep));
-    F(cliente, "logradouro").SetValue(CortarTexto(p.Rua, 41));
-    F(cliente, "numero").SetValue(CortarTexto(p.Unidade, 20));
-    F(cliente, "complemento").SetValue(CortarTexto(p.Complemento, 40));
-    F(cliente, "bairro").SetValue(CortarTexto(p.Bairro, 41));
-    F(cliente, "telefone").SetValue(CortarTexto(TImportacaoTarune::FormatarTelefone(p.Telefone), 14));
-    F(cliente, "email").SetValue(CortarTexto(p.Email, 40));
+    F(cliente, "logradouro").SetValue(TextoDaColuna(p.Rua, 41));
+    F(cliente, "numero").SetValue(TextoDaColuna(p.Unidade, 20));
+    F(cliente, "complemento").SetValue(TextoDaColuna(p.Complemento, 40));
+    F(cliente, "bairro").SetValue(TextoDaColuna(p.Bairro, 41));
+    F(cliente, "telefone").SetValue(telefone);
+    F(cliente, "email").SetValue(TextoDaColuna(p.Email, 40));
     cliente.Post();
     cliente.ApplyUpdates();
     return codcliente;
@@ -397,9 +512,19 @@ TSequencias TImportadorPedidos::CalcularSequencias(const TConfigPedidos& cfg, co
 int TImportadorPedidos::importaentregabalacaocabecalhorodape(const TPedidoPlataforma& p, const TConfigPedidos& cfg,
                                                              int codcliente, TSequencias& seq)
 {
-    const QString obs = CortarTexto(ObservacaoComCodigoSite(p.Observacao, p.CodigoPedido),
-                                     p.Observacao == QStringLiteral("*Não informado*") ? 200 : 199);
+    const QString obs = TextoDaColuna(ObservacaoComCodigoSite(p.Observacao, p.CodigoPedido),
+                                      p.Observacao == QStringLiteral("*Não informado*") ? 200 : 199);
     const QString tipo = TipoEntregaDoPedido(p.OpcaoDelivery);
+    // Every number is checked before anything is written.
+    auto valor = [&p](double v, const char* coluna) { return ValorDaColuna(v, 15, 4, coluna, p.CodigoPedido); };
+    const double totalprodutos = valor(p.SubTotal, "totalprodutos");
+    const double taxaentrega = valor(p.ValorTaxa, "taxaentrega");
+    const double taxatotalgeral = valor(p.Total, "taxatotalgeral");
+    const double troco = valor(p.ValorTroco != 0 ? p.ValorTroco - p.Total : 0.0, "troco");
+    const double emDinheiro =
+        valor(p.FormaPagamento.toLower() == QLatin1String("dinheiro") ? p.ValorTroco : 0.0, "pagamentoemdinheiro");
+    const double acrescimoentrega = valor(p.TaxaPagamento, "acrescimoentrega");
+
     seq = CalcularSequencias(cfg, tipo);
     if (cfg.SequenciaDoSite)
         UsarSequenciaDoSite(seq, cfg, tipo, p.PedidoCodigoSequencial);
@@ -407,20 +532,19 @@ int TImportadorPedidos::importaentregabalacaocabecalhorodape(const TPedidoPlataf
     auto& ins = Q->InsereEntrega;
     ins.ParamByName(QStringLiteral("datahorasolicitacao")) = p.Data;
     ins.ParamByName(QStringLiteral("codcliente")) = codcliente;
-    ins.ParamByName(QStringLiteral("totalprodutos")) = p.SubTotal;
-    ins.ParamByName(QStringLiteral("taxaentrega")) = p.ValorTaxa;
-    ins.ParamByName(QStringLiteral("taxatotalgeral")) = p.Total;
+    ins.ParamByName(QStringLiteral("totalprodutos")) = totalprodutos;
+    ins.ParamByName(QStringLiteral("taxaentrega")) = taxaentrega;
+    ins.ParamByName(QStringLiteral("taxatotalgeral")) = taxatotalgeral;
     ins.ParamByName(QStringLiteral("observacoes")) = obs;
     ins.ParamByName(QStringLiteral("status")) =
         cfg.SalvarComoFechada ? QStringLiteral("Fechada") : QStringLiteral("Aberta");
     ins.ParamByName(QStringLiteral("tipo")) = tipo;
-    ins.ParamByName(QStringLiteral("troco")) = p.ValorTroco != 0 ? p.ValorTroco - p.Total : 0.0;
-    ins.ParamByName(QStringLiteral("pagamentoemdinheiro")) =
-        p.FormaPagamento.toLower() == QLatin1String("dinheiro") ? p.ValorTroco : 0.0;
+    ins.ParamByName(QStringLiteral("troco")) = troco;
+    ins.ParamByName(QStringLiteral("pagamentoemdinheiro")) = emDinheiro;
     ins.ParamByName(QStringLiteral("desconto")) = 0;
     ins.ParamByName(QStringLiteral("acrescimo")) = 0;
     ins.ParamByName(QStringLiteral("descontoentrega")) = p.Desconto;
-    ins.ParamByName(QStringLiteral("acrescimoentrega")) = p.TaxaPagamento;
+    ins.ParamByName(QStringLiteral("acrescimoentrega")) = acrescimoentrega;
     ins.ParamByName(QStringLiteral("codigopedidotarunedelivery")) = p.Id;
     ins.ParamByName(QStringLiteral("sequenciadiariabalcao")) = seq.Balcao;
     ins.ParamByName(QStringLiteral("sequenciadiariaentrega")) = seq.Entrega;
@@ -479,48 +603,30 @@ void TImportadorPedidos::AjustaPagamentoEntrega(int CodEntrega, int CodPagamento
 bool TImportadorPedidos::importaitensentregabalacao(const TPedidoPlataforma& p, const TConfigPedidos& cfg,
                                                     int codentrega)
 {
-    PercorrerItensLigados(p.Id, [&](plat::TDBQuery& itens, int codproduto) {
-        QStringList adicionais;
-        auto& qa = Q->ws_adicionais_itens_pedidos;
-        qa.ParamByName(QStringLiteral("id")) = F(itens, "ID_TABELA").AsInteger();
-        qa.Open();
-        for (qa.First(); !qa.Eof(); qa.Next())
-            adicionais << F(qa, "nome").AsString();
-        qa.Close();
-
-        auto& ins = Q->InsereProdutoEntrega;
-        ins.ParamByName(QStringLiteral("codentrega")) = codentrega;
-        ins.ParamByName(QStringLiteral("codproduto")) = codproduto;
-        BindQuantidadeEValores(itens, ins);
-        ins.ParamByName(QStringLiteral("observacoes")) = ObservacaoItemEntrega(
-            F(itens, "nome").AsString(), F(itens, "alterou_nome").AsString() != QLatin1String("0"),
-            F(itens, "OBS").AsString(), adicionais, cfg.IdentificacaoAcrescimo);
-        ins.ParamByName(QStringLiteral("cancelado")) = false;
-        ins.ParamByName(QStringLiteral("impressao")) = QStringLiteral("1");
-        ins.Open();
-        ins.Close();
-    });
-
-    auto& local = Q->VerificarQTDItensEntregaOrvalis;
-    local.ParamByName(QStringLiteral("codentrega")) = codentrega;
-    local.Open();
-    const int64_t qtdLocal = F(local, "qtd").AsLargeInt();
-    local.Close();
-    auto& nuvem = Q->VerificarQTDItensEntregaNuvem;
-    nuvem.ParamByName(QStringLiteral("pedido_id")) = p.Id;
-    nuvem.Open();
-    const int64_t qtdNuvem = F(nuvem, "qtd").AsLargeInt();
-    nuvem.Close();
-    PontoDeFalha(QStringLiteral("contagem"));
-    if (qtdLocal != qtdNuvem)
-        return false;
-
-    if (!cfg.NaoImprimir) {
-        auto& liberar = Q->PassarEntregaRetiradaParaZero;
-        liberar.ParamByName(QStringLiteral("codentrega")) = codentrega;
-        liberar.ExecSQL();
+    int64_t qtdNuvem = 0;
+    const QList<TItemPedido> itens = ItensLigados(p, qtdNuvem);
+    const QHash<int, QStringList> adicionais = AdicionaisDoPedido(p.Id);
+    // The rows go in held from kitchen printing only when the shop holds
+    // them; the order commits only after its count check, so writing them
+    // released at once leaves what holding and releasing would.
+    const QVariant impressao = cfg.NaoImprimir ? QVariant(QStringLiteral("1")) : QVariant();
+    QList<QVariantList> linhas;
+    for (const TItemPedido& item : itens) {
+        const QString obs = ObservacaoItemEntrega(item.Nome, item.NomeAlterado, item.Obs,
+                                                  adicionais.value(item.IdTabela), cfg.IdentificacaoAcrescimo);
+        linhas.append({codentrega, item.CodProduto, item.Quantidade, item.ValorUnitario, item.ValorTotal,
+                       TextoDaColuna(obs, 5000), false, impressao});
     }
-    return true;
+    InserirLinhas(QStringLiteral("produtoentrega"),
+                  {QStringLiteral("codentrega"), QStringLiteral("codproduto"), QStringLiteral("quantidade"),
+                   QStringLiteral("valorunitario"), QStringLiteral("valortotal"), QStringLiteral("observacoes"),
+                   QStringLiteral("cancelado"), QStringLiteral("impressao")},
+                  linhas);
+    PontoDeFalha(QStringLiteral("itens"));
+
+    const int64_t qtdLocal = ContarItensEntrega(codentrega);
+    PontoDeFalha(QStringLiteral("contagem"));
+    return qtdLocal == qtdNuvem;
 }
 
 void TImportadorPedidos::SequenciaDiariaEntrega(int CodEntrega, TConfigPedidos cfg)
@@ -543,9 +649,10 @@ void TImportadorPedidos::SequenciaDiariaEntrega(int CodEntrega, TConfigPedidos c
 void TImportadorPedidos::ImportarPedidosRetaguarda(const QList<TPedidoPlataforma>& pedidos, int userId,
                                                    TRelatorioSync& relatorio)
 {
-    PercorrerPedidos(pedidos, userId, [&](const TPedidoPlataforma& p, const QVariant& codCidade) {
-        return TratarRetaguarda(p, codCidade, relatorio);
-    });
+    PercorrerPedidos(pedidos, userId, QStringLiteral("ImportaRetaguarda"), relatorio,
+                     [&](const TPedidoPlataforma& p, const QVariant& codCidade) {
+                         return TratarRetaguarda(p, codCidade, relatorio);
+                     });
 }
 
 bool TImportadorPedidos::TratarRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade,
@@ -582,8 +689,17 @@ bool TImportadorPedidos::TratarRetaguarda(const TPedidoPlataforma& p, const QVar
 
 void TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade)
 {
+    auto valor = [&p](double v, const char* coluna) { return ValorDaColuna(v, 15, 4, coluna, p.CodigoPedido); };
+    const double acrescimo = valor(p.ValorTaxa + p.TaxaPagamento, "acrescimo");
+    const double total = valor(p.Total, "valortotalpedido");
+    const double produtos = valor(p.SubTotal, "valortotalprodutos");
+    const double troco = valor(p.Total - p.ValorTroco, "valortroco");
+    const QString telefone = TelefoneDoCliente(p.Telefone, p.CodigoPedido);
+
+    // The customer joins the order's unit of work: a failed order leaves none.
+    plat::TDBTransaction transacao(FLocal);
     int codcliente = 0;
-    if (BuscarClientePorTelefone(p.Telefone, TelefoneAlternativo(p.Telefone))) {
+    if (BuscarClientePorTelefone(telefone)) {
         auto& cliente = Q->VerificarCliente;
         codcliente = F(cliente, "codcliente").AsInteger();
         cliente.Edit();
@@ -592,7 +708,7 @@ void TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
         cliente.ApplyUpdates();
     } else {
         // Without the city the customer is still written, without one.
-        codcliente = InserirClienteDoPedido(p, QString::number(p.UnidadeNumero), codCidade);
+        codcliente = InserirClienteDoPedido(p, QString::number(p.UnidadeNumero), codCidade, telefone);
     }
     PontoDeFalha(QStringLiteral("cliente"));
 
@@ -606,7 +722,6 @@ void TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
     if (!codForma.isValid())
         obs += QStringLiteral(" - Forma de Pagamento: ") + p.FormaPagamento;
 
-    plat::TDBTransaction transacao(FLocal);
     auto& ins = Q->InserePedido;
     ins.ParamByName(QStringLiteral("codcliente")) = codcliente;
     ins.ParamByName(QStringLiteral("codcidade")) = codCidade.isValid() ? codCidade : QVariant(0);
@@ -615,14 +730,14 @@ void TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
     ins.ParamByName(QStringLiteral("datapedido")) = p.DataChart2;
     ins.ParamByName(QStringLiteral("desconto")) = p.Desconto;
     ins.ParamByName(QStringLiteral("valorfrete")) = 0;
-    ins.ParamByName(QStringLiteral("acrescimo")) = p.ValorTaxa + p.TaxaPagamento;
+    ins.ParamByName(QStringLiteral("acrescimo")) = acrescimo;
     ins.ParamByName(QStringLiteral("observacao")) = obs;
-    ins.ParamByName(QStringLiteral("valortotalpedido")) = p.Total;
-    ins.ParamByName(QStringLiteral("valortotalprodutos")) = p.SubTotal;
+    ins.ParamByName(QStringLiteral("valortotalpedido")) = total;
+    ins.ParamByName(QStringLiteral("valortotalprodutos")) = produtos;
     ins.ParamByName(QStringLiteral("tipo")) = QStringLiteral("P");
     ins.ParamByName(QStringLiteral("status")) = QStringLiteral("A");
     ins.ParamByName(QStringLiteral("clientecadastrado")) = QStringLiteral("S");
-    ins.ParamByName(QStringLiteral("valortroco")) = p.Total - p.ValorTroco;
+    ins.ParamByName(QStringLiteral("valortroco")) = troco;
     ins.ParamByName(QStringLiteral("datahorapedidovenda")) = p.Data;
     ins.ParamByName(QStringLiteral("codvendedor")) = 1;
     ins.ParamByName(QStringLiteral("dataentrega")) = p.DataChart2;
@@ -631,17 +746,17 @@ void TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
     ins.Close();
     PontoDeFalha(QStringLiteral("pedido"));
 
-    PercorrerItensLigados(p.Id, [&](plat::TDBQuery& itens, int codproduto) {
-        const QString obsItem = F(itens, "OBS").AsString();
-        auto& item = Q->InsereProdutoPedido;
-        item.ParamByName(QStringLiteral("codproduto")) = codproduto;
-        item.ParamByName(QStringLiteral("codpedidovenda")) = codpedidovenda;
-        BindQuantidadeEValores(itens, item);
-        item.ParamByName(QStringLiteral("observacaoitem")) =
-            obsItem == QStringLiteral("Não") ? QStringLiteral("") : obsItem;
-        item.Open();
-        item.Close();
-    });
+    int64_t qtdNuvem = 0;
+    QList<QVariantList> linhas;
+    for (const TItemPedido& item : ItensLigados(p, qtdNuvem))
+        linhas.append({item.CodProduto, codpedidovenda, item.Quantidade, item.ValorUnitario, item.ValorTotal,
+                       item.Obs == QStringLiteral("Não") ? QStringLiteral("") : item.Obs});
+    InserirLinhas(QStringLiteral("produtopedidovenda"),
+                  {QStringLiteral("codproduto"), QStringLiteral("codpedidovenda"), QStringLiteral("quantidade"),
+                   QStringLiteral("valorunitario"), QStringLiteral("valortotal"), QStringLiteral("observacaoitem")},
+                  linhas);
+    PontoDeFalha(QStringLiteral("itens"));
+    PontoDeFalha(QStringLiteral("commit"));
     transacao.Commit();
 }
 
@@ -650,7 +765,11 @@ void TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
 QString TImportadorPedidos::PularPedido(int pedidoId, int userId)
 {
     FUserId = userId;
-    MarcarEnviado(pedidoId, true);
+    // No row changed: the order is not the account's (or is gone), unless
+    // it was already flagged, which is what the skip asks for.
+    if (MarcarEnviado(pedidoId, true) == 0 && !JaEnviado(pedidoId))
+        throw EPedidoRecusado(
+            QStringLiteral("o pedido %1 não foi encontrado na nuvem para esta conta; nada foi alterado").arg(pedidoId));
     if (!FLocal.Connected())
         return QString();
     try {
@@ -667,4 +786,15 @@ QString TImportadorPedidos::PularPedido(int pedidoId, int userId)
         return plat::ErrorMessage(e);
     }
     return QString();
+}
+
+bool TImportadorPedidos::JaEnviado(int pedidoId)
+{
+    auto& q = Q->EnviadoPedido;
+    q.ParamByName(QStringLiteral("id")) = pedidoId;
+    q.ParamByName(QStringLiteral("user_id")) = FUserId;
+    q.Open();
+    const bool enviado = !q.IsEmpty() && F(q, "enviado").AsBoolean();
+    q.Close();
+    return enviado;
 }

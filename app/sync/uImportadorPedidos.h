@@ -3,19 +3,22 @@
 // restaurant (each order becomes a delivery, "entrega") and back-office (each
 // becomes a sale order, "pedidovenda"); and skipping a problem order.
 //
-// One order is one unit of work on the local connection. The customer is
-// written on its own first (a customer written stays); the order's own rows
-// then commit together, and only after the commit is the platform order
-// flagged as taken. A failure before the commit leaves nothing of the order;
-// a failure after it (the flag) is mended on the next pass, which finds the
-// local order by its platform id and only flags it. Failures reach the caller
-// as exceptions; what the operator should read goes to the sink.
+// One order is one unit of work on the local connection: its customer and
+// its own rows commit together, and only after the commit is the platform
+// order flagged as taken. A failure before the commit leaves nothing of the
+// order; a failure after it (the flag) is mended on the next pass, which
+// finds the local order by its platform id and flags it once its items all
+// stand. An order whose own values are refused (by our checks or by the
+// server) is reported through the sink and left pending, and the pass goes
+// on; a lost connection reaches the caller as EConexaoPerdida, and any other
+// failure as the exception it is.
 #include "uImportacaoTarune.h"
 #include "uPedidoPlataforma.h"
 
 #include <QHash>
 #include <QPair>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -46,8 +49,9 @@ public:
     void ImportarPedidosRetaguarda(const QList<TPedidoPlataforma>& pedidos, int userId, TRelatorioSync& relatorio);
 
     // Skipping: the platform order is flagged as taken (a failure there
-    // throws), then a local delivery already written for it is cancelled.
-    // Returns the cancellation's failure, or empty text.
+    // throws, and so does a flag that found no order of the account), then a
+    // local delivery already written for it is cancelled. Returns the
+    // cancellation's failure, or empty text.
     QString PularPedido(int pedidoId, int userId);
 
     // Numbers a stored delivery for the day, with the settings as given.
@@ -56,8 +60,9 @@ public:
     void AjustaPagamentoEntrega(int CodEntrega, int CodPagamentoOrvalis);
 
     // Test seam: called at each write step of an order ("cliente", "entrega",
-    // "pagamento", "pedido", "item:<n>", "contagem", "flag"); a test makes a
-    // step fail by throwing.
+    // "pagamento", "pedido", "item:<n>" as each item is read, "itens" after
+    // they are written, "contagem", "commit" just before it, "flag"); a test
+    // makes a step fail by throwing.
     std::function<void(const QString&)> InjetarFalha;
 
 private:
@@ -68,16 +73,27 @@ private:
         QHash<int, QPair<QVariant, QString>> Formas;  // code -> (codformapagamento, descricao)
         QSet<int> Produtos;  // local product codes found
     };
+    // A platform item linked to a local product, its values checked.
+    struct TItemPedido {
+        int IdTabela = 0, CodProduto = 0;
+        double Quantidade = 0, ValorUnitario = 0, ValorTotal = 0;
+        QString Obs, Nome;
+        bool NomeAlterado = false;
+    };
 
     // The pass shared by both modes: `tratar` gets each order once, with
     // its city, and answers false to end the pass.
-    void PercorrerPedidos(const QList<TPedidoPlataforma>& pedidos, int userId,
+    void PercorrerPedidos(const QList<TPedidoPlataforma>& pedidos, int userId, const QString& origem,
+                          TRelatorioSync& relatorio,
                           const std::function<bool(const TPedidoPlataforma&, const QVariant&)>& tratar);
+    // An order left pending for a reason of its own: memo, status line, error log.
+    void RelatarRecusa(const TPedidoPlataforma& p, const QString& motivo, const QString& origem,
+                       TRelatorioSync& relatorio);
     bool TratarRestaurante(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
                            TRelatorioSync& relatorio);
     bool TratarRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade, TRelatorioSync& relatorio);
 
-    // Restaurant: one order, customer first, then the delivery in one
+    // Restaurant: one order, customer, delivery, payment and items in one
     // transaction; true when the item count diverged and nothing was kept.
     bool ImportarEntrega(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
                          TRelatorioSync& relatorio);
@@ -87,6 +103,12 @@ private:
                                              TSequencias& seq);
     // The items and the count check; false when the count diverged.
     bool importaitensentregabalacao(const TPedidoPlataforma& p, const TConfigPedidos& cfg, int codentrega);
+    // A delivery already written for a pending order: flagged when its item
+    // count matches the platform's, else reported.
+    void ConfirmarEntregaExistente(const TPedidoPlataforma& p, int codentrega, TRelatorioSync& relatorio);
+    int64_t ContarItensEntrega(int codentrega);
+    // After a divergent count: every row under the delivery's key.
+    void ApagarEntregaDivergente(int codentrega);
     TSequencias CalcularSequencias(const TConfigPedidos& cfg, const QString& tipo);
     int UltimaSequencia(const TConfigPedidos& cfg, const QString& tipo);
 
@@ -94,14 +116,21 @@ private:
     void ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade);
 
     bool ItensValidos(const TPedidoPlataforma& p, TRelatorioSync& relatorio);
-    int CodigoOrvalisDoItem(int idProduto);
     // The platform items of an order linked to a local product, in the
-    // order returned; `gravar` writes each one.
-    void PercorrerItensLigados(int pedidoId, const std::function<void(plat::TDBQuery&, int)>& gravar);
-    bool BuscarClientePorTelefone(const QString& telefone, const QString& alternativo);
-    int InserirClienteDoPedido(const TPedidoPlataforma& p, const QString& numero, const QVariant& codCidade);
+    // order returned; `qtdNuvem` gets the platform's count of the order's items.
+    QList<TItemPedido> ItensLigados(const TPedidoPlataforma& p, int64_t& qtdNuvem);
+    // The names of the add-ons of an order's items, by item (ID_TABELA).
+    QHash<int, QStringList> AdicionaisDoPedido(int pedidoId);
+    // The rows in one statement, prepared once per table and row count.
+    void InserirLinhas(const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas);
+    // By the digits of the stored form (see TelefoneDoCliente).
+    bool BuscarClientePorTelefone(const QString& telefone);
+    int InserirClienteDoPedido(const TPedidoPlataforma& p, const QString& numero, const QVariant& codCidade,
+                               const QString& telefone);
     QVariant BuscarCidade(const QString& nome, const QString& uf);
-    void MarcarEnviado(int id, bool enviado);
+    // The rows the flag changed.
+    int MarcarEnviado(int id, bool enviado);
+    bool JaEnviado(int pedidoId);
     void PontoDeFalha(const QString& passo);
 
     plat::TDBConnection& FLocal;

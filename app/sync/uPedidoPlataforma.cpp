@@ -1,5 +1,6 @@
 #include "uPedidoPlataforma.h"
 #include "DBComponents.h"
+#include "uImportacaoTarune.h"
 
 const char* const kSqlPedidosPendentes =
     "select cast(p.bairro as char (41)) as bairro, cast(p.rua as char (41)) as rua, cast(p.nome as char (65)) as nome, "
@@ -20,40 +21,56 @@ const plat::TDBField& F(plat::TDBQuery& q, const char* nome)
     return q.FieldByName(QLatin1String(nome));
 }
 
+QString Texto(plat::TDBQuery& q, const char* nome)
+{
+    return TextoDaColuna(F(q, nome).AsString());
+}
+
 }  // namespace
+
+QString StatusDoPedido(const QString& status)
+{
+    QString s = status;
+    while (s.endsWith(u' '))
+        s.chop(1);
+    for (const char* conhecido : {"Em Andamento", "Finalizado", "Cancelado", "Aberto"})
+        if (s.compare(QLatin1String(conhecido), Qt::CaseInsensitive) == 0)
+            return QLatin1String(conhecido);
+    return status;
+}
 
 TPedidoPlataforma LerPedidoPlataforma(plat::TDBQuery& q)
 {
     TPedidoPlataforma p;
     p.Id = F(q, "id").AsInteger();
     p.UserId = F(q, "user_id").AsInteger();
-    p.CodigoPedido = F(q, "codigo_pedido").AsString();
-    p.Status = F(q, "status").AsString();
+    p.CodigoPedido = Texto(q, "codigo_pedido");
+    p.Status = StatusDoPedido(Texto(q, "status"));
     if (!F(q, "data").IsNull())
         p.Data = F(q, "data").AsDateTime();
     if (!F(q, "data_chart2").IsNull())
         p.DataChart2 = F(q, "data_chart2").AsDateTime().date();
-    p.FormaPagamento = F(q, "forma_pagamento").AsString();
+    p.FormaPagamento = Texto(q, "forma_pagamento");
     p.CodigoFormaPagamentoOrvalis = F(q, "codigo_forma_pagamento_orvalis").AsInteger();
     p.ValorTroco = F(q, "valor_troco").AsFloat();
-    p.OpcaoDelivery = F(q, "opcao_delivery").AsString();
+    p.OpcaoDelivery = Texto(q, "opcao_delivery");
     p.ValorTaxa = F(q, "valor_taxa").AsFloat();
     p.SubTotal = F(q, "sub_total").AsFloat();
     p.Total = F(q, "total").AsFloat();
     p.TaxaPagamento = F(q, "taxa_pagamento").AsFloat();
     p.Desconto = F(q, "desconto").AsInteger();
-    p.Telefone = F(q, "telefone").AsString();
-    p.Unidade = F(q, "unidade").AsString();
+    p.Telefone = Texto(q, "telefone");
+    p.Unidade = Texto(q, "unidade");
     p.UnidadeNumero = F(q, "unidade").AsInteger();
-    p.Cidade = F(q, "cidade").AsString();
-    p.Uf = F(q, "uf").AsString();
-    p.Cep = F(q, "cep").AsString();
-    p.Rua = F(q, "rua").AsString();
-    p.Bairro = F(q, "bairro").AsString();
-    p.Complemento = F(q, "complemento").AsString();
-    p.Email = F(q, "email").AsString();
-    p.Nome = F(q, "nome").AsString();
-    p.Observacao = F(q, "observacao").AsString();
+    p.Cidade = Texto(q, "cidade");
+    p.Uf = Texto(q, "uf");
+    p.Cep = Texto(q, "cep");
+    p.Rua = Texto(q, "rua");
+    p.Bairro = Texto(q, "bairro");
+    p.Complemento = Texto(q, "complemento");
+    p.Email = Texto(q, "email");
+    p.Nome = Texto(q, "nome");
+    p.Observacao = Texto(q, "observacao");
     p.PedidoCodigoSequencial = F(q, "pedido_codigo_sequencial").AsInteger();
     return p;
 }

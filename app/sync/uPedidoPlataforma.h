@@ -39,7 +39,12 @@ struct TPedidoPlataforma {
 // not yet taken. Parameter :user_id.
 extern const char* const kSqlPedidosPendentes;
 
-// The current row of an open list query.
+// One of the four statuses the list selects, spelt as the rules compare it:
+// the platform's selection ignores letter case and trailing blanks, so
+// "ABERTO" and "Aberto " are "Aberto". Any other text comes back unchanged.
+QString StatusDoPedido(const QString& status);
+
+// The current row of an open list query; U+0000 is taken out of its texts.
 TPedidoPlataforma LerPedidoPlataforma(plat::TDBQuery& lista);
 // Every row of an open list query, from the first.
 QList<TPedidoPlataforma> LerPedidosPlataforma(plat::TDBQuery& lista);

@@ -16,4 +16,6 @@ public:
     virtual void SituacaoPedidos(const QString& texto) { (void)texto; }
     // `valor` of `maximo` steps of the running stage are done.
     virtual void Progresso(int valor, int maximo) { (void)valor; (void)maximo; }
+    // One record of the error log: a failure the operator may look up later.
+    virtual void GravarErro(const QString& Funcao, const QString& MSGErro) { (void)Funcao; (void)MSGErro; }
 };

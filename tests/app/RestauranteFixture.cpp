@@ -146,17 +146,23 @@ void RestauranteFixture::TresPedidos(int base)
     for (int k = 0; k < 3; ++k) {
         PedidoPlataforma p;
         p.Id = base + k;
+        p.Telefone = QStringLiteral("119876%1").arg(base + k, 5, 10, QLatin1Char('0'));
         p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{102, 2, 12, "Não", "Refri", {}}};
         InserirPedido(p);
     }
 }
 
-std::function<void(const QString&)> RestauranteFixture::FalhaUmaVez(const QString& passo, std::shared_ptr<bool> falhou)
+std::function<void(const QString&)> RestauranteFixture::FalhaUmaVez(const QString& passo, std::shared_ptr<bool> falhou,
+                                                                     TipoFalha tipo)
 {
-    return [passo, falhou](const QString& p) {
-        if (p == passo && !*falhou) {
-            *falhou = true;
-            throw std::runtime_error("falha injetada");
+    return [passo, falhou, tipo](const QString& p) {
+        if (p != passo || *falhou)
+            return;
+        *falhou = true;
+        switch (tipo) {
+        case TipoFalha::Recusa: throw plat::EDatabaseError(QStringLiteral("falha injetada"));
+        case TipoFalha::ConexaoPerdida: throw plat::EConexaoPerdida(QStringLiteral("falha injetada"));
+        case TipoFalha::Outra: throw std::runtime_error("falha injetada");
         }
     };
 }

@@ -17,12 +17,18 @@ namespace testsupport {
 // What a service told the operator, as the window would show it.
 struct RelatorioGravado : TRelatorioSync {
     QString UltimoMemo, UltimaSituacao, UltimaSituacaoPedidos;
+    QStringList Erros;  // the error log's records, "Funcao: mensagem"
     int UltimoProgresso = -1, Passos = 0;
     void Memo(const QString& t) override { UltimoMemo = t; }
     void Situacao(const QString& t) override { UltimaSituacao = t; }
     void SituacaoPedidos(const QString& t) override { UltimaSituacaoPedidos = t; }
     void Progresso(int valor, int) override { UltimoProgresso = valor; ++Passos; }
+    void GravarErro(const QString& f, const QString& m) override { Erros << f + QStringLiteral(": ") + m; }
 };
+
+// What an injected failure stands for: a statement the server refused for
+// the order's data, the connection lost, or anything else.
+enum class TipoFalha { Recusa, ConexaoPerdida, Outra };
 
 struct ItemPlataforma {
     int Produto = 101;
@@ -83,11 +89,13 @@ protected:
     // A new session for the services' local connection.
     void ReconectarServicos();
 
-    // Three orders of two items each, ids base..base+2.
+    // Three orders of two items each, ids base..base+2, each of its own
+    // customer.
     void TresPedidos(int base);
     // A failure hook that throws "falha injetada" the first time `passo` is
     // reached and records that it did.
-    static std::function<void(const QString&)> FalhaUmaVez(const QString& passo, std::shared_ptr<bool> falhou);
+    static std::function<void(const QString&)> FalhaUmaVez(const QString& passo, std::shared_ptr<bool> falhou,
+                                                           TipoFalha tipo = TipoFalha::Outra);
 
     int Contar(const QString& sqlLocal);
     bool Enviado(int id);

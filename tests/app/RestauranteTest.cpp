@@ -6,19 +6,25 @@
 #include "UDM1.h"
 #include "uImportacaoTarune.h"
 #include "uPrincipal.h"
+#include "uUteis.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <limits>
 #include <stdexcept>
 
 using testsupport::ItemPlataforma;
 using testsupport::PedidoPlataforma;
 using testsupport::RestauranteFixture;
+using testsupport::TipoFalha;
 
 namespace {
 
+// The stored form: no country code, no trunk "0", at most the 14 characters
+// of the customer's column, and never a digit of the number lost.
 TEST(FormatarTelefone, Masks)
 {
     const struct {
@@ -32,14 +38,54 @@ TEST(FormatarTelefone, Masks)
         {"1134567890", "(11)3456-7890"},
         {"11987654321", "(11)98765-4321"},
         {"(11) 98765-4321", "(11)98765-4321"},
-        {"551134567890", "55(11)3456-7890"},
-        {"5511987654321", "55(11)98765-4321"},
-        {"011987654321", "0(11)98765-4321"},  // leading zero kept in front
-        {"1234567", "1234567"},               // any other length: as typed
-        {"01234567", "001234567"},
+        {"551134567890", "(11)3456-7890"},        // country code
+        {"5511987654321", "(11)98765-4321"},
+        {"+55 (11) 98765-4321", "(11)98765-4321"},
+        {"011987654321", "(11)98765-4321"},       // trunk zero
+        {"01134567890", "(11)3456-7890"},
+        {"055 11 98765-4321", "(11)98765-4321"},  // both
+        {"55987654321", "(55)98765-4321"},        // area code 55, no country code
+        {"5534567890", "(55)3456-7890"},
+        {"5555987654321", "(55)98765-4321"},
+        {"1234567", "1234567"},                   // no form: the digits, every one
+        {"01234567", "01234567"},
+        {"351912345678", "351912345678"},
+        {"99999999999999", "99999999999999"},
+        {"9 9999 9999 9999 9999", "99999999999999999"},  // longer than the column: the import refuses it
     };
     for (const auto& c : cases)
         EXPECT_EQ(TImportacaoTarune::FormatarTelefone(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    EXPECT_EQ(TelefoneDeBusca("+55 (11) 98765-4321"), "11987654321");
+    EXPECT_THROW(TelefoneDoCliente(QString(15, u'9'), "P1"), EPedidoRecusado);
+}
+
+TEST(ValoresDoPedido, ChecksBeforeTheDatabase)
+{
+    EXPECT_EQ(TextoDaColuna(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("bc"), 2), "ab");
+    EXPECT_EQ(TextoDaColuna(QString(3, QChar(u'\0'))), "");
+    EXPECT_DOUBLE_EQ(ValorDaColuna(99999999999.9999, 15, 4, "valortotal", "P1"), 99999999999.9999);
+    EXPECT_DOUBLE_EQ(ValorDaColuna(-1e11 + 1, 15, 4, "valortotal", "P1"), -1e11 + 1);
+    EXPECT_DOUBLE_EQ(ValorDaColuna(1e11, 15, 3, "quantidade", "P1"), 1e11);
+    for (double v : {1e11, -1e11, 99999999999.99999, std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+        try {
+            ValorDaColuna(v, 15, 4, "valortotal", "P7");
+            ADD_FAILURE() << v;
+        } catch (const EPedidoRecusado& e) {
+            EXPECT_TRUE(e.message().startsWith("Pedido P7 recusado: o valor ")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("valortotal")) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(StatusDoPedido, AsThePlatformSelects)
+{
+    EXPECT_EQ(StatusDoPedido("ABERTO"), "Aberto");
+    EXPECT_EQ(StatusDoPedido("Aberto  "), "Aberto");
+    EXPECT_EQ(StatusDoPedido("em andamento"), "Em Andamento");
+    EXPECT_EQ(StatusDoPedido("cancelado "), "Cancelado");
+    EXPECT_EQ(StatusDoPedido(" Aberto"), " Aberto");  // leading blanks count
+    EXPECT_EQ(StatusDoPedido("Entregue"), "Entregue");
 }
 
 TEST(FormatMaskText, FillsFromTheLeft)
@@ -131,30 +177,62 @@ TEST_F(RestauranteTest, PendingOrdersBecomeDeliveries)
     EXPECT_EQ(Contar("select count(*) from produtoentrega"), 3);
 }
 
+// A failure at any write step, or at the commit, leaves nothing of the order,
+// its customer included. A refusal of the order's data is that order's
+// matter: the pass imports the others and reports it. A lost connection (or
+// anything unforeseen) ends the pass for the reconnect loop. Either way the
+// next pass imports every order once.
 TEST_F(RestauranteTest, EachWriteStepFailingOnceStillImportsEveryOrderOnce)
 {
-    const QStringList passos{"cliente", "entrega", "pagamento", "item:1", "item:2", "contagem", "flag"};
+    const QStringList passos{"cliente", "entrega", "pagamento", "item:1", "item:2", "itens", "contagem", "commit",
+                             "flag"};
     int base = 100;
-    for (const QString& passo : passos) {
-        SCOPED_TRACE(passo.toStdString());
-        Local("delete from produtoentrega; delete from pagamentoparcial; delete from entrega");
-        TresPedidos(base);
-        auto falhou = std::make_shared<bool>(false);
-        Importador->InjetarFalha = FalhaUmaVez(passo, falhou);
-        PassarRestaurante();
-        EXPECT_TRUE(*falhou);
-        EXPECT_EQ(Erro, "falha injetada");
-        PassarRestaurante();
-        ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_TRUE(Enviado(base + k));
-            EXPECT_EQ(Contar(QStringLiteral("select count(*) from entrega where codigopedidotarunedelivery = %1").arg(base + k)), 1);
+    for (TipoFalha tipo : {TipoFalha::Recusa, TipoFalha::ConexaoPerdida, TipoFalha::Outra}) {
+        for (const QString& passo : passos) {
+            SCOPED_TRACE(passo.toStdString() + " / " + std::to_string(int(tipo)));
+            Local("delete from produtoentrega; delete from pagamentoparcial; delete from entrega; delete from cliente");
+            Relatorio.Erros.clear();
+            TresPedidos(base);
+            auto falhou = std::make_shared<bool>(false);
+            Importador->InjetarFalha = FalhaUmaVez(passo, falhou, tipo);
+            PassarRestaurante();
+            EXPECT_TRUE(*falhou);
+            const bool depoisDoCommit = passo == "flag";
+            const auto entregas = [this](int id) {
+                return Contar(QStringLiteral("select count(*) from entrega where codigopedidotarunedelivery = %1").arg(id));
+            };
+            if (tipo == TipoFalha::Recusa) {
+                EXPECT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+                ASSERT_EQ(Relatorio.Erros.size(), 1);
+                EXPECT_EQ(Relatorio.Erros[0], QStringLiteral("ImportaRestaurante: Pedido P%1 (id %1 na plataforma) "
+                                                             "ficou pendente: falha injetada").arg(base));
+                EXPECT_TRUE(Relatorio.UltimoMemo.endsWith(" ficou pendente:\r\nfalha injetada"));
+                // The others of the same pass went through.
+                EXPECT_TRUE(Enviado(base + 1) && Enviado(base + 2));
+                EXPECT_EQ(entregas(base + 1) + entregas(base + 2), 2);
+                EXPECT_EQ(Contar("select count(*) from cliente"), depoisDoCommit ? 3 : 2);
+            } else {
+                EXPECT_EQ(Erro, "falha injetada");
+                EXPECT_EQ(Contar("select count(*) from cliente"), depoisDoCommit ? 1 : 0);
+            }
+            EXPECT_FALSE(Enviado(base));
+            EXPECT_EQ(entregas(base), depoisDoCommit ? 1 : 0);
+            EXPECT_EQ(Contar("select count(*) from produtoentrega where codentrega not in (select codentrega from entrega)"), 0);
+            EXPECT_EQ(Contar("select count(*) from pagamentoparcial where codentrega not in (select codentrega from entrega)"), 0);
+
+            Importador->InjetarFalha = nullptr;
+            PassarRestaurante();
+            ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_TRUE(Enviado(base + k));
+                EXPECT_EQ(entregas(base + k), 1);
+            }
+            EXPECT_EQ(Contar("select count(*) from produtoentrega"), 6);
+            EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), 3);
+            EXPECT_EQ(Contar("select count(*) from cliente"), 3);
+            EXPECT_EQ(Contar("select count(*) from (select distinct sequenciadiariaentrega from entrega) s"), 3);
+            base += 10;
         }
-        EXPECT_EQ(Contar("select count(*) from produtoentrega"), 6);
-        EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), 3);
-        EXPECT_EQ(Contar("select count(*) from produtoentrega where codentrega not in (select codentrega from entrega)"), 0);
-        EXPECT_EQ(Contar("select count(*) from (select distinct sequenciadiariaentrega from entrega) s"), 3);
-        base += 10;
     }
 }
 
@@ -194,20 +272,26 @@ TEST_F(RestauranteTest, LocalSessionKilledMidPass)
               (QList<QVariantList>{{1}, {2}, {3}}));
 }
 
+// Whatever the platform sends, each order is imported as it should be or
+// refused with a message that names it, and the others of the same pass are
+// imported all the same.
 TEST_F(RestauranteTest, BadPlatformRows)
 {
     const QString longo = QString(300, u'x');
     const QString quaseLongo = QString(250, u'y');  // the platform's columns hold 255
+    const QChar nulo(u'\0');
     struct Caso {
         const char* name;
         PedidoPlataforma p;
+        const char* recusa;  // what the refusal names; null: imported
     };
     QList<Caso> casos;
-    auto novo = [&](const char* name, auto ajuste) {
+    auto novo = [&](const char* name, auto ajuste, const char* recusa = nullptr) {
         PedidoPlataforma p;
         p.Id = 500 + casos.size();
+        p.Telefone = QStringLiteral("1197%1").arg(p.Id, 7, 10, QLatin1Char('0'));  // a customer of its own
         ajuste(p);
-        casos.append({name, p});
+        casos.append({name, p, recusa});
     };
     novo("nulls", [](PedidoPlataforma& p) {
         p.Telefone = p.Nome = p.Forma = p.Opcao = p.Observacao = p.Cidade = p.Uf = p.Cep = p.Rua = p.Bairro =
@@ -229,32 +313,104 @@ TEST_F(RestauranteTest, BadPlatformRows)
         p.Email = quaseLongo;
         p.Itens = {ItemPlataforma{101, 1, 10, longo, "Pizza", {quaseLongo}}};
     });
-    for (int len : {0, 1, 7, 11, 14, 20}) {
-        novo("telephones", [len](PedidoPlataforma& p) {
-            p.Telefone = QString(len, u'9');
-        });
+    for (int len : {0, 1, 7, 11, 14}) {
+        novo("telephones", [len](PedidoPlataforma& p) { p.Telefone = QString(len, u'8'); });
     }
+    novo("telephone beyond the column", [](PedidoPlataforma& p) { p.Telefone = QString(20, u'7'); }, "telefone");
     novo("zero and negative quantities", [](PedidoPlataforma& p) {
         p.Itens = {ItemPlataforma{101, 0, 10, "Não", "Pizza", {}}, ItemPlataforma{102, -2, -12, "Não", "Refri", {}}};
+    });
+    novo("notes and add-ons over the column", [&](PedidoPlataforma& p) {
+        p.Itens = {ItemPlataforma{101, 1, 10, QString(3000, u'n'), "Pizza", QStringList(10, quaseLongo)}};
+    });
+    novo("50 add-ons", [](PedidoPlataforma& p) {
+        QStringList adicionais;
+        for (int k = 1; k <= 50; ++k)
+            adicionais << QStringLiteral("Adicional %1").arg(k);
+        p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", adicionais}};
+    });
+    novo("quantity 1e11", [](PedidoPlataforma& p) { p.Itens = {ItemPlataforma{101, 1e11, 25, "Não", "Pizza", {}}}; });
+    novo("item value 1e11", [](PedidoPlataforma& p) { p.Itens = {ItemPlataforma{101, 1, 1e11, "Não", "Pizza", {}}}; },
+         "valortotal");
+    novo("order total 1e11", [](PedidoPlataforma& p) { p.Total = 1e11; }, "taxatotalgeral");
+    novo("U+0000 in every text", [&](PedidoPlataforma& p) {
+        auto com = [&](const QString& t) { return t.left(2) + nulo + t.mid(2); };
+        p.Telefone = com("11955555555");
+        p.Nome = com("Nulo Nome");
+        p.Forma = com("Cartão");
+        p.Opcao = com("true");
+        p.Observacao = com("Obs nula");
+        p.Cidade = com("São Paulo");
+        p.Cep = com("0131010");
+        p.Rua = com("Rua Nula");
+        p.Bairro = com("Bairro Nulo");
+        p.Complemento = com("Apto nulo");
+        p.Email = com("nulo@example.com");
+        p.Codigo = com("NUL1");
+        p.Itens = {ItemPlataforma{101, 1, 10, com("Item nulo"), com("Pizza"), {com("Bacon nulo")}}};
+    });
+    for (const char* status : {"ABERTO", "Aberto ", "em andamento", "FINALIZADO  "})
+        novo("status as the selection compares it", [status](PedidoPlataforma& p) { p.Status = status; });
+    novo("customer name with markup", [](PedidoPlataforma& p) {
+        p.Nome = "<a href=\"http://example.com/\">Clique</a><b>aqui</b>";
     });
     for (const auto& c : casos)
         InserirPedido(c.p);
 
     PassarRestaurante();
     ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    int importados = 0;
     for (const auto& c : casos) {
-        EXPECT_TRUE(Enviado(c.p.Id)) << c.name;
-        EXPECT_EQ(Contar(QStringLiteral("select count(*) from entrega where codigopedidotarunedelivery = %1").arg(c.p.Id)), 1)
-            << c.name;
+        const QString onde = QStringLiteral("%1 (%2)").arg(QLatin1String(c.name)).arg(c.p.Id);
+        const int entregas =
+            Contar(QStringLiteral("select count(*) from entrega where codigopedidotarunedelivery = %1").arg(c.p.Id));
+        if (!c.recusa) {
+            ++importados;
+            EXPECT_TRUE(Enviado(c.p.Id)) << onde.toStdString();
+            EXPECT_EQ(entregas, 1) << onde.toStdString();
+            EXPECT_EQ(Contar(QStringLiteral("select count(*) from produtoentrega pe join entrega e on e.codentrega = "
+                                            "pe.codentrega where e.codigopedidotarunedelivery = %1").arg(c.p.Id)),
+                      c.p.Itens.size())
+                << onde.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(Enviado(c.p.Id)) << onde.toStdString();
+        EXPECT_EQ(entregas, 0) << onde.toStdString();
+        const QString registro = Relatorio.Erros.filter(QStringLiteral("(id %1 na plataforma)").arg(c.p.Id)).join("");
+        EXPECT_TRUE(registro.contains(QStringLiteral("Pedido P%1 recusado: ").arg(c.p.Id)) &&
+                    registro.contains(QLatin1String(c.recusa)))
+            << onde.toStdString() << ": " << Relatorio.Erros.join("\n").toStdString();
     }
+    EXPECT_EQ(Relatorio.Erros.size(), casos.size() - importados);
+    // The texts arrive without their U+0000.
+    EXPECT_EQ(LocalValue("select razaosocialnome || '|' || telefone || '|' || cep || '|' || logradouro || '|' || "
+                         "bairro || '|' || complemento || '|' || email from cliente where telefone = '(11)95555-5555'")
+                  .toString(),
+              "Nulo Nome|(11)95555-5555|01310-10|Rua Nula|Bairro Nulo|Apto nulo|nulo@example.com");
+    EXPECT_EQ(LocalValue("select e.observacoes || '|' || pe.observacoes || '|' || e.tipo || '|' || "
+                         "coalesce(c.codcidade, 0) from entrega e join produtoentrega pe on pe.codentrega = "
+                         "e.codentrega join cliente c on c.codcliente = e.codcliente where c.telefone = '(11)95555-5555'")
+                  .toString(),
+              "Obs nula COD SITE: NUL1|Item nulo\r\n+ Bacon nulo\r\n|ENTREGA|1");
     EXPECT_EQ(LocalValue("select razaosocialnome from cliente where razaosocialnome like 'D''%'").toString(),
               "D'Ávila \"Zé\" \\   Ltda 😀");
+    EXPECT_EQ(LocalValue("select razaosocialnome from cliente where razaosocialnome like '<a%'").toString(),
+              "<a href=\"http://example.com/\">Clique</a><b>aqui</b>");
     EXPECT_EQ(LocalValue("select observacoes from produtoentrega where observacoes like 'Sem%'").toString(),
               "Sem 'sal' \\n 😀\r\n+ Queijo 'extra'\r\n");
     EXPECT_EQ(LocalValue("select length(observacoes) from entrega where codigopedidotarunedelivery = 502").toInt(), 199);
+    EXPECT_EQ(LocalValue("select max(length(observacoes)) from produtoentrega").toInt(), 5000);
+    EXPECT_EQ(Contar("select count(*) from produtoentrega where observacoes like '%+ Adicional 50\r\n'"), 1);
+    EXPECT_DOUBLE_EQ(LocalValue("select quantidade from produtoentrega where quantidade > 1000").toDouble(), 1e11);
     EXPECT_DOUBLE_EQ(LocalValue("select valorunitario from produtoentrega where quantidade = 0").toDouble(), 10);
-    // A blank telephone never matched anyone: each got a customer of its own.
-    EXPECT_EQ(Contar("select count(*) from cliente"), casos.size());
+    // Each imported order has its customer; a refused one left none.
+    EXPECT_EQ(Contar("select count(*) from cliente"), importados);
+
+    // A refused order stays pending, and is refused again, alone.
+    Relatorio.Erros.clear();
+    PassarRestaurante();
+    EXPECT_EQ(Relatorio.Erros.size(), casos.size() - importados);
+    EXPECT_EQ(Contar("select count(*) from entrega"), importados);
 }
 
 TEST_F(RestauranteTest, ProductLinkVanishingAfterValidationDiverges)
@@ -274,7 +430,7 @@ TEST_F(RestauranteTest, ProductLinkVanishingAfterValidationDiverges)
     EXPECT_EQ(Contar("select count(*) from entrega"), 0);
     EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), 0);
     EXPECT_EQ(Contar("select count(*) from produtoentrega"), 0);
-    EXPECT_EQ(Contar("select count(*) from cliente"), 1);  // the customer stays
+    EXPECT_EQ(Contar("select count(*) from cliente"), 0);  // the customer went with its order
     EXPECT_EQ(Relatorio.UltimaSituacaoPedidos, "Pedido DV1 com divergência de itens");
     EXPECT_TRUE(Relatorio.UltimoMemo.endsWith(
         " - Pedido DV1 com divergência de itens na importação (cabeçalho não importado)"));
@@ -286,6 +442,73 @@ TEST_F(RestauranteTest, ProductLinkVanishingAfterValidationDiverges)
     EXPECT_TRUE(Enviado(600));
     EXPECT_EQ(Contar("select count(*) from produtoentrega"), 2);
     EXPECT_EQ(Contar("select count(*) from cliente"), 1);
+}
+
+// Rows that already stood under the key the new delivery got make its count
+// differ; they go with the divergent order, and the next pass imports it.
+TEST_F(RestauranteTest, DivergentCountRemovesWhatStoodUnderTheKey)
+{
+    Local("select setval('entrega_codentrega_seq', 5000)");
+    Local("insert into produtoentrega (codentrega, codproduto, quantidade) values (5001, 3, 9)");
+    Local("insert into pagamentoparcial (codentrega, valorpago) values (5001, 9)");
+    PedidoPlataforma p;
+    p.Id = 610;
+    p.Codigo = "DV2";
+    InserirPedido(p);
+    PassarRestaurante();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    EXPECT_FALSE(Enviado(610));
+    EXPECT_EQ(Relatorio.UltimaSituacaoPedidos, "Pedido DV2 com divergência de itens");
+    EXPECT_EQ(Contar("select count(*) from produtoentrega"), 0);
+    EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), 0);
+    EXPECT_EQ(Contar("select count(*) from entrega"), 0);
+
+    PassarRestaurante();
+    EXPECT_TRUE(Enviado(610));
+    EXPECT_EQ(Contar("select count(*) from produtoentrega"), 1);
+}
+
+// A delivery already written for a pending order counts as its import only
+// when every item of the order stands under it.
+TEST_F(RestauranteTest, ExistingDeliveryTakenOnlyWithAllItsItems)
+{
+    PedidoPlataforma p;
+    p.Id = 620;
+    p.Codigo = "EX1";
+    p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{102, 1, 5, "Não", "Refri", {}}};
+    InserirPedido(p);
+    Local("insert into entrega (codentrega, tipo, status, codigopedidotarunedelivery) values (40, 'ENTREGA', 'Aberta', 620)");
+    Local("insert into produtoentrega (codentrega, codproduto, quantidade) values (40, 1, 1)");
+    PassarRestaurante();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    EXPECT_FALSE(Enviado(620));
+    EXPECT_EQ(Relatorio.UltimaSituacaoPedidos, "Pedido EX1 já existe localmente com divergência de itens");
+    EXPECT_TRUE(Relatorio.UltimoMemo.endsWith(" - Pedido EX1 já existe localmente (entrega 40) com 1 de 2 itens; não foi "
+                                              "marcado como enviado"))
+        << Relatorio.UltimoMemo.toStdString();
+    EXPECT_EQ(Contar("select count(*) from entrega"), 1);
+
+    Local("insert into produtoentrega (codentrega, codproduto, quantidade) values (40, 2, 1)");
+    PassarRestaurante();
+    EXPECT_TRUE(Enviado(620));
+    EXPECT_EQ(Contar("select count(*) from entrega"), 1);
+}
+
+// The same number sent in any of its forms finds the one customer.
+TEST_F(RestauranteTest, OneCustomerWhateverTheTelephoneForm)
+{
+    const char* formas[] = {"11987654321", "5511987654321", "+55 (11) 98765-4321", "011987654321", "(11) 98765-4321"};
+    int id = 630;
+    for (const char* forma : formas) {
+        PedidoPlataforma p;
+        p.Id = id++;
+        p.Telefone = QString::fromLatin1(forma);
+        InserirPedido(p);
+    }
+    PassarRestaurante();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    EXPECT_EQ(Linhas("select telefone from cliente"), (QList<QVariantList>{{"(11)98765-4321"}}));
+    EXPECT_EQ(Contar("select count(*) from entrega"), 5);
 }
 
 TEST_F(RestauranteTest, DailyNumbers)
@@ -516,14 +739,20 @@ TEST_F(RestauranteTest, OtherAccountsStayUntouched)
     EXPECT_FALSE(Enviado(1300));
     EXPECT_TRUE(Enviado(1301));
     EXPECT_EQ(Contar("select count(*) from entrega"), 1);
-    // Even a flag aimed at another account's order is refused by its filter.
-    Importador->PularPedido(1300, 1);
+    // Even a flag aimed at another account's order is refused by its filter;
+    // the skip says so and cancels nothing locally.
+    Local("insert into entrega (codentrega, status, codigopedidotarunedelivery) values (77, 'Aberta', 1300)");
+    EXPECT_THROW(Importador->PularPedido(1300, 1), EPedidoRecusado);
     EXPECT_FALSE(Enviado(1300));
+    EXPECT_EQ(LocalValue("select status from entrega where codentrega = 77").toString(), "Aberta");
+    // An order already flagged is skipped all the same.
+    EXPECT_EQ(Importador->PularPedido(1301, 1), "");
 }
 
 // The last step of an order is the COMMIT itself: when the server refuses it
-// (here a deferred check), nothing of the order stays, the platform order is
-// not flagged, and the next pass imports it once.
+// (here a deferred check), nothing of the order stays, its customer
+// included, the platform order is not flagged, and the next pass imports it
+// once.
 TEST_F(RestauranteTest, CommitRefusedLeavesTheOrderPending)
 {
     Local("create function recusa_commit() returns trigger language plpgsql as $$ begin "
@@ -532,8 +761,14 @@ TEST_F(RestauranteTest, CommitRefusedLeavesTheOrderPending)
           "for each row execute function recusa_commit()");
     TresPedidos(1400);
     PassarRestaurante();
-    EXPECT_TRUE(Erro.contains("commit recusado")) << Erro.toStdString();
+    // The server's refusal is each order's own: all three are reported and
+    // stay pending, and the pass itself ends normally.
+    EXPECT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    ASSERT_EQ(Relatorio.Erros.size(), 3);
+    EXPECT_TRUE(Relatorio.Erros[0].contains("commit recusado")) << Relatorio.Erros[0].toStdString();
+    EXPECT_TRUE(Relatorio.UltimoMemo.contains("commit recusado"));
     EXPECT_FALSE(Enviado(1400));
+    EXPECT_EQ(Contar("select count(*) from cliente"), 0);
     EXPECT_EQ(Contar("select count(*) from entrega"), 0);
     EXPECT_EQ(Contar("select count(*) from produtoentrega"), 0);
     EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), 0);
@@ -603,6 +838,45 @@ TEST_F(JanelaPedidosTest, TickFailureEntersThePauseAndTheNextTickImports)
     EXPECT_EQ(Contar("select count(*) from entrega"), 3);
     EXPECT_TRUE(FPrincipal->Label2->text().startsWith("Último Envio Pedido "));
     EXPECT_EQ(DM1->QVerificar_ws_pedidos.RecordCount(), 3);  // the grid shows what the pass read
+}
+
+// An order the server refuses is reported and written to the error log; the
+// pass imports the others and the window stays out of the error pause, so
+// the catalogue export keeps its timer.
+TEST_F(JanelaPedidosTest, RefusedOrderLeavesTheTimersRunning)
+{
+    PedidoPlataforma ruim;
+    ruim.Id = 1600;
+    ruim.Codigo = "RUIM";
+    ruim.Itens = {ItemPlataforma{101, 1, 1e11, "Não", "Pizza", {}}};
+    InserirPedido(ruim);
+    TresPedidos(1601);
+    FPrincipal->AplicarConfiguracaoTimers();
+    ASSERT_TRUE(FPrincipal->tEnviaCadastros->isActive());
+    QFile::remove(TUteis::ArquivoLog());
+
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(FPrincipal->tEnviaCadastros->isActive());
+    EXPECT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(Enviado(1601 + k));
+    EXPECT_FALSE(Enviado(1600));
+    EXPECT_TRUE(FPrincipal->Memo1->toPlainText().contains("Pedido RUIM ficou pendente:") &&
+                FPrincipal->Memo1->toPlainText().contains("Pedido RUIM recusado: "))
+        << FPrincipal->Memo1->toPlainText().toStdString();
+    QFile log(TUteis::ArquivoLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString registro = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(registro.contains("ImportaRestaurante")) << registro.toStdString();
+    EXPECT_TRUE(registro.contains("Pedido RUIM (id 1600 na plataforma) ficou pendente: Pedido RUIM recusado: o valor "
+                                  "100000000000 não cabe em valortotal"))
+        << registro.toStdString();
+
+    // The catalogue tick that follows runs as usual.
+    FPrincipal->tEnviaCadastrosTimer();
+    EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(FPrincipal->Label1->text().startsWith("Último Envio Itens ")) << FPrincipal->Label1->text().toStdString();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 using testsupport::ItemPlataforma;
 using testsupport::PedidoPlataforma;
 using testsupport::RestauranteFixture;
+using testsupport::TipoFalha;
 
 namespace {
 
@@ -106,35 +107,95 @@ TEST_F(RetaguardaTest, MatchedCustomerOnlyGetsTheNameAsNote)
     EXPECT_EQ(LocalValue("select codcliente from pedidovenda").toInt(), 80);
 }
 
+// As in restaurant mode: a failure at any step leaves nothing of the order,
+// its customer included; a refused order is reported while the others of
+// the pass go through; the next pass imports every order once.
 TEST_F(RetaguardaTest, EachWriteStepFailingOnceStillImportsEveryOrderOnce)
 {
-    const QStringList passos{"cliente", "pedido", "item:1", "item:2", "flag"};
+    const QStringList passos{"cliente", "pedido", "item:1", "item:2", "itens", "commit", "flag"};
     int base = 100;
-    for (const QString& passo : passos) {
-        SCOPED_TRACE(passo.toStdString());
-        TresPedidos(base);
-        auto falhou = std::make_shared<bool>(false);
-        Importador->InjetarFalha = FalhaUmaVez(passo, falhou);
-        PassarRetaguarda();
-        EXPECT_TRUE(*falhou);
-        EXPECT_EQ(Erro, "falha injetada");
-        PassarRetaguarda();
-        ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_TRUE(Enviado(base + k));
-            EXPECT_EQ(Contar(QStringLiteral("select count(*) from pedidovenda where codigopedidotarunedelivery = %1")
-                                 .arg(base + k)),
-                      1);
+    for (TipoFalha tipo : {TipoFalha::Recusa, TipoFalha::Outra}) {
+        for (const QString& passo : passos) {
+            SCOPED_TRACE(passo.toStdString() + " / " + std::to_string(int(tipo)));
+            Local("delete from produtopedidovenda; delete from pedidovenda; delete from cliente");
+            Relatorio.Erros.clear();
+            TresPedidos(base);
+            auto falhou = std::make_shared<bool>(false);
+            Importador->InjetarFalha = FalhaUmaVez(passo, falhou, tipo);
+            PassarRetaguarda();
+            EXPECT_TRUE(*falhou);
+            const bool depoisDoCommit = passo == "flag";
+            const auto pedidos = [this](int id) {
+                return Contar(
+                    QStringLiteral("select count(*) from pedidovenda where codigopedidotarunedelivery = %1").arg(id));
+            };
+            if (tipo == TipoFalha::Recusa) {
+                EXPECT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+                ASSERT_EQ(Relatorio.Erros.size(), 1);
+                EXPECT_EQ(Relatorio.Erros[0], QStringLiteral("ImportaRetaguarda: Pedido P%1 (id %1 na plataforma) "
+                                                             "ficou pendente: falha injetada").arg(base));
+                EXPECT_TRUE(Enviado(base + 1) && Enviado(base + 2));
+                EXPECT_EQ(Contar("select count(*) from cliente"), depoisDoCommit ? 3 : 2);
+            } else {
+                EXPECT_EQ(Erro, "falha injetada");
+                EXPECT_EQ(Contar("select count(*) from cliente"), depoisDoCommit ? 1 : 0);
+            }
+            EXPECT_FALSE(Enviado(base));
+            EXPECT_EQ(pedidos(base), depoisDoCommit ? 1 : 0);
+
+            Importador->InjetarFalha = nullptr;
+            PassarRetaguarda();
+            ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_TRUE(Enviado(base + k));
+                EXPECT_EQ(pedidos(base + k), 1);
+            }
+            EXPECT_EQ(Contar("select count(*) from produtopedidovenda"), 6);
+            EXPECT_EQ(Contar("select count(*) from produtopedidovenda where codpedidovenda not in (select "
+                             "codpedidovenda from pedidovenda)"),
+                      0);
+            EXPECT_EQ(Contar("select count(*) from cliente"), 3);
+            base += 10;
         }
-        EXPECT_EQ(Contar(QStringLiteral("select count(*) from produtopedidovenda pp join pedidovenda p on "
-                                        "p.codpedidovenda = pp.codpedidovenda where p.codigopedidotarunedelivery "
-                                        "between %1 and %2").arg(base).arg(base + 2)),
-                  6);
-        EXPECT_EQ(Contar("select count(*) from produtopedidovenda where codpedidovenda not in (select codpedidovenda "
-                         "from pedidovenda)"),
-                  0);
-        base += 10;
     }
+}
+
+// Values the columns cannot hold refuse the order by name; U+0000 goes,
+// statuses compare as the platform's selection does; the rest of the pass is
+// imported.
+TEST_F(RetaguardaTest, BadPlatformRows)
+{
+    PedidoPlataforma grande;
+    grande.Id = 150;
+    grande.Codigo = "G1";
+    grande.Total = 1e11;
+    InserirPedido(grande);
+    PedidoPlataforma item;
+    item.Id = 151;
+    item.Telefone = "11933333333";
+    item.Itens = {ItemPlataforma{101, 1, 1e11, "Não", "Pizza", {}}};
+    InserirPedido(item);
+    PedidoPlataforma bom;
+    bom.Id = 152;
+    bom.Telefone = "5511944444444";
+    bom.Status = "aberto  ";
+    bom.Nome = QStringLiteral("Nome") + QChar(u'\0') + QStringLiteral(" Nulo");
+    bom.Itens = {ItemPlataforma{101, 1, 10, QStringLiteral("Obs") + QChar(u'\0'), "Pizza", {}}};
+    InserirPedido(bom);
+    PassarRetaguarda();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    EXPECT_FALSE(Enviado(150));
+    EXPECT_FALSE(Enviado(151));
+    EXPECT_TRUE(Enviado(152));
+    ASSERT_EQ(Relatorio.Erros.size(), 2);
+    EXPECT_TRUE(Relatorio.Erros[0].contains("Pedido G1 recusado: o valor 100000000000 não cabe em valortotalpedido"))
+        << Relatorio.Erros[0].toStdString();
+    EXPECT_TRUE(Relatorio.Erros[1].contains("Pedido P151 recusado: o valor 100000000000 não cabe em valortotal"))
+        << Relatorio.Erros[1].toStdString();
+    EXPECT_EQ(Contar("select count(*) from pedidovenda"), 1);
+    EXPECT_EQ(Contar("select count(*) from cliente"), 1);
+    EXPECT_EQ(LocalValue("select razaosocialnome || '|' || telefone from cliente").toString(), "Nome Nulo|(11)94444-4444");
+    EXPECT_EQ(LocalValue("select observacaoitem from produtopedidovenda").toString(), "Obs");
 }
 
 TEST_F(RetaguardaTest, CancellationsOnThePlatform)
@@ -170,8 +231,11 @@ TEST_F(RetaguardaTest, CommitRefusedLeavesTheOrderPending)
           "for each row execute function recusa_commit()");
     TresPedidos(50);
     PassarRetaguarda();
-    EXPECT_TRUE(Erro.contains("commit recusado")) << Erro.toStdString();
+    EXPECT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    ASSERT_EQ(Relatorio.Erros.size(), 3);
+    EXPECT_TRUE(Relatorio.Erros[2].contains("commit recusado")) << Relatorio.Erros[2].toStdString();
     EXPECT_FALSE(Enviado(50));
+    EXPECT_EQ(Contar("select count(*) from cliente"), 0);
     EXPECT_EQ(Contar("select count(*) from pedidovenda"), 0);
     EXPECT_EQ(Contar("select count(*) from produtopedidovenda"), 0);
 
@@ -303,6 +367,24 @@ TEST_F(PularTest, EmptyListAndPlatformFailure)
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
     EXPECT_TRUE(Prompts->History().last().Text.startsWith("Erro ao pular pedido: ")) << Prompts->History().last().Text.toStdString();
+}
+
+// The flag finds no order of the account (here it was removed while the
+// question was open): the skip says it failed and cancels nothing locally.
+TEST_F(PularTest, FlagThatChangesNoRowIsAFailure)
+{
+    PedidoPlataforma p;
+    p.Id = 64;
+    p.Codigo = "S4";
+    InserirPedido(p);
+    Local("insert into entrega (codentrega, status, codigopedidotarunedelivery) values (640, 'Aberta', 64)");
+    SelecionarPedido(64);
+    Platform("delete from ws_pedidos where id = 64");
+    Prompts->Answer(plat::mrYes);
+    FPrincipal->PularPedidoSelecionado();
+    EXPECT_EQ(Prompts->History().last().Text,
+              "Erro ao pular pedido: o pedido 64 não foi encontrado na nuvem para esta conta; nada foi alterado");
+    EXPECT_EQ(LocalValue("select status from entrega where codentrega = 640").toString(), "Aberta");
 }
 
 }
