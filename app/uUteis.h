@@ -1,6 +1,9 @@
 #pragma once
 // Shared helpers of the program: the error log beside the program with its
 // screen capture, the alert boxes, the Base64-GZip text and the IBPT estimate.
+// TTipoMovimentacao and TTipoProduto, declared with the stock engine.
+#include "TiposEstoque.h"
+
 #include <QString>
 
 enum TTipoAlerta { TAConfirmaCancela, TASimNao, TAPressioneESC, TANaoSim, TAPersonalizado };

@@ -556,3 +556,43 @@ CREATE TABLE ibpt (
   aliqnacional numeric(7,2)
 );
 CREATE INDEX ibpt_ncm ON ibpt (ncm);
+
+-- ================================================================ stock
+-- Product balances and kinds, origin links and recipes, fiscal operation codes.
+-- The product columns are added only where an earlier block has not.
+ALTER TABLE produto
+  ADD COLUMN IF NOT EXISTS permitivendernegativo boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS custodecompra double precision DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS custoreal double precision DEFAULT 0;
+
+-- A final product tied to an origin product: its link ("Produto Baixar",
+-- "Acréscimo") or one line of its recipe ("Composto").
+CREATE TABLE produtoorigemfinal (
+  id serial PRIMARY KEY,
+  codprodutoorigem integer,
+  codprodutofinal integer,
+  quantidade double precision DEFAULT 0,
+  tipo varchar(10),
+  registraritem boolean DEFAULT false,
+  descontarpreco boolean DEFAULT false,
+  precoreceita double precision DEFAULT 0,
+  percentualpreco double precision DEFAULT 0
+);
+CREATE INDEX produtoorigemfinal_final ON produtoorigemfinal (codprodutofinal);
+
+CREATE TABLE cfop (
+  codcfop serial PRIMARY KEY,
+  codigo integer,
+  nomecfop varchar(80),
+  codplanoconta integer,
+  devolucao boolean DEFAULT false,
+  tipopreco varchar(1),
+  naoalteraestoque boolean DEFAULT false,
+  transferencia boolean DEFAULT false,
+  eh_venda boolean DEFAULT false,
+  eh_compra boolean DEFAULT false,
+  eh_gerencial boolean DEFAULT false,
+  eh_entrada boolean DEFAULT false,
+  eh_saida boolean DEFAULT false
+);
+-- ================================================================ end of stock

@@ -360,6 +360,89 @@ void TDBTransaction::Rollback()
     FConnection.Rollback();
 }
 
+// -------------------------------------------------------------- unit of work
+
+TDBUnitOfWork::TDBUnitOfWork(TDBConnection& connection)
+    : FConnection(connection), FGeneration(connection.Generation()), FDepth(connection.UnitDepth() + 1)
+{
+    if (!FConnection.InTransaction()) {
+        FConnection.StartTransaction();
+        FDepth = 1;
+    } else {
+        // Named by depth: the units open at once never share a name.
+        FSavepoint = QStringLiteral("ep_unidade_%1").arg(FDepth);
+        FConnection.ExecSQL(QStringLiteral("SAVEPOINT ") + FSavepoint);
+    }
+    FConnection.FUnitDepth = FDepth;
+    FConnection.FUnitGeneration = FGeneration;
+}
+
+TDBUnitOfWork::~TDBUnitOfWork()
+{
+    try {
+        Rollback();
+    } catch (...) {
+        // The session is gone: the server has dropped the work with it.
+    }
+}
+
+void TDBUnitOfWork::Leave()
+{
+    FOpen = false;
+    if (FConnection.FUnitGeneration == FGeneration)
+        FConnection.FUnitDepth = FDepth - 1;
+}
+
+void TDBUnitOfWork::Undo()
+{
+    Leave();
+    // After a reconnection the server has already dropped the work.
+    if (FConnection.Generation() != FGeneration || !FConnection.InTransaction())
+        return;
+    if (FSavepoint.isEmpty()) {
+        FConnection.Rollback();
+        return;
+    }
+    FConnection.ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + FSavepoint);
+    FConnection.ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + FSavepoint);
+}
+
+void TDBUnitOfWork::Commit()
+{
+    if (!FOpen)
+        throw EDatabaseError(QStringLiteral("A unidade de trabalho já terminou"));
+    // Committing now would report work as done that the server never kept.
+    if (FConnection.Generation() != FGeneration) {
+        Leave();
+        throw EConexaoPerdida(QStringLiteral("Conexão com o banco de dados perdida durante a unidade de trabalho"));
+    }
+    if (!FConnection.InTransaction()) {
+        Leave();
+        throw EDatabaseError(QStringLiteral("A transação da unidade de trabalho terminou antes dela"));
+    }
+    if (FSavepoint.isEmpty()) {
+        Leave();
+        FConnection.Commit();  // a refused COMMIT ends the transaction all the same
+        return;
+    }
+    try {
+        FConnection.ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + FSavepoint);
+    } catch (...) {
+        try {
+            Undo();
+        } catch (...) {
+        }
+        throw;
+    }
+    Leave();
+}
+
+void TDBUnitOfWork::Rollback()
+{
+    if (FOpen)
+        Undo();
+}
+
 // --------------------------------------------------------------------- field
 
 QVariant TDBField::Value() const

@@ -84,6 +84,9 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return FInTransaction; }
+    // How many units of work (TDBUnitOfWork) are open on this session; 0 after
+    // a reconnection, whose session has none.
+    int UnitDepth() const { return FUnitGeneration == FGeneration ? FUnitDepth : 0; }
 
     // Runs one statement without parameters (SET, DDL, scripts).
     void ExecSQL(const QString& sql);
@@ -116,6 +119,10 @@ private:
     std::atomic<bool> FOpen{false};
     bool FInTransaction = false;
     QList<TDBQuery*> FQueries;
+    // Kept by TDBUnitOfWork: Qt cannot tell a transaction's savepoints.
+    friend class TDBUnitOfWork;
+    int FUnitDepth = 0;
+    uint64_t FUnitGeneration = 0;
 };
 
 // One transaction on a connection: rolled back when it goes out of scope
@@ -132,6 +139,35 @@ public:
 
 private:
     TDBConnection& FConnection;
+    bool FOpen = true;
+};
+
+// One unit of work on a connection: a transaction of its own when none is open,
+// else a savepoint inside the caller's. Commit() commits, or releases the
+// savepoint; leaving scope without it (an early return, an exception) undoes
+// exactly this unit's statements: the transaction rolls back, or the caller's
+// goes back to the savepoint and stays open and usable. Units nest.
+class TDBUnitOfWork {
+public:
+    explicit TDBUnitOfWork(TDBConnection& connection);
+    ~TDBUnitOfWork();
+    TDBUnitOfWork(const TDBUnitOfWork&) = delete;
+    TDBUnitOfWork& operator=(const TDBUnitOfWork&) = delete;
+    // Raises when the session was lost meanwhile (EConexaoPerdida: the work is
+    // gone with it) or the server refuses; the unit is undone then.
+    void Commit();
+    void Rollback();
+    // Inside a transaction that someone else opened.
+    bool Nested() const { return !FSavepoint.isEmpty(); }
+
+private:
+    void Leave();
+    void Undo();
+
+    TDBConnection& FConnection;
+    QString FSavepoint;  // empty: the unit owns the transaction
+    uint64_t FGeneration;
+    int FDepth;
     bool FOpen = true;
 };
 

@@ -1,0 +1,193 @@
+// Units of work on both real servers: alone a unit is its own transaction; inside
+// a caller's transaction it is a savepoint, so its failure undoes only its own
+// statements and the caller's work goes on.
+#include "DBComponents.h"
+#include "TestDatabases.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace plat;
+using testsupport::DatabaseSuite;
+
+namespace {
+
+enum class Side { Pg, My };
+
+class UnitOfWork : public DatabaseSuite, public ::testing::WithParamInterface<Side> {
+protected:
+    void SetUp() override
+    {
+        DatabaseSuite::SetUp();
+        Configure(conn);
+        conn.Connect();
+        conn.ExecSQL("drop table if exists t_uow");
+        conn.ExecSQL(Pg() ? "create table t_uow (id integer primary key)"
+                          : "create table t_uow (id integer primary key) engine=InnoDB");
+    }
+    bool Pg() const { return GetParam() == Side::Pg; }
+    void Configure(TDBConnection& c) const
+    {
+        if (Pg())
+            testsupport::ConfigurePg(c, PgName);
+        else
+            testsupport::ConfigureMy(c, MyName);
+    }
+
+    void Insert(int id) { conn.ExecSQL(QString("insert into t_uow (id) values (%1)").arg(id)); }
+    // The committed rows, seen from a second session.
+    QList<int> Committed()
+    {
+        TDBConnection outra;
+        Configure(outra);
+        outra.Connect();
+        TDBQuery q(&outra);
+        q.SetSQL("select id from t_uow order by id");
+        q.Open();
+        QList<int> ids;
+        for (q.First(); !q.Eof(); q.Next())
+            ids << q.Fields()[0]->AsInteger();
+        return ids;
+    }
+
+    TDBConnection conn;
+};
+
+// The two ways work fails inside a unit: the server refuses a statement (on
+// PostgreSQL that aborts the whole transaction), or the program throws.
+struct Falha {
+    const char* nome;
+    std::function<void(TDBConnection&)> falhar;
+};
+
+const Falha kFalhas[] = {
+    {"server refuses", [](TDBConnection& c) { c.ExecSQL("insert into t_uow (id) values (1)"); }},
+    {"program throws", [](TDBConnection&) { throw std::runtime_error("falha do programa"); }},
+};
+
+TEST_P(UnitOfWork, AloneItCommitsOrRollsBackItsOwnTransaction)
+{
+    {
+        TDBUnitOfWork unidade(conn);
+        EXPECT_FALSE(unidade.Nested());
+        EXPECT_TRUE(conn.InTransaction());
+        EXPECT_EQ(conn.UnitDepth(), 1);
+        Insert(1);
+        unidade.Commit();
+    }
+    EXPECT_FALSE(conn.InTransaction());
+    EXPECT_EQ(conn.UnitDepth(), 0);
+    EXPECT_EQ(Committed(), QList<int>{1});
+
+    for (const Falha& f : kFalhas) {
+        try {
+            TDBUnitOfWork unidade(conn);
+            Insert(2);
+            f.falhar(conn);
+            unidade.Commit();
+            ADD_FAILURE() << f.nome << ": no exception";
+        } catch (const std::exception&) {
+        }
+        EXPECT_FALSE(conn.InTransaction()) << f.nome;
+        EXPECT_EQ(conn.UnitDepth(), 0) << f.nome;
+        EXPECT_EQ(Committed(), QList<int>{1}) << f.nome;
+    }
+    // The connection serves on after a failed unit.
+    Insert(3);
+    EXPECT_EQ(Committed(), (QList<int>{1, 3}));
+}
+
+TEST_P(UnitOfWork, NestedAFailureGoesBackToItsSavepointAndTheCallersWorkSurvives)
+{
+    for (const Falha& f : kFalhas) {
+        conn.ExecSQL("delete from t_uow");
+        Insert(1);
+        TDBTransaction chamador(conn);
+        Insert(10);
+        try {
+            TDBUnitOfWork unidade(conn);
+            EXPECT_TRUE(unidade.Nested());
+            Insert(11);
+            f.falhar(conn);
+            unidade.Commit();
+            ADD_FAILURE() << f.nome << ": no exception";
+        } catch (const std::exception&) {
+        }
+        // The caller's transaction is open and usable, without the unit's row.
+        EXPECT_TRUE(conn.InTransaction()) << f.nome;
+        EXPECT_EQ(conn.UnitDepth(), 0) << f.nome;
+        Insert(12);
+        try {
+            chamador.Commit();
+        } catch (const EDatabaseError& e) {
+            FAIL() << f.nome << ": " << e.Message().toStdString();
+        }
+        EXPECT_EQ(Committed(), (QList<int>{1, 10, 12})) << f.nome;
+    }
+}
+
+TEST_P(UnitOfWork, NestedACommitIsFinalOnlyWithTheCallersCommit)
+{
+    {
+        TDBTransaction chamador(conn);
+        {
+            TDBUnitOfWork unidade(conn);
+            Insert(1);
+            unidade.Commit();
+        }
+        EXPECT_TRUE(conn.InTransaction());
+        EXPECT_EQ(Committed(), QList<int>{});
+        chamador.Rollback();
+    }
+    EXPECT_EQ(Committed(), QList<int>{});
+}
+
+TEST_P(UnitOfWork, ThreeLevelsCountTheirDepthAndUndoOnlyTheFailedOne)
+{
+    TDBUnitOfWork externa(conn);
+    Insert(1);
+    {
+        TDBUnitOfWork meio(conn);
+        EXPECT_EQ(conn.UnitDepth(), 2);
+        Insert(2);
+        try {
+            TDBUnitOfWork interna(conn);
+            EXPECT_EQ(conn.UnitDepth(), 3);
+            Insert(3);
+            Insert(1);  // refused: duplicate key
+            interna.Commit();
+            ADD_FAILURE() << "no exception";
+        } catch (const EDatabaseError&) {
+        }
+        EXPECT_EQ(conn.UnitDepth(), 2);
+        Insert(4);
+        meio.Commit();
+    }
+    EXPECT_EQ(conn.UnitDepth(), 1);
+    externa.Commit();
+    EXPECT_EQ(conn.UnitDepth(), 0);
+    EXPECT_EQ(Committed(), (QList<int>{1, 2, 4}));
+}
+
+TEST_P(UnitOfWork, ACommitAfterAReconnectionReportsTheLostWork)
+{
+    TDBUnitOfWork unidade(conn);
+    Insert(1);
+    conn.Disconnect();
+    conn.Connect();
+    EXPECT_EQ(conn.UnitDepth(), 0);
+    EXPECT_THROW(unidade.Commit(), EConexaoPerdida);
+    EXPECT_EQ(Committed(), QList<int>{});
+    // The new session takes units as usual.
+    TDBUnitOfWork outra(conn);
+    EXPECT_FALSE(outra.Nested());
+    Insert(2);
+    outra.Commit();
+    EXPECT_EQ(Committed(), QList<int>{2});
+}
+
+INSTANTIATE_TEST_SUITE_P(BothServers, UnitOfWork, ::testing::Values(Side::Pg, Side::My),
+                         [](const auto& info) { return info.param == Side::Pg ? "Pg" : "My"; });
+
+} // namespace
