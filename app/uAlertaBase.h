@@ -29,20 +29,21 @@ public:
     QPushButton* BtnCancelar = nullptr;
 
     // The measures of one box: fonts in pixels, heights of the rows, free space
-    // around the message, button sizes and their distance from the middle.
+    // around the message, button sizes and their distance from the middle. The
+    // defaults are the normal box's.
     struct TDesenho {
-        QString FonteTexto;
+        QString FonteTexto{};
         int PixelsTexto = 16;
         int LivreAcima = 0;
         int LivreAbaixo = 25;
-        QString FonteLabel2;
+        QString FonteLabel2{};
         int PixelsLabel2 = 13;
         bool Label2Negrito = false;
         int AlturaLabel2 = 17;
         int AlturaBotoes = 28;
         int LarguraConfirmar = 75;
         int LarguraCancelar = 75;
-        QString FonteBotoes;
+        QString FonteBotoes{};
         int PixelsBotoes = 0;  // 0: the platform's own button font
         int AfastamentoDoMeio = 0;
     };

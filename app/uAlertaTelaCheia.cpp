@@ -8,29 +8,23 @@ TFAlertaTelaCheia* FAlertaTelaCheia = nullptr;
 
 namespace {
 
-TFAlertaBase::TDesenho Desenho()
-{
-    TFAlertaBase::TDesenho d;
-    d.FonteTexto = QStringLiteral("Segoe UI");
-    d.PixelsTexto = 32;
-    d.LivreAcima = 20;
-    d.LivreAbaixo = 25;
-    d.FonteLabel2 = QStringLiteral("Segoe UI");
-    d.PixelsLabel2 = 32;
-    d.Label2Negrito = true;
-    d.AlturaLabel2 = 40;
-    d.AlturaBotoes = 76;
-    d.LarguraConfirmar = 201;
-    d.LarguraCancelar = 238;
-    d.FonteBotoes = QStringLiteral("Segoe UI");
-    d.PixelsBotoes = 32;
-    d.AfastamentoDoMeio = 30;
-    return d;
-}
+const TFAlertaBase::TDesenho kDesenho{.FonteTexto = QStringLiteral("Segoe UI"),
+                                      .PixelsTexto = 32,
+                                      .LivreAcima = 20,
+                                      .FonteLabel2 = QStringLiteral("Segoe UI"),
+                                      .PixelsLabel2 = 32,
+                                      .Label2Negrito = true,
+                                      .AlturaLabel2 = 40,
+                                      .AlturaBotoes = 76,
+                                      .LarguraConfirmar = 201,
+                                      .LarguraCancelar = 238,
+                                      .FonteBotoes = QStringLiteral("Segoe UI"),
+                                      .PixelsBotoes = 32,
+                                      .AfastamentoDoMeio = 30};
 
 }  // namespace
 
-TFAlertaTelaCheia::TFAlertaTelaCheia(QWidget* parent) : TFAlertaBase(Desenho(), parent)
+TFAlertaTelaCheia::TFAlertaTelaCheia(QWidget* parent) : TFAlertaBase(kDesenho, parent)
 {
     setObjectName(QStringLiteral("FAlertaTelaCheia"));
     tmFechaAlerta = new QTimer(this);
