@@ -1,6 +1,7 @@
 #include "Controller.Configuracao.h"
 #include "Controller.LinhaUnica.h"
 
+#include "DBComponents.h"
 #include "vtConexaoLocal.h"
 
 using vt::TCVWhere;
@@ -51,6 +52,41 @@ EP_PRIMEIRA(bool, VenderReceitaProduto, "venderreceitaproduto", VenderReceitaPro
 EP_PRIMEIRA(bool, ZerarSequenciaDiaria, "zerarsequenciadiaria", ZerarSequenciaDiaria)
 
 #undef EP_PRIMEIRA
+
+std::unique_ptr<TConfiguracao> TController_Configuracao::GetConfigDanfeNfce()
+{
+    auto dao = GetDao();
+    dao->Campos({QStringLiteral("pdvexibirdescontoacrescimoitem"), QStringLiteral("pdvimprimiemumalinha"),
+                 QStringLiteral("pdvvisualizarimpressoes"), QStringLiteral("rel_largura"),
+                 QStringLiteral("rel_margemtopo"), QStringLiteral("rel_margemfundo"),
+                 QStringLiteral("rel_margemesquerda"), QStringLiteral("rel_margemdireita"),
+                 QStringLiteral("rel_danfcasasdecimais"), QStringLiteral("rel_larguralogo"),
+                 QStringLiteral("rel_algutalogo")})
+        .Find(1);
+    return dao->First();
+}
+
+std::unique_ptr<TConfiguracao> TController_Configuracao::getConfigLocalizaProduto()
+{
+    auto dao = GetDao();
+    dao->Campos({QStringLiteral("exibircodalternativoa"), QStringLiteral("exibircodalternativob"),
+                 QStringLiteral("exibircodalternativoc"), QStringLiteral("perquisarporreferencia"),
+                 QStringLiteral("trocarcaractereespecialcodigobarra")})
+        .Find(0);
+    return dao->First();
+}
+
+QString TController_Configuracao::GetLogoDataString()
+{
+    plat::TDBQuery q(&vt::TConexaoLocal::Atual());
+    q.SetSQL(QStringLiteral("select pdvlogodanfe from configuracao"));
+    q.Open();
+    if (q.IsEmpty())
+        return QString();
+    // A picture's bytes are no UTF-8: each byte becomes one character, losslessly.
+    const QByteArray logo = q.FieldByName(QStringLiteral("pdvlogodanfe")).Value().toByteArray();
+    return logo.isEmpty() ? QString() : QString::fromLatin1(logo);
+}
 
 void TController_Configuracao::SetContingenciaForcada(bool aValue)
 {

@@ -40,6 +40,14 @@ public:
     static bool VenderReceitaProduto();
     static bool ZerarSequenciaDiaria();
 
+    // Copies of the first row with only the columns of the NFC-e printout, or of the
+    // product search, read; initial values when the table is empty.
+    static std::unique_ptr<TConfiguracao> GetConfigDanfeNfce();
+    static std::unique_ptr<TConfiguracao> getConfigLocalizaProduto();
+    // The NFC-e logo of the first row, one character per byte (toLatin1 gives the
+    // bytes back); empty when it is null or empty.
+    static QString GetLogoDataString();
+
     // Writes to every row.
     static void SetContingenciaForcada(bool aValue);
     // Both daily-sequence flags (delivery and counter) in one statement.

@@ -1,18 +1,14 @@
 #include "uAppPaths.h"
-#include <QCoreApplication>
-
-namespace {
-QString gFolder;
-}
+#include "PastaPrograma.h"
 
 QString ProgramFolder()
 {
-    return gFolder.isEmpty() ? QCoreApplication::applicationDirPath() : gFolder;
+    return plat::PastaPrograma();
 }
 
 void SetProgramFolder(const QString& folder)
 {
-    gFolder = folder;
+    plat::SetPastaPrograma(folder);
 }
 
 QString AmbientesIniPath()

@@ -1,130 +1,54 @@
 #include "uUteis.h"
-#include "Clock.h"
-#include "Prompt.h"
+#include "Controller.Configuracao2.h"
+#include "DBComponents.h"
+#include "LogErros.h"
 #include "RoundABNT.h"
 #include "UDM1.h"
-#include "DBComponents.h"
+#include "uAlerta.h"
+#include "uAlertaTelaCheia.h"
 #include "vtFuncoesSQL.h"
-#include "uAppPaths.h"
-#include "vtDateTime.h"
-#include "vtException.h"
-#include "vtFormatSettings.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QPixmap>
 #include <QScreen>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 namespace {
-// The old log is kept once, under ".1", when the log reaches 20 MiB.
-constexpr qint64 kTamanhoMaximoLog = 20971520;
 
-QString Agora()
+// Each box is its own form, so a box asked for while another is open (a timer
+// during the first) gets a box of its own; the global names the innermost one.
+template <typename Form>
+bool ExibeForm(Form*& global, const std::function<void(Form&)>& prepara)
 {
-    const auto fs = vt::FormatSettings::regional();
-    return vt::FormatDateTime(fs.ShortDateFormat + QStringLiteral(" ") + fs.LongTimeFormat,
-                              vt::FromQDateTime(plat::Now()), fs);
-}
-
-void RodarLog(const QString& arquivo)
-{
-    const QFileInfo info(arquivo);
-    if (!info.exists() || info.size() < kTamanhoMaximoLog)
-        return;
-    // A failed move leaves the record appended to the large file.
-    const QString antigo = arquivo + QStringLiteral(".1");
-    QFile::remove(antigo);
-    QFile::rename(arquivo, antigo);
-}
+    Form* anterior = global;
+    auto form = std::make_unique<Form>();
+    global = form.get();
+    struct Restaura {
+        Form*& g;
+        Form* a;
+        ~Restaura() { g = a; }
+    } restaura{global, anterior};
+    prepara(*form);
+    form->exec();
+    return form->Resposta;
 }
 
-QString TUteis::ArquivoLog()
+QRect Tela()
 {
-    QString nome = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const auto ponto = nome.lastIndexOf(u'.');
-    if (ponto > 0)
-        nome.truncate(ponto);
-    return ProgramFolder() + u'/' + nome + QStringLiteral(".log");
+    const QScreen* tela = QGuiApplication::primaryScreen();
+    return tela ? tela->geometry() : QRect(0, 0, 800, 600);
 }
 
-QString TUteis::PastaLog()
-{
-    return ProgramFolder() + QStringLiteral("/LOG");
-}
-
-QString TUteis::NomeArquivoPrint(const QString& Modulo)
-{
-    QString carimbo = Agora();
-    carimbo.replace(u'/', u'-').replace(u' ', u'_').replace(u':', u'-');
-    return PastaLog() + u'/' + Modulo + u'_' + carimbo + QStringLiteral(".bmp");
-}
-
-bool TUteis::CapturarPrintTela(const QString& NomeArquivoBmp)
-{
-    // The offscreen platform hands back a blank picture of a screen nobody sees.
-    const auto telas = QGuiApplication::screens();
-    if (telas.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return false;
-    const QRect area = telas.first()->virtualGeometry();
-    if (area.width() <= 0 || area.height() <= 0)
-        return false;
-    QImage imagem(area.size(), QImage::Format_RGB888);
-    imagem.fill(Qt::black);
-    {
-        QPainter pintor(&imagem);
-        for (QScreen* tela : telas) {
-            const QPixmap foto = tela->grabWindow(0);
-            if (foto.isNull())
-                return false;
-            pintor.drawPixmap(tela->geometry().topLeft() - area.topLeft(), foto);
-        }
-    }
-    QDir().mkpath(QFileInfo(NomeArquivoBmp).absolutePath());
-    if (!imagem.save(NomeArquivoBmp, "BMP"))
-        throw vt::Exception(QStringLiteral("Não foi possível gravar a imagem da tela em %1.").arg(NomeArquivoBmp));
-    return true;
-}
+}  // namespace
 
 void TUteis::GravarErro(const QString& Modulo, const QString& Tabela, const QString& Funcao,
                         const QString& MSGErro, bool ExibeMensagem, bool TirarPrint)
 {
-    const QString arquivo = ArquivoLog();
-    RodarLog(arquivo);
-    QDir().mkpath(PastaLog());
-
-    QFile log(arquivo);
-    if (!log.open(QIODevice::Append))
-        throw vt::EFOpenError(QStringLiteral("Não foi possível abrir o log de erros %1: %2").arg(arquivo, log.errorString()));
-
-    const QString regua(70, u'-');
-    QStringList linhas{regua, QStringLiteral("Data / Hora : ") + Agora()};
-    if (!Modulo.trimmed().isEmpty())
-        linhas << QStringLiteral("Modulo      : ") + Modulo;
-    if (!Tabela.trimmed().isEmpty())
-        linhas << QStringLiteral("Tabela      : ") + Tabela;
-    if (!Funcao.trimmed().isEmpty())
-        linhas << QStringLiteral("Função      : ") + Funcao;
-    if (TirarPrint) {
-        // A screen that cannot be taken only leaves the picture line out.
-        try {
-            const QString foto = NomeArquivoPrint(Modulo);
-            if (CapturarPrintTela(foto))
-                linhas << QStringLiteral("Foto        : ") + foto;
-        } catch (...) {
-        }
-    }
-    linhas << QStringLiteral("Erro        : ") + MSGErro << regua;
-
-    const QByteArray dados = (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    if (log.write(dados) != dados.size() || !log.flush())
-        throw vt::Exception(QStringLiteral("Não foi possível gravar o log de erros %1: %2").arg(arquivo, log.errorString()));
-    log.close();
-
+    plat::GravarErro(Modulo, Tabela, Funcao, MSGErro, TirarPrint);
     if (ExibeMensagem)
         Alerta(MSGErro, TAPressioneESC);
 }
@@ -136,18 +60,84 @@ void TUteis::GravarErro(const QString& Funcao, const QString& MSGErro, bool Exib
 
 void TUteis::GravarErro(const QString& Funcao, const QString& MSGErro, bool TirarPrint)
 {
-    GravarErro(QString(), QString(), Funcao, MSGErro, false, TirarPrint);
+    plat::GravarErro(Funcao, MSGErro, TirarPrint);
 }
 
-bool TUteis::Alerta(const QString& Texto, TTipoAlerta TipoAlerta, const QString&, const QString&)
+QString TUteis::ArquivoLog()
 {
-    if (TipoAlerta == TAPressioneESC) {
-        plat::Prompt().ShowMessage(Texto);
+    return plat::ArquivoLog();
+}
+
+QString TUteis::PastaLog()
+{
+    return plat::PastaLog();
+}
+
+QString TUteis::NomeArquivoPrint(const QString& Modulo)
+{
+    return plat::NomeArquivoPrint(Modulo);
+}
+
+bool TUteis::CapturarPrintTela(const QString& NomeArquivoBmp)
+{
+    return plat::CapturarPrintTela(NomeArquivoBmp);
+}
+
+bool TUteis::Alerta(const QString& Texto, TTipoAlerta TipoAlerta, const QString& btnConfirmacao,
+                    const QString& btnCancelamento)
+{
+    return ExibeAlertaTelaCheia() ? AlertaTelaCheia(Texto, TipoAlerta, btnConfirmacao, btnCancelamento)
+                                  : AlertaNormal(Texto, TipoAlerta, btnConfirmacao, btnCancelamento);
+}
+
+bool TUteis::AlertaNormal(const QString& Texto, TTipoAlerta TipoAlerta, const QString& btnConfirmacao,
+                          const QString& btnCancelamento)
+{
+    plat::TPedidoAlerta pedido{Texto, TipoAlerta, btnConfirmacao, btnCancelamento, false, {}};
+    pedido.Exibir = [&] {
+        return ExibeForm<TFAlerta>(FAlerta, [&](TFAlerta& form) {
+            AjustaTamanhoAlerta(&form, Texto);
+            form.Prepara(Texto, TipoAlerta, btnConfirmacao, btnCancelamento);
+        });
+    };
+    return plat::Prompt().Alerta(pedido);
+}
+
+bool TUteis::AlertaTelaCheia(const QString& Texto, TTipoAlerta TipoAlerta, const QString& btnConfirmacao,
+                             const QString& btnCancelamento)
+{
+    plat::TPedidoAlerta pedido{Texto, TipoAlerta, btnConfirmacao, btnCancelamento, true, {}};
+    pedido.Exibir = [&] {
+        return ExibeForm<TFAlertaTelaCheia>(FAlertaTelaCheia, [&](TFAlertaTelaCheia& form) {
+            form.setGeometry(Tela());
+            form.setWindowState(Qt::WindowMaximized);
+            form.Prepara(Texto, TipoAlerta, btnConfirmacao, btnCancelamento);
+        });
+    };
+    return plat::Prompt().Alerta(pedido);
+}
+
+bool TUteis::ExibeAlertaTelaCheia()
+{
+    const QString tipoPrograma = QStringLiteral("RETAGUARDA");
+    if (tipoPrograma.toUpper() != QLatin1String("PDV"))
         return false;
-    }
-    const auto botoes = TipoAlerta == TAConfirmaCancela ? plat::TMsgButtons::OkCancel : plat::TMsgButtons::YesNo;
-    const int resposta = plat::Prompt().MessageBox(Texto, QString(), plat::TMsgIcon::Question, botoes);
-    return resposta == plat::mrOk || resposta == plat::mrYes;
+    return TController_Configuracao2::Pdv_Alerta_Tela_Cheia();
+}
+
+void TUteis::AjustaTamanhoAlerta(TFAlerta* vAlerta, const QString& Msg)
+{
+    // Measured in the message's font; the form keeps its own, so the buttons keep theirs.
+    const QString msg = Msg.trimmed();
+    const QRect tela = Tela();
+    const QRect medida = QFontMetrics(vAlerta->texto->font()).boundingRect(
+        QRect(0, 0, tela.width() / 2, 0),
+        Qt::TextWordWrap | Qt::TextExpandTabs | (vAlerta->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft),
+        msg);
+    const int largura = std::max(medida.width() + 16, 406);
+    const int altura = std::max(medida.height() + 75, 136);
+    vAlerta->resize(largura, altura);
+    vAlerta->move(tela.x() + tela.width() / 2 - largura / 2, tela.y() + tela.height() / 2 - altura / 2);
 }
 
 QString TUteis::toGZIP(const QString& jsonString)

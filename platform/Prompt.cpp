@@ -60,12 +60,31 @@ public:
         default: return mrNone;
         }
     }
+
+    bool Alerta(const TPedidoAlerta& pedido) override
+    {
+        if (!pedido.Exibir)
+            return TPromptService::Alerta(pedido);
+        ExigeThreadDaInterface();
+        return pedido.Exibir();
+    }
 };
 
 TQtPrompt gDefault;
 TPromptService* gCurrent = nullptr;
 
 }  // namespace
+
+bool TPromptService::Alerta(const TPedidoAlerta& pedido)
+{
+    if (pedido.TipoAlerta == TAPressioneESC) {
+        ShowMessage(pedido.Texto);
+        return false;
+    }
+    const auto botoes = pedido.TipoAlerta == TAConfirmaCancela ? TMsgButtons::OkCancel : TMsgButtons::YesNo;
+    const int resposta = MessageBox(pedido.Texto, QString(), TMsgIcon::Question, botoes);
+    return resposta == mrOk || resposta == mrYes;
+}
 
 TPromptService& Prompt()
 {
@@ -94,6 +113,13 @@ int TConsolePrompt::MessageBox(const QString& text, const QString& caption, TMsg
     std::printf("[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
     std::fflush(stdout);
     return buttons == TMsgButtons::Ok ? mrOk : (buttons == TMsgButtons::OkCancel ? mrCancel : mrNo);
+}
+
+bool TConsolePrompt::Alerta(const TPedidoAlerta& pedido)
+{
+    std::printf("[alerta] %s\n", pedido.Texto.toUtf8().constData());
+    std::fflush(stdout);
+    return false;
 }
 
 }

@@ -5,8 +5,23 @@
 // prompt throws std::logic_error elsewhere); a worker reports through a queued
 // signal to the GUI thread, which shows the message.
 #include <QString>
+#include <functional>
 
 namespace plat {
+
+// The buttons of an alert box.
+enum TTipoAlerta { TAConfirmaCancela, TASimNao, TAPressioneESC, TANaoSim, TAPersonalizado };
+
+// One alert box asked for. The program's own box comes with it in Exibir, since this
+// layer knows no form: the Qt service runs it, a scripted one answers instead.
+struct TPedidoAlerta {
+    QString Texto;
+    TTipoAlerta TipoAlerta = TAPressioneESC;
+    QString btnConfirmacao;   // captions of TAPersonalizado
+    QString btnCancelamento;
+    bool TelaCheia = false;   // the full-screen box
+    std::function<bool()> Exibir;
+};
 
 enum class TMsgIcon { Information, Warning, Error, Question };
 enum class TMsgButtons { Ok, YesNo, YesNoCancel, OkCancel };
@@ -19,6 +34,9 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
     // A box with a caption, an icon and buttons; answers one of TModalResult.
     virtual int MessageBox(const QString& text, const QString& caption, TMsgIcon icon, TMsgButtons buttons) = 0;
+    // An alert box; true when it was confirmed. Without an override it becomes a
+    // message (TAPressioneESC, false) or a question answered Ok or Yes.
+    virtual bool Alerta(const TPedidoAlerta& pedido);
 };
 
 TPromptService& Prompt();
@@ -34,5 +52,6 @@ class TConsolePrompt : public TPromptService {
 public:
     void ShowMessage(const QString& text) override;
     int MessageBox(const QString& text, const QString& caption, TMsgIcon icon, TMsgButtons buttons) override;
+    bool Alerta(const TPedidoAlerta& pedido) override;
 };
 }

@@ -46,4 +46,51 @@ TEST_F(Configuracao, WritesChangeEveryRow)
     EXPECT_EQ(Linhas("contingenciaforcada"), 2);
 }
 
+TEST_F(Configuracao, PrintoutAndSearchCopiesHoldOnlyTheirColumns)
+{
+    // An empty table gives initial values.
+    EXPECT_EQ(C::GetConfigDanfeNfce()->Rel_largura, 0);
+    EXPECT_FALSE(C::getConfigLocalizaProduto()->ExibirCodAlternativoA);
+
+    Conn.ExecSQL("insert into configuracao (codconfiguracao, pdvexibirdescontoacrescimoitem, pdvimprimiemumalinha, "
+                 "pdvvisualizarimpressoes, rel_largura, rel_margemtopo, rel_margemfundo, rel_margemesquerda, "
+                 "rel_margemdireita, rel_danfcasasdecimais, rel_larguralogo, rel_algutalogo, exibircodalternativoa, "
+                 "exibircodalternativoc, perquisarporreferencia, trocarcaractereespecialcodigobarra, estoquenegativo) "
+                 "values (1, true, true, true, 80, 2, 3, 4, 5, 3, 60, 40, true, true, true, true, true)");
+    const auto danfe = C::GetConfigDanfeNfce();
+    EXPECT_TRUE(danfe->PdvExibirDescontoAcrescimoItem && danfe->PdvImprimiEmUmaLinha && danfe->PdvVisualizarImpressoes);
+    EXPECT_EQ(QList<int>({danfe->Rel_largura, danfe->Rel_margemtopo, danfe->Rel_margemfundo, danfe->Rel_margemesquerda,
+                          danfe->Rel_margemdireita, danfe->Rel_DanfCasasDecimais, danfe->Rel_LarguraLogo,
+                          danfe->Rel_AlgutaLogo}),
+              QList<int>({80, 2, 3, 4, 5, 3, 60, 40}));
+    EXPECT_FALSE(danfe->ExibirCodAlternativoA); // not read
+    EXPECT_FALSE(danfe->EstoqueNegativo);
+    EXPECT_EQ(danfe->CodConfiguracao, 0);
+
+    const auto busca = C::getConfigLocalizaProduto();
+    EXPECT_TRUE(busca->ExibirCodAlternativoA && busca->ExibirCodAlternativoC && busca->PerquisarPorReferencia
+                && busca->TrocarCaractereEspecialCodigobarra);
+    EXPECT_FALSE(busca->ExibirCodAlternativoB); // null column
+    EXPECT_FALSE(busca->PdvVisualizarImpressoes); // not read
+    EXPECT_EQ(busca->Rel_largura, 0);
+}
+
+TEST_F(Configuracao, LogoTextGivesThePicturesBytesBack)
+{
+    EXPECT_EQ(C::GetLogoDataString(), ""); // no row
+    Conn.ExecSQL("insert into configuracao (codconfiguracao) values (1)");
+    EXPECT_EQ(C::GetLogoDataString(), ""); // null
+    Conn.ExecSQL("update configuracao set pdvlogodanfe = ''::bytea");
+    EXPECT_EQ(C::GetLogoDataString(), "");
+
+    QByteArray bytes; // every byte value, as in a picture, and bytes that are no UTF-8
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    bytes.append("\x89PNG\xff\xfe");
+    Conn.ExecSQL(QStringLiteral("update configuracao set pdvlogodanfe = decode('%1', 'hex')").arg(QString::fromLatin1(bytes.toHex())));
+    const QString logo = C::GetLogoDataString();
+    EXPECT_EQ(logo.size(), bytes.size());
+    EXPECT_EQ(logo.toLatin1(), bytes);
+}
+
 } // namespace

@@ -15,6 +15,11 @@ public:
         plat::TMsgIcon Icon = plat::TMsgIcon::Information;
         plat::TMsgButtons Buttons = plat::TMsgButtons::Ok;
         bool Question = false;
+        // An alert box: its kind, captions and whether it was the full-screen one.
+        bool Alerta = false;
+        plat::TTipoAlerta TipoAlerta = plat::TAPressioneESC;
+        QString BtnConfirmacao{}, BtnCancelamento{};
+        bool TelaCheia = false;
     };
 
     ScriptedPrompt() { plat::SetPromptService(this); }
@@ -38,6 +43,27 @@ public:
         if (FAnswers.isEmpty())
             return buttons == plat::TMsgButtons::Ok ? plat::mrOk : plat::mrNo;
         return FAnswers.dequeue();
+    }
+
+    // A TAPressioneESC box answers false and takes no answer; the others take the
+    // next one (true for mrOk or mrYes), false when the script is empty.
+    bool Alerta(const plat::TPedidoAlerta& p) override
+    {
+        const bool pergunta = p.TipoAlerta != plat::TAPressioneESC;
+        Shown s{p.Texto, QString(), pergunta ? plat::TMsgIcon::Question : plat::TMsgIcon::Information,
+                p.TipoAlerta == plat::TAConfirmaCancela ? plat::TMsgButtons::OkCancel
+                                                        : (pergunta ? plat::TMsgButtons::YesNo : plat::TMsgButtons::Ok),
+                pergunta};
+        s.Alerta = true;
+        s.TipoAlerta = p.TipoAlerta;
+        s.BtnConfirmacao = p.btnConfirmacao;
+        s.BtnCancelamento = p.btnCancelamento;
+        s.TelaCheia = p.TelaCheia;
+        FShown.append(s);
+        if (!pergunta || FAnswers.isEmpty())
+            return false;
+        const int r = FAnswers.dequeue();
+        return r == plat::mrOk || r == plat::mrYes;
     }
 
 private:
