@@ -648,6 +648,17 @@ ALTER TABLE pagamentoparcial
   ADD COLUMN desconto numeric(15,4) DEFAULT 0,
   ADD COLUMN acrescimo numeric(15,4) DEFAULT 0;
 CREATE INDEX pagamentoparcial_pedido ON pagamentoparcial (codpedido);
+-- The card terminal's answers come as texts of no fixed length.
+ALTER TABLE pagamentoparcial
+  ALTER COLUMN pay_cnpj TYPE text,
+  ALTER COLUMN pay_bandeira TYPE text,
+  ALTER COLUMN pay_cartao TYPE text,
+  ALTER COLUMN pay_operacao TYPE text,
+  ALTER COLUMN pay_valor TYPE text,
+  ALTER COLUMN pay_tipo TYPE text,
+  ALTER COLUMN pay_data TYPE text,
+  ALTER COLUMN pay_hora TYPE text,
+  ALTER COLUMN pay_nsu TYPE text;
 
 -- The shop's own company, read only.
 CREATE TABLE emitente (
