@@ -596,3 +596,134 @@ CREATE TABLE cfop (
   eh_saida boolean DEFAULT false
 );
 -- ================================================================ end of stock
+
+-- ==== Records: deliveries, payment rows, customers, issuing company (begin) ====
+
+-- Employees, as far as the delivery's joins read them (who took it, who carries it).
+CREATE TABLE funcionario (
+  codfuncionario serial PRIMARY KEY,
+  nome varchar(41)
+);
+
+-- The customers' delivery routes.
+CREATE TABLE rota (
+  codrota serial PRIMARY KEY,
+  nomerota varchar(60)
+);
+
+ALTER TABLE cidade
+  ADD COLUMN codigomunicipio integer,
+  ADD COLUMN regiao varchar(50);
+
+ALTER TABLE cliente
+  ADD COLUMN codvendedor integer,
+  ADD COLUMN nomefantasia varchar(41),
+  ADD COLUMN contato varchar(30),
+  ADD COLUMN fax varchar(14),
+  ADD COLUMN celular varchar(14),
+  ADD COLUMN inscricaoestadualrg varchar(20),
+  ADD COLUMN inscricaomunicipal varchar(10),
+  ADD COLUMN rt_indfinal varchar(40),
+  ADD COLUMN rt_tpentegov varchar(40),
+  ADD COLUMN cnpjcpf varchar(18),
+  ADD COLUMN tipopreco varchar(15),
+  ADD COLUMN exibirnodispositivo boolean DEFAULT false,
+  ADD COLUMN inativo boolean DEFAULT false,
+  ADD COLUMN acrescimoindividual double precision DEFAULT 0,
+  ADD COLUMN pedidocomst boolean DEFAULT false,
+  ADD COLUMN created_at timestamp,
+  ADD COLUMN updated_at timestamp,
+  ADD COLUMN idapp integer,
+  ADD COLUMN imei varchar(200),
+  ADD COLUMN codigooriginal integer,
+  ADD COLUMN tipoassinante varchar(30),
+  ADD COLUMN codtabelapreco integer,
+  ADD COLUMN codrota integer,
+  ADD COLUMN anotaai_id text,
+  ADD COLUMN pontoreferencia varchar(41),
+  ADD COLUMN anotaai_phone text,
+  ADD COLUMN dataalvara date,
+  ADD COLUMN entrega_cnpjcpf varchar(14),
+  ADD COLUMN entrega_xnome varchar(60),
+  ADD COLUMN entrega_logradouro varchar(60),
+  ADD COLUMN entrega_numero varchar(60),
+  ADD COLUMN entrega_complemento varchar(60),
+  ADD COLUMN entrega_bairro varchar(60),
+  ADD COLUMN entrega_codcidade integer,
+  ADD COLUMN entrega_cep varchar(8),
+  ADD COLUMN entrega_telefone varchar(14),
+  ADD COLUMN entrega_email varchar(60),
+  ADD COLUMN entrega_ie varchar(14);
+
+-- The customers' names and addresses as the deliveries show them.
+CREATE VIEW venderecocliente AS
+  SELECT codcliente, razaosocialnome,
+         concat_ws(', ', nullif(logradouro, ''), nullif(numero, ''), nullif(complemento, ''),
+                   nullif(bairro, '')) AS endereco
+  FROM cliente;
+
+ALTER TABLE pagamentoparcial
+  ADD COLUMN pay_aid text,
+  ADD COLUMN pay_ns text,
+  ADD COLUMN pay_parcelas text,
+  ADD COLUMN pay_tipo_operacao text,
+  ADD COLUMN vantrelpay_tipo varchar(20),
+  ADD COLUMN pix_psp varchar(150),
+  ADD COLUMN pix_chave varchar(150),
+  ADD COLUMN pix_pagador varchar(150),
+  ADD COLUMN pix_pagador_documento varchar(30),
+  ADD COLUMN pix_endtoendid varchar(150),
+  ADD COLUMN pix_txid varchar(150),
+  ADD COLUMN sequenciaapp integer,
+  ADD COLUMN pay_atk text,
+  ADD COLUMN codrespostatef integer,
+  ADD COLUMN tef boolean DEFAULT false,
+  ADD COLUMN vinculado boolean DEFAULT false,
+  ADD COLUMN pay_documentovinculado text,
+  ADD COLUMN respostasipag text,
+  ADD COLUMN canceladopos boolean DEFAULT false,
+  ADD COLUMN canceladopos_data timestamp,
+  ADD COLUMN arqbackup text,
+  ADD COLUMN codtransacaopagamento integer,
+  ADD COLUMN desconto numeric(15,4) DEFAULT 0,
+  ADD COLUMN acrescimo numeric(15,4) DEFAULT 0;
+CREATE INDEX pagamentoparcial_pedido ON pagamentoparcial (codpedido);
+-- The card terminal's answers come as texts of no fixed length.
+ALTER TABLE pagamentoparcial
+  ALTER COLUMN pay_cnpj TYPE text,
+  ALTER COLUMN pay_bandeira TYPE text,
+  ALTER COLUMN pay_cartao TYPE text,
+  ALTER COLUMN pay_operacao TYPE text,
+  ALTER COLUMN pay_valor TYPE text,
+  ALTER COLUMN pay_tipo TYPE text,
+  ALTER COLUMN pay_data TYPE text,
+  ALTER COLUMN pay_hora TYPE text,
+  ALTER COLUMN pay_nsu TYPE text;
+
+-- The shop's own company, read only.
+CREATE TABLE emitente (
+  codemitente serial PRIMARY KEY,
+  razaosocial varchar(60),
+  nomefantasia varchar(41),
+  cnpjcpf varchar(18),
+  app_rep boolean DEFAULT false,
+  app_pix boolean DEFAULT false,
+  app_pedido boolean DEFAULT false,
+  app_restaurante boolean DEFAULT false,
+  app_cliente boolean DEFAULT false,
+  app_consultaproduto boolean DEFAULT false,
+  app_solicitacaoproduto boolean DEFAULT false,
+  app_coleta boolean DEFAULT false,
+  app_conferenciaentrada boolean DEFAULT false,
+  app_pdv boolean DEFAULT false,
+  app_ficha boolean DEFAULT false,
+  app_ingresso boolean DEFAULT false,
+  telefone varchar(14),
+  email varchar(50),
+  app_receber boolean DEFAULT false,
+  codcidade integer,
+  cep varchar(9),
+  app_exporta_contasareceber boolean DEFAULT false
+);
+
+-- ==== Records: deliveries, payment rows, customers, issuing company (end) ====

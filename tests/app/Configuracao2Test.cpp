@@ -1,7 +1,7 @@
 // The second settings table through its controller, on the suite's local database
 // registered as the thread's connection.
 #include "Controller.Configuracao2.h"
-#include "ConfiguracaoFixture.h"
+#include "ConexaoLocalSuite.h"
 #include "vtException.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
 #pragma once
-// The suite's local database registered as the thread's connection, as the settings
+// The suite's local database registered as the thread's connection, as records and
 // controllers reach it.
 #include "TestDatabases.h"
 #include "vtConexaoLocal.h"
