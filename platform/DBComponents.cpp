@@ -20,6 +20,7 @@
 #include <limits>
 #include <errmsg.h>
 #include <libpq-fe.h>
+#include <unistd.h>
 
 namespace plat {
 
@@ -126,6 +127,7 @@ TDBConnection::~TDBConnection()
         }
         QSqlDatabase::removeDatabase(FName);
     }
+    CloseSocket();
 }
 
 void TDBConnection::AssignSettings(const TDBConnection& from)
@@ -227,14 +229,19 @@ int TDBConnection::LimitMs() const
 
 void TDBConnection::Limited(const std::function<void()>& call) const
 {
-    // MySQL sessions have the client library's own read and write timeouts.
-    const PGconn* pg = FDriver == QLatin1String("QPSQL") && FOpen && FThread == ThreadSerial()
-                           ? PgHandle(QSqlDatabase::database(FName, false))
-                           : nullptr;
-    TStatementWatchdog limite(pg ? PQsocket(pg) : -1, LimitMs());
+    // Only PostgreSQL sessions have a socket here: MySQL ones have the client
+    // library's own read and write timeouts.
+    TStatementWatchdog limite(FThread == ThreadSerial() ? FSocket : -1, LimitMs());
     call();
     if (limite.Fired())
         FLimitPassed = true;
+}
+
+void TDBConnection::CloseSocket()
+{
+    if (FSocket >= 0)
+        ::close(FSocket);
+    FSocket = -1;
 }
 
 QSqlDatabase TDBConnection::Db() const
@@ -291,6 +298,7 @@ void TDBConnection::Connect()
     db.setConnectOptions(ConnectOptions());
     FInTransaction = false;
     FLimitPassed = false;
+    CloseSocket();
     ++FGeneration;
     TMySqlTlsRequired tls(TlsRequired);
     if (!db.open()) {
@@ -312,6 +320,12 @@ void TDBConnection::Connect()
         db.close();
         throw EDatabaseError(
             QStringLiteral("A conexão com o banco de dados não está cifrada e esta conexão exige TLS: recusada"));
+    }
+    if (FDriver == QLatin1String("QPSQL")) {
+        const PGconn* pg = PgHandle(db);
+        // Our own descriptor: libpq closes its own when the session fails,
+        // and the number may go to another file while a limit is armed.
+        FSocket = pg && PQsocket(pg) >= 0 ? ::dup(PQsocket(pg)) : -1;
     }
     FOpen = true;
 }
@@ -360,6 +374,7 @@ void TDBConnection::Disconnect()
     QSqlDatabase db = QSqlDatabase::database(FName, false);
     if (db.isOpen())
         db.close();
+    CloseSocket();
 }
 
 bool TDBConnection::Connected() const

@@ -134,6 +134,9 @@ private:
     bool FInTransaction = false;
     // A call of this session ran past the statement limit.
     mutable bool FLimitPassed = false;
+    // PostgreSQL: our own descriptor of the session's socket, for the limit.
+    int FSocket = -1;
+    void CloseSocket();
     QList<TDBQuery*> FQueries;
 };
 

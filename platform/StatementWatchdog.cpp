@@ -6,7 +6,6 @@
 #include <mutex>
 #include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace plat {
 
@@ -63,8 +62,7 @@ private:
             const auto now = Clock::now();
             for (auto& [id, armed] : FArmed)
                 if (!armed.Fired && armed.Deadline <= now) {
-                    // Wakes the call blocked on it; the descriptor stays
-                    // ours until disarmed, so it can never be another one.
+                    // Wakes the call blocked on it.
                     ::shutdown(armed.Socket, SHUT_RDWR);
                     armed.Fired = true;
                 }
@@ -82,27 +80,19 @@ private:
 
 TStatementWatchdog::TStatementWatchdog(int socket, int limitMs)
 {
-    if (socket < 0 || limitMs <= 0)
-        return;
-    // A duplicate of our own: the client library may close its descriptor
-    // while the limit is armed, and the number be handed to another file.
-    FSocket = ::dup(socket);
-    if (FSocket < 0)
-        return;
-    FId = TWatcher::Instance().Arm(FSocket, Clock::now() + std::chrono::milliseconds(limitMs));
+    if (socket >= 0 && limitMs > 0)
+        FId = TWatcher::Instance().Arm(socket, Clock::now() + std::chrono::milliseconds(limitMs));
 }
 
 TStatementWatchdog::~TStatementWatchdog()
 {
-    if (FSocket < 0)
-        return;
-    TWatcher::Instance().Disarm(FId);
-    ::close(FSocket);
+    if (FId)
+        TWatcher::Instance().Disarm(FId);
 }
 
 bool TStatementWatchdog::Fired() const
 {
-    return FSocket >= 0 && TWatcher::Instance().Fired(FId);
+    return FId && TWatcher::Instance().Fired(FId);
 }
 
 }

@@ -11,7 +11,9 @@ namespace plat {
 class TStatementWatchdog {
 public:
     // Arms the limit for the socket `socket` (no limit when socket < 0 or
-    // limitMs <= 0); disarmed when the object goes out of scope.
+    // limitMs <= 0); disarmed when the object goes out of scope. The caller
+    // keeps the descriptor open while armed: a descriptor of its own (dup),
+    // which the client library cannot close and hand to another file.
     TStatementWatchdog(int socket, int limitMs);
     ~TStatementWatchdog();
     TStatementWatchdog(const TStatementWatchdog&) = delete;
@@ -21,8 +23,7 @@ public:
     bool Fired() const;
 
 private:
-    int FSocket = -1;  // our own duplicate, closed when disarmed
-    unsigned long long FId = 0;
+    unsigned long long FId = 0;  // 0: not armed
 };
 
 }
