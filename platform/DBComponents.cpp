@@ -687,9 +687,12 @@ void TDBQuery::SetConnection(TDBConnection* connection)
 
 void TDBQuery::ReleaseStatement()
 {
-    // A prepared statement is deallocated on the server: one more call.
-    if (FQuery && FConnection)
-        FConnection->Limited([&] { FQuery.reset(); });
+    // Prepared statements are deallocated on the server: more calls.
+    if ((FQuery || !FWriteStatements.empty()) && FConnection)
+        FConnection->Limited([&] {
+            FQuery.reset();
+            FWriteStatements.clear();
+        });
     FQuery.reset();
     FMy.reset();
     FPreparedGeneration = 0;
