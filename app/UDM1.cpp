@@ -17,6 +17,7 @@ TDM1::TDM1()
     DMConexaoNuvem.Username = padraoNuvem.Usuario;
     DMConexaoNuvem.Password = padraoNuvem.Senha;
     DMConexaoNuvem.Database = padraoNuvem.Banco;
+    AplicarTls(DMConexaoNuvem, padraoNuvem.Tls);
 
     RESTClient1.Accept = "application/json, text/plain; q=0.9, text/html;q=0.8,";
     RESTClient1.AcceptCharset = "utf-8, *;q=0.8";

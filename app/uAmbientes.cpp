@@ -3,6 +3,28 @@
 #include "IniFile.h"
 #include "uAppPaths.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// "tls": off only when said so plainly; any other word keeps it required, so
+// a misspelt value never sends the platform's data in the clear. "tls_ca": a
+// path, relative to the folder of ambientes.ini.
+TTlsPlataforma LerTls(const plat::TIniFile& ini, const QString& secao)
+{
+    TTlsPlataforma tls;
+    const QString valor = ini.ReadString(secao, QStringLiteral("tls"), QString()).trimmed().toLower();
+    tls.Exigido = !(valor.isEmpty() || valor == QLatin1String("0") || valor == QLatin1String("nao") ||
+                    valor == QString::fromUtf8("não") || valor == QLatin1String("false"));
+    const QString ca = ini.ReadString(secao, QStringLiteral("tls_ca"), QString()).trimmed();
+    if (!ca.isEmpty())
+        tls.Ca = QDir(QFileInfo(AmbientesIniPath()).absolutePath()).absoluteFilePath(ca);
+    return tls;
+}
+
+}  // namespace
+
 const QStringList& NomesAmbientes()
 {
     static const QStringList names{QStringLiteral("ruderovaroraze"), QStringLiteral("vantrel_com"),
@@ -21,6 +43,7 @@ std::optional<TAmbientePreset> LerAmbiente(const QString& nome)
     p.Porta = ini.ReadInteger(nome, QStringLiteral("porta"), 3306);
     p.Usuario = ini.ReadString(nome, QStringLiteral("usuario"), QString());
     p.Senha = ini.ReadString(nome, QStringLiteral("senha"), QString());
+    p.Tls = LerTls(ini, nome);
     return p;
 }
 
@@ -51,6 +74,7 @@ TConexaoNuvemPadrao LerConexaoNuvemPadrao()
         c.Servidor = first->Servidor;
         c.Porta = first->Porta;
         c.Usuario = first->Usuario;
+        c.Tls = first->Tls;
     }
     const QString s = QStringLiteral("nuvem");
     c.Servidor = ini.ReadString(s, QStringLiteral("servidor"), c.Servidor);
@@ -58,5 +82,13 @@ TConexaoNuvemPadrao LerConexaoNuvemPadrao()
     c.Usuario = ini.ReadString(s, QStringLiteral("usuario"), c.Usuario);
     c.Senha = ini.ReadString(s, QStringLiteral("senha"), c.Senha);
     c.Banco = ini.ReadString(s, QStringLiteral("banco"), c.Banco);
+    if (ini.SectionExists(s))
+        c.Tls = LerTls(ini, s);
     return c;
+}
+
+void AplicarTls(plat::TDBConnection& conexao, const TTlsPlataforma& tls)
+{
+    conexao.TlsRequired = tls.Exigido;
+    conexao.TlsCaFile = tls.Ca;
 }

@@ -12,12 +12,20 @@ namespace plat {
 class TDBConnection;
 }
 
+// TLS to the platform database: required or not, and the authority file that
+// vouches for the server's certificate (empty: the system's authorities).
+struct TTlsPlataforma {
+    bool Exigido = false;
+    QString Ca;
+};
+
 struct TAmbientePreset {
     QString Url;       // login base address, e.g. "https://host/api"
     QString Servidor;  // platform database server
     int Porta = 3306;
     QString Usuario;
     QString Senha;
+    TTlsPlataforma Tls;
 };
 
 // The preset names, compared exactly and in this order.
@@ -38,5 +46,7 @@ struct TConexaoNuvemPadrao {
     QString Servidor, Usuario, Senha;
     QString Banco = QStringLiteral("ruderovaroraze");
     int Porta = 3306;
+    TTlsPlataforma Tls;
 };
 TConexaoNuvemPadrao LerConexaoNuvemPadrao();
+void AplicarTls(plat::TDBConnection& conexao, const TTlsPlataforma& tls);

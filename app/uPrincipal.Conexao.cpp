@@ -155,6 +155,7 @@ void TFPrincipal::SetBaseURL()
             DM1->DMConexaoNuvem.Port = p->Porta;
             DM1->DMConexaoNuvem.Username = p->Usuario;
             DM1->DMConexaoNuvem.Password = p->Senha;
+            AplicarTls(DM1->DMConexaoNuvem, p->Tls);
         }
         return;
     }

@@ -1,10 +1,13 @@
 #include "DBComponents.h"
 #include "SqlTrace.h"
 #include "MySqlStatement.h"
+#include "MySqlTls.h"
+#include "StatementWatchdog.h"
 #include "SqlParams.h"
 #include "TextoAscii.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
@@ -15,7 +18,9 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <errmsg.h>
 #include <libpq-fe.h>
+#include <unistd.h>
 
 namespace plat {
 
@@ -45,14 +50,23 @@ QString SqlErrorText(const QSqlError& err)
 
 // After a failure on a PostgreSQL session: libpq marks the session bad when it
 // finds the server gone (terminated, stopped, network down).
-bool PgSessaoPerdida(const QSqlDatabase& db)
+const PGconn* PgHandle(const QSqlDatabase& db)
 {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
     if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
-        return false;
-    const PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+        return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
+bool PgSessaoPerdida(const QSqlDatabase& db)
+{
+    const PGconn* pg = PgHandle(db);
     return pg && PQstatus(pg) == CONNECTION_BAD;
 }
+
+// What the client gives a server past its own statement timeout before it
+// takes it for gone: the server's cancel reaches us well within it.
+constexpr int kFolgaLimiteSegundos = 2;
 
 [[noreturn]] void Falha(const QString& message, bool perdida)
 {
@@ -113,6 +127,7 @@ TDBConnection::~TDBConnection()
         }
         QSqlDatabase::removeDatabase(FName);
     }
+    CloseSocket();
 }
 
 void TDBConnection::AssignSettings(const TDBConnection& from)
@@ -126,6 +141,9 @@ void TDBConnection::AssignSettings(const TDBConnection& from)
     SpecificOptions = from.SpecificOptions;
     ConnectTimeoutSeconds = from.ConnectTimeoutSeconds;
     ReadTimeoutSeconds = from.ReadTimeoutSeconds;
+    StatementTimeoutSeconds = from.StatementTimeoutSeconds;
+    TlsRequired = from.TlsRequired;
+    TlsCaFile = from.TlsCaFile;
 }
 
 bool TDBConnection::IsMySQL() const
@@ -149,11 +167,19 @@ QString TDBConnection::ConnectOptions() const
         opts << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(ConnectTimeoutSeconds)
              << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(ReadTimeoutSeconds)
              << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(ReadTimeoutSeconds);
+        if (TlsRequired && !TlsCaFile.isEmpty())
+            opts << QStringLiteral("SSL_CA=") + TlsCaFile;
         for (auto it = SpecificOptions.cbegin(); it != SpecificOptions.cend(); ++it)
             if (it.key().startsWith(QLatin1String("MYSQL_OPT_")) || it.key().startsWith(QLatin1String("SSL_")))
                 opts << it.key() + u'=' + it.value();
     } else {
         opts << QStringLiteral("connect_timeout=%1").arg(ConnectTimeoutSeconds);
+        // A peer gone from the network is noticed on an idle session within
+        // half a minute.
+        opts << QStringLiteral("keepalives=1") << QStringLiteral("keepalives_idle=10")
+             << QStringLiteral("keepalives_interval=5") << QStringLiteral("keepalives_count=3");
+        if (StatementTimeoutSeconds > 0)
+            opts << QStringLiteral("options='-c statement_timeout=%1'").arg(StatementTimeoutSeconds * 1000);
         for (auto it = SpecificOptions.cbegin(); it != SpecificOptions.cend(); ++it) {
             const QString key = it.key().section(u'.', -1);
             if (key.compare(QLatin1String("ApplicationName"), Qt::CaseInsensitive) == 0)
@@ -190,7 +216,32 @@ bool TDBConnection::SessionLost(unsigned int mysqlCode) const
 
 void TDBConnection::ServerError(const QSqlError& err) const
 {
+    if (FLimitPassed)
+        throw EConexaoPerdida(QStringLiteral("O banco de dados não respondeu em %1 s; a conexão foi encerrada")
+                                  .arg(LimitMs() / 1000));
     Falha(SqlErrorText(err), SessionLost(err.nativeErrorCode().toUInt()));
+}
+
+int TDBConnection::LimitMs() const
+{
+    return StatementTimeoutSeconds > 0 ? (StatementTimeoutSeconds + kFolgaLimiteSegundos) * 1000 : 0;
+}
+
+void TDBConnection::Limited(const std::function<void()>& call) const
+{
+    // Only PostgreSQL sessions have a socket here: MySQL ones have the client
+    // library's own read and write timeouts.
+    TStatementWatchdog limite(FThread == ThreadSerial() ? FSocket : -1, LimitMs());
+    call();
+    if (limite.Fired())
+        FLimitPassed = true;
+}
+
+void TDBConnection::CloseSocket()
+{
+    if (FSocket >= 0)
+        ::close(FSocket);
+    FSocket = -1;
 }
 
 QSqlDatabase TDBConnection::Db() const
@@ -237,6 +288,7 @@ void TDBConnection::Connect()
         FDriver = driver;
         FThread = ThreadSerial();
     }
+    CheckTlsSettings();
     QSqlDatabase db = Db();
     db.setHostName(Server);
     db.setPort(Port > 0 ? Port : (IsMySQL() ? 3306 : 5432));
@@ -245,11 +297,16 @@ void TDBConnection::Connect()
     db.setPassword(Password);
     db.setConnectOptions(ConnectOptions());
     FInTransaction = false;
+    FLimitPassed = false;
+    CloseSocket();
     ++FGeneration;
+    TMySqlTlsRequired tls(TlsRequired);
     if (!db.open()) {
         const QSqlError err = db.lastError();
         QString msg = SqlErrorText(err);
         db.close();
+        if (TlsRequired)
+            TlsRefused(err);
         if (msg.isEmpty())
             msg = QStringLiteral("Falha ao conectar ao banco de dados");
         // No server answered: the network's failure, not the server's refusal
@@ -258,7 +315,51 @@ void TDBConnection::Connect()
             throw EConexaoPerdida(msg);
         throw EDatabaseError(msg);
     }
+    // Whatever the library did, a session that is not encrypted is not used.
+    if (TlsRequired && (!tls.Applied() || MySqlTlsCipher(db).isEmpty())) {
+        db.close();
+        throw EDatabaseError(
+            QStringLiteral("A conexão com o banco de dados não está cifrada e esta conexão exige TLS: recusada"));
+    }
+    if (FDriver == QLatin1String("QPSQL")) {
+        const PGconn* pg = PgHandle(db);
+        // Our own descriptor: libpq closes its own when the session fails,
+        // and the number may go to another file while a limit is armed.
+        FSocket = pg && PQsocket(pg) >= 0 ? ::dup(PQsocket(pg)) : -1;
+    }
     FOpen = true;
+}
+
+void TDBConnection::CheckTlsSettings() const
+{
+    if (!TlsRequired)
+        return;
+    if (!IsMySQL())
+        throw EDatabaseError(QStringLiteral("TLS exigido só é suportado na conexão MySQL"));
+    // Qt's driver reads its options up to the next ";".
+    if (TlsCaFile.contains(u';'))
+        throw EDatabaseError(QStringLiteral("O caminho da autoridade certificadora (CA) não pode conter \";\": %1")
+                                 .arg(TlsCaFile));
+    if (!TlsCaFile.isEmpty() && !QFileInfo(TlsCaFile).isReadable())
+        throw EDatabaseError(
+            QStringLiteral("Arquivo da autoridade certificadora (CA) não encontrado ou ilegível: %1").arg(TlsCaFile));
+}
+
+void TDBConnection::TlsRefused(const QSqlError& err) const
+{
+    const QString detalhe = SqlErrorText(err);
+    // No server answered: the network's failure, as without TLS.
+    if (ServidorNaoRespondeu(err, true))
+        throw EConexaoPerdida(detalhe);
+    if (err.nativeErrorCode().toInt() == CR_SSL_CONNECTION_ERROR &&
+        detalhe.contains(QLatin1String("does not support"), Qt::CaseInsensitive))
+        throw EDatabaseError(
+            QStringLiteral("O servidor do banco de dados não aceita conexão cifrada (TLS), exigida por esta conexão"));
+    if (err.nativeErrorCode().toInt() == CR_SSL_CONNECTION_ERROR)
+        throw EDatabaseError(QStringLiteral("Conexão cifrada (TLS) com o banco de dados recusada: o certificado do "
+                                            "servidor não foi confirmado pela autoridade certificadora %1 (%2)")
+                                 .arg(TlsCaFile.isEmpty() ? QStringLiteral("do sistema") : TlsCaFile, detalhe));
+    throw EDatabaseError(detalhe.isEmpty() ? QStringLiteral("Não foi possível exigir TLS nesta conexão") : detalhe);
 }
 
 void TDBConnection::Disconnect()
@@ -273,6 +374,7 @@ void TDBConnection::Disconnect()
     QSqlDatabase db = QSqlDatabase::database(FName, false);
     if (db.isOpen())
         db.close();
+    CloseSocket();
 }
 
 bool TDBConnection::Connected() const
@@ -284,7 +386,9 @@ void TDBConnection::StartTransaction()
 {
     CheckOpen();
     QSqlDatabase db = Db();
-    if (!db.transaction())
+    bool ok = false;
+    Limited([&] { ok = db.transaction(); });
+    if (!ok)
         ServerError(db.lastError());
     FInTransaction = true;
 }
@@ -294,7 +398,9 @@ void TDBConnection::Commit()
     CheckOpen();
     QSqlDatabase db = Db();
     FInTransaction = false;
-    if (!db.commit())
+    bool ok = false;
+    Limited([&] { ok = db.commit(); });
+    if (!ok)
         ServerError(db.lastError());
 }
 
@@ -304,7 +410,9 @@ void TDBConnection::Rollback()
     if (!Connected())
         return;
     QSqlDatabase db = Db();
-    if (!db.rollback())
+    bool ok = false;
+    Limited([&] { ok = db.rollback(); });
+    if (!ok)
         ServerError(db.lastError());
 }
 
@@ -313,7 +421,9 @@ void TDBConnection::ExecSQL(const QString& sql)
     CheckOpen();
     vt::SqlTrace::Add(sql, {});
     QSqlQuery q(Db());
-    if (!q.exec(sql))
+    bool ok = false;
+    Limited([&] { ok = q.exec(sql); });
+    if (!ok)
         ServerError(q.lastError());
 }
 
@@ -633,8 +743,11 @@ TDBQuery::TDBQuery(TDBConnection* connection)
 
 TDBQuery::~TDBQuery()
 {
-    if (FConnection)
+    if (FConnection) {
+        // Its prepared statements go away on the server, under the limit.
+        ReleaseStatement();
         FConnection->Detach(this);
+    }
 }
 
 void TDBQuery::Fail(const QString& message) const
@@ -657,6 +770,12 @@ void TDBQuery::SetConnection(TDBConnection* connection)
 
 void TDBQuery::ReleaseStatement()
 {
+    // Prepared statements are deallocated on the server: more calls.
+    if ((FQuery || !FWriteStatements.empty()) && FConnection)
+        FConnection->Limited([&] {
+            FQuery.reset();
+            FWriteStatements.clear();
+        });
     FQuery.reset();
     FMy.reset();
     FPreparedGeneration = 0;
@@ -675,7 +794,9 @@ QSqlQuery& TDBQuery::WriteStatement(const QString& sql)
     if (it != FWriteStatements.end())
         return *it->second;
     auto q = std::make_unique<QSqlQuery>(FConnection->Db());
-    if (!q->prepare(sql))
+    bool ok = false;
+    FConnection->Limited([&] { ok = q->prepare(sql); });
+    if (!ok)
         FConnection->ServerError(q->lastError());
     return *FWriteStatements.emplace(sql, std::move(q)).first->second;
 }
@@ -737,7 +858,9 @@ void TDBQuery::Prepare()
         // as soon as another statement runs on the same connection.
         FQuery->setForwardOnly(false);
         FQuery->setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!FQuery->prepare(FSql)) {
+        bool ok = false;
+        FConnection->Limited([&] { ok = FQuery->prepare(FSql); });
+        if (!ok) {
             const QSqlError err = FQuery->lastError();
             ReleaseStatement();
             FConnection->ServerError(err);
@@ -844,7 +967,9 @@ void TDBQuery::Execute()
         FLastInsertId = FMy->InsertId();
         return;
     }
-    if (!FQuery->exec()) {
+    bool ok = false;
+    FConnection->Limited([&] { ok = FQuery->exec(); });
+    if (!ok) {
         const QSqlError err = FQuery->lastError();
         ReleaseStatement();
         FConnection->ServerError(err);
@@ -1099,7 +1224,8 @@ QStringList TDBQuery::KeysForUpdates() const
 {
     if (!KeyFields.isEmpty())
         return KeyFields;
-    const QSqlIndex pk = FConnection->Db().primaryIndex(TableForUpdates());
+    QSqlIndex pk;
+    FConnection->Limited([&] { pk = FConnection->Db().primaryIndex(TableForUpdates()); });
     QStringList keys;
     for (int i = 0; i < pk.count(); ++i)
         keys << pk.fieldName(i);
@@ -1160,7 +1286,9 @@ void TDBQuery::ApplyRow(int row)
         traced.append({QString::number(i), values[i]});
     }
     vt::SqlTrace::Add(sql, traced);
-    if (!q.exec()) {
+    bool ok = false;
+    FConnection->Limited([&] { ok = q.exec(); });
+    if (!ok) {
         const QSqlError err = q.lastError();
         FWriteStatements.erase(sql);
         FConnection->ServerError(err);

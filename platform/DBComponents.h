@@ -62,7 +62,18 @@ public:
     // "postgreSQL.ApplicationName" -> "OrvalisRetaguarda".
     QMap<QString, QString> SpecificOptions;
     int ConnectTimeoutSeconds = 10;
-    int ReadTimeoutSeconds = 60;
+    // MySQL: how long a read or a write on the socket may wait for the server.
+    int ReadTimeoutSeconds = 30;
+    // PostgreSQL: the server cancels a statement running longer (the session
+    // goes on), and two seconds later the client takes a server that has not
+    // answered for lost (0: no limit).
+    int StatementTimeoutSeconds = 30;
+    // MySQL: the session must be encrypted and the server's certificate match
+    // its name and come from the authority in TlsCaFile (empty: the system's
+    // authorities); otherwise the connect is refused before the password is
+    // sent.
+    bool TlsRequired = false;
+    QString TlsCaFile;
 
     // Copies the settings above from another connection; never its session.
     void AssignSettings(const TDBConnection& from);
@@ -109,6 +120,12 @@ private:
     // Throws the failure the server reported on this connection: EConexaoPerdida
     // when the session did not survive it.
     [[noreturn]] void ServerError(const QSqlError& err) const;
+    // Runs one call into the PostgreSQL client library under the statement
+    // limit; a call past it returns with the session lost.
+    void Limited(const std::function<void()>& call) const;
+    int LimitMs() const;
+    void CheckTlsSettings() const;
+    [[noreturn]] void TlsRefused(const QSqlError& err) const;
 
     uint64_t FId;
     uint64_t FGeneration = 0;
@@ -118,6 +135,11 @@ private:
     std::atomic<uint64_t> FThread{0};
     std::atomic<bool> FOpen{false};
     bool FInTransaction = false;
+    // A call of this session ran past the statement limit.
+    mutable bool FLimitPassed = false;
+    // PostgreSQL: our own descriptor of the session's socket, for the limit.
+    int FSocket = -1;
+    void CloseSocket();
     QList<TDBQuery*> FQueries;
     // Kept by TDBUnitOfWork: Qt cannot tell a transaction's savepoints.
     friend class TDBUnitOfWork;

@@ -1,11 +1,16 @@
 // Reconnecting the local and platform databases.
 #include "AppFixture.h"
 #include "PrivateMariaDb.h"
+#include "PrivatePostgres.h"
+#include "TestCertificates.h"
 #include "UDM1.h"
 #include "dbDMConexao.h"
 #include "uPrincipal.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include "vtConexaoLocal.h"
 
@@ -167,4 +172,116 @@ TEST_F(ConexaoTest, EachThreadGetsItsOwnLocalConnection)
     EXPECT_TRUE(propria);
     EXPECT_TRUE(aberta);
     EXPECT_EQ(&DM1->GetConn(), &DMConexao->DBPostgres);
+}
+
+// A preset that requires TLS: the platform connection is encrypted and checked
+// against the authority named beside the program; another authority is
+// refused, and the memo says why instead of waiting for the network.
+TEST_F(ConexaoTest, PlatformPresetRequiresTls)
+{
+    testsupport::TestCertificates certificados;
+    testsupport::PrivateMariaDb server(certificados.MariaDbOptions());
+    server.CreateDatabase("ruderovaroraze");
+    ASSERT_TRUE(QFile::copy(certificados.Ca(), Folder->path() + "/ca-plataforma.pem"));
+    ASSERT_TRUE(QFile::copy(certificados.OtherCa(), Folder->path() + "/outra-ca.pem"));
+    const auto& s = testsupport::Servers();
+    auto ambientes = [&](const QString& ca) {
+        const QString plataforma = QStringLiteral("servidor=127.0.0.1\nporta=%1\nusuario=%2\nsenha=%3\ntls=sim\ntls_ca=%4\n")
+                                       .arg(server.Port())
+                                       .arg(server.User(), server.Password(), ca);
+        return QStringLiteral("[local]\nsenha=%1\nporta=%2\n[nuvem]\nbanco=ruderovaroraze\n%3[ruderovaroraze]\nurl=%4/api\n%3")
+            .arg(s.PgPassword)
+            .arg(s.PgPort)
+            .arg(plataforma, Http->BaseUrl());
+    };
+    WriteAmbientesIni(ambientes("ca-plataforma.pem"));
+    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName));
+    Local("update configuracao set delivery_nomebanco = 'ruderovaroraze'");
+    tools::HttpStandIn::Response ok;
+    ok.Body = "{\"user_id\": 77}";
+    Http->SetResponse("/api/autenticar.php", ok);
+    CreateModules();
+    EXPECT_TRUE(DM1->DMConexaoNuvem.TlsRequired);
+    EXPECT_EQ(DM1->DMConexaoNuvem.TlsCaFile, Folder->path() + "/ca-plataforma.pem");
+
+    ASSERT_TRUE(FPrincipal->ReconectarTudo()) << FPrincipal->UltimoErroConexao().toStdString();
+    EXPECT_EQ(FPrincipal->user_id, 77);
+    EXPECT_EQ(Http->Requests().size(), 1);
+    plat::TDBQuery cifra(&DM1->DMConexaoNuvem);
+    cifra.SetSQL("show session status like 'Ssl_cipher'");
+    cifra.Open();
+    EXPECT_FALSE(cifra.FieldByName("Value").AsString().isEmpty());
+
+    WriteAmbientesIni(ambientes("outra-ca.pem"));
+    DestroyModules();
+    CreateModules();
+    EXPECT_FALSE(FPrincipal->ReconectarTudo());
+    FPrincipal->TratarErroTimers("Inicialização", "Aguardando rede inicial");
+    FPrincipal->tmrPausarAposErroTimer();
+    EXPECT_TRUE(FPrincipal->PausaAtiva());
+    const QString memo = FPrincipal->Memo1->toPlainText();
+    EXPECT_TRUE(memo.contains(" [Reconectar] ")) << memo.toStdString();
+    EXPECT_TRUE(memo.contains("autoridade certificadora")) << memo.toStdString();
+    EXPECT_FALSE(memo.contains(server.Password()));
+}
+
+// The local server stops answering while its machine still acknowledges TCP
+// (SIGSTOP on loopback): the order tick ends within the statement limit in
+// the error pause, the reconnect loop waits no longer than the connect
+// timeout, and the pause ends once the server answers again.
+TEST_F(ConexaoTest, HalfOpenLocalConnectionEndsInTheErrorPause)
+{
+    testsupport::PrivatePostgres pg;
+    const QString banco = pg.CreateDatabase("orvalis_local");
+    {
+        plat::TDBConnection c;
+        c.ProviderName = "postgreSQL";
+        c.Server = "127.0.0.1";
+        c.Port = pg.Port();
+        c.Username = pg.User();
+        c.Password = pg.Password();
+        c.Database = banco;
+        c.Connect();
+        c.ExecSQL(QStringLiteral("insert into configuracao (codconfiguracao, delivery_nomebanco) values (1, '%1')").arg(MyName));
+        c.ExecSQL("insert into configuracao2 (codconfiguracao, delivery_usar_restaurante) values (1, true)");
+    }
+    const auto& s = testsupport::Servers();
+    WriteAmbientesIni(QStringLiteral("[local]\nsenha=%1\nporta=%2\n[nuvem]\nservidor=%3\nporta=%4\nusuario=%5\nsenha=%6\nbanco=%7\n")
+                          .arg(pg.Password())
+                          .arg(pg.Port())
+                          .arg(s.MyHost)
+                          .arg(s.MyPort)
+                          .arg(s.MyUser, s.MyPassword, MyName));
+    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(banco));
+    CreateModules();
+    for (plat::TDBConnection* c : {&DM1->ZConnection1, &DMConexao->DBPostgres}) {
+        c->StatementTimeoutSeconds = 1;  // the client waits 1 + 2 s
+        c->ConnectTimeoutSeconds = 2;
+    }
+    ASSERT_TRUE(FPrincipal->ReconectarTudo()) << FPrincipal->UltimoErroConexao().toStdString();
+    FPrincipal->user_id = 3;
+    FPrincipal->AplicarConfiguracaoTimers();
+    ASSERT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+
+    pg.Freeze();
+    QElapsedTimer t;
+    t.start();
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    EXPECT_LT(t.elapsed(), 6000);
+    EXPECT_TRUE(FPrincipal->PausaAtiva());
+    EXPECT_FALSE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+    EXPECT_EQ(FPrincipal->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
+    const QString memo = FPrincipal->Memo1->toPlainText();
+    EXPECT_TRUE(memo.endsWith("[ImportaRestaurante] O banco de dados não respondeu em 3 s; a conexão foi encerrada"))
+        << memo.toStdString();
+
+    t.restart();
+    FPrincipal->tmrPausarAposErroTimer();
+    EXPECT_LT(t.elapsed(), 6000);
+    EXPECT_TRUE(FPrincipal->PausaAtiva());
+
+    pg.Resume();
+    FPrincipal->tmrPausarAposErroTimer();
+    EXPECT_FALSE(FPrincipal->PausaAtiva());
+    EXPECT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
 }

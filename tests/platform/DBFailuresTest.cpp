@@ -287,17 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, FalhasDoBanco, ::testing::Values(Side::Pg, Sid
 // A platform server that stops under an open session.
 TEST(ServidorParado, AStoppedMariaDbIsALostConnection)
 {
-    // Installing a server's data folder can trip over another install running
-    // at the same time (both use /tmp): one more try.
-    std::unique_ptr<testsupport::PrivateMariaDb> server;
-    for (int tentativa = 1; !server; ++tentativa) {
-        try {
-            server = std::make_unique<testsupport::PrivateMariaDb>();
-        } catch (const std::exception&) {
-            if (tentativa == 3)
-                throw;
-        }
-    }
+    const auto server = testsupport::NewPrivateMariaDb();
     server->CreateDatabase("plataforma");
     TDBConnection c;
     c.ProviderName = "MySQL";

@@ -6,19 +6,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <csignal>
 #include <stdexcept>
 #include <unistd.h>
 
 namespace testsupport {
 
 namespace {
-
-int FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 QStringList UserOption()
 {
@@ -41,7 +35,12 @@ void RunOrThrow(const QString& program, const QStringList& args, const QByteArra
 
 }  // namespace
 
-PrivateMariaDb::PrivateMariaDb() : FDir(QStringLiteral("/tmp/ep-mariadb-XXXXXX"))
+PrivateMariaDb::PrivateMariaDb() : PrivateMariaDb(QStringList{})
+{
+}
+
+PrivateMariaDb::PrivateMariaDb(const QStringList& serverOptions)
+    : FDir(QStringLiteral("/tmp/ep-mariadb-XXXXXX")), FOptions(serverOptions)
 {
     // A temporary folder of its own: servers installed at the same time
     // would otherwise trip over each other's temporary tables in /tmp.
@@ -51,7 +50,7 @@ PrivateMariaDb::PrivateMariaDb() : FDir(QStringLiteral("/tmp/ep-mariadb-XXXXXX")
                            QStringLiteral("--tmpdir=") + FDir.path() + "/tmp",
                            QStringLiteral("--auth-root-authentication-method=normal"),
                            QStringLiteral("--skip-test-db")} + UserOption());
-    FPort = FreePort();
+    FPort = FreeLoopbackPort();
     Start();
     RunOrThrow(QStringLiteral("mariadb"),
                {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + FDir.path() + "/my.sock",
@@ -80,7 +79,7 @@ void PrivateMariaDb::Start()
                                QStringLiteral("--pid-file=") + FDir.path() + "/my.pid", QStringLiteral("--skip-log-bin"),
                                QStringLiteral("--skip-name-resolve"), QStringLiteral("--innodb-buffer-pool-size=32M"),
                                QStringLiteral("--character-set-server=utf8mb4")} +
-                       UserOption());
+                       FOptions + UserOption());
     if (!FServer->waitForStarted(10000))
         throw std::runtime_error("mariadbd não iniciou");
     for (int i = 0; i < 300; ++i) {
@@ -93,10 +92,24 @@ void PrivateMariaDb::Start()
     throw std::runtime_error("mariadbd não respondeu na porta de teste");
 }
 
+void PrivateMariaDb::Freeze()
+{
+    if (FServer && !FFrozen && ::kill(pid_t(FServer->processId()), SIGSTOP) == 0)
+        FFrozen = true;
+}
+
+void PrivateMariaDb::Resume()
+{
+    if (FServer && FFrozen)
+        ::kill(pid_t(FServer->processId()), SIGCONT);
+    FFrozen = false;
+}
+
 void PrivateMariaDb::Stop()
 {
     if (!FServer)
         return;
+    Resume();
     FServer->terminate();
     if (!FServer->waitForFinished(30000)) {
         FServer->kill();
@@ -121,6 +134,25 @@ QString PrivateMariaDb::CreateDatabase(const QString& name)
     admin.ExecSQL(QStringLiteral("USE %1").arg(name));
     RunScript(admin, QString::fromUtf8(f.readAll()));
     return name;
+}
+
+std::unique_ptr<PrivateMariaDb> NewPrivateMariaDb(const QStringList& serverOptions)
+{
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            return std::make_unique<PrivateMariaDb>(serverOptions);
+        } catch (const std::exception&) {
+            if (tentativa == 3)
+                throw;
+        }
+    }
+}
+
+int FreeLoopbackPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
 }

@@ -1,0 +1,29 @@
+#pragma once
+// A limit on how long one call into a database client library may wait for
+// its server. A server that stops answering while the machine still
+// acknowledges its packets (a frozen process on the same host, a stopped
+// virtual machine) never closes the socket, so neither TCP keepalives nor the
+// server's own statement timeout end the wait. Past the limit the socket is
+// shut down: the call returns at once with the session lost.
+
+namespace plat {
+
+class TStatementWatchdog {
+public:
+    // Arms the limit for the socket `socket` (no limit when socket < 0 or
+    // limitMs <= 0); disarmed when the object goes out of scope. The caller
+    // keeps the descriptor open while armed: a descriptor of its own (dup),
+    // which the client library cannot close and hand to another file.
+    TStatementWatchdog(int socket, int limitMs);
+    ~TStatementWatchdog();
+    TStatementWatchdog(const TStatementWatchdog&) = delete;
+    TStatementWatchdog& operator=(const TStatementWatchdog&) = delete;
+
+    // The limit passed and the socket was shut down.
+    bool Fired() const;
+
+private:
+    unsigned long long FId = 0;  // 0: not armed
+};
+
+}
