@@ -1,4 +1,5 @@
 #include "PrivateMariaDb.h"
+#include "ProcessoParado.h"
 #include "TestDatabases.h"
 
 #include <QDir>
@@ -94,8 +95,10 @@ void PrivateMariaDb::Start()
 
 void PrivateMariaDb::Freeze()
 {
-    if (FServer && !FFrozen && ::kill(pid_t(FServer->processId()), SIGSTOP) == 0)
+    if (FServer && !FFrozen && ::kill(pid_t(FServer->processId()), SIGSTOP) == 0) {
         FFrozen = true;
+        EsperarParado(pid_t(FServer->processId()));
+    }
 }
 
 void PrivateMariaDb::Resume()

@@ -1,4 +1,5 @@
 #include "PrivatePostgres.h"
+#include "ProcessoParado.h"
 #include "PrivateMariaDb.h"
 #include "TestDatabases.h"
 
@@ -127,6 +128,8 @@ void PrivatePostgres::Freeze()
             FFrozen.push_back(pid);
         }
     }
+    for (pid_t pid : FFrozen)
+        EsperarParado(pid);
 }
 
 void PrivatePostgres::Resume()
