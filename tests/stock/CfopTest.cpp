@@ -1,5 +1,5 @@
 // Whether a fiscal operation code moves stock, on the suite's local database.
-#include "ConfiguracaoFixture.h"
+#include "ConexaoLocalSuite.h"
 #include "Controller.CFOP.h"
 #include "SqlTrace.h"
 #include "vtException.h"

@@ -1,5 +1,5 @@
 // Origin links and recipes, read joined to the origin's product row.
-#include "ConfiguracaoFixture.h"
+#include "ConexaoLocalSuite.h"
 #include "Controller.ProdutoOrigemFinal.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Product balances on the suite's local database: kinds from their texts, moves
 // rounded by ABNT, refusals that write nothing, and two sessions moving the same
 // balance at once.
-#include "ConfiguracaoFixture.h"
+#include "ConexaoLocalSuite.h"
 #include "Controller.SaldoProduto.h"
 #include "SqlTrace.h"
 #include "vtException.h"
