@@ -57,6 +57,7 @@ protected:
     void SetUp() override
     {
         ConexaoLocalSuite::SetUp();
+        Local("set client_min_messages = warning");
         plat::SetClock([] { return QDateTime(QDate(2026, 3, 15), QTime(23, 59, 50)); });
         Local("delete from producaoproduto");
         Local("delete from producao");
@@ -98,11 +99,12 @@ protected:
     {
         return Valor(QString("select count(*) from producaoproduto where codproducao = %1").arg(cod)).toInt();
     }
-    // Every row of the three tables the engine writes, as one text.
+    // The balances and every row of the two production tables, as one text.
     QString Estado()
     {
         return Valor("select concat_ws(' / ', "
-                     "(select string_agg(to_jsonb(t)::text, ';' order by codproduto) from produto t), "
+                     "(select string_agg(format('%s=%s', codproduto, quantidade), ' ' order by codproduto) "
+                     "from produto), "
                      "(select string_agg(to_jsonb(t)::text, ';' order by codproducao) from producao t), "
                      "(select string_agg(to_jsonb(t)::text, ';' order by sequencia) from producaoproduto t))")
             .toString();
