@@ -3,6 +3,7 @@
 // server does the work for: the query's own statement becomes a derived table
 // that the search conditions, the order and the page clause are put around.
 // The operator's words are bound as parameters, never written into the text.
+// The statements it builds are PostgreSQL's (ilike, an expression in OFFSET).
 #include "DataSource.h"
 
 #include <QObject>

@@ -126,7 +126,7 @@ QVariant TDataSource::data(const QModelIndex& index, int role) const
 QVariant TDataSource::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role == Qt::FontRole && orientation == Qt::Horizontal && FColumns.value(section).TitleBold) {
-        QFont f;
+        QFont f = FView ? FView->horizontalHeader()->font() : QFont();
         f.setBold(true);
         return f;
     }
