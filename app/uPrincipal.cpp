@@ -1,6 +1,7 @@
 #include "uPrincipal.h"
 #include "Application.h"
 #include "Clock.h"
+#include "DBGridC.h"
 #include "DataSource.h"
 #include "Prompt.h"
 #include "UDM1.h"
@@ -27,7 +28,6 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QSystemTrayIcon>
-#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -173,7 +173,7 @@ void TFPrincipal::CriarComponentes()
 
     auto* topo = new QHBoxLayout();
     topo->setSpacing(0);
-    DBGridC1 = new QTableView(central);
+    DBGridC1 = new TDBGridC(central);
     DBGridC1->setObjectName(QStringLiteral("DBGridC1"));
     DBGridC1->setFixedWidth(401);
     DBGridC1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -299,7 +299,7 @@ void TFPrincipal::CriarComponentes()
                                  {QStringLiteral("data"), QStringLiteral("DATA"), -1},
                                  {QStringLiteral("enviado"), QStringLiteral("Enviado"), -1}});
     }
-    FDataSource->Attach(DBGridC1);
+    DBGridC1->SetDataSource(FDataSource);
 
     RxTrayIcon1 = new QSystemTrayIcon(this);
     RxTrayIcon1->setObjectName(QStringLiteral("RxTrayIcon1"));

@@ -24,7 +24,6 @@ class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QSystemTrayIcon;
-class QTableView;
 class QTimer;
 class QToolButton;
 class QFrame;
@@ -36,6 +35,7 @@ class TDBTransaction;
 class TDataSource;
 }
 
+class TDBGridC;
 class TExportadorCatalogo;
 class TImportadorPedidos;
 class TRelatorioSync;
@@ -116,7 +116,7 @@ public:
     void miPularPedidoClick();
 
     // Components, named as the operator's manual and the tests know them.
-    QTableView* DBGridC1 = nullptr;
+    TDBGridC* DBGridC1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QFrame* Panel1 = nullptr;
     QToolButton* btnEnviarNuvem = nullptr;

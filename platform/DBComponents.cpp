@@ -15,6 +15,7 @@
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -987,7 +988,81 @@ void TDBQuery::Open()
     FState = State::Browse;
     FRow = FRowCount > 0 ? 0 : -1;
     FEof = FRowCount == 0;
+    SortRows();
+    if (FRowCount > 0)
+        FRow = 0;
     Notify(TChange::Rows);
+}
+
+void TDBQuery::SetIndexFieldNames(const QString& names)
+{
+    FIndexFieldNames = names;
+    if (FState == State::Inactive)
+        return;
+    Post();
+    SortRows();
+    Notify(TChange::Rows);
+}
+
+void TDBQuery::SortRows()
+{
+    struct Key { int Field; bool Desc; };
+    std::vector<Key> keys;
+    for (const QString& part : FIndexFieldNames.split(u';', Qt::SkipEmptyParts)) {
+        QStringList words = part.simplified().split(u' ');
+        bool desc = false;
+        if (words.size() > 1 && (words.last().compare(u"DESC", Qt::CaseInsensitive) == 0 ||
+                                 words.last().compare(u"ASC", Qt::CaseInsensitive) == 0)) {
+            desc = words.last().compare(u"DESC", Qt::CaseInsensitive) == 0;
+            words.removeLast();
+        }
+        TDBField& f = FieldByName(words.join(u' '));
+        keys.push_back({f.Index(), desc});
+    }
+    if (keys.empty() || FRowCount < 2)
+        return;
+    std::vector<int> order(static_cast<size_t>(FRowCount));
+    for (int r = 0; r < FRowCount; ++r)
+        order[size_t(r)] = r;
+    // Nulls first, as the server sorts them ascending.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (const Key& k : keys) {
+            const QVariant& va = Cell(a, k.Field);
+            const QVariant& vb = Cell(b, k.Field);
+            const bool na = va.isNull(), nb = vb.isNull();
+            int c = na || nb ? int(nb) - int(na) : 0;
+            if (!na && !nb) {
+                const QPartialOrdering o = QVariant::compare(va, vb);
+                c = o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1 : 0;
+            }
+            if (c != 0)
+                return k.Desc ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    const size_t cols = FFields.size();
+    std::vector<QVariant> data;
+    data.reserve(FData.size());
+    std::vector<uint8_t> status;
+    std::vector<std::vector<bool>> changed;
+    QHash<int, std::vector<QVariant>> original;
+    int row = -1;
+    for (size_t n = 0; n < order.size(); ++n) {
+        const int old = order[n];
+        for (size_t c = 0; c < cols; ++c)
+            data.push_back(std::move(FData[size_t(old) * cols + c]));
+        status.push_back(FRowStatus[size_t(old)]);
+        changed.push_back(std::move(FChanged[size_t(old)]));
+        if (FOriginal.contains(old))
+            original.insert(int(n), FOriginal.value(old));
+        if (old == FRow)
+            row = int(n);
+    }
+    FData = std::move(data);
+    FRowStatus = std::move(status);
+    FChanged = std::move(changed);
+    FOriginal = std::move(original);
+    FRow = row;
 }
 
 int TDBQuery::ExecSQL()

@@ -291,6 +291,12 @@ public:
     void ApplyUpdates();
     void CancelUpdates();
 
+    // Rows kept in memory in this order: field names separated by ";", each
+    // optionally followed by " ASC" or " DESC" (empty: the server's order). The
+    // cursor stays on its row; every later Open sorts again.
+    void SetIndexFieldNames(const QString& names);
+    const QString& IndexFieldNames() const { return FIndexFieldNames; }
+
     // A value of any row, for grids.
     QVariant ValueAt(int row, int fieldIndex) const;
     // Called after the query opens or closes (Rows), moves (Cursor) or
@@ -323,6 +329,7 @@ private:
     QVariant& Cell(int row, int col) { return FData[size_t(row) * FFields.size() + size_t(col)]; }
     [[noreturn]] void Fail(const QString& message) const;
     void Notify(TChange change);
+    void SortRows();
 
     TDBConnection* FConnection = nullptr;
     QMap<int, TListener> FListeners;
@@ -348,6 +355,7 @@ private:
     std::vector<QVariant> FBuffer;
     std::vector<bool> FBufferChanged;
     QVariant FLastInsertId;
+    QString FIndexFieldNames;
     std::map<QString, std::unique_ptr<QSqlQuery>> FWriteStatements;
     uint64_t FWriteGeneration = 0;
 };

@@ -1,6 +1,7 @@
 #include "DataSource.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -31,6 +32,15 @@ void TDataSource::SetColumns(const QList<TGridColumn>& columns)
     beginResetModel();
     FColumns = columns;
     endResetModel();
+}
+
+void TDataSource::SetColumnTitle(int column, const QString& title, bool bold)
+{
+    if (column < 0 || column >= FColumns.size())
+        return;
+    FColumns[column].Title = title;
+    FColumns[column].TitleBold = bold;
+    emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 void TDataSource::Attach(QTableView* view)
@@ -115,6 +125,11 @@ QVariant TDataSource::data(const QModelIndex& index, int role) const
 
 QVariant TDataSource::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == Qt::FontRole && orientation == Qt::Horizontal && FColumns.value(section).TitleBold) {
+        QFont f = FView ? FView->horizontalHeader()->font() : QFont();
+        f.setBold(true);
+        return f;
+    }
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)

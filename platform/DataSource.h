@@ -12,6 +12,7 @@ struct TGridColumn {
     QString FieldName;
     QString Title;
     int Width = -1;  // pixels; -1 leaves the view's default
+    bool TitleBold = false;
 };
 
 class TDataSource : public QAbstractTableModel {
@@ -25,6 +26,8 @@ public:
     // Without columns every field of the query is shown under its own name.
     void SetColumns(const QList<TGridColumn>& columns);
     const QList<TGridColumn>& Columns() const { return FColumns; }
+    // Changes one column's title in place (the rows and the cursor stay).
+    void SetColumnTitle(int column, const QString& title, bool bold);
 
     // Shows the source in a view: columns, widths, and the cursor link.
     void Attach(QTableView* view);

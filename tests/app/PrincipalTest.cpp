@@ -1,6 +1,7 @@
 // The main window as scheduler: timers, countdowns, badges, the error pause
 // and the reconnect loop. The window is never shown; ticks are called
 // directly.
+#include "DBGridC.h"
 #include "AppFixture.h"
 #include "Application.h"
 #include "Clock.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -567,6 +569,40 @@ TEST_F(JanelaComPedidosTest, MarkupInACustomerNameShowsLiterally)
     EXPECT_EQ(formato, Qt::PlainText);
     EXPECT_EQ(texto, "Deseja realmente pular o Pedido nº M1 (" + nome + ") e marcá-lo como enviado na nuvem?");
     EXPECT_FALSE(Enviado(70));
+}
+
+// The order list is the program's grid with its extras off: a title click
+// leaves the order and the titles as they are.
+TEST_F(JanelaComPedidosTest, OrderListIsTheProgramsGridWithItsExtrasOff)
+{
+    CriarJanela();
+    for (const auto& [id, nome] : {std::pair{71, "Zélia"}, std::pair{72, "Ana"}}) {
+        PedidoPlataforma p;
+        p.Id = id;
+        p.Codigo = QString("G%1").arg(id);
+        p.Nome = nome;
+        InserirPedido(p);
+    }
+    auto& lista = DM1->QVerificar_ws_pedidos;
+    lista.ParamByName("user_id") = 1;
+    lista.Open();
+    auto* grid = FPrincipal->findChild<TDBGridC*>(QStringLiteral("DBGridC1"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(grid->_01OrdenaPorTitulo);
+    EXPECT_FALSE(grid->_10UsaCampoMarcador);
+    EXPECT_FALSE(grid->_11ApplyAposMarcador);
+    const auto titulos = [grid] {
+        QStringList l;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            l << grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        return l;
+    };
+    EXPECT_EQ(titulos(), (QStringList{"Nome", "DATA", "Enviado"}));
+    const QString primeiro = grid->model()->index(0, 0).data().toString();
+    emit grid->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(titulos(), (QStringList{"Nome", "DATA", "Enviado"}));
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), primeiro);
+    EXPECT_TRUE(lista.IndexFieldNames().isEmpty());
 }
 
 // An X server of the test's own, on a display number it picks itself.

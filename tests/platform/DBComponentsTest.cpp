@@ -263,6 +263,44 @@ TEST_P(DBComponents, WholeNumbersBeyondTheirWidthAreRefused)
               std::numeric_limits<int32_t>::max());
 }
 
+// Rows sorted in memory keep their cursor, their cached edits (a changed key
+// among them) and the sort across a reopening.
+TEST_P(DBComponents, IndexFieldNamesSortRowsWithTheirEdits)
+{
+    Insert("b", 2);
+    Insert("a", 3);
+    Insert("c", 1);
+    TDBQuery q(&conn);
+    q.SetSQL("select id, nome, valor from t_comp order by id");
+    q.Open();
+    q.Next();  // "a"
+    q.Edit();
+    q.FieldByName("id").SetValue(99);
+    q.FieldByName("valor").SetValue(30);
+    q.SetIndexFieldNames("nome DESC");
+    const auto nomes = [&q] {
+        QStringList l;
+        for (int r = 0; r < q.RecordCount(); ++r)
+            l << q.ValueAt(r, 1).toString();
+        return l;
+    };
+    EXPECT_EQ(nomes(), (QStringList{"c", "b", "a"}));
+    EXPECT_EQ(q.RecNo(), 2);
+    EXPECT_EQ(q.FieldByName("nome").AsString(), "a");
+    q.SetIndexFieldNames("valor");
+    EXPECT_EQ(nomes(), (QStringList{"c", "b", "a"}));
+    q.ApplyUpdates();
+
+    TDBQuery check(&conn);
+    check.SetSQL("select id, valor from t_comp where nome = 'a'");
+    check.Open();
+    EXPECT_EQ(check.FieldByName("id").AsInteger(), 99);
+    EXPECT_EQ(check.FieldByName("valor").AsInteger(), 30);
+    q.Open();
+    EXPECT_EQ(nomes(), (QStringList{"c", "b", "a"}));
+    EXPECT_EQ(q.RecNo(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, DBComponents, ::testing::Values(Side::Pg, Side::My),
                          [](const auto& info) { return info.param == Side::Pg ? "PostgreSQL" : "MariaDB"; });
 
