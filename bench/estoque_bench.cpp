@@ -1,0 +1,276 @@
+// The stock exit against the local throwaway server: one delivery of 200 items
+// (own products, origin products and composed products of 3-ingredient recipes,
+// a third each) lowered item by item and then returned as a whole, inside one
+// transaction of the caller; beside a baseline that runs the same balance,
+// production and flag writes as prepared statements in one transaction, knowing
+// each item's way in advance (no reads, no locks, no savepoints).
+//
+//   scripts/dbs.sh start && build/bench/estoque_bench && scripts/dbs.sh stop
+#include "Application.h"
+#include "BenchSupport.h"
+#include "SqlTrace.h"
+#include "vtConexaoLocal.h"
+#include "vtEstoque.Producao.h"
+#include "vtEstoque.Saida.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int kItens = 200;
+constexpr int kRodadas = 5;
+
+// Item i (1..200): product i; 1..67 own, 68..134 "Produto Baixar" linked to
+// 1000 + i (0.5 a unit), 135..200 composed of 2001..2003 (1, 0.5, 0.25 a unit).
+enum class Via { Propria, Origem, Composto };
+Via ViaDo(int i)
+{
+    return i <= 67 ? Via::Propria : i <= 134 ? Via::Origem : Via::Composto;
+}
+
+void Semear(plat::TDBConnection& local)
+{
+    local.ExecSQL("delete from configuracao");
+    local.ExecSQL("insert into configuracao (utilizarbaixaestoquerestaurante, utilizabaixaautomaticacomposicao) "
+                  "values (true, true)");
+    local.ExecSQL("insert into produto (codproduto, descricao, tipo, quantidade) select g, 'Produto ' || g, "
+                  "case when g <= 67 then 'Normal' when g <= 134 then 'Produto Baixar' else 'Composto' end, "
+                  "case when g <= 67 then 1000000 else 0 end from generate_series(1, 200) g");
+    local.ExecSQL("insert into produto (codproduto, descricao, tipo, quantidade) select 1000 + g, 'Origem ' || g, "
+                  "'Normal', 1000000 from generate_series(68, 134) g");
+    local.ExecSQL("insert into produto (codproduto, descricao, tipo, quantidade) values "
+                  "(2001, 'Pão', 'Normal', 1000000), (2002, 'Carne', 'Normal', 1000000), "
+                  "(2003, 'Queijo', 'Normal', 1000000)");
+    local.ExecSQL("insert into produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) "
+                  "select 1000 + g, g, 0.5 from generate_series(68, 134) g");
+    local.ExecSQL("insert into produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) "
+                  "select i, g, q from generate_series(135, 200) g, "
+                  "(values (2001, 1.0), (2002, 0.5), (2003, 0.25)) r(i, q)");
+    local.ExecSQL("insert into entrega (codentrega, status) values (1, 'Aberta')");
+    local.ExecSQL("insert into produtoentrega (sequencia, codentrega, codproduto, quantidade) "
+                  "select g, 1, g, 2 from generate_series(1, 200) g");
+}
+
+// Back to "not lowered", outside the timing.
+void Reiniciar(plat::TDBConnection& local)
+{
+    local.ExecSQL("update produtoentrega set baixouestoque = false, voltouestoque = false, codproducao = null, "
+                  "codbaixar = null, quantidadeproduto = 0");
+    local.ExecSQL("delete from producaoproduto");
+    local.ExecSQL("delete from producao");
+}
+
+void Executar(QSqlQuery& q)
+{
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+QSqlQuery Preparada(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw std::runtime_error(q.lastError().text().toStdString());
+    return q;
+}
+
+struct Medida {
+    double segundos;
+    qsizetype instrucoes;
+};
+
+Medida Nossa(plat::TDBConnection& local)
+{
+    TvtEstoqueSaida saida(std::make_shared<TvtEstoqueProducao>());
+    vt::SqlTrace::Recorder rec(false);
+    QElapsedTimer t;
+    t.start();
+    local.StartTransaction();
+    for (int i = 1; i <= kItens; ++i)
+        saida.BaixaItem(TTipoMovimentacao::tmEntrega, i);
+    saida.VoltaOperacao(TTipoMovimentacao::tmEntrega, 1, false);
+    local.Commit();
+    return {t.nsecsElapsed() / 1e9, rec.Entries().size()};
+}
+
+// Each item lowered and returned on its own, grouped by its way: where the
+// statements and the time go. Rolled back.
+void PorVia(plat::TDBConnection& local)
+{
+    TvtEstoqueSaida saida(std::make_shared<TvtEstoqueProducao>());
+    double tempo[3] = {};
+    qsizetype instrucoes[3] = {}, itens[3] = {};
+    local.StartTransaction();
+    for (int i = 1; i <= kItens; ++i) {
+        const int v = int(ViaDo(i));
+        vt::SqlTrace::Recorder rec(false);
+        QElapsedTimer t;
+        t.start();
+        saida.BaixaItem(TTipoMovimentacao::tmEntrega, i);
+        saida.VoltaItem(TTipoMovimentacao::tmEntrega, i, false);
+        tempo[v] += t.nsecsElapsed() / 1e9;
+        instrucoes[v] += rec.Entries().size();
+        ++itens[v];
+    }
+    local.Rollback();
+    const char* nomes[] = {"own product     ", "origin product  ", "composed (3)    "};
+    for (int v = 0; v < 3; ++v)
+        std::printf("    %s %6.2f ms/item  %5.1f statements/item\n", nomes[v], 1000 * tempo[v] / itens[v],
+                    double(instrucoes[v]) / itens[v]);
+}
+
+Medida Referencia(plat::TDBConnection& local)
+{
+    QSqlDatabase db = local.Db();
+    QElapsedTimer t;
+    t.start();
+    qsizetype n = 0;
+    db.transaction();
+    QSqlQuery move = Preparada(db, "update produto set quantidade = quantidade + :q where codproduto = :c");
+    QSqlQuery flags = Preparada(db, "update produtoentrega set baixouestoque = :b, codproducao = :p, "
+                                    "quantidadeproduto = :qb, codbaixar = :cb, voltouestoque = :v where sequencia = :s");
+    QSqlQuery cab = Preparada(db, "insert into producao (codentrega, codprodutogerado, qtdproducao, sequenciaitem, "
+                                  "status, data, tipoentrada) values (1, :c, :q, :s, 'Produzido', current_date, false) "
+                                  "returning codproducao");
+    QSqlQuery linha = Preparada(db, "insert into producaoproduto (codproducao, codprodutoproducao, quantidadeunt, "
+                                    "quantidadetot) values (:p, :c, :u, :t)");
+    QSqlQuery desfaz = Preparada(db, "update producao set status = 'Desfeito' where codproducao = :p");
+    const int ingredientes[] = {2001, 2002, 2003};
+    const double porUnidade[] = {1.0, 0.5, 0.25};
+    std::vector<int> producoes(kItens + 1, 0);
+    auto mover = [&](int cod, double q) {
+        move.bindValue(":q", q);
+        move.bindValue(":c", cod);
+        Executar(move);
+        ++n;
+    };
+    auto marcar = [&](int s, bool voltou, int p, double qb, int cb) {
+        flags.bindValue(":b", true);
+        flags.bindValue(":p", p ? QVariant(p) : QVariant(QMetaType(QMetaType::Int)));
+        flags.bindValue(":qb", qb);
+        flags.bindValue(":cb", cb ? QVariant(cb) : QVariant(QMetaType(QMetaType::Int)));
+        flags.bindValue(":v", voltou);
+        flags.bindValue(":s", s);
+        Executar(flags);
+        ++n;
+    };
+    for (int volta = 0; volta < 2; ++volta) {
+        const double sinal = volta ? 1 : -1;
+        for (int i = 1; i <= kItens; ++i) {
+            switch (ViaDo(i)) {
+            case Via::Propria:
+                mover(i, sinal * 2);
+                marcar(i, volta, 0, 0, 0);
+                break;
+            case Via::Origem:
+                mover(1000 + i, sinal * 1);
+                marcar(i, volta, 0, 1, 1000 + i);
+                break;
+            case Via::Composto:
+                if (!volta) {
+                    cab.bindValue(":c", i);
+                    cab.bindValue(":q", 2.0);
+                    cab.bindValue(":s", i);
+                    Executar(cab);
+                    cab.next();
+                    producoes[i] = cab.value(0).toInt();
+                    ++n;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    if (!volta) {
+                        linha.bindValue(":p", producoes[i]);
+                        linha.bindValue(":c", ingredientes[k]);
+                        linha.bindValue(":u", porUnidade[k]);
+                        linha.bindValue(":t", porUnidade[k] * 2);
+                        Executar(linha);
+                        ++n;
+                    }
+                    mover(ingredientes[k], sinal * porUnidade[k] * 2);
+                }
+                if (volta) {
+                    desfaz.bindValue(":p", producoes[i]);
+                    Executar(desfaz);
+                    ++n;
+                }
+                marcar(i, volta, producoes[i], 0, 0);
+                break;
+            }
+        }
+    }
+    db.commit();
+    return {t.nsecsElapsed() / 1e9, n};
+}
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    plat::TApplication app(argc, argv);
+    try {
+        bench::TBancos bancos;
+        Semear(bancos.Local);
+        vt::TConexaoLocal::TRegistro registro(bancos.Local);
+
+        const QString saldos = "select sum(quantidade) from produto";
+        auto soma = [&] {
+            plat::TDBQuery q(&bancos.Local);
+            q.SetSQL(saldos);
+            q.Open();
+            return q.Fields()[0]->AsFloat();
+        };
+        const double antes = soma();
+
+        // Warm-up of both sides (prepared statements, caches), then alternating rounds.
+        Nossa(bancos.Local);
+        Reiniciar(bancos.Local);
+        Referencia(bancos.Local);
+        Reiniciar(bancos.Local);
+        std::vector<double> nossos, bases, razoes;
+        qsizetype instrNossa = 0, instrBase = 0;
+        for (int r = 0; r < kRodadas; ++r) {
+            const Medida a = Nossa(bancos.Local);
+            Reiniciar(bancos.Local);
+            const Medida b = Referencia(bancos.Local);
+            Reiniciar(bancos.Local);
+            nossos.push_back(a.segundos);
+            bases.push_back(b.segundos);
+            razoes.push_back(a.segundos / b.segundos);
+            instrNossa = a.instrucoes;
+            instrBase = b.instrucoes;
+        }
+        if (std::abs(soma() - antes) > 1e-6)
+            throw std::runtime_error("lowering and returning did not give every balance back");
+
+        const double nosso = Mediana(nossos), base = Mediana(bases);
+        std::printf("stock exit, one delivery of %d items (own, origin, composed of 3; a third each) lowered and "
+                    "returned\n(median of %d rounds each)\n",
+                    kItens, kRodadas);
+        std::printf("  ours:     %7.3f s  %7.0f items/s  %5.1f statements/item\n", nosso, kItens / nosso,
+                    double(instrNossa) / kItens);
+        std::printf("  baseline: %7.3f s  %7.0f items/s  %5.1f statements/item\n", base, kItens / base,
+                    double(instrBase) / kItens);
+        std::printf("  ratio ours/baseline: %.2f (goal: at most 4)\n  rounds ours/baseline:", nosso / base);
+        std::sort(razoes.begin(), razoes.end());
+        for (double r : razoes)
+            std::printf(" %.2f", r);
+        std::printf("\n  by way, each item lowered and returned alone (ours):\n");
+        PorVia(bancos.Local);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "estoque_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,214 @@
+// The delivery item on the suite's local database: the note folded with options
+// and add-ons in both layouts, the joined read, and the stock adapter's reads and
+// write-back.
+#include "ConexaoLocalSuite.h"
+#include "Controller.ProdutoEntrega.h"
+#include "SqlTrace.h"
+#include "vtException.h"
+#include "vtFormatSettings.h"
+
+namespace {
+
+using PE = TController_ProdutoEntrega;
+
+class ProdutoEntrega : public testsupport::ConexaoLocalSuite {
+protected:
+    void SetUp() override
+    {
+        ConexaoLocalSuite::SetUp();
+        vt::FormatSettings::setRegional(vt::FormatSettings::brazilian());
+        Local("delete from configuracao2");
+        Local("delete from produtoentrega");
+        Local("delete from entrega");
+        Local("delete from produto");
+        Local("delete from grupo");
+        Local("insert into grupo (codgrupo, nomegrupo) values (3, 'Lanches')");
+        Local("insert into produto (codproduto, codgrupo, descricao, tipo, quantidade) values "
+              "(1, 3, 'X-Burguer', 'Normal', 10), (2, null, 'Refri', 'Produto Baixar', 0)");
+        Local("insert into entrega (codentrega, status) values (7, 'Aberta'), (8, 'Aberta')");
+    }
+    void Config2(const QString& rotulo, bool multiLinha)
+    {
+        Local("delete from configuracao2");
+        Local(QString("insert into configuracao2 (codconfiguracao, identificacaoacrescimo, rest_quebrarlinhaobsitens) "
+                      "values (1, %1, %2)")
+                  .arg(rotulo.isNull() ? "null" : "'" + rotulo + "'", multiLinha ? "true" : "false"));
+    }
+    // An item row; returns its key.
+    int Item(int entrega, int produto, const QString& extra = QString(), const QString& valores = QString())
+    {
+        return Valor(QString("insert into produtoentrega (codentrega, codproduto, quantidade%1) values (%2, %3, 2%4) "
+                             "returning sequencia")
+                         .arg(extra)
+                         .arg(entrega)
+                         .arg(produto)
+                         .arg(valores))
+            .toInt();
+    }
+    QString Flags(int seq)
+    {
+        return Valor(QString("select format('%s %s %s %s %s', baixouestoque, coalesce(codproducao::text, '-'), "
+                             "quantidadeproduto, coalesce(codbaixar::text, '-'), voltouestoque) "
+                             "from produtoentrega where sequencia = %1")
+                         .arg(seq))
+            .toString();
+    }
+};
+
+struct Acr {
+    double quantidade;
+    const char* descricao;
+};
+
+TEST_F(ProdutoEntrega, TheNoteFoldsOptionsAndAddOnsInBothLayouts)
+{
+    const struct Caso {
+        const char* nome;
+        const char* rotulo;  // nullptr: the column is NULL
+        bool multiLinha;
+        const char* obs;
+        QList<const char*> opcoes;
+        QList<Acr> acrescimos;
+        const char* esperado;
+    } casos[] = {
+        {"blank note, nothing else", "", false, "  \t ", {}, {}, ""},
+        {"blank note, multi-line", "", true, "   ", {}, {}, ""},
+        {"one word", "", false, "sem cebola", {}, {}, "OBS: sem cebola\r\n"},
+        {"leading blanks kept", "", true, "  bem passado ", {}, {}, "OBS:   bem passado \r\n"},
+        {"single-line options, untrimmed", "", false, "", {" Grande", "Coca "}, {},
+         "OPÇÕES:  Grande, Coca \r\n"},
+        {"single-line, empty first option", "", false, "", {"", "Coca"}, {}, "OPÇÕES: Coca\r\n"},
+        {"single-line, empty middle option", "", false, "", {"A", "", "B"}, {}, "OPÇÕES: A, , B\r\n"},
+        {"multi-line options, trimmed", "", true, "", {" Grande ", "Coca"}, {},
+         "OPÇÕES: \r\n        Grande\r\n        Coca\r\n"},
+        {"blank label becomes ACRESC:", "   ", false, "", {}, {{1, "Bacon"}}, "ACRESC: 1 bacon\r\n"},
+        {"null label becomes ACRESC:", nullptr, false, "", {}, {{1, "Bacon"}}, "ACRESC: 1 bacon\r\n"},
+        {"label kept with its blanks", " Extra: ", false, "", {}, {{2, "OVO"}}, " Extra:  2 ovo\r\n"},
+        {"single-line add-ons, 2 and 2,5", "ADIC:", false, "", {}, {{2, "Bacon"}, {2.5, "Queijo Extra"}},
+         "ADIC: 2 bacon, 2,5 queijo extra\r\n"},
+        {"accented capitals stay", "ADIC:", false, "", {}, {{1, "PÃO ÁRABE"}}, "ADIC: 1 pÃo Árabe\r\n"},
+        {"multi-line add-ons", "ADIC:", true, "", {}, {{2, "Bacon"}, {0.5, "CHEDDAR"}},
+         "ADIC:\r\n        2 bacon\r\n        0,5 cheddar\r\n"},
+        {"all three, multi-line", "", true, "OBS", {"Média"}, {{3, "Catupiry"}},
+         "OBS: OBS\r\nOPÇÕES: \r\n        Média\r\nACRESC:\r\n        3 catupiry\r\n"},
+        {"all three, single-line", "", false, "x", {"P", "M"}, {{1, "A"}, {1, "B"}},
+         "OBS: x\r\nOPÇÕES: P, M\r\nACRESC: 1 a, 1 b\r\n"},
+    };
+    for (const Caso& c : casos) {
+        Config2(c.rotulo ? QString::fromUtf8(c.rotulo) : QString(), c.multiLinha);
+        TProdutoEntrega item;
+        item.Observacoes = QString::fromUtf8(c.obs);
+        for (const char* o : c.opcoes) {
+            auto op = std::make_unique<TOpcoesItens>();
+            op->Descricao = QString::fromUtf8(o);
+            item.Opcoes.Add(std::move(op));
+        }
+        for (const Acr& a : c.acrescimos) {
+            auto ac = std::make_unique<TAcrescimo>();
+            ac->Quantidade = a.quantidade;
+            ac->Descricao = QString::fromUtf8(a.descricao);
+            item.Acrescimos.Add(std::move(ac));
+        }
+        EXPECT_EQ(item.GetObsComAcrescimo(), QString::fromUtf8(c.esperado)) << c.nome;
+    }
+}
+
+TEST_F(ProdutoEntrega, AnEmptySecondSettingsTableRaises)
+{
+    TProdutoEntrega item;
+    item.Observacoes = "x";
+    EXPECT_THROW(item.GetObsComAcrescimo(), vt::Exception);
+}
+
+TEST_F(ProdutoEntrega, SavedAndReadBackWithItsJoinsAndEmptyLists)
+{
+    TProdutoEntrega item;
+    item.Codentrega = 7;
+    item.Codproduto = 1;
+    item.Quantidade = 1.5;
+    item.Observacoes = "OBS: x\r\n";
+    item.Acrescimos.Add(std::make_unique<TAcrescimo>());
+    PE::GetDao()->InsertOrUpdate(item, 0);
+    ASSERT_GT(item.Sequencia, 0);
+    EXPECT_EQ(item.Descricao, "X-Burguer");
+    EXPECT_EQ(item.Grupo, "Lanches");
+    EXPECT_EQ(item.StatusEntrega, "Aberta");
+    EXPECT_EQ(Valor(QString("select format('%s|%s|%s|%s', impressao is null, codproducao is null, codbaixar is null, "
+                            "observacoes) from produtoentrega where sequencia = %1")
+                        .arg(item.Sequencia))
+                  .toString(),
+              "t|t|t|OBS: x\r\n");
+
+    auto lido = PE::GetDao()->AddWhere("sequencia", item.Sequencia, vt::TCVWhere::twIgual).Find(0).First();
+    ASSERT_TRUE(lido);
+    EXPECT_EQ(lido->Tipo, "Normal");
+    EXPECT_EQ(lido->Codgrupo, 3);
+    EXPECT_EQ(lido->Acrescimos.Count(), 0);
+    EXPECT_EQ(lido->Opcoes.Count(), 0);
+}
+
+TEST_F(ProdutoEntrega, TheAdapterReadsAndWritesOnlyTheStockFlags)
+{
+    const int a = Item(7, 1, ", codproducao, quantidadeproduto, codbaixar, baixouestoque", ", 12, 2.5, 2, true");
+    const int acrescimo = Item(7, 2, ", sequenciaacrescimo", QString(", %1").arg(a));
+    const int cancelado = Item(7, 1, ", cancelado", ", true");
+    Item(8, 1);
+
+    auto op = PE::GetDadosEstoque(a);
+    EXPECT_EQ(op->Sequencia, a);
+    EXPECT_EQ(op->CodOperacao, 7);
+    EXPECT_EQ(op->CodProduto, 1);
+    EXPECT_EQ(op->Quantidade, 2);
+    EXPECT_TRUE(op->BaixouEstoque);
+    EXPECT_EQ(op->CodProducao, 12);
+    EXPECT_EQ(op->QuantidadeBaixar, 2.5);
+    EXPECT_EQ(op->QuantidadeProduto, 0);
+    EXPECT_EQ(op->CodBaixar, 2);
+    EXPECT_FALSE(op->VoltouEstoque);
+
+    // Written back as read, then with every number 0: 0 keys become NULL.
+    PE::SetDadosEstoque(*op);
+    EXPECT_EQ(Flags(a), "t 12 2.500 2 f");
+    op->CodProducao = 0;
+    op->CodBaixar = 0;
+    op->QuantidadeBaixar = 0;
+    op->VoltouEstoque = true;
+    PE::SetDadosEstoque(*op);
+    EXPECT_EQ(Flags(a), "t - 0.000 - t");
+
+    auto itens = PE::GetDadosEstoqueByCodEntrega(7);
+    QList<int> chaves;
+    for (const TOperacaoSaida& o : *itens)
+        chaves << o.Sequencia;
+    std::sort(chaves.begin(), chaves.end());
+    EXPECT_EQ(chaves, (QList<int>{a, acrescimo, cancelado}));
+
+    vt::SqlTrace::Recorder rec(false);
+    PE::GetDadosEstoque(a);
+    ASSERT_EQ(rec.Statements().size(), 1);
+    EXPECT_TRUE(rec.Statements()[0].contains(" limit 1")) << rec.Statements()[0].toStdString();
+    EXPECT_FALSE(rec.Statements()[0].contains("observacoes")) << rec.Statements()[0].toStdString();
+}
+
+TEST_F(ProdutoEntrega, MissingRowsReadAsZeroAndWriteNothing)
+{
+    const int orfao = Item(7, 1);
+    Local("delete from produto where codproduto = 1");  // the inner join hides the item now
+
+    for (int chave : {0, 999, orfao}) {
+        auto op = PE::GetDadosEstoque(chave);
+        EXPECT_EQ(op->Sequencia, 0) << chave;
+        EXPECT_EQ(op->CodProduto, 0) << chave;
+        EXPECT_FALSE(op->BaixouEstoque) << chave;
+    }
+    EXPECT_EQ(PE::GetDadosEstoqueByCodEntrega(0)->Count(), 0);
+    EXPECT_EQ(PE::GetDadosEstoqueByCodEntrega(8)->Count(), 0);
+
+    TOperacaoSaida op;
+    op.Sequencia = 999;
+    op.BaixouEstoque = true;
+    PE::SetDadosEstoque(op);
+    EXPECT_EQ(Valor("select count(*) from produtoentrega where baixouestoque").toInt(), 0);
+}
+
+} // namespace

@@ -1,0 +1,303 @@
+// The stock exit for delivery items on the suite's local database: every way of
+// lowering an item followed through return, second return, lowering again and
+// return with clearing; the settings that stop it; the refusals; and failures
+// inside an item's movement that leave balances, productions and flags as they
+// were, with and without a caller's transaction.
+#include "ConexaoLocalSuite.h"
+#include "SqlTrace.h"
+#include "vtEstoque.Producao.h"
+#include "vtEstoque.Saida.h"
+#include "vtException.h"
+
+#include <QRegularExpression>
+#include <functional>
+
+namespace {
+
+using TM = TTipoMovimentacao;
+
+QString Mensagem(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const vt::Exception& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+class EstoqueSaida : public testsupport::ConexaoLocalSuite {
+protected:
+    // Own products 1 (10), 8 (2), 9 (1.99996); "Produto Baixar" 2 linked to 20
+    // (0.5 a unit) and 3 without a link; "Acréscimo" 4 linked to 21 (2 a unit);
+    // composed 5 (recipe 22 x1, 23 x0.5), 6 (no recipe), 7 (recipe 22 x1, own 10).
+    void SetUp() override
+    {
+        ConexaoLocalSuite::SetUp();
+        Local("set client_min_messages = warning");
+        Local("delete from producaoproduto");
+        Local("delete from producao");
+        Local("delete from produtoentrega");
+        Local("delete from entrega");
+        Local("delete from produtoorigemfinal");
+        Local("delete from produto");
+        Local("delete from configuracao");
+        Local("insert into configuracao (utilizarbaixaestoquerestaurante, utilizabaixaautomaticacomposicao) "
+              "values (true, true)");
+        Local("insert into produto (codproduto, descricao, tipo, quantidade) values "
+              "(1, 'Own', 'Normal', 10), (8, 'Equal', 'Normal', 2), (9, 'Almost', 'Grade', 1.99996), "
+              "(2, 'Lata', 'Produto Baixar', 0), (3, 'Sem vinculo', 'Produto Baixar', 0), "
+              "(4, 'Bacon', 'Acréscimo', 0), (5, 'Lanche', 'Composto', 0), (6, 'Sem receita', 'Composto', 0), "
+              "(7, 'Pronto', 'Composto', 10), "
+              "(20, 'Fardo', 'Normal', 100), (21, 'Bacon kg', 'Normal', 100), (22, 'Pão', 'Normal', 100), "
+              "(23, 'Carne', 'Normal', 100), (24, 'Queijo', 'Normal', 0.5)");
+        Local("insert into produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) values "
+              "(20, 2, 0.5), (21, 4, 2), (22, 5, 1), (23, 5, 0.5), (22, 7, 1)");
+        Local("insert into entrega (codentrega, status) values (1, 'Aberta')");
+    }
+    void TearDown() override
+    {
+        Local("alter table produto drop constraint if exists teste_saldo");
+        ConexaoLocalSuite::TearDown();
+    }
+    int Item(int produto, const QString& quantidade, const QString& extra = QString(),
+             const QString& valores = QString())
+    {
+        return Valor(QString("insert into produtoentrega (codentrega, codproduto, quantidade%1) values (1, %2, %3%4) "
+                             "returning sequencia")
+                         .arg(extra)
+                         .arg(produto)
+                         .arg(quantidade, valores))
+            .toInt();
+    }
+    QString Saldos()
+    {
+        return Valor("select string_agg(format('%s=%s', codproduto, round(quantidade::numeric, 4)), ' ' "
+                     "order by codproduto) from produto")
+            .toString();
+    }
+    // Baixou, production (P or -), quantity lowered on the origin, origin, returned.
+    QString Flags(int seq)
+    {
+        return Valor(QString("select format('%s %s %s %s %s', baixouestoque, "
+                             "case when codproducao is null then '-' else 'P' end, "
+                             "quantidadeproduto, coalesce(codbaixar::text, '-'), voltouestoque) "
+                             "from produtoentrega where sequencia = %1")
+                         .arg(seq))
+            .toString();
+    }
+    // Balances, every production row and every item's flags, as one text.
+    QString Estado()
+    {
+        return Valor("select concat_ws(' / ', "
+                     "(select string_agg(format('%s=%s', codproduto, quantidade), ' ' order by codproduto) "
+                     "from produto), "
+                     "(select string_agg(to_jsonb(t)::text, ';' order by codproducao) from producao t), "
+                     "(select string_agg(to_jsonb(t)::text, ';' order by sequencia) from producaoproduto t), "
+                     "(select string_agg(format('%s %s %s %s %s %s', sequencia, baixouestoque, codproducao, "
+                     "quantidadeproduto, codbaixar, voltouestoque), ';' order by sequencia) from produtoentrega))")
+            .toString();
+    }
+    // A balance with the product's code replaced, in the text of Saldos().
+    static QString Com(QString saldos, const QStringList& trocas)
+    {
+        for (const QString& t : trocas) {
+            const QString cod = t.section('=', 0, 0);
+            saldos.replace(QRegularExpression("(^| )" + cod + "=[^ ]+"), "\\1" + t);
+        }
+        return saldos;
+    }
+    int Producoes(const QString& condicao = "true")
+    {
+        return Valor("select count(*) from producao where " + condicao).toInt();
+    }
+
+    std::shared_ptr<TvtEstoqueProducao> Producao = std::make_shared<TvtEstoqueProducao>();
+    TvtEstoqueSaida Saida{Producao};
+};
+
+TEST_F(EstoqueSaida, EveryWayOfLoweringIsReturnedExactlyAndLoweredAgain)
+{
+    const struct Caso {
+        const char* nome;
+        int produto;
+        const char* quantidade;
+        bool composicao;        // utilizabaixaautomaticacomposicao
+        QStringList baixado;    // balances after lowering
+        const char* flags;      // the item's flags after lowering
+        bool producao;
+    } casos[] = {
+        {"own product", 1, "3", true, {"1=7.0000"}, "t - 0.000 - f", false},
+        {"balance equal to the quantity", 8, "2", true, {"8=0.0000"}, "t - 0.000 - f", false},
+        {"1.99996 covers 2", 9, "2", true, {"9=0.0000"}, "t - 0.000 - f", false},
+        {"origin with a link", 2, "3", true, {"20=98.5000"}, "t - 1.500 20 f", false},
+        {"origin without a link", 3, "3", true, {"3=-3.0000"}, "t - 0.000 - f", false},
+        {"add-on through its link", 4, "1.5", true, {"21=97.0000"}, "t - 3.000 21 f", false},
+        {"composed, setting off", 5, "2", false, {"5=-2.0000"}, "t - 0.000 - f", false},
+        {"composed with a recipe", 5, "2", true, {"22=98.0000", "23=99.0000"}, "t P 0.000 - f", true},
+        {"composed without a recipe", 6, "2", true, {"6=-2.0000"}, "t - 0.000 - f", false},
+        {"composed with enough own balance", 7, "2", true, {"7=8.0000"}, "t - 0.000 - f", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Local("delete from producaoproduto");
+        Local("delete from producao");
+        Local("delete from produtoentrega");
+        Local(QString("update configuracao set utilizabaixaautomaticacomposicao = %1").arg(c.composicao ? "true" : "false"));
+        const int seq = Item(c.produto, c.quantidade);
+        const QString antes = Saldos();
+
+        Saida.BaixaItem(TM::tmEntrega, seq);
+        const QString baixado = Com(antes, c.baixado);
+        EXPECT_EQ(Saldos(), baixado);
+        EXPECT_EQ(Flags(seq), c.flags);
+        EXPECT_EQ(Producoes("status = 'Produzido' and codentrega = 1"), c.producao ? 1 : 0);
+
+        Saida.BaixaItem(TM::tmEntrega, seq);  // lowered already: nothing moves
+        EXPECT_EQ(Saldos(), baixado);
+
+        Saida.VoltaItem(TM::tmEntrega, seq, false);
+        EXPECT_EQ(Saldos(), antes);
+        EXPECT_EQ(Flags(seq), QString(c.flags).replace(QRegularExpression("f$"), "t"));
+        EXPECT_EQ(Producoes("status = 'Desfeito'"), c.producao ? 1 : 0);
+
+        Saida.VoltaItem(TM::tmEntrega, seq, false);  // returned already
+        Saida.BaixaItem(TM::tmEntrega, seq);         // returned rows are not lowered by BaixaItem
+        EXPECT_EQ(Saldos(), antes);
+
+        Saida.BaixaOperacaoQueJaVoltouEstoque(TM::tmEntrega, 1, false);
+        EXPECT_EQ(Saldos(), baixado);
+        EXPECT_EQ(Flags(seq), c.flags);
+
+        Saida.VoltaItem(TM::tmEntrega, seq, true);
+        EXPECT_EQ(Saldos(), antes);
+        EXPECT_EQ(Flags(seq), "f - 0.000 - f");
+        Saida.BaixaItem(TM::tmEntrega, seq);  // cleared: lowered afresh
+        EXPECT_EQ(Saldos(), baixado);
+        Saida.VoltaOperacao(TM::tmEntrega, 1, true);
+        EXPECT_EQ(Saldos(), antes);
+    }
+}
+
+TEST_F(EstoqueSaida, WithoutRestaurantLoweringNothingIsWritten)
+{
+    Local("update configuracao set utilizarbaixaestoquerestaurante = false");
+    const int seq = Item(1, "3");
+    const QString antes = Estado();
+    vt::SqlTrace::Recorder rec(false);
+    Saida.BaixaItem(TM::tmEntrega, seq);
+    EXPECT_EQ(Estado(), antes);
+    for (const QString& s : rec.Statements())
+        EXPECT_FALSE(s.startsWith("update", Qt::CaseInsensitive)) << s.toStdString();
+    EXPECT_TRUE(Saida.VerificarQuantidade(TM::tmEntrega, 1, 1000));
+}
+
+TEST_F(EstoqueSaida, ReturningTheDeliveryTakesAddOnAndCancelledRows)
+{
+    const int principal = Item(1, "1");
+    const int acrescimo = Item(4, "1", ", sequenciaacrescimo", QString(", %1").arg(principal));
+    const int cancelado = Item(2, "2", ", cancelado", ", true");
+    const QString antes = Saldos();
+    for (int seq : {principal, acrescimo, cancelado})
+        Saida.BaixaItem(TM::tmEntrega, seq);
+    EXPECT_EQ(Saldos(), Com(antes, {"1=9.0000", "20=99.0000", "21=98.0000"}));
+
+    {
+        vt::SqlTrace::Recorder rec(false);
+        Saida.VoltaOperacao(TM::tmEntrega, 0, false);
+        Saida.BaixaOperacaoQueJaVoltouEstoque(TM::tmEntrega, 0, false);
+        EXPECT_TRUE(rec.Statements().isEmpty()) << rec.Statements().join('\n').toStdString();
+    }
+    Saida.VoltaOperacao(TM::tmEntrega, 1, false);
+    EXPECT_EQ(Saldos(), antes);
+    for (int seq : {principal, acrescimo, cancelado})
+        EXPECT_TRUE(Flags(seq).startsWith("t ") && Flags(seq).endsWith(" t")) << Flags(seq).toStdString();
+    Saida.VoltaOperacao(TM::tmEntrega, 1, false);  // a second return moves nothing
+    EXPECT_EQ(Saldos(), antes);
+}
+
+TEST_F(EstoqueSaida, RefusalsMoveAndWriteNothing)
+{
+    const int nan = Item(1, "'NaN'");
+    const int orfao = Item(1, "1");
+    Local("update produtoentrega set codproduto = 999 where sequencia = " + QString::number(orfao));
+    const QString antes = Estado();
+
+    EXPECT_TRUE(Mensagem([&] { Saida.BaixaItem(TM::tmEntrega, nan); }).startsWith("Quantidade inválida"));
+    EXPECT_EQ(Mensagem([&] { Saida.BaixaItem(TM::tmEntrega, orfao); }),
+              QString("Item %1 (tmEntrega) não encontrado: sem o item, seu produto ou seu documento, o estoque não "
+                      "foi baixado")
+                  .arg(orfao));
+    EXPECT_EQ(Mensagem([&] { Saida.VoltaItem(TM::tmEntrega, orfao, true); }), "");
+    for (TM tipo : {TM::tmVenda, TM::tmPedido, TM::tmPedidoVenda, TM::tmCompra, TM::tmOrdemProducao})
+        EXPECT_TRUE(Mensagem([&] { Saida.BaixaItem(tipo, nan); }).startsWith("A saída de estoque não atende itens"));
+    EXPECT_EQ(Mensagem([&] { Saida.VoltaOperacao(TM::tmVenda, 1, false); }),
+              "A saída de estoque não atende itens do tipo tmVenda");
+    EXPECT_EQ(Estado(), antes);
+}
+
+TEST_F(EstoqueSaida, AFailureInsideAMovementLeavesEverythingAsBefore)
+{
+    // Each lowering drives a balance below zero part-way; the check refuses it.
+    Local("update produtoorigemfinal set codprodutoorigem = 24 where codprodutofinal = 5 and codprodutoorigem = 23");
+    const struct {
+        const char* nome;
+        int produto;
+        const char* quantidade;
+    } casos[] = {
+        {"own product", 1, "11"},
+        {"origin product", 2, "300"},
+        {"production, second ingredient", 5, "2"},
+    };
+    Local("alter table produto add constraint teste_saldo check (quantidade >= 0) not valid");
+    for (const auto& c : casos) {
+        for (bool dentro : {false, true}) {
+            SCOPED_TRACE(QString("%1, %2").arg(c.nome, dentro ? "inside a transaction" : "alone").toStdString());
+            Local("delete from produtoentrega");
+            const int seq = Item(c.produto, c.quantidade);
+            const QString antes = Estado();
+            if (dentro)
+                Conn.StartTransaction();
+            EXPECT_NE(Mensagem([&] { Saida.BaixaItem(TM::tmEntrega, seq); }), "");
+            if (dentro) {
+                // The caller's transaction is still usable after the failed item.
+                EXPECT_EQ(Valor("select count(*) from produtoentrega").toInt(), 1);
+                Conn.Commit();
+            }
+            EXPECT_EQ(Estado(), antes);
+        }
+    }
+}
+
+TEST_F(EstoqueSaida, AFailedReturnLeavesTheItemLowered)
+{
+    const int seq = Item(2, "4");
+    Saida.BaixaItem(TM::tmEntrega, seq);
+    Local("alter table produto add constraint teste_saldo check (quantidade <= 99) not valid");
+    const QString antes = Estado();
+    for (bool limpa : {false, true}) {
+        EXPECT_NE(Mensagem([&] { Saida.VoltaOperacao(TM::tmEntrega, 1, limpa); }), "");
+        EXPECT_EQ(Estado(), antes);
+    }
+}
+
+TEST_F(EstoqueSaida, VerificarQuantidadeByKind)
+{
+    Local("update produto set permitivendernegativo = (codproduto in (3, 6))");
+    const struct {
+        int produto;
+        double quantidade;
+        bool esperado;
+    } casos[] = {
+        {1, 10, true},  {1, 10.0001, false}, {9, 2, true},     {2, 200, true},   {2, 200.0002, false},
+        {3, 5, true},   {4, 50, true},       {4, 51, false},   {5, 200, false},  {5, 100, true},
+        {6, 5, true},   {7, 10, true},       {7, 100, true},   {7, 101, false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(Saida.VerificarQuantidade(TM::tmEntrega, c.produto, c.quantidade), c.esperado)
+            << c.produto << " x " << c.quantidade;
+    Local("update configuracao set estoquenegativo = true");
+    EXPECT_TRUE(Saida.VerificarQuantidade(TM::tmVenda, 1, 1000));
+}
+
+} // namespace
