@@ -727,3 +727,49 @@ CREATE TABLE emitente (
 );
 
 -- ==== Records: deliveries, payment rows, customers, issuing company (end) ====
+
+-- ================================================================ production
+-- Productions of composed products: the header (the product made, how much,
+-- when, its status and the document item that caused it) and one line per
+-- ingredient with the total it moved. Lines are deleted before their header.
+-- A purchase item's produtocompra.codproducao carries no foreign key to
+-- producao: undoing a purchased production deletes the header before the item
+-- row is written back.
+CREATE TABLE producao (
+  codproducao serial PRIMARY KEY,
+  data date,
+  codprodutogerado integer,
+  qtdproducao double precision DEFAULT 0,
+  status varchar(15),
+  naoalteraestoque boolean DEFAULT false,
+  codproducaomaquina integer,
+  codpedidovenda integer,
+  codvenda integer,
+  custototal double precision DEFAULT 0,
+  datafim date,
+  elaboradopor varchar(50),
+  aprovadopor varchar(50),
+  codloteproduto integer,
+  codpedido integer,
+  codentrega integer,
+  codcompra integer,
+  sequenciaitem integer,
+  tipoentrada boolean DEFAULT false,
+  codordemproducao integer
+);
+
+CREATE TABLE producaoproduto (
+  sequencia serial PRIMARY KEY,
+  codproducao integer,
+  codprodutoproducao integer,
+  quantidadeunt double precision DEFAULT 0,
+  quantidadetot double precision DEFAULT 0,
+  naoalteraestoque boolean DEFAULT false,
+  pesoporunidade double precision DEFAULT 0,
+  porcentagemcomposicao double precision DEFAULT 0,
+  codprodutoproducaomaquina integer,
+  codperdaprodutoproducaomaquina integer,
+  estoquesecundario boolean DEFAULT false
+);
+CREATE INDEX producaoproduto_producao ON producaoproduto (codproducao);
+-- ================================================================ end of production

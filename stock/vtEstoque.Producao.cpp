@@ -1,0 +1,172 @@
+#include "vtEstoque.Producao.h"
+
+#include "Controller.ProdutoOrigemFinal.h"
+#include "Controller.Producao.h"
+#include "Controller.ProducaoProduto.h"
+#include "Controller.SaldoProduto.h"
+#include "DBComponents.h"
+#include "DTO.OperacaoEntrada.h"
+#include "DTO.OperacaoSaida.h"
+#include "RoundABNT.h"
+#include "vtConexaoLocal.h"
+#include "vtException.h"
+
+namespace {
+
+using Receita = vt::TObjectList<TProdutoOrigemFinal>;
+// TController_SaldoProduto::AumentaQtd or DiminuiQtd.
+using Movimento = void (*)(int32_t CodProduto, double Quantidade);
+
+double Arredonda(double valor)
+{
+    return plat::RoundABNT(valor, 4);
+}
+
+[[noreturn]] void NaoSuportada()
+{
+    throw vt::Exception(QStringLiteral("Operação Não Suportada"));
+}
+
+// Read before anything is written, so an empty recipe leaves no trace.
+std::unique_ptr<Receita> ReceitaDe(int32_t CodProdutoFinal)
+{
+    auto receita = TController_ProdutoOrigemFinal::GetReceitaComposto(CodProdutoFinal);
+    if (receita->Count() == 0)
+        throw vt::Exception(QStringLiteral("Sem Itens na Composição"));
+    return receita;
+}
+
+TProducao Cabecalho(int32_t CodProdutoGerado, double Quantidade, bool TipoEntrada)
+{
+    TProducao cab;
+    cab.Data = vt::TDate(vt::Now().value);
+    cab.Codprodutogerado = CodProdutoGerado;
+    cab.Qtdproducao = Quantidade;
+    cab.Status = QStringLiteral("Produzido");
+    cab.TipoEntrada = TipoEntrada;
+    return cab;
+}
+
+void DocumentoDaSaida(TProducao& cab, TTipoMovimentacao Tipo, int32_t CodOperacao)
+{
+    switch (Tipo) {
+    case TTipoMovimentacao::tmVenda: cab.Codvenda = CodOperacao; return;
+    case TTipoMovimentacao::tmPedido: cab.Codpedido = CodOperacao; return;
+    case TTipoMovimentacao::tmEntrega: cab.Codentrega = CodOperacao; return;
+    case TTipoMovimentacao::tmOrdemProducao: cab.CodOrdemProducao = CodOperacao; return;
+    case TTipoMovimentacao::tmPedidoVenda:
+    case TTipoMovimentacao::tmCompra: break;
+    }
+    NaoSuportada();
+}
+
+// One line per recipe row, each saved before its ingredient moves by the line's
+// stored total.
+void ProduzLinhas(int32_t CodProducao, const Receita& receita, double Quantidade, Movimento move)
+{
+    for (const TProdutoOrigemFinal& item : receita) {
+        TProducaoProduto linha;
+        linha.Codproducao = CodProducao;
+        linha.Codprodutoproducao = item.Codprodutoorigem;
+        linha.Quantidadeunt = item.Quantidade;
+        linha.Quantidadetot = Arredonda(item.Quantidade * Quantidade);
+        TController_ProducaoProduto::Salvar(linha);
+        move(linha.Codprodutoproducao, linha.Quantidadetot);
+    }
+}
+
+// Each stored line moved back by its stored total, whatever the recipe is now.
+void VoltaLinhas(int32_t CodProducao, Movimento move)
+{
+    const auto linhas = TController_ProducaoProduto::GetItensProducao(CodProducao);
+    for (const TProducaoProduto& linha : *linhas)
+        move(linha.Codprodutoproducao, linha.Quantidadetot);
+}
+
+} // namespace
+
+int32_t TvtEstoqueProducao::CriarProducaoEntrada(TTipoMovimentacao Tipo, TOperacaoEntrada& Operacao)
+{
+    const auto receita = ReceitaDe(Operacao.CodProduto);
+    if (Tipo != TTipoMovimentacao::tmCompra)
+        NaoSuportada();
+    TProducao cab = Cabecalho(Operacao.CodProduto, Operacao.Quantidade, true);
+    cab.Codcompra = Operacao.CodOperacao;
+    cab.Sequenciaitem = Operacao.Sequencia;
+
+    const int32_t anterior = Operacao.CodProducao;
+    try {
+        plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+        TController_Producao::Salvar(cab);
+        Operacao.CodProducao = cab.Codproducao;
+        ProduzLinhas(cab.Codproducao, *receita, Operacao.Quantidade, &TController_SaldoProduto::AumentaQtd);
+        unidade.Commit();
+    } catch (...) {
+        // The production is gone with the unit; the record must not name it.
+        Operacao.CodProducao = anterior;
+        throw;
+    }
+    return cab.Codproducao;
+}
+
+int32_t TvtEstoqueProducao::CriarProducaoSaida(TTipoMovimentacao Tipo, const TOperacaoSaida& Operacao)
+{
+    const auto receita = ReceitaDe(Operacao.CodProduto);
+    TProducao cab = Cabecalho(Operacao.CodProduto, Operacao.Quantidade, false);
+    DocumentoDaSaida(cab, Tipo, Operacao.CodOperacao);
+    cab.Sequenciaitem = Operacao.Sequencia;
+
+    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+    TController_Producao::Salvar(cab);
+    ProduzLinhas(cab.Codproducao, *receita, Operacao.Quantidade, &TController_SaldoProduto::DiminuiQtd);
+    unidade.Commit();
+    return cab.Codproducao;
+}
+
+void TvtEstoqueProducao::VoltaProducaoEntrada(int32_t CodProducao)
+{
+    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+    VoltaLinhas(CodProducao, &TController_SaldoProduto::DiminuiQtd);
+    // Lines first: none may name a header that is gone.
+    TController_ProducaoProduto::DeleteByCodProducao(CodProducao);
+    TController_Producao::Delete(CodProducao);
+    unidade.Commit();
+}
+
+void TvtEstoqueProducao::VoltaProducaoSaida(int32_t CodProducao)
+{
+    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+    VoltaLinhas(CodProducao, &TController_SaldoProduto::AumentaQtd);
+    TController_Producao::AtualizaStatus(CodProducao, QStringLiteral("Desfeito"));
+    unidade.Commit();
+}
+
+bool TvtEstoqueProducao::VerificaQuantidade(int32_t CodprodutoFinal, double Quantidade)
+{
+    const auto receita = ReceitaDe(CodprodutoFinal);
+    for (const TProdutoOrigemFinal& item : *receita) {
+        if (item.Permitivendernegativo)
+            continue;
+        if (Arredonda(item.QtdOrigem) < Arredonda(item.Quantidade * Quantidade))
+            return false;
+    }
+    return true;
+}
+
+bool TvtEstoqueProducao::PossuiReceita(int32_t CodProdutoFinal)
+{
+    return TController_ProdutoOrigemFinal::PossuiReceita(CodProdutoFinal);
+}
+
+int32_t TvtEstoqueProducao::CriarProducaoAvulsa(int32_t CodprodutoFinal, double Quantidade)
+{
+    const auto receita = ReceitaDe(CodprodutoFinal);
+    TProducao cab = Cabecalho(CodprodutoFinal, Quantidade, false);
+
+    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+    TController_Producao::Salvar(cab);
+    ProduzLinhas(cab.Codproducao, *receita, Quantidade, &TController_SaldoProduto::DiminuiQtd);
+    TController_SaldoProduto::AumentaQtd(CodprodutoFinal, Quantidade);
+    unidade.Commit();
+    return cab.Codproducao;
+}
