@@ -2,7 +2,7 @@
 // each product kind raised its own way and taken back exactly, an item raised
 // once, the refusals and failures that leave every balance and row as before, and
 // whole purchases.
-#include "ConexaoLocalSuite.h"
+#include "ProdutoCompraSuite.h"
 #include "SqlTrace.h"
 #include "vtEstoque.Entrada.h"
 #include "vtEstoque.Producao.h"
@@ -38,14 +38,14 @@ QStringList Escritas(const vt::SqlTrace::Recorder& rec)
     return escritas;
 }
 
-class EstoqueEntrada : public testsupport::ConexaoLocalSuite {
+class EstoqueEntrada : public ProdutoCompraSuite {
 protected:
     // 4 ("Produto Baixar") and 5 ("Acréscimo") are linked to origin 3; 6 is a
     // "Produto Baixar" without a link; 7 is composed of 8 (0.5 a unit) and 9 (2);
     // 10 is composed without a recipe. Fiscal code 1 keeps items out of stock.
     void SetUp() override
     {
-        ConexaoLocalSuite::SetUp();
+        ProdutoCompraSuite::SetUp();
         Local("set client_min_messages = warning");
         Local("delete from producaoproduto; delete from producao; delete from produtoorigemfinal; "
               "delete from produto; delete from produtocompra; delete from cfop");
@@ -61,7 +61,7 @@ protected:
     void TearDown() override
     {
         Local("drop trigger if exists teste_falha on produtocompra");
-        ConexaoLocalSuite::TearDown();
+        ProdutoCompraSuite::TearDown();
     }
 
     void Item(int cod, int compra, int produto, double quantidade, const QString& cfop = "null")
@@ -78,15 +78,6 @@ protected:
     {
         return Valor("select string_agg(format('%s=%s', codproduto, quantidade), ' ' order by codproduto) "
                      "from produto")
-            .toString();
-    }
-    // subiuestoque:codbaixarnoestoque:quantidadebaixar:codproducao, NULL as "-".
-    QString Colunas(int cod)
-    {
-        return Valor(QString("select concat_ws(':', coalesce(subiuestoque::text, '-'), "
-                             "coalesce(codbaixarnoestoque::text, '-'), coalesce(quantidadebaixar::text, '-'), "
-                             "coalesce(codproducao::text, '-')) from produtocompra where codprodutocompra = %1")
-                         .arg(cod))
             .toString();
     }
     // The balances and every row of the item and production tables, as one text.
@@ -226,13 +217,16 @@ TEST_F(EstoqueEntrada, AFiscalCodeThatKeepsStockOutIsSkippedAndCodeZeroAsksForNo
     EXPECT_EQ(Saldos(), SaldosIniciais);
     EXPECT_EQ(Colunas(701), antes);
 
-    Entrada.SobeItem(TM::tmCompra, 702);
+    {
+        vt::SqlTrace::Recorder rec(false);
+        Entrada.SobeItem(TM::tmCompra, 702);
+        EXPECT_EQ(rec.Statements().filter("cfop cf").size(), 1);
+    }
     EXPECT_EQ(Colunas(702), "true:0:0:-");
     {
         vt::SqlTrace::Recorder rec(false);
         Entrada.SobeItem(TM::tmCompra, 703);
-        for (const QString& s : rec.Statements())
-            EXPECT_FALSE(s.contains("cfop cf")) << s.toStdString();
+        EXPECT_EQ(rec.Statements().filter("cfop cf"), QStringList{});
     }
     EXPECT_EQ(Colunas(703), "true:0:0:-");
     EXPECT_DOUBLE_EQ(Valor("select quantidade from produto where codproduto = 1").toDouble(), 17);

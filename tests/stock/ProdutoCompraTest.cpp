@@ -1,19 +1,19 @@
 // The purchase items' stock adapter on the suite's local database: the nine
 // columns it reads into a record (NULL as 0 or false), a purchase's items, and the
 // write-back that touches only the four stock columns.
-#include "ConexaoLocalSuite.h"
 #include "Controller.ProdutoCompra.h"
+#include "ProdutoCompraSuite.h"
 #include "SqlTrace.h"
 
 namespace {
 
 using PC = TController_ProdutoCompra;
 
-class ProdutoCompra : public testsupport::ConexaoLocalSuite {
+class ProdutoCompra : public ProdutoCompraSuite {
 protected:
     void SetUp() override
     {
-        ConexaoLocalSuite::SetUp();
+        ProdutoCompraSuite::SetUp();
         Local("delete from produtocompra");
         // 11 and 12 belong to purchase 7, 13 to purchase 8; 12's stock columns are NULL.
         Local("insert into produtocompra (codprodutocompra, codcompra, codproduto, codcfop, quantidade, "
@@ -27,15 +27,6 @@ protected:
     {
         return Valor(QString("select (to_jsonb(p) - 'subiuestoque' - 'codbaixarnoestoque' - 'quantidadebaixar' "
                              "- 'codproducao')::text from produtocompra p where codprodutocompra = %1")
-                         .arg(cod))
-            .toString();
-    }
-    // subiuestoque:codbaixarnoestoque:quantidadebaixar:codproducao, NULL as "-".
-    QString Estoque(int cod)
-    {
-        return Valor(QString("select concat_ws(':', coalesce(subiuestoque::text, '-'), "
-                             "coalesce(codbaixarnoestoque::text, '-'), coalesce(quantidadebaixar::text, '-'), "
-                             "coalesce(codproducao::text, '-')) from produtocompra where codprodutocompra = %1")
                          .arg(cod))
             .toString();
     }
@@ -117,7 +108,7 @@ TEST_F(ProdutoCompra, TheWriteBackSetsOnlyTheFourStockColumnsWithProductionZeroA
         op.QuantidadeBaixar = c.quantidadeBaixar;
         op.CodProducao = c.codProducao;
         PC::SetDadosEstoque(op);
-        EXPECT_EQ(Estoque(c.chave), c.esperado) << c.chave;
+        EXPECT_EQ(Colunas(c.chave), c.esperado) << c.chave;
         EXPECT_EQ(SemEstoque(c.chave), antes) << c.chave;
     }
 }
@@ -125,7 +116,7 @@ TEST_F(ProdutoCompra, TheWriteBackSetsOnlyTheFourStockColumnsWithProductionZeroA
 TEST_F(ProdutoCompra, ARowOfNullsReadAndWrittenBackUnchangedEndsAsFalseAndZeros)
 {
     PC::SetDadosEstoque(*PC::GetDadosEstoque(12));
-    EXPECT_EQ(Estoque(12), "false:0:0:-");
+    EXPECT_EQ(Colunas(12), "false:0:0:-");
 }
 
 TEST_F(ProdutoCompra, AWriteBackForAKeyNoRowHasChangesNothing)
