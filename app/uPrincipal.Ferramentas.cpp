@@ -1,6 +1,8 @@
-// The main window's menu commands that open the tool windows.
+// The main window's menu commands that open the settings dialog and the list
+// of platform items without a local product.
 #include "UDM1.h"
 #include "uConfiguracao.h"
+#include "uListaItensSiteSemVinculo.h"
 #include "uPrincipal.h"
 #include "uUteis.h"
 
@@ -30,4 +32,15 @@ void TFPrincipal::ParmetrosDoSistema1Click()
     pnlBadgeProdutos->setVisible(!semProdutos);
     lblDescProdutos->setVisible(!semProdutos);
     AtualizarVisualContador();
+}
+
+void TFPrincipal::miItensSemVinculoClick()
+{
+    if (user_id <= 0) {
+        TUteis::Alerta(QStringLiteral("Faça o login nas configurações antes de listar os itens."), TAPressioneESC);
+        return;
+    }
+    reconectarnuvem();
+    TFListaItensSiteSemVinculo lista(*this);
+    lista.exec();
 }
