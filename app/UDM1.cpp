@@ -40,7 +40,9 @@ TDM1::TDM1()
         "select delivery_usar_restaurante, delivery_nao_atualizar_produtos, delivery_nao_atualizar_pedidos, "
         "identificacaoacrescimo, aceitarpedidodeliveryrestauranteautomatico, zerasequenciadiariadeliveryerestaurante, "
         "importardositeesalvarcomofechada, importaremandamento, importaraberto, importarfinalizado, "
-        "naoimprimirimportacaodelivery from configuracao2"));
+        "naoimprimirimportacaodelivery, codconfiguracao from configuracao2"));
+    QConfiguracao2.UpdatingTable = QStringLiteral("configuracao2");
+    QConfiguracao2.KeyFields = {QStringLiteral("codconfiguracao")};
 
     QVerificar_ws_pedidos.SetConnection(&DMConexaoNuvem);
     QVerificar_ws_pedidos.SetSQL(QString::fromUtf8(kSqlPedidosPendentes));

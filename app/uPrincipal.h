@@ -114,6 +114,10 @@ public:
     void pnlBadgeProdutosClick();
     void btnEnviarNuvemClick();
     void miPularPedidoClick();
+    // The settings dialog, then a login that tells its outcome.
+    void ParmetrosDoSistema1Click();
+    // The list of platform items without a local product.
+    void miItensSemVinculoClick();
 
     // Components, named as the operator's manual and the tests know them.
     TDBGridC* DBGridC1 = nullptr;

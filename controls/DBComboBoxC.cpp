@@ -2,7 +2,15 @@
 
 #include <QFocusEvent>
 
-TDBComboBoxC::TDBComboBoxC(QWidget* parent) : QComboBox(parent) {}
+TDBComboBoxC::TDBComboBoxC(QWidget* parent) : QComboBox(parent)
+{
+    connect(this, &QComboBox::activated, this, [this](int i) { FLigacao.Gravar(itemText(i)); });
+}
+
+void TDBComboBoxC::SetDataSource(plat::TDataSource* source, const QString& campo)
+{
+    FLigacao.Ligar(source, campo, [this](const QVariant& v) { setCurrentIndex(findText(TLigacaoCampo::Texto(v))); });
+}
 
 void TDBComboBoxC::Set_01Obrigatorio(bool value)
 {

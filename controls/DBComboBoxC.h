@@ -1,5 +1,6 @@
 #pragma once
 // The program's combo box: marks its caption label.
+#include "LigacaoCampo.h"
 #include "TituloControle.h"
 
 #include <QComboBox>
@@ -9,6 +10,11 @@ class TDBComboBoxC : public QComboBox {
     Q_OBJECT
 public:
     explicit TDBComboBoxC(QWidget* parent = nullptr);
+
+    // Shows the field's text among the items (none selected when it is not
+    // one of them) and writes the operator's choice into the cached edit.
+    void SetDataSource(plat::TDataSource* source, const QString& campo);
+    const TLigacaoCampo& Ligacao() const { return FLigacao; }
 
     bool _01Obrigatorio() const { return FObrigatorio; }
     void Set_01Obrigatorio(bool value);
@@ -25,4 +31,5 @@ protected:
 private:
     TTituloControle FTitulo;
     bool FObrigatorio = false;
+    TLigacaoCampo FLigacao;
 };

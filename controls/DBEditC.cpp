@@ -3,7 +3,20 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
-TDBEditC::TDBEditC(QWidget* parent) : QLineEdit(parent) {}
+TDBEditC::TDBEditC(QWidget* parent) : QLineEdit(parent)
+{
+    // Only the operator's typing is written; showing the field is not an edit.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) { FLigacao.GravarTexto(t); });
+}
+
+void TDBEditC::SetDataSource(plat::TDataSource* source, const QString& campo)
+{
+    FLigacao.Ligar(source, campo, [this](const QVariant& v) {
+        const QString t = TLigacaoCampo::Texto(v);
+        if (t != text())
+            setText(t);
+    });
+}
 
 void TDBEditC::Set_01Obrigatorio(bool value)
 {

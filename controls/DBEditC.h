@@ -1,5 +1,6 @@
 #pragma once
 // The program's edit: marks its caption label and can take digits only.
+#include "LigacaoCampo.h"
 #include "TituloControle.h"
 
 #include <QLineEdit>
@@ -9,6 +10,10 @@ class TDBEditC : public QLineEdit {
     Q_OBJECT
 public:
     explicit TDBEditC(QWidget* parent = nullptr);
+
+    // Shows the field and writes what is typed into the query's cached edit.
+    void SetDataSource(plat::TDataSource* source, const QString& campo);
+    const TLigacaoCampo& Ligacao() const { return FLigacao; }
 
     bool _01Obrigatorio() const { return FObrigatorio; }
     void Set_01Obrigatorio(bool value);
@@ -32,4 +37,5 @@ protected:
 private:
     TTituloControle FTitulo;
     bool FObrigatorio = false;
+    TLigacaoCampo FLigacao;
 };

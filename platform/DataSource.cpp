@@ -116,6 +116,8 @@ QVariant TDataSource::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
     const QVariant v = FQuery->ValueAt(index.row(), FieldIndex(index.column()));
+    if (!FColumns.isEmpty() && FColumns.value(index.column()).DisplayText && v.isValid() && !v.isNull())
+        return FColumns.value(index.column()).DisplayText(v);
     if (v.metaType().id() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     if (v.metaType().id() == QMetaType::Bool)

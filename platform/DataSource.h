@@ -3,6 +3,7 @@
 // row and the query's cursor together, in both directions.
 #include "DBComponents.h"
 #include <QAbstractTableModel>
+#include <functional>
 
 class QTableView;
 
@@ -13,6 +14,8 @@ struct TGridColumn {
     QString Title;
     int Width = -1;  // pixels; -1 leaves the view's default
     bool TitleBold = false;
+    // The text of a value that is not null (none: the value as it is).
+    std::function<QString(const QVariant&)> DisplayText = nullptr;
 };
 
 class TDataSource : public QAbstractTableModel {

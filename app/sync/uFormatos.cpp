@@ -28,3 +28,23 @@ QString CortarTexto(const QString& texto, int tamanho)
         --n;
     return texto.left(n);
 }
+
+QString FormatarValor(double valor)
+{
+    const vt::FormatSettings fs = vt::FormatSettings::regional();
+    QString texto = vt::FloatToStrFixed(valor, 2, fs);
+    const bool negativo = texto.startsWith(u'-');
+    if (negativo)
+        texto.remove(0, 1);
+    const qsizetype virgula = texto.indexOf(fs.DecimalSeparator);
+    for (qsizetype i = (virgula < 0 ? texto.size() : virgula) - 3; i > 0; i -= 3)
+        texto.insert(i, fs.ThousandSeparator);
+    return negativo ? u'-' + texto : texto;
+}
+
+QString TextoPreco(const QVariant& valor)
+{
+    bool numero = false;
+    const double d = valor.toDouble(&numero);
+    return numero ? QStringLiteral("R$ ") + FormatarValor(d) : valor.toString();
+}

@@ -2,6 +2,7 @@
 // The date-time texts the operator reads.
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 // "dd/mm/yyyy hh:nn:ss": the memo's stamps.
 QString CarimboMemo(const QDateTime& dt);
@@ -13,3 +14,8 @@ QString DataHoraPadrao(const QDateTime& dt);
 // At most `tamanho` characters, never splitting a character outside the basic
 // plane in two.
 QString CortarTexto(const QString& texto, int tamanho);
+
+// "#,##0.00" in the regional form: thousands grouped, two decimals ("1.234,50").
+QString FormatarValor(double valor);
+// A price cell: "R$ #,##0.00" when the value is a number, else as it is.
+QString TextoPreco(const QVariant& valor);

@@ -1,5 +1,6 @@
 // The program's input controls and grid, driven offscreen with real keys
 // and clicks; the grid's rows come from a real PostgreSQL query.
+#include "DBCheckBox.h"
 #include "DBComboBoxC.h"
 #include "DBComponents.h"
 #include "DBEditC.h"
@@ -273,6 +274,70 @@ TEST_F(Grade, LookupLimparClearsTheKeyAndTheBoundField)
     EXPECT_EQ(mudou, 2);
     EXPECT_TRUE(query->FieldByName("valor").IsNull());
     EXPECT_EQ(query->GetState(), TDBQuery::State::Edit);
+}
+
+// Bound controls show the current row's field, follow the cursor, and put
+// what the operator types or clicks into the cached edit only: the table
+// changes when the edits are applied, and cancelling them shows the old values.
+TEST_F(Grade, BoundControlsShowTheFieldAndWriteIntoTheCachedEdit)
+{
+    TDBEditC nome, valor;
+    TDBComboBoxC combo;
+    combo.addItems({"Ana", "Bruno", "Carla"});
+    TDBCheckBox ativo("Ativo");
+    nome.SetDataSource(&ds, "nome");
+    valor.SetDataSource(&ds, "valor");
+    combo.SetDataSource(&ds, "nome");
+    ativo.SetDataSource(&ds, "ativo");
+    for (QWidget* w : {static_cast<QWidget*>(&nome), static_cast<QWidget*>(&valor), static_cast<QWidget*>(&combo),
+                       static_cast<QWidget*>(&ativo)})
+        w->show();
+
+    EXPECT_EQ(nome.text(), "Bruno");
+    EXPECT_EQ(valor.text(), "30");
+    EXPECT_EQ(combo.currentText(), "Bruno");
+    EXPECT_TRUE(ativo.isChecked());
+
+    query->SetRecNo(3);  // Davi: no such item, no value
+    EXPECT_EQ(nome.text(), "Davi");
+    EXPECT_EQ(valor.text(), "");
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_FALSE(ativo.isChecked());
+
+    query->SetRecNo(1);  // Ana
+    nome.selectAll();
+    QTest::keyClicks(&nome, "Alice");
+    valor.selectAll();
+    QTest::keyClicks(&valor, "12");
+    QTest::mouseClick(&ativo, Qt::LeftButton);
+    EXPECT_EQ(query->GetState(), TDBQuery::State::Edit);
+    EXPECT_EQ(query->FieldByName("nome").AsString(), "Alice");
+    EXPECT_EQ(query->FieldByName("valor").AsInteger(), 12);
+    EXPECT_TRUE(query->FieldByName("ativo").AsBoolean());
+    TDBQuery ler(&conn);
+    ler.SetSQL("select nome, valor, ativo from t_grade where id = 2");
+    ler.Open();
+    EXPECT_EQ(ler.FieldByName("nome").AsString(), "Ana");
+
+    // The combo's choice goes in by the operator's pick.
+    combo.setFocus();
+    QTest::keyClick(&combo, Qt::Key_Down);
+    EXPECT_EQ(query->FieldByName("nome").AsString(), combo.currentText());
+    const QString escolhido = combo.currentText();
+
+    query->ApplyUpdates();
+    ler.Refresh();
+    EXPECT_EQ(ler.FieldByName("nome").AsString(), escolhido);
+    EXPECT_EQ(ler.FieldByName("valor").AsInteger(), 12);
+    EXPECT_TRUE(ler.FieldByName("ativo").AsBoolean());
+
+    // Emptying a number field stores null; cancelled edits show the stored values again.
+    valor.selectAll();
+    QTest::keyClick(&valor, Qt::Key_Backspace);
+    EXPECT_TRUE(query->FieldByName("valor").IsNull());
+    query->CancelUpdates();
+    EXPECT_EQ(valor.text(), "12");
+    EXPECT_EQ(nome.text(), escolhido);
 }
 
 }

@@ -1,0 +1,237 @@
+#include "uConfiguracao.h"
+
+#include "DBCheckBox.h"
+#include "DBComboBoxC.h"
+#include "DBEditC.h"
+#include "DataSource.h"
+#include "Prompt.h"
+#include "UDM1.h"
+#include "uAcoesPlataforma.h"
+#include "uPrincipal.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TFConfiguracao* FConfiguracao = nullptr;
+
+TFConfiguracao::TFConfiguracao(TFPrincipal& principal, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), FPrincipal(principal)
+{
+    setObjectName(QStringLiteral("FConfiguracao"));
+    setWindowTitle(QStringLiteral("Configuração"));
+    dsConfiguracao = new plat::TDataSource(this);
+    dsConfiguracao->SetDataSet(&DM1->QConfiguracao);
+    dsConfiguracao2 = new plat::TDataSource(this);
+    dsConfiguracao2->SetDataSet(&DM1->QConfiguracao2);
+    CriarComponentes();
+    setFixedSize(295, 615);
+}
+
+TFConfiguracao::~TFConfiguracao() = default;
+
+namespace {
+
+TDBEditC* Edit(plat::TDataSource* ds, const char* campo, QWidget* pai)
+{
+    auto* e = new TDBEditC(pai);
+    e->setObjectName(QString::fromLatin1(campo));
+    e->SetDataSource(ds, QString::fromLatin1(campo));
+    return e;
+}
+
+TDBCheckBox* Check(plat::TDataSource* ds, const QString& texto, const char* campo, QWidget* pai)
+{
+    auto* c = new TDBCheckBox(texto, pai);
+    c->setObjectName(QString::fromLatin1(campo));
+    c->SetDataSource(ds, QString::fromLatin1(campo));
+    return c;
+}
+
+// A caption label above its control, as the control's title.
+void Rotulado(QVBoxLayout* l, const QString& texto, TDBEditC* e)
+{
+    auto* rotulo = new QLabel(texto);
+    rotulo->setBuddy(e);
+    e->Set_02Titulo(rotulo);
+    l->addWidget(rotulo);
+    l->addWidget(e);
+}
+
+}
+
+void TFConfiguracao::CriarComponentes()
+{
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setSpacing(4);
+
+    auto* login = new QGroupBox(QStringLiteral("Dados de Login"), this);
+    auto* l1 = new QVBoxLayout(login);
+    Rotulado(l1, QStringLiteral("Usuário"), Edit(dsConfiguracao, "delivery_usuario", login));
+    TDBEditC* senha = Edit(dsConfiguracao, "delivery_senha", login);
+    // Never shown, and never copied out.
+    senha->setEchoMode(QLineEdit::Password);
+    Rotulado(l1, QStringLiteral("Senha"), senha);
+    Rotulado(l1, QStringLiteral("Nome Banco"), Edit(dsConfiguracao, "delivery_nomebanco", login));
+    l1->addWidget(Check(dsConfiguracao, QStringLiteral("Entrar Em Produção"), "delivery_producao", login));
+    BitBtn1 = new QPushButton(QStringLiteral("Testar Login"), login);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    l1->addWidget(BitBtn1);
+    raiz->addWidget(login);
+
+    auto* reserva = new QGroupBox(QStringLiteral("Reserva de Quantidade"), this);
+    auto* l2 = new QVBoxLayout(reserva);
+    auto* rotuloTipo = new QLabel(QStringLiteral("Tipo Reserva"), reserva);
+    auto* tipo = new TDBComboBoxC(reserva);
+    tipo->setObjectName(QStringLiteral("delivery_tiporeserva"));
+    tipo->addItems({QStringLiteral("VALOR"), QStringLiteral("PORCENTAGEM")});
+    tipo->Set_02Titulo(rotuloTipo);
+    tipo->SetDataSource(dsConfiguracao, QStringLiteral("delivery_tiporeserva"));
+    l2->addWidget(rotuloTipo);
+    l2->addWidget(tipo);
+    TDBEditC* qtd = Edit(dsConfiguracao, "delivery_qtdreserva", reserva);
+    qtd->setToolTip(QStringLiteral(
+        "Descontar uma % ou um valor especifico da quantidade te todos itens a serem enviados ao site"));
+    Rotulado(l2, QStringLiteral("Reserva"), qtd);
+    raiz->addWidget(reserva);
+
+    auto* tempos = new QGroupBox(QStringLiteral("Tempo de Atualização em Milesegundos"), this);
+    auto* l3 = new QVBoxLayout(tempos);
+    Rotulado(l3, QStringLiteral("Cadastros "), Edit(dsConfiguracao, "delivery_tempoverificacao", tempos));
+    Rotulado(l3, QStringLiteral("Importar Pedidos"), Edit(dsConfiguracao, "delivery_tempoverificacaopedido", tempos));
+    raiz->addWidget(tempos);
+
+    auto* dias = new QGroupBox(QStringLiteral("Dias Sem Mov. para Não Enviar"), this);
+    auto* l4 = new QVBoxLayout(dias);
+    TDBEditC* edtDias = Edit(dsConfiguracao, "delivery_diassemmovimentacaonaoenviar", dias);
+    edtDias->setToolTip(QStringLiteral("Irá enviar para o cadstro de produtos todos os itens que não estão sendo "
+                                       "movimentados pelo número de dias deste campo."));
+    l4->addWidget(edtDias);
+    raiz->addWidget(dias);
+
+    BitBtn2 = new QPushButton(QStringLiteral("Passar Enviado"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setToolTip(QStringLiteral("Passar Todos Para Enviado"));
+    raiz->addWidget(BitBtn2);
+
+    auto* config = new QGroupBox(QStringLiteral("Configurações "), this);
+    auto* l5 = new QVBoxLayout(config);
+    const struct {
+        const char* texto;
+        const char* campo;
+    } checks[] = {
+        {"Não Atualizar Cadastros Categoria/Produto", "delivery_nao_atualizar_produtos"},
+        {"Não Atualizar Pedidos", "delivery_nao_atualizar_pedidos"},
+        {"Utilizar Modo Restaurante", "delivery_usar_restaurante"},
+        {"Utilizar Sequência Diaria Vinda do Site", "zerasequenciadiariadeliveryerestaurante"},
+        {"Importar e Salvar Com Status Fechada Restaurante", "importardositeesalvarcomofechada"},
+        {"Importar Pedido Aberto Para Restaurante", "importaraberto"},
+        {"Importar Pedido Em Andamento Para Restaurante", "importaremandamento"},
+        {"Importar Pedido Finalizado Para Restaurante", "importarfinalizado"},
+        {"Não Imprimir  Ao Importar Para Restaurante", "naoimprimirimportacaodelivery"},
+    };
+    for (const auto& c : checks)
+        l5->addWidget(Check(dsConfiguracao2, QString::fromUtf8(c.texto), c.campo, config));
+    raiz->addWidget(config);
+
+    auto* rodape = new QHBoxLayout;
+    PngBitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Gravar"), this);
+    PngBitBtn1->setObjectName(QStringLiteral("PngBitBtn1"));
+    PngBitBtn2 =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelar"), this);
+    PngBitBtn2->setObjectName(QStringLiteral("PngBitBtn2"));
+    for (QPushButton* b : {PngBitBtn1, PngBitBtn2}) {
+        b->setAutoDefault(false);
+        rodape->addWidget(b);
+    }
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+    raiz->addLayout(rodape);
+
+    connect(PngBitBtn1, &QPushButton::clicked, this, [this] { PngBitBtn1Click(); });
+    connect(PngBitBtn2, &QPushButton::clicked, this, [this] { PngBitBtn2Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+}
+
+void TFConfiguracao::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFConfiguracao::FormShow()
+{
+    FPrincipal.DesativarTimersOperacionais();
+    FPrincipal.tmrPausarAposErro->stop();
+    for (plat::TDBQuery* q : {&DM1->QConfiguracao, &DM1->QConfiguracao2})
+        if (q->Active() && !q->IsEmpty())
+            q->Edit();
+}
+
+void TFConfiguracao::ErroNoPrograma(const std::exception& e)
+{
+    FPrincipal.AppEvents1Exception(plat::ErrorMessage(e));
+}
+
+void TFConfiguracao::PngBitBtn1Click()
+{
+    try {
+        for (plat::TDBQuery* q : {&DM1->QConfiguracao, &DM1->QConfiguracao2})
+            if (q->Active())
+                q->ApplyUpdates();
+    } catch (const std::exception& e) {
+        // Not stored: the dialog stays open with the edits.
+        ErroNoPrograma(e);
+        return;
+    }
+    FGravado = true;
+    accept();
+}
+
+void TFConfiguracao::PngBitBtn2Click()
+{
+    reject();
+}
+
+void TFConfiguracao::done(int r)
+{
+    if (FFechado) {
+        QDialog::done(r);
+        return;
+    }
+    FFechado = true;
+    // Only "Gravar" stores: any other way out leaves no edit pending.
+    if (!FGravado)
+        for (plat::TDBQuery* q : {&DM1->QConfiguracao, &DM1->QConfiguracao2})
+            if (q->Active())
+                q->CancelUpdates();
+    QDialog::done(r);
+    FPrincipal.inicio();
+}
+
+void TFConfiguracao::BitBtn1Click()
+{
+    const QString usuario = findChild<TDBEditC*>(QStringLiteral("delivery_usuario"))->text();
+    const QString senha = findChild<TDBEditC*>(QStringLiteral("delivery_senha"))->text();
+    if (FPrincipal.Login(usuario, senha, false))
+        plat::Prompt().ShowMessage(QStringLiteral("Login efetuado com sucesso!"));
+    else
+        plat::Prompt().ShowMessage(QStringLiteral("Não foi possível realizar Login!"));
+}
+
+void TFConfiguracao::BitBtn2Click()
+{
+    try {
+        TAcoesPlataforma::PassarEnviado(DM1->DMConexaoNuvem, FPrincipal.user_id);
+    } catch (const std::exception& e) {
+        ErroNoPrograma(e);
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The settings dialog: edits the open settings row of both settings queries
+// of the main data module in place. "Gravar" stores the edits; every other
+// way out discards them, so no later write of the settings row stores them
+// unseen. It switches the main window's timers off while open and runs the
+// main window's start routine when it closes.
+#include <QDialog>
+
+class QPushButton;
+class TFPrincipal;
+namespace plat {
+class TDataSource;
+}
+
+class TFConfiguracao : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFConfiguracao(TFPrincipal& principal, QWidget* parent = nullptr);
+    ~TFConfiguracao() override;
+
+    void FormShow();
+    void PngBitBtn1Click();  // "Gravar"
+    void PngBitBtn2Click();  // "Cancelar"
+    void BitBtn1Click();     // "Testar Login"
+    void BitBtn2Click();     // "Passar Enviado"
+
+    // Every bound control is named after its column.
+    QPushButton* PngBitBtn1 = nullptr;
+    QPushButton* PngBitBtn2 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CriarComponentes();
+    void ErroNoPrograma(const std::exception& e);
+
+    TFPrincipal& FPrincipal;
+    plat::TDataSource* dsConfiguracao = nullptr;
+    plat::TDataSource* dsConfiguracao2 = nullptr;
+    bool FGravado = false;
+    bool FFechado = false;
+};
+
+// The open settings dialog; null when none is open.
+extern TFConfiguracao* FConfiguracao;

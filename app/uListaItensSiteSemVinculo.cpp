@@ -1,0 +1,150 @@
+#include "uListaItensSiteSemVinculo.h"
+
+#include "DBGridC.h"
+#include "DataSource.h"
+#include "UDM1.h"
+#include "uFormatos.h"
+#include "uListaProdutosOrvalis.h"
+#include "uPrincipal.h"
+#include "uUteis.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TFListaItensSiteSemVinculo::TFListaItensSiteSemVinculo(TFPrincipal& principal, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      FPrincipal(principal)
+{
+    setObjectName(QStringLiteral("FListaItensSiteSemVinculo"));
+    setWindowTitle(QStringLiteral("Itens do Site sem Vínculo"));
+    QryItensSite.SetConnection(&DM1->DMConexaoNuvem);
+    QryItensSite.SetSQL(QStringLiteral(
+        "select id, codigo_orvalis, nome_item, preco_item from ws_itens where user_id = :user_id and "
+        "(codigo_orvalis is null or codigo_orvalis <= 0) order by nome_item"));
+    dsItensSite = new plat::TDataSource(this);
+    dsItensSite->SetDataSet(&QryItensSite);
+    dsItensSite->SetColumns({{QStringLiteral("id"), QStringLiteral("ID Site"), 70},
+                             {QStringLiteral("nome_item"), QStringLiteral("Nome do Item no Site"), 470},
+                             {QStringLiteral("preco_item"), QStringLiteral("Preço Site (R$)"), 110, false, TextoPreco},
+                             {QStringLiteral("codigo_orvalis"), QStringLiteral("Cód. Orvalis"), 100}});
+
+    auto* raiz = new QVBoxLayout(this);
+    auto* titulo = new QLabel(QStringLiteral("Itens do Site sem Vínculo com o Orvalis"), this);
+    QFont f = titulo->font();
+    f.setBold(true);
+    titulo->setFont(f);
+    lblTotal = new QLabel(QStringLiteral("Carregando itens..."), this);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    btnAtualizar = new QPushButton(QStringLiteral("Atualizar Lista"), this);
+    btnAtualizar->setObjectName(QStringLiteral("btnAtualizar"));
+    auto* topo = new QHBoxLayout;
+    auto* textos = new QVBoxLayout;
+    textos->addWidget(titulo);
+    textos->addWidget(lblTotal);
+    topo->addLayout(textos, 1);
+    topo->addWidget(btnAtualizar);
+    raiz->addLayout(topo);
+
+    DBGrid1 = new TDBGridC(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->SetDataSource(dsItensSite);
+    DBGrid1->installEventFilter(this);
+    raiz->addWidget(DBGrid1, 1);
+
+    btnVincular = new QPushButton(QStringLiteral("Vincular ao Orvalis..."), this);
+    btnVincular->setObjectName(QStringLiteral("btnVincular"));
+    btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
+    btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    auto* rodape = new QHBoxLayout;
+    rodape->addStretch(1);
+    rodape->addWidget(btnVincular);
+    rodape->addWidget(btnFechar);
+    raiz->addLayout(rodape);
+    for (QPushButton* b : {btnAtualizar, btnVincular, btnFechar})
+        b->setAutoDefault(false);
+
+    connect(btnAtualizar, &QPushButton::clicked, this, [this] { CarregarItens(); });
+    connect(btnVincular, &QPushButton::clicked, this, [this] { VincularItemSelecionado(); });
+    connect(btnFechar, &QPushButton::clicked, this, [this] { reject(); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { VincularItemSelecionado(); });
+    setFixedSize(820, 520);
+}
+
+TFListaItensSiteSemVinculo::~TFListaItensSiteSemVinculo()
+{
+    // The source is a child widget's, freed after the query it listens to.
+    dsItensSite->SetDataSet(nullptr);
+}
+
+void TFListaItensSiteSemVinculo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous() || FEstadoTimers)
+        return;
+    FEstadoTimers = std::make_unique<TPausaTimers>(FPrincipal);
+    CarregarItens();
+}
+
+void TFListaItensSiteSemVinculo::done(int r)
+{
+    QryItensSite.Close();
+    FEstadoTimers.reset();
+    QDialog::done(r);
+}
+
+bool TFListaItensSiteSemVinculo::eventFilter(QObject* obj, QEvent* event)
+{
+    if (obj == DBGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            VincularItemSelecionado();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(obj, event);
+}
+
+void TFListaItensSiteSemVinculo::CarregarItens()
+{
+    if (FPrincipal.user_id <= 0) {
+        lblTotal->setText(QStringLiteral("Usuário não autenticado."));
+        return;
+    }
+    if (!DM1 || !DM1->DMConexaoNuvem.Connected()) {
+        lblTotal->setText(QStringLiteral("Sem conexão com a nuvem."));
+        return;
+    }
+    try {
+        QryItensSite.Close();
+        QryItensSite.ParamByName(QStringLiteral("user_id")) = FPrincipal.user_id;
+        QryItensSite.Open();
+        const int total = QryItensSite.RecordCount();
+        lblTotal->setText(total > 0 ? QStringLiteral("Total de itens sem vínculo: %1 (Duplo clique para vincular)")
+                                          .arg(total)
+                                    : QStringLiteral("Nenhum item pendente de vínculo encontrado!"));
+    } catch (const std::exception& e) {
+        lblTotal->setText(QStringLiteral("Erro ao carregar itens: ") + plat::ErrorMessage(e));
+    }
+}
+
+void TFListaItensSiteSemVinculo::VincularItemSelecionado()
+{
+    if (!QryItensSite.Active() || QryItensSite.IsEmpty()) {
+        TUteis::Alerta(QStringLiteral("Nenhum item do site selecionado."), TAPressioneESC);
+        return;
+    }
+    const int32_t id = QryItensSite.FieldByName(QStringLiteral("id")).AsInteger();
+    const QString nome = QryItensSite.FieldByName(QStringLiteral("nome_item")).AsString().trimmed();
+    const double preco = QryItensSite.FieldByName(QStringLiteral("preco_item")).AsFloat();
+    if (TFListaProdutosOrvalis::VincularItem(id, nome, preco, FPrincipal.user_id))
+        CarregarItens();
+}

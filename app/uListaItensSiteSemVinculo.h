@@ -1,0 +1,45 @@
+#pragma once
+// The platform items of the logged-in account that point at no local
+// product. The main window's timers stay paused while it is open, so no
+// import runs while links are being repaired.
+#include "DBComponents.h"
+#include "uPausaTimers.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class TDBGridC;
+class TFPrincipal;
+namespace plat {
+class TDataSource;
+}
+
+class TFListaItensSiteSemVinculo : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFListaItensSiteSemVinculo(TFPrincipal& principal, QWidget* parent = nullptr);
+    ~TFListaItensSiteSemVinculo() override;
+
+    void CarregarItens();
+    void VincularItemSelecionado();
+
+    plat::TDBQuery QryItensSite;
+    QLabel* lblTotal = nullptr;
+    TDBGridC* DBGrid1 = nullptr;
+    QPushButton* btnAtualizar = nullptr;
+    QPushButton* btnVincular = nullptr;
+    QPushButton* btnFechar = nullptr;
+
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* obj, QEvent* event) override;
+
+private:
+    TFPrincipal& FPrincipal;
+    plat::TDataSource* dsItensSite = nullptr;
+    std::unique_ptr<TPausaTimers> FEstadoTimers;
+};

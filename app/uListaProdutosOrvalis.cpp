@@ -1,0 +1,181 @@
+#include "uListaProdutosOrvalis.h"
+
+#include "DBGridC.h"
+#include "DataSource.h"
+#include "UDM1.h"
+#include "uAcoesPlataforma.h"
+#include "uFormatos.h"
+#include "uUteis.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+bool Enter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}
+
+TFListaProdutosOrvalis::TFListaProdutosOrvalis(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("FListaProdutosOrvalis"));
+    setWindowTitle(QStringLiteral("Vincular Produto Orvalis"));
+    QryProdutos.SetConnection(&DM1->ZConnection1);
+    QryProdutos.SetSQL(QStringLiteral("select codproduto, descricao, preco, inativo from produto where (inativo is "
+                                      "false or inativo is null) order by descricao"));
+    dsProdutos = new plat::TDataSource(this);
+    dsProdutos->SetDataSet(&QryProdutos);
+    dsProdutos->SetColumns({{QStringLiteral("codproduto"), QStringLiteral("Código"), 70},
+                            {QStringLiteral("descricao"), QStringLiteral("Descrição do Produto"), 470},
+                            {QStringLiteral("preco"), QStringLiteral("Preço R$"), 90, false, TextoPreco}});
+
+    auto* raiz = new QVBoxLayout(this);
+    lblItemSite = new QLabel(QStringLiteral("Item do Site:"), this);
+    lblItemSite->setObjectName(QStringLiteral("lblItemSite"));
+    QFont f = lblItemSite->font();
+    f.setBold(true);
+    lblItemSite->setFont(f);
+    raiz->addWidget(lblItemSite);
+    raiz->addWidget(new QLabel(QStringLiteral("Pesquisar produto por descrição:"), this));
+    edtpesquisa = new QLineEdit(this);
+    edtpesquisa->setObjectName(QStringLiteral("edtpesquisa"));
+    edtpesquisa->installEventFilter(this);
+    raiz->addWidget(edtpesquisa);
+
+    DBGrid1 = new TDBGridC(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->SetDataSource(dsProdutos);
+    DBGrid1->installEventFilter(this);
+    raiz->addWidget(DBGrid1, 1);
+
+    btnConfirmar = new QPushButton(QStringLiteral("Confirmar Vínculo"), this);
+    btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
+    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    auto* rodape = new QHBoxLayout;
+    rodape->addStretch(1);
+    rodape->addWidget(btnConfirmar);
+    rodape->addWidget(btnCancelar);
+    raiz->addLayout(rodape);
+    for (QPushButton* b : {btnConfirmar, btnCancelar})
+        b->setAutoDefault(false);
+
+    connect(edtpesquisa, &QLineEdit::textChanged, this, [this](const QString& t) { PesquisarProduto(t); });
+    connect(btnConfirmar, &QPushButton::clicked, this, [this] { ConfirmarVinculo(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { reject(); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { ConfirmarVinculo(); });
+    setFixedSize(780, 520);
+}
+
+TFListaProdutosOrvalis::~TFListaProdutosOrvalis()
+{
+    // The source is a child widget's, freed after the query it listens to.
+    dsProdutos->SetDataSet(nullptr);
+}
+
+bool TFListaProdutosOrvalis::VincularItem(int32_t AIdItem, const QString& ANomeItem, double APrecoItem,
+                                          int32_t AUserId)
+{
+    TFListaProdutosOrvalis picker;
+    picker.FIdItem = AIdItem;
+    picker.FNomeItem = ANomeItem;
+    picker.FPrecoItem = APrecoItem;
+    picker.FUserId = AUserId;
+    return picker.exec() == QDialog::Accepted;
+}
+
+void TFListaProdutosOrvalis::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFListaProdutosOrvalis::FormShow()
+{
+    // One substitution, so a name holding "%1" stays as it is.
+    const QString id = QString::number(FIdItem);
+    lblItemSite->setText(FPrecoItem > 0 ? QStringLiteral("Item do Site: [ID %1] %2 - R$ %3")
+                                              .arg(id, FNomeItem, FormatarValor(FPrecoItem))
+                                        : QStringLiteral("Item do Site: [ID %1] %2").arg(id, FNomeItem));
+    edtpesquisa->clear();
+    if (DM1 && DM1->ZConnection1.Connected()) {
+        QryProdutos.Close();
+        QryProdutos.Open();
+    }
+    edtpesquisa->setFocus();
+}
+
+void TFListaProdutosOrvalis::PesquisarProduto(const QString& texto)
+{
+    const QString procurado = texto.trimmed();
+    if (procurado.isEmpty() || !QryProdutos.Active() || QryProdutos.IsEmpty())
+        return;
+    const int coluna = QryProdutos.FieldByName(QStringLiteral("descricao")).Index();
+    for (int r = 0; r < QryProdutos.RecordCount(); ++r)
+        if (QryProdutos.ValueAt(r, coluna).toString().startsWith(procurado, Qt::CaseInsensitive)) {
+            QryProdutos.SetRecNo(r);
+            return;
+        }
+}
+
+bool TFListaProdutosOrvalis::eventFilter(QObject* obj, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || (obj != edtpesquisa && obj != DBGrid1))
+        return QDialog::eventFilter(obj, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (Enter(key)) {
+        ConfirmarVinculo();
+        return true;
+    }
+    if (obj == edtpesquisa && (key == Qt::Key_Down || key == Qt::Key_Up)) {
+        if (QryProdutos.Active() && !QryProdutos.IsEmpty()) {
+            const int destino = QryProdutos.RecNo() + (key == Qt::Key_Down ? 1 : -1);
+            if (destino >= 0 && destino < QryProdutos.RecordCount())
+                QryProdutos.SetRecNo(destino);
+        }
+        return true;
+    }
+    return QDialog::eventFilter(obj, event);
+}
+
+void TFListaProdutosOrvalis::ConfirmarVinculo()
+{
+    if (!QryProdutos.Active() || QryProdutos.IsEmpty()) {
+        TUteis::Alerta(QStringLiteral("Nenhum produto selecionado no Orvalis."), TAPressioneESC);
+        return;
+    }
+    const int32_t codProduto = QryProdutos.FieldByName(QStringLiteral("codproduto")).AsInteger();
+    const QString descricao = QryProdutos.FieldByName(QStringLiteral("descricao")).AsString().trimmed();
+    if (codProduto <= 0) {
+        TUteis::Alerta(QStringLiteral("Código do produto inválido."), TAPressioneESC);
+        return;
+    }
+    const QString pergunta = QStringLiteral("Confirma o vínculo do item do site:\r\n\"[ID %1] %2\"\r\n\r\nAo produto "
+                                            "do Orvalis:\r\n\"[%3] %4\"?")
+                                 .arg(QString::number(FIdItem), FNomeItem, QString::number(codProduto), descricao);
+    if (!TUteis::Alerta(pergunta, TASimNao))
+        return;
+    try {
+        TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, codProduto, FUserId, FIdItem);
+    } catch (const std::exception& e) {
+        TUteis::Alerta(QStringLiteral("Erro ao vincular item ao Orvalis: ") + plat::ErrorMessage(e), TAPressioneESC);
+        return;
+    }
+    TUteis::Alerta(QStringLiteral("Vínculo realizado com sucesso!"), TAPressioneESC);
+    accept();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The local product picker for one platform item: the operator finds the
+// product by typing the start of its description and confirms the link,
+// which is written into the platform's item.
+#include "DBComponents.h"
+
+#include <QDialog>
+#include <cstdint>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TDBGridC;
+namespace plat {
+class TDataSource;
+}
+
+class TFListaProdutosOrvalis : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFListaProdutosOrvalis(QWidget* parent = nullptr);
+    ~TFListaProdutosOrvalis() override;
+
+    // Shows the picker for the item; true when a link was written.
+    static bool VincularItem(int32_t AIdItem, const QString& ANomeItem, double APrecoItem, int32_t AUserId);
+
+    void FormShow();
+    void PesquisarProduto(const QString& texto);
+    void ConfirmarVinculo();
+
+    int32_t FIdItem = 0;
+    QString FNomeItem;
+    double FPrecoItem = 0;
+    int32_t FUserId = 0;
+
+    plat::TDBQuery QryProdutos;
+    QLabel* lblItemSite = nullptr;
+    QLineEdit* edtpesquisa = nullptr;
+    TDBGridC* DBGrid1 = nullptr;
+    QPushButton* btnConfirmar = nullptr;
+    QPushButton* btnCancelar = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* obj, QEvent* event) override;
+
+private:
+    plat::TDataSource* dsProdutos = nullptr;
+};

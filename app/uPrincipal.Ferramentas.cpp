@@ -1,0 +1,46 @@
+// The main window's menu commands that open the settings dialog and the list
+// of platform items without a local product.
+#include "UDM1.h"
+#include "uConfiguracao.h"
+#include "uListaItensSiteSemVinculo.h"
+#include "uPrincipal.h"
+#include "uUteis.h"
+
+#include <QLabel>
+#include <QToolButton>
+#include <memory>
+
+void TFPrincipal::ParmetrosDoSistema1Click()
+{
+    if (FConfiguracao)
+        return;
+    {
+        auto dialogo = std::make_unique<TFConfiguracao>(*this);
+        FConfiguracao = dialogo.get();
+        struct TLimpar {
+            ~TLimpar() { FConfiguracao = nullptr; }
+        } limpar;
+        dialogo->exec();
+    }
+    auto& c1 = DM1->QConfiguracao;
+    if (!c1.Active())
+        return;
+    Login(c1.FieldByName(QStringLiteral("delivery_usuario")).AsString(),
+          c1.FieldByName(QStringLiteral("delivery_senha")).AsString(), false);
+    const bool semProdutos = NaoAtualizarProdutos();
+    btnEnviarNuvem->setEnabled(!semProdutos);
+    pnlBadgeProdutos->setVisible(!semProdutos);
+    lblDescProdutos->setVisible(!semProdutos);
+    AtualizarVisualContador();
+}
+
+void TFPrincipal::miItensSemVinculoClick()
+{
+    if (user_id <= 0) {
+        TUteis::Alerta(QStringLiteral("Faça o login nas configurações antes de listar os itens."), TAPressioneESC);
+        return;
+    }
+    reconectarnuvem();
+    TFListaItensSiteSemVinculo lista(*this);
+    lista.exec();
+}

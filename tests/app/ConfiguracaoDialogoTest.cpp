@@ -1,0 +1,236 @@
+// The settings dialog, driven offscreen with real clicks and keys over the
+// main data module's settings queries on the suite's databases.
+#include "AppFixture.h"
+#include "DBCheckBox.h"
+#include "DBComboBoxC.h"
+#include "DBEditC.h"
+#include "ModalTest.h"
+#include "UDM1.h"
+#include "uConfiguracao.h"
+#include "uPrincipal.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+using testsupport::AppFixture;
+
+class ConfiguracaoDialogoTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        WriteAmbientesIni(DefaultAmbientes());
+        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName));
+        Local("update configuracao set delivery_tiporeserva = 'VALOR', delivery_qtdreserva = 2, "
+              "delivery_tempoverificacao = 60000, delivery_tempoverificacaopedido = 30000");
+        CreateModules();
+        ASSERT_TRUE(FPrincipal->ReconectarLocal());
+        DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
+        Answer("{\"user_id\": 42, \"erro\": \"\"}");
+    }
+
+    void Answer(const QByteArray& body)
+    {
+        tools::HttpStandIn::Response r;
+        r.Body = body;
+        r.ContentType = "application/json";
+        Http->SetResponse("/api/autenticar.php", r);
+    }
+
+    static void Digitar(QWidget* w, const QString& texto)
+    {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+    }
+
+    QVariant Configuracao(const QString& coluna) { return LocalValue("select " + coluna + " from configuracao"); }
+    QVariant Configuracao2(const QString& coluna) { return LocalValue("select " + coluna + " from configuracao2"); }
+};
+
+TEST_F(ConfiguracaoDialogoTest, ControlsShowTheRowAndTheDialogPausesTheTimers)
+{
+    FPrincipal->tEnviaCadastros->start(60000);
+    FPrincipal->tImportaPedidoRetaguarda->start(30000);
+    TFConfiguracao dlg(*FPrincipal);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(dlg.windowTitle(), "Configuração");
+    EXPECT_EQ(dlg.size(), QSize(295, 615));
+    EXPECT_FALSE(FPrincipal->tEnviaCadastros->isActive());
+    EXPECT_FALSE(FPrincipal->tImportaPedidoRetaguarda->isActive());
+    EXPECT_EQ(DM1->QConfiguracao.GetState(), plat::TDBQuery::State::Edit);
+    EXPECT_EQ(DM1->QConfiguracao2.GetState(), plat::TDBQuery::State::Edit);
+
+    auto* tipo = dlg.findChild<TDBComboBoxC*>("delivery_tiporeserva");
+    ASSERT_NE(tipo, nullptr);
+    QStringList itens;
+    for (int i = 0; i < tipo->count(); ++i)
+        itens << tipo->itemText(i);
+    EXPECT_EQ(itens, QStringList({"VALOR", "PORCENTAGEM"}));
+    EXPECT_EQ(tipo->currentText(), "VALOR");
+
+    auto* senha = dlg.findChild<TDBEditC*>("delivery_senha");
+    EXPECT_EQ(senha->echoMode(), QLineEdit::Password);
+    EXPECT_NE(senha->displayText(), "segredo");
+    EXPECT_EQ(dlg.findChild<TDBEditC*>("delivery_usuario")->text(), "loja");
+    EXPECT_EQ(dlg.findChild<TDBEditC*>("delivery_tempoverificacao")->text(), "60000");
+
+    const char* checks[] = {"delivery_producao", "delivery_nao_atualizar_produtos", "delivery_nao_atualizar_pedidos",
+                            "delivery_usar_restaurante", "zerasequenciadiariadeliveryerestaurante",
+                            "importardositeesalvarcomofechada", "importaraberto", "importaremandamento",
+                            "importarfinalizado", "naoimprimirimportacaodelivery"};
+    for (const char* c : checks)
+        EXPECT_NE(dlg.findChild<TDBCheckBox*>(c), nullptr) << c;
+    dlg.reject();
+}
+
+TEST_F(ConfiguracaoDialogoTest, GravarStoresBothRows)
+{
+    TFConfiguracao dlg(*FPrincipal);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    Digitar(dlg.findChild<TDBEditC*>("delivery_usuario"), "outra");
+    Digitar(dlg.findChild<TDBEditC*>("delivery_qtdreserva"), "3,5");
+    auto* tipo = dlg.findChild<TDBComboBoxC*>("delivery_tiporeserva");
+    tipo->setFocus();
+    QTest::keyClick(tipo, Qt::Key_Down);
+    QTest::mouseClick(dlg.findChild<TDBCheckBox*>("delivery_usar_restaurante"), Qt::LeftButton);
+    QTest::mouseClick(dlg.findChild<TDBCheckBox*>("importaraberto"), Qt::LeftButton);
+    QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(Configuracao("delivery_usuario").toString(), "outra");
+    EXPECT_DOUBLE_EQ(Configuracao("delivery_qtdreserva").toDouble(), 3.5);
+    EXPECT_EQ(Configuracao("delivery_tiporeserva").toString(), "PORCENTAGEM");
+    EXPECT_EQ(Configuracao("delivery_senha").toString(), "segredo");
+    EXPECT_TRUE(Configuracao2("delivery_usar_restaurante").toBool());
+    EXPECT_TRUE(Configuracao2("importaraberto").toBool());
+    EXPECT_FALSE(Configuracao2("importarfinalizado").toBool());
+    EXPECT_FALSE(DM1->QConfiguracao.UpdatesPending());
+    EXPECT_FALSE(DM1->QConfiguracao2.UpdatesPending());
+}
+
+// Cancelar, Esc and the close button store nothing, and no later write of
+// the settings rows brings the discarded edits back.
+TEST_F(ConfiguracaoDialogoTest, EveryOtherWayOutDiscardsTheEdits)
+{
+    const std::function<void(TFConfiguracao&)> saidas[] = {
+        [](TFConfiguracao& d) { QTest::mouseClick(d.PngBitBtn2, Qt::LeftButton); },
+        [](TFConfiguracao& d) { d.close(); },
+        [](TFConfiguracao& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+    };
+    int n = 0;
+    for (const auto& sair : saidas) {
+        SCOPED_TRACE(n++);
+        TFConfiguracao dlg(*FPrincipal);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        Digitar(dlg.findChild<TDBEditC*>("delivery_usuario"), "descartado");
+        Digitar(dlg.findChild<TDBEditC*>("delivery_tempoverificacao"), "1");
+        QTest::mouseClick(dlg.findChild<TDBCheckBox*>("delivery_nao_atualizar_pedidos"), Qt::LeftButton);
+        sair(dlg);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_FALSE(DM1->QConfiguracao.UpdatesPending());
+        EXPECT_FALSE(DM1->QConfiguracao2.UpdatesPending());
+        EXPECT_EQ(DM1->QConfiguracao.FieldByName("delivery_usuario").AsString(), "loja");
+
+        // What would write the settings rows next stores nothing of it.
+        DM1->QConfiguracao.ApplyUpdates();
+        DM1->QConfiguracao2.ApplyUpdates();
+        EXPECT_EQ(Configuracao("delivery_usuario").toString(), "loja");
+        EXPECT_EQ(Configuracao("delivery_tempoverificacao").toInt(), 60000);
+        EXPECT_FALSE(Configuracao2("delivery_nao_atualizar_pedidos").toBool());
+    }
+}
+
+TEST_F(ConfiguracaoDialogoTest, TestarLoginUsesTheTypedTextsWithoutSavingThem)
+{
+    TFConfiguracao dlg(*FPrincipal);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    Digitar(dlg.findChild<TDBEditC*>("delivery_senha"), "digitada");
+    QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(Prompts->Texts(), QStringList({"Login efetuado com sucesso!"}));
+    ASSERT_EQ(Http->Requests().size(), 1);
+    const QUrlQuery form(QString::fromUtf8(Http->Requests()[0].Body));
+    EXPECT_EQ(form.queryItemValue("usuario", QUrl::FullyDecoded), "loja");
+    EXPECT_EQ(form.queryItemValue("senha", QUrl::FullyDecoded), "digitada");
+    EXPECT_EQ(FPrincipal->user_id, 42);
+
+    Prompts->Clear();
+    Answer("{\"erro\": \"Usuário ou senha inválidos\"}");
+    QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(Prompts->Texts(), QStringList({"Usuário ou senha inválidos", "Não foi possível realizar Login!"}));
+    EXPECT_EQ(Configuracao("delivery_senha").toString(), "segredo");
+    dlg.reject();
+    EXPECT_EQ(Configuracao("delivery_senha").toString(), "segredo");
+}
+
+TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrders)
+{
+    ASSERT_TRUE(FPrincipal->Login("loja", "segredo", true));
+    Platform("delete from ws_pedidos");
+    Platform("insert into ws_pedidos (id, user_id, enviado) values (1, 42, 0), (2, 42, 0), (3, 42, 1), (4, 43, 0)");
+    TFConfiguracao dlg(*FPrincipal);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+
+    FPrincipal->user_id = 0;
+    QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 1);
+
+    FPrincipal->user_id = 42;
+    QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(PlatformValue("select group_concat(id order by id) from ws_pedidos where enviado = 1").toString(),
+              "1,2,3");
+    EXPECT_TRUE(Prompts->Texts().isEmpty());
+    dlg.reject();
+}
+
+// The menu entry: the dialog opens modally; once it closes the account logs
+// in again telling its outcome, and the catalogue button and badge follow the
+// stored switch.
+TEST_F(ConfiguracaoDialogoTest, MenuOpensTheDialogAndClosingLogsInAndSetsTheBadges)
+{
+    ASSERT_TRUE(FPrincipal->ReconectarTudo());
+    Http->ClearRequests();
+    bool aberto = false;
+    testsupport::QuandoModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<TFConfiguracao*>(w);
+        ASSERT_NE(dlg, nullptr);
+        aberto = FConfiguracao == dlg;
+        QTest::mouseClick(dlg->findChild<TDBCheckBox*>("delivery_nao_atualizar_produtos"), Qt::LeftButton);
+        QTest::mouseClick(dlg->PngBitBtn1, Qt::LeftButton);
+    });
+    FPrincipal->ParmetrosDoSistema1->trigger();
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(FConfiguracao, nullptr);
+    EXPECT_TRUE(Configuracao2("delivery_nao_atualizar_produtos").toBool());
+    EXPECT_FALSE(FPrincipal->btnEnviarNuvem->isEnabled());
+    EXPECT_TRUE(FPrincipal->pnlBadgeProdutos->isHidden());
+    EXPECT_TRUE(FPrincipal->lblDescProdutos->isHidden());
+    // The start routine's silent login, then the menu's own.
+    EXPECT_EQ(Http->Requests().size(), 2);
+    EXPECT_EQ(FPrincipal->user_id, 42);
+
+    // A failing login is told to the operator; the switch back shows the badge.
+    Answer("{\"erro\": \"Conta bloqueada\"}");
+    Prompts->Clear();
+    testsupport::QuandoModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<TFConfiguracao*>(w);
+        QTest::mouseClick(dlg->findChild<TDBCheckBox*>("delivery_nao_atualizar_produtos"), Qt::LeftButton);
+        QTest::mouseClick(dlg->PngBitBtn1, Qt::LeftButton);
+    });
+    FPrincipal->ParmetrosDoSistema1->trigger();
+    EXPECT_TRUE(Prompts->Texts().contains("Conta bloqueada"));
+    EXPECT_TRUE(FPrincipal->btnEnviarNuvem->isEnabled());
+    EXPECT_FALSE(FPrincipal->pnlBadgeProdutos->isHidden());
+    EXPECT_EQ(FPrincipal->user_id, 0);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Acting on a modal window from inside its own event loop: the action runs
+// once the window is the active modal one, and closes it when it is done with
+// it. A window that never appears fails the test instead of hanging it.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+inline void QuandoModal(std::function<void(QWidget*)> acao, QWidget* anterior = nullptr, int esperaMs = 5000)
+{
+    auto relogio = std::make_shared<QElapsedTimer>();
+    relogio->start();
+    auto tentar = std::make_shared<std::function<void()>>();
+    *tentar = [=] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w != anterior && w->isVisible()) {
+            acao(w);
+            return;
+        }
+        if (relogio->elapsed() > esperaMs) {
+            ADD_FAILURE() << "no modal window appeared";
+            if (w)
+                w->close();
+            return;
+        }
+        QTimer::singleShot(10, *tentar);
+    };
+    QTimer::singleShot(0, *tentar);
+}
+
+}
