@@ -773,3 +773,11 @@ CREATE TABLE producaoproduto (
 );
 CREATE INDEX producaoproduto_producao ON producaoproduto (codproducao);
 -- ================================================================ end of production
+
+-- ================================================================ delivery items
+-- The event columns of a delivery item (tickets sold with a delivery); the
+-- rest of produtoentrega, its stock flags included, is above.
+ALTER TABLE produtoentrega
+  ADD COLUMN IF NOT EXISTS evento_codigo_prefixo varchar(8),
+  ADD COLUMN IF NOT EXISTS evento_data timestamp;
+-- ================================================================ end of delivery items

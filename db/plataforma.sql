@@ -519,3 +519,38 @@ CREATE TABLE clientes (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- ==== Records: deliveries, payment rows, customers, issuing company (end) ====
+
+-- ==== Delivery items (begin) ====
+-- The platform side of the delivery-item record: its items and the products
+-- they join. The program reads and writes delivery items only locally.
+CREATE TABLE produtos (
+  id int NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  nome varchar(120),
+  imagem varchar(255),
+  unidade_venda varchar(10),
+  qtdficha int,
+  app_imprimir_producao_ficha tinyint(1) DEFAULT 0
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE item_venda_caixas (
+  id int NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  venda_caixa_id int,
+  produto_id int,
+  codapp int,
+  imei varchar(200),
+  observacao varchar(5000),
+  quantidade double DEFAULT 0,
+  sequenciaapp int,
+  valor_total double DEFAULT 0,
+  valor double DEFAULT 0,
+  codpedidoapp int,
+  uuid varchar(36),
+  data_retorno datetime,
+  seq_principal_adicional int,
+  evento_local varchar(80),
+  evento_horario varchar(20),
+  evento_setor varchar(60),
+  evento_codigo_prefixo varchar(8),
+  evento_data datetime
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+-- ==== Delivery items (end) ====

@@ -1,0 +1,232 @@
+#include "vtEstoque.Saida.h"
+
+#include "Controller.CFOP.h"
+#include "Controller.Configuracao.h"
+#include "Controller.ProdutoEntrega.h"
+#include "Controller.ProdutoOrigemFinal.h"
+#include "Controller.SaldoProduto.h"
+#include "DBComponents.h"
+#include "DTO.OperacaoSaida.h"
+#include "RoundABNT.h"
+#include "vtConexaoLocal.h"
+#include "vtException.h"
+
+#include <cmath>
+
+using TM = TTipoMovimentacao;
+using Itens = vt::TObjectList<TOperacaoSaida>;
+
+namespace {
+
+double R(double valor)
+{
+    return plat::RoundABNT(valor, 4);
+}
+
+// Balance against quantity after rounding; a value that is no number lets the
+// movement through, as the shop's other programs do.
+bool Cobre(double saldo, double quantidade)
+{
+    return std::isnan(saldo) || std::isnan(quantidade) || R(saldo) >= R(quantidade);
+}
+
+QString NomeDoTipo(TM Tipo)
+{
+    switch (Tipo) {
+    case TM::tmVenda: return QStringLiteral("tmVenda");
+    case TM::tmPedido: return QStringLiteral("tmPedido");
+    case TM::tmEntrega: return QStringLiteral("tmEntrega");
+    case TM::tmPedidoVenda: return QStringLiteral("tmPedidoVenda");
+    case TM::tmCompra: return QStringLiteral("tmCompra");
+    case TM::tmOrdemProducao: return QStringLiteral("tmOrdemProducao");
+    }
+    return QString::number(int(Tipo));
+}
+
+// Only deliveries have an item adapter so far; any other kind is the caller's error.
+void SoEntrega(TM Tipo)
+{
+    if (Tipo != TM::tmEntrega)
+        throw vt::Exception(
+            QStringLiteral("A saída de estoque não atende itens do tipo %1").arg(NomeDoTipo(Tipo)));
+}
+
+std::unique_ptr<TOperacaoSaida> GetDadosEstoque(TM Tipo, int32_t Sequencia)
+{
+    SoEntrega(Tipo);
+    return TController_ProdutoEntrega::GetDadosEstoque(Sequencia);
+}
+
+std::unique_ptr<Itens> GetItensOperacao(TM Tipo, int32_t CodOperacao)
+{
+    SoEntrega(Tipo);
+    return TController_ProdutoEntrega::GetDadosEstoqueByCodEntrega(CodOperacao);
+}
+
+void SetDadosEstoque(TM Tipo, const TOperacaoSaida& Operacao)
+{
+    SoEntrega(Tipo);
+    TController_ProdutoEntrega::SetDadosEstoque(Operacao);
+}
+
+// Table orders and deliveries lower stock only when the shop asks for it.
+bool TipoBaixaEstoque(TM Tipo)
+{
+    if (Tipo == TM::tmPedido || Tipo == TM::tmEntrega)
+        return TController_Configuracao::BaixaEstoqueRestaurante();
+    return true;
+}
+
+void BaixaProprio(TOperacaoSaida& Operacao, int32_t CodProduto)
+{
+    Operacao.LimpaDadosEstoque();
+    Operacao.BaixouEstoque = true;
+    TController_SaldoProduto::DiminuiQtd(CodProduto, Operacao.Quantidade);
+}
+
+// Lowers the linked origin product in the item's place; without a link, the
+// product itself.
+void BaixaOrigem(TOperacaoSaida& Operacao, int32_t CodProduto)
+{
+    auto vinculo = TController_ProdutoOrigemFinal::GetProdBaixar(CodProduto);
+    if (vinculo->Codprodutoorigem < 1) {
+        BaixaProprio(Operacao, CodProduto);
+        return;
+    }
+    const double quantidade = R(vinculo->Quantidade * Operacao.Quantidade);
+    Operacao.LimpaDadosEstoque();
+    Operacao.BaixouEstoque = true;
+    Operacao.QuantidadeBaixar = quantidade;
+    Operacao.CodBaixar = vinculo->Codprodutoorigem;
+    Operacao.CodBaixarNoEstoque = vinculo->Codprodutoorigem;
+    Operacao.QuantidadeProduto = vinculo->Quantidade;
+    Operacao.TipoProduto = QStringLiteral("Produto Baixar");
+    TController_SaldoProduto::DiminuiQtd(vinculo->Codprodutoorigem, quantidade);
+}
+
+} // namespace
+
+TvtEstoqueSaida::TvtEstoqueSaida(std::shared_ptr<ivtEstoqueProducao> aProducao)
+    : FProducao(std::move(aProducao))
+{
+}
+
+void TvtEstoqueSaida::BaixaEstoqueItem(TM Tipo, TOperacaoSaida& Operacao)
+{
+    if (Operacao.BaixouEstoque || !TipoBaixaEstoque(Tipo) || TController_CFOP::NaoAlteraEstoque(Operacao.CodCfop))
+        return;
+    if (!std::isfinite(Operacao.Quantidade))
+        throw vt::Exception(QStringLiteral("Quantidade inválida no item %1 (%2): %3")
+                                .arg(Operacao.Sequencia)
+                                .arg(NomeDoTipo(Tipo))
+                                .arg(Operacao.Quantidade));
+
+    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+    const auto saldo = TController_SaldoProduto::Get(Operacao.CodProduto);
+    if (Cobre(saldo->Quantidade, Operacao.Quantidade)) {
+        BaixaProprio(Operacao, saldo->Codproduto);
+    } else {
+        switch (saldo->TipoProduto()) {
+        case TTipoProduto::pNormal:
+        case TTipoProduto::pGrade: BaixaProprio(Operacao, saldo->Codproduto); break;
+        case TTipoProduto::pBaixar:
+        case TTipoProduto::pAcrescimo: BaixaOrigem(Operacao, saldo->Codproduto); break;
+        case TTipoProduto::pComposto:
+            if (TController_Configuracao::BaixaComposicao() && FProducao->PossuiReceita(Operacao.CodProduto)) {
+                Operacao.LimpaDadosEstoque();
+                Operacao.BaixouEstoque = true;
+                Operacao.CodProducao = FProducao->CriarProducaoSaida(Tipo, Operacao);
+            } else {
+                BaixaProprio(Operacao, saldo->Codproduto);
+            }
+            break;
+        }
+    }
+    SetDadosEstoque(Tipo, Operacao);
+    unidade.Commit();
+}
+
+void TvtEstoqueSaida::VoltaEstoqueItem(TM Tipo, TOperacaoSaida& Operacao, bool LimpaDadosEstoque)
+{
+    if (!Operacao.BaixouEstoque || Operacao.VoltouEstoque)
+        return;
+
+    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+    if (Operacao.CodBaixar > 0)
+        TController_SaldoProduto::AumentaQtd(Operacao.CodBaixar, Operacao.QuantidadeBaixar);
+    else if (Operacao.CodProducao > 0)
+        FProducao->VoltaProducaoSaida(Operacao.CodProducao);
+    else
+        TController_SaldoProduto::AumentaQtd(Operacao.CodProduto, Operacao.Quantidade);
+    Operacao.VoltouEstoque = true;
+    if (LimpaDadosEstoque)
+        Operacao.LimpaDadosEstoque();
+    SetDadosEstoque(Tipo, Operacao);
+    unidade.Commit();
+}
+
+void TvtEstoqueSaida::BaixaItem(TM Tipo, int32_t Sequencia)
+{
+    auto operacao = GetDadosEstoque(Tipo, Sequencia);
+    // Lowering product 0 in place of a lost item would hide the fault.
+    if (Sequencia != 0 && operacao->Sequencia == 0)
+        throw vt::Exception(
+            QStringLiteral("Item %1 (%2) não encontrado: sem o item, seu produto ou seu documento, o estoque não foi "
+                           "baixado")
+                .arg(Sequencia)
+                .arg(NomeDoTipo(Tipo)));
+    BaixaEstoqueItem(Tipo, *operacao);
+}
+
+void TvtEstoqueSaida::VoltaItem(TM Tipo, int32_t Sequencia, bool LimpaDadosEstoque)
+{
+    auto operacao = GetDadosEstoque(Tipo, Sequencia);
+    VoltaEstoqueItem(Tipo, *operacao, LimpaDadosEstoque);
+}
+
+void TvtEstoqueSaida::VoltaOperacao(TM Tipo, int32_t CodOperacao, bool LimpaDadosEstoque)
+{
+    if (CodOperacao == 0)
+        return;
+    auto itens = GetItensOperacao(Tipo, CodOperacao);
+    for (TOperacaoSaida& operacao : *itens)
+        VoltaEstoqueItem(Tipo, operacao, LimpaDadosEstoque);
+}
+
+void TvtEstoqueSaida::BaixaOperacaoQueJaVoltouEstoque(TM Tipo, int32_t CodOperacao, bool LimpaDadosEstoque)
+{
+    if (CodOperacao == 0)
+        return;
+    auto itens = GetItensOperacao(Tipo, CodOperacao);
+    for (TOperacaoSaida& operacao : *itens) {
+        if (!operacao.BaixouEstoque || !operacao.VoltouEstoque)
+            continue;
+        operacao.LimpaDadosEstoque();
+        BaixaEstoqueItem(Tipo, operacao);
+    }
+}
+
+bool TvtEstoqueSaida::VerificarQuantidade(TM Tipo, int32_t CodProduto, double Quantidade)
+{
+    if (TController_Configuracao::EstoqueNegativo() || !TipoBaixaEstoque(Tipo))
+        return true;
+    const auto saldo = TController_SaldoProduto::Get(CodProduto);
+    if (Cobre(saldo->Quantidade, Quantidade))
+        return true;
+    switch (saldo->TipoProduto()) {
+    case TTipoProduto::pNormal:
+    case TTipoProduto::pGrade: return saldo->Permitivendernegativo;
+    case TTipoProduto::pBaixar:
+    case TTipoProduto::pAcrescimo: {
+        const auto vinculo = TController_ProdutoOrigemFinal::GetProdBaixar(saldo->Codproduto);
+        if (vinculo->Codprodutoorigem < 1)
+            return saldo->Permitivendernegativo;
+        return vinculo->Permitivendernegativo || Cobre(vinculo->QtdOrigem, Quantidade * vinculo->Quantidade);
+    }
+    case TTipoProduto::pComposto:
+        if (TController_Configuracao::BaixaComposicao() && FProducao->PossuiReceita(CodProduto))
+            return FProducao->VerificaQuantidade(CodProduto, Quantidade);
+        return saldo->Permitivendernegativo;
+    }
+    return saldo->Permitivendernegativo;
+}

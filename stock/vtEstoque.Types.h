@@ -1,0 +1,11 @@
+#pragma once
+// The columns the item adapters read for the stock engine: only what a movement
+// needs, so a stock read never carries an item's notes or prices.
+
+#include <QStringList>
+
+inline const QStringList Saida_Campos_ProdutoEntrega = {
+    QStringLiteral("sequencia"),     QStringLiteral("codproduto"),    QStringLiteral("codentrega"),
+    QStringLiteral("quantidade"),    QStringLiteral("baixouestoque"), QStringLiteral("codproducao"),
+    QStringLiteral("quantidadeproduto"), QStringLiteral("codbaixar"), QStringLiteral("voltouestoque"),
+};
