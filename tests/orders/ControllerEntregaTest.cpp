@@ -8,6 +8,7 @@
 #include "LogErros.h"
 #include "PastaPrograma.h"
 #include "RecordsFixture.h"
+#include "SqlTrace.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -99,16 +100,30 @@ TEST_F(ControllerEntrega, RestartFlagGivesOneAndIsClearedOnEveryRow)
           "update configuracao set zerarsequenciadiaria = true, zerarsequenciadiariabalcao = true");
     TEntrega e;
     e.Tipo = "ENTREGA";
-    TController_Entrega::DefineSequencia(e, false);
+    {
+        vt::SqlTrace::Recorder rec(false);
+        TController_Entrega::DefineSequencia(e, false);
+        EXPECT_FALSE(rec.Statements().join('\n').contains("entrega e")) << rec.Statements().join('\n').toStdString();
+    }
     EXPECT_EQ(e.Sequenciadiariaentrega, 1);
     EXPECT_EQ(Valor("select count(*) from configuracao where zerarsequenciadiaria or zerarsequenciadiariabalcao")
                   .toInt(),
               0);
 
-    // The restart is spent: the next one continues.
+    // The restart is spent: the next one continues, looking up one row of the
+    // two number columns.
     TEntrega balcao;
     balcao.Tipo = "BALCAO";
-    TController_Entrega::DefineSequencia(balcao, false);
+    {
+        vt::SqlTrace::Recorder rec(false);
+        TController_Entrega::DefineSequencia(balcao, false);
+        QStringList consultas = rec.Statements().filter("entrega e");
+        ASSERT_EQ(consultas.size(), 1) << rec.Statements().join('\n').toStdString();
+        EXPECT_EQ(orderstest::Colunas(consultas[0]),
+                  QStringList({"e.sequenciadiariaentrega", "e.sequenciadiariabalcao"}))
+            << consultas[0].toStdString();
+        EXPECT_TRUE(consultas[0].simplified().endsWith("order by e.codentrega desc limit 1")) << consultas[0].toStdString();
+    }
     EXPECT_EQ(balcao.Sequenciadiariabalcao, 8);
 
     // Only the counter flag does not restart.
@@ -188,6 +203,17 @@ TEST_F(Salvar, CustomerZeroBecomesTheFinalConsumer)
     auto e = Entrega30();
     TController_Entrega::Salvar(*e, 0, false, false);
     EXPECT_EQ(e->Codcliente, 9);
+}
+
+TEST_F(Salvar, NumberingWithSaveStoresAndPrintsAnAppTicket)
+{
+    Local("update entrega set sequenciadiariaentrega = 4");
+    Local("insert into entrega (codentrega, tipo, sequenciadiariaentrega) values (20, 'ENTREGA', 6)");
+    auto e = Entrega30();
+    e->Fichaapp = true;
+    TController_Entrega::DefineSequencia(*e, true);
+    EXPECT_EQ(Valor("select sequenciadiariaentrega from entrega where codentrega = 30").toInt(), 7);
+    EXPECT_EQ(Impressos(), 3);
 }
 
 TEST_F(Salvar, PrintingFollowsStatusTicketAndAppFlags)
