@@ -1,0 +1,240 @@
+#include "Controller.Entrega.h"
+
+#include "Controller.Cliente.h"
+#include "Controller.Configuracao.h"
+#include "DBComponents.h"
+#include "DTO.ProdutoEntrega.h"
+#include "LogErros.h"
+#include "vtConexaoLocal.h"
+#include "vtEstoque.Producao.h"
+#include "vtEstoque.Saida.h"
+
+#include <atomic>
+#include <mutex>
+
+using vt::TCOType;
+using vt::TCVWhere;
+
+namespace {
+
+std::atomic<bool> GBancoUnificado{false};
+
+std::mutex GFilaMutex;
+std::shared_ptr<ivtFilaDashboardEntrega> GFila;
+
+std::shared_ptr<ivtFilaDashboardEntrega> FilaDashboard()
+{
+    std::lock_guard<std::mutex> trava(GFilaMutex);
+    return GFila;
+}
+
+const QString Entrega_Tipo = QStringLiteral("ENTREGA");
+const QString Status_Fechada = QStringLiteral("Fechada");
+const QString Status_Cancelada = QStringLiteral("Cancelada");
+
+// The delivery with the highest key among those that qualify (not the highest
+// number); a renumbered delivery does not see its own row.
+std::unique_ptr<TEntrega> UltimaEntrega(const QString* Tipo, int32_t CodEntrega)
+{
+    auto dao = TController_Entrega::GetDao();
+    dao->Campos({QStringLiteral("sequenciadiariaentrega"), QStringLiteral("sequenciadiariabalcao")});
+    if (Tipo)
+        dao->AddWhere(QStringLiteral("tipo"), *Tipo, TCVWhere::twIgual);
+    if (CodEntrega > 0)
+        dao->AddWhere(QStringLiteral("codentrega"), CodEntrega, TCVWhere::twDiferente);
+    return dao->Order(vt::CampoOrder(QStringLiteral("codentrega"), TCOType::tcoDecrescente, true)).Find(1).First();
+}
+
+// A null print flag asks production to print the delivery's items.
+void EnviaParaImpressao(int32_t CodEntrega)
+{
+    plat::TDBQuery qry(&vt::TConexaoLocal::Atual());
+    qry.SetSQL(QStringLiteral("update produtoentrega set impressao = null where codentrega = :codentrega"));
+    qry.ParamByName(QStringLiteral("codentrega")) = CodEntrega;
+    qry.ExecSQL();
+}
+
+bool PedeImpressao(const TEntrega& Entrega, bool Api)
+{
+    if (Entrega.IngressoApp)
+        return false;
+    if (Entrega.Fichaapp && Entrega.Status == Status_Fechada)
+        return true;
+    return Api && Entrega.Status != Status_Cancelada;
+}
+
+} // namespace
+
+std::shared_ptr<vt::ivtDAO<TEntrega>> TController_Entrega::GetDao()
+{
+    return vt::TvtDAO<TEntrega>::New(&vt::TConexaoLocal::Atual(), true);
+}
+
+std::shared_ptr<vt::ivtDAO<TPagamentoParcial>> TController_Entrega::GetDaoPagamentoEntrega()
+{
+    return vt::TvtDAO<TPagamentoParcial>::New(&vt::TConexaoLocal::Atual(), true);
+}
+
+std::shared_ptr<vt::ivtDAO<TProdutoEntrega>> TController_Entrega::GetDaoProdutoEntrega()
+{
+    return vt::TvtDAO<TProdutoEntrega>::New(&vt::TConexaoLocal::Atual(), true);
+}
+
+void TController_Entrega::DefineSequencia(TEntrega& Entrega, bool _Salvar)
+{
+    const bool unificada = TController_Configuracao::SequenciaUnificada();
+    const bool zerar = TController_Configuracao::ZerarSequenciaDiaria();
+
+    int32_t ultima = 0;
+    if (zerar)
+        TController_Configuracao::setZerarSequenciaDiaria(false);
+    else if (unificada)
+        ultima = GetUltimaSequenciaUnificada(Entrega.Codentrega);
+    else
+        ultima = GetUltimaSequencia(Entrega.Tipo, Entrega.Codentrega);
+
+    const int32_t nova = ultima + 1;
+    if (unificada) {
+        Entrega.Sequenciadiariaentrega = nova;
+        Entrega.Sequenciadiariabalcao = nova;
+    } else if (Entrega.Tipo == Entrega_Tipo) {
+        Entrega.Sequenciadiariaentrega = nova;
+    } else {
+        Entrega.Sequenciadiariabalcao = nova;
+    }
+
+    if (_Salvar)
+        Salvar(Entrega, 0, false, true);
+}
+
+int32_t TController_Entrega::GetUltimaSequencia(const QString& Tipo, int32_t CodEntrega)
+{
+    const auto ultima = UltimaEntrega(&Tipo, CodEntrega);
+    return Tipo == Entrega_Tipo ? ultima->Sequenciadiariaentrega : ultima->Sequenciadiariabalcao;
+}
+
+int32_t TController_Entrega::GetUltimaSequenciaUnificada(int32_t CodEntrega)
+{
+    return UltimaEntrega(nullptr, CodEntrega)->Sequenciadiariabalcao;
+}
+
+void TController_Entrega::Salvar(TEntrega& Entrega, int32_t Emitente_ID, bool Api, bool EnviarProducao)
+{
+    const bool unificado = BancoUnificado();
+    {
+        // The row, its printing mark and its stock go together: a failed stock
+        // return must not leave a cancelled delivery with half its stock back.
+        plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+        auto dao = GetDao();
+        if (Entrega.Codcliente == 0)
+            Entrega.Codcliente = TController_Cliente::GetConsumidorFinal();
+        if (unificado && Entrega.Natureza_Id <= 0)
+            Entrega.Natureza_Id = GetNaturezaPadrao(Emitente_ID);
+        dao->InsertOrUpdate(Entrega, Emitente_ID);
+
+        if (!unificado && EnviarProducao && PedeImpressao(Entrega, Api))
+            EnviaParaImpressao(Entrega.Codentrega);
+        if (!unificado && Entrega.Status == Status_Cancelada) {
+            auto saida = std::make_shared<TvtEstoqueSaida>(std::make_shared<TvtEstoqueProducao>());
+            saida->VoltaOperacao(TTipoMovimentacao::tmEntrega, Entrega.Codentrega, false);
+        }
+        unidade.Commit();
+    }
+
+    if (Api) {
+        if (Entrega.Status == Status_Fechada)
+            EnfileirarEntregaDashboard(Entrega.Codentrega, QStringLiteral("FINALIZACAO"));
+        else if (Entrega.Status == Status_Cancelada)
+            EnfileirarEntregaDashboard(Entrega.Codentrega, QStringLiteral("CANCELAMENTO"));
+    }
+}
+
+int32_t TController_Entrega::GetNaturezaPadrao(int32_t Emitente_ID)
+{
+    if (!BancoUnificado() || Emitente_ID <= 0)
+        return 0;
+    int32_t resultado = 0;
+    try {
+        plat::TDBQuery qry(&vt::TConexaoLocal::Atual());
+        qry.SetSQL(QStringLiteral("select min(id) as id from natureza_operacaos  where empresa_id = :empresa_id"));
+        qry.ParamByName(QStringLiteral("empresa_id")) = Emitente_ID;
+        qry.Open();
+        if (!qry.IsEmpty() && !qry.Fields()[0]->IsNull())
+            resultado = qry.Fields()[0]->AsInteger();
+        if (resultado <= 0)
+            plat::GravarErro(QStringLiteral("GetNaturezaPadrao"),
+                             QStringLiteral("Empresa ") + QString::number(Emitente_ID) +
+                                 QStringLiteral(" NAO tem natureza de operacao ") +
+                                 QStringLiteral("cadastrada em natureza_operacaos. Cadastre uma para a venda gravar."),
+                             false);
+    } catch (const std::exception& e) {
+        plat::GravarErro(QStringLiteral("GetNaturezaPadrao"),
+                         QStringLiteral("Empresa ") + QString::number(Emitente_ID) + QStringLiteral(": ") +
+                             plat::ErrorMessage(e),
+                         false);
+        return 0;
+    }
+    return resultado;
+}
+
+std::unique_ptr<TEntrega> TController_Entrega::Get(int32_t CodEntrega)
+{
+    return GetDao()->AddWhere(QStringLiteral("codentrega"), CodEntrega, TCVWhere::twIgual).Find(0).First();
+}
+
+std::unique_ptr<vt::TObjectList<TPagamentoParcial>> TController_Entrega::GetPagamentos(int32_t CodEntrega,
+                                                                                      bool ExibeCancelados)
+{
+    return GetPagamentosParciais(TDonoPagamento::dpEntrega, CodEntrega, ExibeCancelados);
+}
+
+std::unique_ptr<vt::TObjectList<TProdutoEntrega>> TController_Entrega::GetProdutos(int32_t CodEntrega,
+                                                                                   bool ExibeCancelados,
+                                                                                   bool ExibeAcrescimos)
+{
+    auto dao = GetDaoProdutoEntrega();
+    dao->AddWhere(QStringLiteral("codentrega"), CodEntrega, TCVWhere::twIgual);
+    if (!ExibeAcrescimos)
+        dao->AddWhere(QStringLiteral("sequenciaacrescimo"), 0, TCVWhere::twIgual);
+    if (!ExibeCancelados)
+        dao->AddWhere(QStringLiteral("cancelado"), false, TCVWhere::twIgual);
+    return dao->Order(vt::CampoOrder(QStringLiteral("sequencia"), TCOType::tcoCrescente, true)).Find(0).ItensCopia();
+}
+
+bool TController_Entrega::BancoUnificado()
+{
+    return GBancoUnificado.load();
+}
+
+void TController_Entrega::DefineBancoUnificado(bool Unificado)
+{
+    GBancoUnificado.store(Unificado);
+}
+
+void TController_Entrega::DefineFilaDashboard(std::shared_ptr<ivtFilaDashboardEntrega> Fila)
+{
+    std::lock_guard<std::mutex> trava(GFilaMutex);
+    GFila = std::move(Fila);
+}
+
+void EnfileirarEntregaDashboard(int32_t CodEntrega, const QString& Operacao)
+{
+    if (CodEntrega <= 0)
+        return;
+    const auto fila = FilaDashboard();
+    if (!fila)
+        return;
+    try {
+        fila->EnfileirarEntregaDashboard(CodEntrega, Operacao);
+    } catch (const std::exception& e) {
+        plat::GravarErro(QStringLiteral("EnfileirarEntregaDashboard"),
+                         QStringLiteral("Entrega ") + QString::number(CodEntrega) + QStringLiteral(" (") + Operacao +
+                             QStringLiteral("): ") + plat::ErrorMessage(e),
+                         false);
+    } catch (...) {
+        plat::GravarErro(QStringLiteral("EnfileirarEntregaDashboard"),
+                         QStringLiteral("Entrega ") + QString::number(CodEntrega) + QStringLiteral(" (") + Operacao +
+                             QStringLiteral("): erro desconhecido"),
+                         false);
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The deliveries' controller on the calling thread's connection: the daily number
+// of a delivery or counter sale, its save with what a save implies (the final
+// consumer, production printing, the stock of a cancelled delivery, the dashboard)
+// and the reads of a delivery with its payments and items.
+
+#include "DTO.Entrega.h"
+#include "DTO.PagamentoParcial.h"
+#include "vtDAO.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class TProdutoEntrega;
+
+// Where a finished or cancelled delivery is queued for the dashboard
+// ("FINALIZACAO", "CANCELAMENTO"). The dashboard engine registers one; with none
+// registered nothing is queued.
+class ivtFilaDashboardEntrega {
+public:
+    virtual ~ivtFilaDashboardEntrega() = default;
+    virtual void EnfileirarEntregaDashboard(int32_t CodEntrega, const QString& Operacao) = 0;
+};
+
+class TController_Entrega {
+public:
+    static std::shared_ptr<vt::ivtDAO<TEntrega>> GetDao();
+    static std::shared_ptr<vt::ivtDAO<TPagamentoParcial>> GetDaoPagamentoEntrega();
+    static std::shared_ptr<vt::ivtDAO<TProdutoEntrega>> GetDaoProdutoEntrega();
+
+    // Gives Entrega the next daily number: 1 after a restart request (the flag,
+    // cleared on every settings row), else one above the number of the delivery
+    // with the highest key (of the same Tipo in separate numbering; of any in
+    // unified numbering, where both number fields take it). The delivery's own row
+    // is left out when it is renumbered. With _Salvar the delivery is also saved,
+    // sent to production printing. Numbering takes no lock: one thread numbers.
+    static void DefineSequencia(TEntrega& Entrega, bool _Salvar);
+    static int32_t GetUltimaSequencia(const QString& Tipo, int32_t CodEntrega);
+    static int32_t GetUltimaSequenciaUnificada(int32_t CodEntrega);
+
+    // Stores the delivery (customer 0 becomes the final consumer) and, as one unit
+    // of work with it, marks its items for production printing and gives back the
+    // stock of a "Cancelada" delivery (once: returned items are skipped). With Api,
+    // "Fechada" and "Cancelada" are then queued for the dashboard; a failure there
+    // is logged, never raised.
+    static void Salvar(TEntrega& Entrega, int32_t Emitente_ID, bool Api, bool EnviarProducao);
+
+    // The company's default operation nature on the unified database; 0 without a
+    // query on the local one. A company without one is logged and gives what was
+    // read; a failed query is logged and gives 0.
+    static int32_t GetNaturezaPadrao(int32_t Emitente_ID);
+
+    // A copy of the delivery; key 0 when there is none.
+    static std::unique_ptr<TEntrega> Get(int32_t CodEntrega);
+    // The delivery's payments in the database's order; a payment whose form is gone
+    // never comes. Without ExibeCancelados only those whose flag is false.
+    static std::unique_ptr<vt::TObjectList<TPagamentoParcial>> GetPagamentos(int32_t CodEntrega,
+                                                                             bool ExibeCancelados);
+    // The delivery's items by sequencia, add-ons among them only with
+    // ExibeAcrescimos, cancelled ones only with ExibeCancelados.
+    static std::unique_ptr<vt::TObjectList<TProdutoEntrega>> GetProdutos(int32_t CodEntrega, bool ExibeCancelados,
+                                                                          bool ExibeAcrescimos);
+
+    // The local database is never the unified one; the switch exists so the
+    // unified road can be exercised.
+    static bool BancoUnificado();
+    static void DefineBancoUnificado(bool Unificado);
+    // The process's dashboard queue; null removes it.
+    static void DefineFilaDashboard(std::shared_ptr<ivtFilaDashboardEntrega> Fila);
+};
+
+// Queues the delivery on the registered dashboard queue; nothing for a key of 0 or
+// below or with no queue. Never raises: a failure goes to the error log.
+void EnfileirarEntregaDashboard(int32_t CodEntrega, const QString& Operacao);
