@@ -21,20 +21,11 @@ void TDBComboBoxC::Set_01Obrigatorio(bool value)
 void TDBComboBoxC::focusInEvent(QFocusEvent* e)
 {
     QComboBox::focusInEvent(e);
-    // Back from its own pop-up the control never left.
-    if (e->reason() == Qt::PopupFocusReason)
-        return;
-    FTitulo.Entrar();
-    if (_OnEnter)
-        _OnEnter();
+    FTitulo.FocoRecebido(e, _OnEnter);
 }
 
 void TDBComboBoxC::focusOutEvent(QFocusEvent* e)
 {
     QComboBox::focusOutEvent(e);
-    if (e->reason() == Qt::PopupFocusReason)
-        return;
-    FTitulo.Sair();
-    if (_OnExit)
-        _OnExit();
+    FTitulo.FocoPerdido(e, _OnExit);
 }

@@ -27,22 +27,13 @@ void TDBEditC::Set_01Obrigatorio(bool value)
 void TDBEditC::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
-    // Back from its own pop-up the control never left.
-    if (e->reason() == Qt::PopupFocusReason)
-        return;
-    FTitulo.Entrar();
-    if (_OnEnter)
-        _OnEnter();
+    FTitulo.FocoRecebido(e, _OnEnter);
 }
 
 void TDBEditC::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (e->reason() == Qt::PopupFocusReason)
-        return;
-    FTitulo.Sair();
-    if (_OnExit)
-        _OnExit();
+    FTitulo.FocoPerdido(e, _OnExit);
 }
 
 void TDBEditC::keyPressEvent(QKeyEvent* e)

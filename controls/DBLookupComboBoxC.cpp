@@ -58,19 +58,11 @@ void TDBLookupComboBoxC::Limpar()
 void TDBLookupComboBoxC::focusInEvent(QFocusEvent* e)
 {
     QComboBox::focusInEvent(e);
-    if (e->reason() == Qt::PopupFocusReason)
-        return;
-    FTitulo.Entrar();
-    if (_OnEnter)
-        _OnEnter();
+    FTitulo.FocoRecebido(e, _OnEnter);
 }
 
 void TDBLookupComboBoxC::focusOutEvent(QFocusEvent* e)
 {
     QComboBox::focusOutEvent(e);
-    if (e->reason() == Qt::PopupFocusReason)
-        return;
-    FTitulo.Sair();
-    if (_OnExit)
-        _OnExit();
+    FTitulo.FocoPerdido(e, _OnExit);
 }

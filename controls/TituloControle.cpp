@@ -29,3 +29,21 @@ void TTituloControle::Sair()
         FTitulo->setFont(FFonteAntes);
     FEntrou = false;
 }
+
+void TTituloControle::FocoRecebido(const QFocusEvent* e, const std::function<void()>& aoEntrar)
+{
+    if (e->reason() == Qt::PopupFocusReason)
+        return;
+    Entrar();
+    if (aoEntrar)
+        aoEntrar();
+}
+
+void TTituloControle::FocoPerdido(const QFocusEvent* e, const std::function<void()>& aoSair)
+{
+    if (e->reason() == Qt::PopupFocusReason)
+        return;
+    Sair();
+    if (aoSair)
+        aoSair();
+}

@@ -2,7 +2,10 @@
 // The caption label of an input control: bold while the control has the
 // focus, bold and underlined when the field is obligatory.
 #include <QFont>
+#include <QFocusEvent>
 #include <QPointer>
+
+#include <functional>
 
 #include <QLabel>
 
@@ -14,6 +17,11 @@ public:
     void SetObrigatorio(bool obrigatorio);
     void Entrar();
     void Sair();
+    // The control's own focus events: the label is marked and the caller's
+    // handler runs, except for the focus moving to and from the control's own
+    // pop-up, which the control never left.
+    void FocoRecebido(const QFocusEvent* e, const std::function<void()>& aoEntrar);
+    void FocoPerdido(const QFocusEvent* e, const std::function<void()>& aoSair);
 
 private:
     QPointer<QLabel> FTitulo;

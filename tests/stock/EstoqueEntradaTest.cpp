@@ -2,6 +2,7 @@
 // each product kind raised its own way and taken back exactly, an item raised
 // once, the refusals and failures that leave every balance and row as before, and
 // whole purchases.
+#include "MensagemDeErro.h"
 #include "ProdutoCompraSuite.h"
 #include "SqlTrace.h"
 #include "vtEstoque.Entrada.h"
@@ -17,15 +18,7 @@ using TM = TTipoMovimentacao;
 const char* const SaldosIniciais = "1=10 2=10 3=10 4=0 5=0 6=0 7=5 8=10 9=10 10=0";
 
 // The message of the exception f raises; empty when it raises none.
-QString Mensagem(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const vt::Exception& e) {
-        return e.message();
-    }
-    return QString();
-}
+using testsupport::Mensagem;
 
 QStringList Escritas(const vt::SqlTrace::Recorder& rec)
 {

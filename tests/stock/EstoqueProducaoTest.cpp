@@ -6,6 +6,7 @@
 #include "ConexaoLocalSuite.h"
 #include "DTO.OperacaoEntrada.h"
 #include "DTO.OperacaoSaida.h"
+#include "MensagemDeErro.h"
 #include "SqlTrace.h"
 #include "vtEstoque.Producao.h"
 #include "vtException.h"
@@ -40,15 +41,7 @@ TOperacaoEntrada Entrada(int codProduto, double quantidade)
 }
 
 // The message of the exception f raises; empty when it raises none.
-QString Mensagem(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const vt::Exception& e) {
-        return e.message();
-    }
-    return QString();
-}
+using testsupport::Mensagem;
 
 class EstoqueProducao : public testsupport::ConexaoLocalSuite {
 protected:

@@ -4,6 +4,7 @@
 // inside an item's movement that leave balances, productions and flags as they
 // were, with and without a caller's transaction.
 #include "ConexaoLocalSuite.h"
+#include "MensagemDeErro.h"
 #include "SqlTrace.h"
 #include "vtEstoque.Producao.h"
 #include "vtEstoque.Saida.h"
@@ -16,15 +17,7 @@ namespace {
 
 using TM = TTipoMovimentacao;
 
-QString Mensagem(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const vt::Exception& e) {
-        return e.message();
-    }
-    return QString();
-}
+using testsupport::Mensagem;
 
 class EstoqueSaida : public testsupport::ConexaoLocalSuite {
 protected:
