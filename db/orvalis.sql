@@ -774,6 +774,24 @@ CREATE TABLE producaoproduto (
 CREATE INDEX producaoproduto_producao ON producaoproduto (codproducao);
 -- ================================================================ end of production
 
+-- ================================================================ production orders
+-- The lines of a production order: a composed product to make. produzido is
+-- what the stock engine moves; baixouestoque, codproducao and voltouestoque are
+-- its state (NULL reads as false or 0). The order itself has no table here.
+CREATE TABLE ordemproducaoproduto (
+  codordemproducaoproduto serial PRIMARY KEY,
+  codordemproducao integer,
+  codproducao integer,
+  codproduto integer,
+  previsao double precision DEFAULT 0,
+  produzido double precision DEFAULT 0,
+  baixouestoque boolean DEFAULT false,
+  voltouestoque boolean DEFAULT false,
+  imei varchar(200)
+);
+CREATE INDEX ordemproducaoproduto_ordem ON ordemproducaoproduto (codordemproducao);
+-- ================================================================ end of production orders
+
 -- ================================================================ delivery items
 -- The event columns of a delivery item (tickets sold with a delivery); the
 -- rest of produtoentrega, its stock flags included, is above.

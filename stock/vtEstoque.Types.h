@@ -9,3 +9,9 @@ inline const QStringList Saida_Campos_ProdutoEntrega = {
     QStringLiteral("quantidade"),    QStringLiteral("baixouestoque"), QStringLiteral("codproducao"),
     QStringLiteral("quantidadeproduto"), QStringLiteral("codbaixar"), QStringLiteral("voltouestoque"),
 };
+
+inline const QStringList Producao_Ordem_Producao_Produto = {
+    QStringLiteral("codordemproducaoproduto"), QStringLiteral("codordemproducao"), QStringLiteral("codproducao"),
+    QStringLiteral("codproduto"),    QStringLiteral("produzido"),     QStringLiteral("baixouestoque"),
+    QStringLiteral("voltouestoque"), QStringLiteral("produto"),
+};

@@ -1,6 +1,7 @@
 #include "vtEstoque.h"
 
 #include "vtEstoque.Entrada.h"
+#include "vtEstoque.OrdemProducao.h"
 #include "vtEstoque.Producao.h"
 #include "vtEstoque.Saida.h"
 
@@ -9,6 +10,7 @@ TvtEstoque::TvtEstoque()
 {
     FEntrada = std::make_shared<TvtEstoqueEntrada>(FProducao);
     FSaida = std::make_shared<TvtEstoqueSaida>(FProducao);
+    FOrdemProducao = std::make_shared<TvtEstoqueOrdemProducao>(FProducao);
 }
 
 std::shared_ptr<ivtEstoqueEntrada> TvtEstoque::Entrada()

@@ -18,6 +18,8 @@ TEST(EstoqueFacade, EachPartIsTheSameObjectOnEveryCall)
     EXPECT_EQ(estoque->Saida(), estoque->Saida());
     EXPECT_NE(estoque->Entrada(), nullptr);
     EXPECT_EQ(estoque->Entrada(), estoque->Entrada());
+    EXPECT_NE(estoque->OrdemProducao(), nullptr);
+    EXPECT_EQ(estoque->OrdemProducao(), estoque->OrdemProducao());
     EXPECT_NE(estoque->Producao(), nullptr);
     EXPECT_EQ(estoque->Producao(), estoque->Producao());
 }
@@ -32,6 +34,7 @@ TEST(EstoqueFacade, OneProductionPartPerFacadeSharedByItsParts)
     } casos[] = {
         {"exit", [](ivtEstoque& e) { return std::shared_ptr<void>(e.Saida()); }},
         {"entry", [](ivtEstoque& e) { return std::shared_ptr<void>(e.Entrada()); }},
+        {"production order", [](ivtEstoque& e) { return std::shared_ptr<void>(e.OrdemProducao()); }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
