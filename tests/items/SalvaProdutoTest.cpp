@@ -20,14 +20,8 @@ protected:
         ConexaoLocalSuite::SetUp();
         vt::FormatSettings::setRegional(vt::FormatSettings::brazilian());
         Local("set client_min_messages = warning");
-        Local("delete from producaoproduto");
-        Local("delete from producao");
-        Local("delete from produtoentrega");
-        Local("delete from entrega");
-        Local("delete from produtoorigemfinal");
-        Local("delete from produto");
-        Local("delete from configuracao");
-        Local("delete from configuracao2");
+        Esvazia({"producaoproduto", "producao", "produtoentrega", "entrega", "produtoorigemfinal", "produto",
+                 "configuracao", "configuracao2"});
         Local("insert into configuracao (utilizarbaixaestoquerestaurante, utilizabaixaautomaticacomposicao) "
               "values (true, true)");
         Local("insert into configuracao2 (codconfiguracao, identificacaoacrescimo, rest_quebrarlinhaobsitens) "
@@ -70,7 +64,8 @@ protected:
     QString Linhas(int principal = 0)
     {
         return Valor(QString("select string_agg(format('%s %s %s %s %s %s %s %s', codproduto, quantidade, "
-                             "case when sequenciaacrescimo = %1 and %1 <> 0 then 'M' else sequenciaacrescimo::text end, "
+                             "case when sequenciaacrescimo = %1 and %1 <> 0 then 'M' "
+                             "else sequenciaacrescimo::text end, "
                              "coalesce(impressao, '-'), baixouestoque, voltouestoque, coalesce(codbaixar::text, '-'), "
                              "quantidadeproduto), '; ' order by sequencia) from produtoentrega")
                          .arg(principal))
@@ -160,7 +155,7 @@ TEST_F(SalvaProduto, AnAddOnRowSavedAgainKeepsItsStockInStepWithItsQuantity)
 }
 
 // With App the row of the same app item is saved over: its stored flags stay, and a
-// lowered row whose quantity changed is given back and lowered again. The add-on
+// lowered row whose quantity or product changed is given back and lowered again. The add-on
 // rows are read whole, so what only the row holds (its note, its cancel flag,
 // its insertion time) survives the save.
 TEST_F(SalvaProduto, AnAppItemSavedAgainKeepsItsRowsAndItsStockInStep)
@@ -194,14 +189,19 @@ TEST_F(SalvaProduto, AnAppItemSavedAgainKeepsItsRowsAndItsStockInStep)
     EXPECT_EQ(Linhas(seq), "1 5.000 0 1 t f - 0.000; 4 2.000 M 1 t f 21 4.000");
     EXPECT_EQ(Saldos(), "1=5.000 3=10.000 4=0.000 21=96.000");
 
+    // Another product: the first one comes back, the new one goes out.
+    auto outro = Novo(3, 5);
+    PE::SalvaProduto(*outro, 0, true);
+    EXPECT_EQ(outro->Sequencia, seq);
+    EXPECT_EQ(Saldos(), "1=10.000 3=5.000 4=0.000 21=96.000");
+
     // A row whose stock was given back stays so: nothing is lowered behind the
     // return.
     Local(QString("update produtoentrega set voltouestoque = true where sequencia = %1").arg(seq));
-    Local("update produto set quantidade = 10 where codproduto = 1");
     auto devolvido = Novo(1, 4);
     PE::SalvaProduto(*devolvido, 0, true);
     EXPECT_EQ(Linhas(seq), "1 4.000 0 1 t t - 0.000; 4 2.000 M 1 t f 21 4.000");
-    EXPECT_EQ(Saldos(), "1=10.000 3=10.000 4=0.000 21=96.000");
+    EXPECT_EQ(Saldos(), "1=10.000 3=5.000 4=0.000 21=96.000");
 }
 
 TEST_F(SalvaProduto, TheCallersRollbackLeavesNoRowAndNoBalanceMoved)

@@ -58,13 +58,8 @@ protected:
     {
         ConexaoLocalSuite::SetUp();
         Local("set client_min_messages = warning");
-        Local("delete from producaoproduto");
-        Local("delete from producao");
-        Local("delete from produtoentrega");
-        Local("delete from entrega");
-        Local("delete from produtoorigemfinal");
-        Local("delete from produto");
-        Local("delete from configuracao");
+        Esvazia({"producaoproduto", "producao", "produtoentrega", "entrega", "produtoorigemfinal", "produto",
+                 "configuracao"});
         Local("insert into configuracao (utilizarbaixaestoquerestaurante, utilizabaixaautomaticacomposicao) "
               "values (true, true)");
         Local("insert into produto (codproduto, descricao, tipo, quantidade) values "

@@ -20,11 +20,7 @@ protected:
     {
         ConexaoLocalSuite::SetUp();
         Local("set client_min_messages = warning");
-        Local("delete from producaoproduto");
-        Local("delete from producao");
-        Local("delete from ordemproducaoproduto");
-        Local("delete from produtoorigemfinal");
-        Local("delete from produto");
+        Esvazia({"producaoproduto", "producao", "ordemproducaoproduto", "produtoorigemfinal", "produto"});
         Local("insert into produto (codproduto, descricao, tipo, quantidade) values "
               "(1, 'Own', 'Normal', 10), (5, 'Lanche', 'Composto', 1), (6, 'Sem receita', 'Composto', 0), "
               "(22, 'Pão', 'Normal', 100), (23, 'Carne', 'Normal', 100)");
@@ -71,7 +67,14 @@ protected:
                      "order by sequencia) from producaoproduto))")
             .toString();
     }
-    QString Estado() { return Saldos() + " | " + Producoes() + " | " + Valor("select string_agg(format('%s', t), ';' order by codordemproducaoproduto) from ordemproducaoproduto t").toString(); }
+    // Balances, productions and every line whole.
+    QString Estado()
+    {
+        return Saldos() + " | " + Producoes() + " | " +
+               Valor("select string_agg(format('%s', t), ';' order by codordemproducaoproduto) "
+                     "from ordemproducaoproduto t")
+                   .toString();
+    }
 
     TvtEstoqueOrdemProducao Ordem{std::make_shared<TvtEstoqueProducao>()};
 };

@@ -4,6 +4,7 @@
 #include "TestDatabases.h"
 #include "vtConexaoLocal.h"
 
+#include <initializer_list>
 #include <memory>
 
 namespace testsupport {
@@ -20,6 +21,12 @@ protected:
     void TearDown() override { Registro.reset(); }
 
     void Local(const QString& sql) { Conn.ExecSQL(sql); }
+    // Deletes every row of the tables, in the order given (lines before their headers).
+    void Esvazia(std::initializer_list<const char*> tabelas)
+    {
+        for (const char* tabela : tabelas)
+            Local(QStringLiteral("delete from ") + QLatin1String(tabela));
+    }
     QVariant Valor(const QString& sql)
     {
         plat::TDBQuery q(&Conn);
