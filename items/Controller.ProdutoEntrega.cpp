@@ -41,7 +41,8 @@ void SalvaEBaixa(vt::ivtDAO<TProdutoEntrega>& Dao, ivtEstoqueSaida& Saida, TProd
                  const TProdutoEntrega& Gravado, int32_t Emitente_ID)
 {
     if (Gravado.Sequencia > 0) {
-        const bool mudou = Gravado.Codproduto != Item.Codproduto || !MesmaQuantidade(Gravado.Quantidade, Item.Quantidade);
+        const bool mudou =
+            Gravado.Codproduto != Item.Codproduto || !MesmaQuantidade(Gravado.Quantidade, Item.Quantidade);
         if (mudou && Gravado.BaixouEstoque && !Gravado.VoltouEstoque) {
             Saida.VoltaItem(TTipoMovimentacao::tmEntrega, Gravado.Sequencia, true);
             LimpaDadosEstoque(Item);
