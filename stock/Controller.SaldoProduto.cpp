@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cmath>
 #include <map>
+#include <set>
 
 using vt::TCVWhere;
 
@@ -22,8 +23,10 @@ double Arredonda(double valor)
 }
 
 using Saldos = std::map<int32_t, double>;
+using Movimentos = std::vector<TMovimentoSaldo>;
 
-// Array literals for the statements' parameters.
+// Array literals for the statements' parameters: each product's value sits at
+// its code's position (array_position), and "= any" keeps the key's index in use.
 QString TextoCodigos(const Saldos& saldos)
 {
     QStringList itens;
@@ -32,8 +35,8 @@ QString TextoCodigos(const Saldos& saldos)
     return u'{' + itens.join(u',') + u'}';
 }
 
-// Each balance in its shortest exact text, so the server stores the very value
-// computed here.
+// Each balance in its shortest exact text, so the server stores (or compares) the
+// very value computed here.
 QString TextoSaldos(const Saldos& saldos)
 {
     QStringList itens;
@@ -42,9 +45,59 @@ QString TextoSaldos(const Saldos& saldos)
     return u'{' + itens.join(u',') + u'}';
 }
 
+// The moves applied in list order to the balances they start from.
+Saldos Aplica(Saldos saldos, const Movimentos& movimentos, int sinal)
+{
+    for (const TMovimentoSaldo& m : movimentos) {
+        auto it = saldos.find(m.CodProduto);
+        if (it != saldos.end())
+            it->second = Arredonda(it->second) + sinal * Arredonda(m.QtdOperacao);
+    }
+    return saldos;
+}
+
+// The balances the caller read, of the products whose every move carries one.
+Saldos Lidos(const Movimentos& movimentos)
+{
+    Saldos lidos;
+    std::set<int32_t> semLeitura;
+    for (const TMovimentoSaldo& m : movimentos) {
+        if (m.SaldoLido)
+            lidos.try_emplace(m.CodProduto, *m.SaldoLido);
+        else
+            semLeitura.insert(m.CodProduto);
+    }
+    for (int32_t cod : semLeitura)
+        lidos.erase(cod);
+    return lidos;
+}
+
+// Writes each new balance while its row still holds the balance it was computed
+// from; the update locks the row, so that balance is the one it replaces. The
+// products written.
+std::set<int32_t> GravaSeIgual(plat::TDBConnection& conn, const Saldos& novos, const Saldos& lidos)
+{
+    auto q = vt::TvtPoolQuery::Alugar(
+        &conn,
+        QStringLiteral("update produto p set quantidade = (cast(:saldos as double precision[]))"
+                       "[array_position(cast(:codigos as integer[]), p.codproduto)] "
+                       "where p.codproduto = any(cast(:codigos as integer[])) and p.quantidade = "
+                       "(cast(:lidos as double precision[]))[array_position(cast(:codigos as integer[]), "
+                       "p.codproduto)] returning p.codproduto"),
+        false);
+    q->ParamByName(QStringLiteral("codigos")) = TextoCodigos(novos);
+    q->ParamByName(QStringLiteral("saldos")) = TextoSaldos(novos);
+    q->ParamByName(QStringLiteral("lidos")) = TextoSaldos(lidos);
+    q->Open();
+    std::set<int32_t> gravados;
+    for (; !q->Eof(); q->Next())
+        gravados.insert(q->Fields()[0]->AsInteger());
+    return gravados;
+}
+
 // The balances, their rows locked until the caller's transaction ends, so no other
 // writer moves them between this read and the update. NULL counts as 0.
-Saldos SaldosTravados(plat::TDBConnection& conn, const std::vector<TMovimentoSaldo>& movimentos)
+Saldos SaldosTravados(plat::TDBConnection& conn, const Movimentos& movimentos)
 {
     Saldos saldos;
     for (const TMovimentoSaldo& m : movimentos)
@@ -60,7 +113,6 @@ Saldos SaldosTravados(plat::TDBConnection& conn, const std::vector<TMovimentoSal
         vt::RaiseArgumentOutOfRange();
     for (; !q->Eof(); q->Next())
         saldos[q->Fields()[0]->AsInteger()] = q->Fields()[1]->AsFloat();
-    q->Close();
     return saldos;
 }
 
@@ -68,16 +120,16 @@ void Grava(plat::TDBConnection& conn, const Saldos& saldos)
 {
     auto q = vt::TvtPoolQuery::Alugar(
         &conn,
-        QStringLiteral("update produto p set quantidade = v.quantidade "
-                       "from unnest(cast(:codigos as integer[]), cast(:saldos as double precision[])) "
-                       "as v(codproduto, quantidade) where p.codproduto = v.codproduto"),
+        QStringLiteral("update produto p set quantidade = (cast(:saldos as double precision[]))"
+                       "[array_position(cast(:codigos as integer[]), p.codproduto)] "
+                       "where p.codproduto = any(cast(:codigos as integer[]))"),
         false);
     q->ParamByName(QStringLiteral("codigos")) = TextoCodigos(saldos);
     q->ParamByName(QStringLiteral("saldos")) = TextoSaldos(saldos);
     q->ExecSQL();
 }
 
-void Movimenta(const std::vector<TMovimentoSaldo>& movimentos, int sinal)
+void Movimenta(const Movimentos& movimentos, int sinal)
 {
     for (const TMovimentoSaldo& m : movimentos)
         if (!std::isfinite(m.QtdOperacao))
@@ -88,12 +140,14 @@ void Movimenta(const std::vector<TMovimentoSaldo>& movimentos, int sinal)
         return;
     plat::TDBConnection& conn = vt::TConexaoLocal::Atual();
     TUnidadeEstoque unidade;
-    Saldos saldos = SaldosTravados(conn, movimentos);
-    for (const TMovimentoSaldo& m : movimentos) {
-        double& saldo = saldos[m.CodProduto];
-        saldo = Arredonda(saldo) + sinal * Arredonda(m.QtdOperacao);
+    Movimentos restantes = movimentos;
+    const Saldos lidos = Lidos(movimentos);
+    if (!lidos.empty()) {
+        const std::set<int32_t> gravados = GravaSeIgual(conn, Aplica(lidos, movimentos, sinal), lidos);
+        std::erase_if(restantes, [&](const TMovimentoSaldo& m) { return gravados.count(m.CodProduto) > 0; });
     }
-    Grava(conn, saldos);
+    if (!restantes.empty())
+        Grava(conn, Aplica(SaldosTravados(conn, restantes), restantes, sinal));
     unidade.Commit();
 }
 
@@ -120,12 +174,12 @@ TTipoProduto TController_SaldoProduto::GetTipoProduto(int32_t CodProduto)
 
 void TController_SaldoProduto::AumentaQtd(int32_t CodProduto, double QtdOperacao)
 {
-    Movimenta({{CodProduto, QtdOperacao}}, 1);
+    Movimenta({{CodProduto, QtdOperacao, std::nullopt}}, 1);
 }
 
 void TController_SaldoProduto::DiminuiQtd(int32_t CodProduto, double QtdOperacao)
 {
-    Movimenta({{CodProduto, QtdOperacao}}, -1);
+    Movimenta({{CodProduto, QtdOperacao, std::nullopt}}, -1);
 }
 
 void TController_SaldoProduto::AumentaQtdLista(const std::vector<TMovimentoSaldo>& Movimentos)

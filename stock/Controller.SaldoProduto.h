@@ -12,12 +12,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
-// One balance of a move of several: the product and the quantity it moves by.
+// One balance of a move of several: the product, the quantity it moves by and,
+// when the caller has just read it (without a lock), the balance it read.
 struct TMovimentoSaldo {
     int32_t CodProduto = 0;
     double QtdOperacao = 0;
+    std::optional<double> SaldoLido;
 };
 
 class TController_SaldoProduto {
@@ -38,8 +41,11 @@ public:
     static void DiminuiQtd(int32_t CodProduto, double QtdOperacao);
     // Several moves as one, each stored as the single move above stores it, in the
     // list's order (a product listed twice moves twice). The rows are locked in key
-    // order. A missing product or a quantity that is no finite number refuses the
-    // whole list before anything is written.
+    // order. A quantity that is no finite number refuses the whole list before
+    // anything is written; a missing product raises and the unit writes nothing.
+    // Balances the caller read are written in one statement that locks each row
+    // and writes it only while it still holds exactly that balance; the others,
+    // and those that changed meanwhile, are read locked and written as above.
     static void AumentaQtdLista(const std::vector<TMovimentoSaldo>& Movimentos);
     static void DiminuiQtdLista(const std::vector<TMovimentoSaldo>& Movimentos);
 };

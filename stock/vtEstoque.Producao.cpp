@@ -62,35 +62,33 @@ void DocumentoDaSaida(TProducao& cab, TTipoMovimentacao Tipo, int32_t CodOperaca
     NaoSuportada();
 }
 
-// Each line's ingredient by the line's stored total.
-std::vector<TMovimentoSaldo> MovimentosDas(const Linhas& linhas)
-{
-    std::vector<TMovimentoSaldo> movimentos;
-    for (const TProducaoProduto& linha : linhas)
-        movimentos.push_back({linha.Codprodutoproducao, linha.Quantidadetot});
-    return movimentos;
-}
-
 // One line per recipe row, all saved before the ingredients move by the lines'
-// stored totals.
+// stored totals. The balances the recipe read joined in go along: while a row
+// still holds its balance, it moves without a read of its own.
 void ProduzLinhas(int32_t CodProducao, const Receita& receita, double Quantidade, Movimento move)
 {
     Linhas linhas;
+    std::vector<TMovimentoSaldo> movimentos;
     for (const TProdutoOrigemFinal& item : receita) {
         TProducaoProduto& linha = linhas.Add(std::make_unique<TProducaoProduto>());
         linha.Codproducao = CodProducao;
         linha.Codprodutoproducao = item.Codprodutoorigem;
         linha.Quantidadeunt = item.Quantidade;
         linha.Quantidadetot = Arredonda(item.Quantidade * Quantidade);
+        movimentos.push_back({linha.Codprodutoproducao, linha.Quantidadetot, item.QtdOrigem});
     }
     TController_ProducaoProduto::Inserir(linhas);
-    move(MovimentosDas(linhas));
+    move(movimentos);
 }
 
 // Each stored line moved back by its stored total, whatever the recipe is now.
 void VoltaLinhas(int32_t CodProducao, Movimento move)
 {
-    move(MovimentosDas(*TController_ProducaoProduto::GetItensProducao(CodProducao)));
+    const auto linhas = TController_ProducaoProduto::GetItensProducao(CodProducao);
+    std::vector<TMovimentoSaldo> movimentos;
+    for (const TProducaoProduto& linha : *linhas)
+        movimentos.push_back({linha.Codprodutoproducao, linha.Quantidadetot, std::nullopt});
+    move(movimentos);
 }
 
 } // namespace
