@@ -4,6 +4,7 @@
 #include "ConexaoLocalSuite.h"
 #include "Controller.SaldoProduto.h"
 #include "SqlTrace.h"
+#include "UnidadeEstoque.h"
 #include "vtException.h"
 
 #include <QElapsedTimer>
@@ -11,7 +12,9 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -233,6 +236,170 @@ TEST_F(SaldoProduto, TwoSessionsMovingOneBalanceAtOnceLoseNothing)
     b.join();
     EXPECT_EQ(bErro, "");
     EXPECT_DOUBLE_EQ(Saldo(1).toDouble(), 8);
+}
+
+// A list moves each balance exactly as its single moves would, one after the
+// other: with no balance read, with the stored one, and with one that no longer
+// holds (the row is then read locked and the move still builds on what is stored).
+TEST_F(SaldoProduto, AListMovesEachBalanceAsItsSingleMovesWould)
+{
+    enum Leitura { Nenhuma, Atual, Antiga };
+    const struct {
+        const char* inicial;
+        std::vector<double> quantidades;
+        Leitura leitura;
+    } casos[] = {
+        {"1.23456", {0.00015, 0.00015}, Nenhuma},  // rounded again at each step
+        {"1.23456", {0.00015, 0.00015}, Atual},
+        {"1.23456", {0.00015, 0.00015}, Antiga},
+        {"null", {1.25}, Atual},                  // NULL counts as 0 however it was read
+        {"-2.00015", {0, 0.5}, Atual},
+        {"10", {0.00005, 0.00015, 3}, Antiga},
+        {"0.1", {0.2, -0.3}, Atual},
+    };
+    for (bool aumenta : {true, false}) {
+        for (const auto& c : casos) {
+            Local("delete from produto");
+            Produto(1, c.inicial);
+            Produto(2, c.inicial);
+            Produto(3, "7");
+            const QString nome = QString("%1 %2 %3").arg(c.inicial).arg(aumenta ? "+" : "-").arg(int(c.leitura));
+            std::optional<double> lido;
+            if (c.leitura != Nenhuma)
+                lido = Saldo(1).toDouble() + (c.leitura == Antiga ? 1 : 0);
+            std::vector<TMovimentoSaldo> lista;
+            for (double q : c.quantidades) {
+                lista.push_back({1, q, lido});
+                lista.push_back({3, 1, std::nullopt});
+                if (aumenta)
+                    SP::AumentaQtd(2, q);
+                else
+                    SP::DiminuiQtd(2, q);
+            }
+            if (aumenta)
+                SP::AumentaQtdLista(lista);
+            else
+                SP::DiminuiQtdLista(lista);
+            EXPECT_EQ(Saldo(1).toDouble(), Saldo(2).toDouble()) << nome.toStdString();
+            EXPECT_EQ(Saldo(3).toDouble(), 7 + (aumenta ? 1 : -1) * double(c.quantidades.size()))
+                << nome.toStdString();
+        }
+    }
+    EXPECT_FALSE(Conn.InTransaction());
+}
+
+TEST_F(SaldoProduto, AListWithAMissingProductOrAQuantityThatIsNoNumberMovesNothing)
+{
+    Produto(1, "5");
+    Produto(2, "5");
+    auto estado = [&] {
+        return Valor("select string_agg(to_jsonb(p)::text, ';' order by codproduto) from produto p").toString();
+    };
+    const QString antes = estado();
+    {
+        vt::SqlTrace::Recorder rec(false);
+        EXPECT_THROW(SP::DiminuiQtdLista({{1, 1, 5.0}, {2, std::nan(""), std::nullopt}}), vt::Exception);
+        EXPECT_THROW(SP::AumentaQtdLista({{1, 1, std::nullopt}, {2, std::numeric_limits<double>::infinity(),
+                                                                 5.0}}),
+                     vt::Exception);
+        EXPECT_EQ(rec.Statements(), QStringList{});
+    }
+    {
+        // The balances read are written at once; the missing product undoes them.
+        plat::TDBTransaction chamador(Conn);
+        ArgumentOutOfRange([] { SP::DiminuiQtdLista({{1, 1, 5.0}, {2, 1, 5.0}, {9, 1, 0.0}}); }, "read");
+        ArgumentOutOfRange([] { SP::AumentaQtdLista({{1, 1, std::nullopt}, {9, 1, std::nullopt}}); }, "locked");
+        EXPECT_TRUE(Conn.InTransaction());
+        EXPECT_EQ(estado(), antes);
+        SP::AumentaQtd(1, 1);
+        chamador.Commit();
+    }
+    EXPECT_DOUBLE_EQ(Saldo(1).toDouble(), 6);
+    EXPECT_DOUBLE_EQ(Saldo(2).toDouble(), 5);
+}
+
+// Session A moves the balance and keeps its transaction open; session B read the
+// balance before and moves it as read. B's write must wait for A, see that the
+// balance it read is gone, and build on A's result.
+TEST_F(SaldoProduto, AMoveOfABalanceReadBeforeWaitsForTheOtherSessionAndBuildsOnItsResult)
+{
+    Produto(1, "5");
+    plat::TDBTransaction a(Conn);
+    SP::AumentaQtd(1, 1);
+
+    std::atomic<bool> bTerminou{false};
+    std::atomic<int> bPid{0};
+    QString bErro;
+    std::thread b([&] {
+        try {
+            vt::TConexaoLocal::TCopiaDaThread copia(Conn);
+            plat::TDBQuery q(&copia.Conexao());
+            q.SetSQL("select pg_backend_pid()");
+            q.Open();
+            bPid = q.Fields()[0]->AsInteger();
+            const double lido = SP::Get(1)->Quantidade;  // A's move is not committed: 5
+            SP::DiminuiQtdLista({{1, 2, lido}});
+        } catch (const std::exception& e) {
+            bErro = plat::ErrorMessage(e);
+        }
+        bTerminou = true;
+    });
+
+    QElapsedTimer relogio;
+    relogio.start();
+    bool esperando = false;
+    while (!esperando && !bTerminou && relogio.elapsed() < 10000) {
+        if (bPid != 0)
+            esperando = Valor(QString("select count(*) from pg_stat_activity where pid = %1 and wait_event_type = "
+                                      "'Lock'")
+                                  .arg(bPid.load()))
+                            .toInt() == 1;
+        if (!esperando)
+            QThread::msleep(20);
+    }
+    EXPECT_TRUE(esperando) << "B did not wait for A's lock";
+    EXPECT_FALSE(bTerminou);
+    a.Commit();
+    b.join();
+    EXPECT_EQ(bErro, "");
+    EXPECT_DOUBLE_EQ(Saldo(1).toDouble(), 4);
+}
+
+// Moves inside a stock unit join it: no savepoint of their own. A joined move that
+// failed cannot be committed away by catching it: the unit refuses and is undone.
+// A unit opened by someone else in between keeps its own savepoint for the move.
+TEST_F(SaldoProduto, AMoveThatFailedInsideAStockUnitKeepsTheUnitFromCommitting)
+{
+    Produto(1, "5");
+    for (bool chamador : {false, true}) {
+        std::optional<plat::TDBTransaction> transacao;
+        if (chamador)
+            transacao.emplace(Conn);
+        {
+            vt::SqlTrace::Recorder rec(false);
+            TUnidadeEstoque unidade;
+            SP::AumentaQtd(1, 1);
+            ArgumentOutOfRange([] { SP::DiminuiQtd(2, 1); }, "missing product");
+            EXPECT_THROW(unidade.Commit(), vt::Exception) << chamador;
+            EXPECT_EQ(rec.Statements().filter("SAVEPOINT").size(), chamador ? 1 : 0) << chamador;
+        }
+        EXPECT_EQ(Conn.InTransaction(), chamador);
+        EXPECT_DOUBLE_EQ(Saldo(1).toDouble(), 5) << chamador;
+        if (chamador)
+            transacao->Commit();
+    }
+    {
+        TUnidadeEstoque unidade;
+        {
+            plat::TDBUnitOfWork meio(Conn);
+            SP::AumentaQtd(1, 1);
+            ArgumentOutOfRange([] { SP::DiminuiQtd(2, 1); }, "missing product in between");
+            meio.Commit();
+        }
+        unidade.Commit();
+    }
+    EXPECT_DOUBLE_EQ(Saldo(1).toDouble(), 6);
+    EXPECT_FALSE(Conn.InTransaction());
 }
 
 } // namespace
