@@ -35,8 +35,8 @@ QString TextoCodigos(const Saldos& saldos)
     return u'{' + itens.join(u',') + u'}';
 }
 
-// Each balance in its shortest exact text, so the server stores (or compares) the
-// very value computed here.
+// Each value in its shortest exact text, so the server gets the very double
+// computed here.
 QString TextoSaldos(const Saldos& saldos)
 {
     QStringList itens;
@@ -56,43 +56,41 @@ Saldos Aplica(Saldos saldos, const Movimentos& movimentos, int sinal)
     return saldos;
 }
 
-// The balances the caller read, of the products whose every move carries one.
-Saldos Lidos(const Movimentos& movimentos)
-{
-    Saldos lidos;
-    std::set<int32_t> semLeitura;
-    for (const TMovimentoSaldo& m : movimentos) {
-        if (m.SaldoLido)
-            lidos.try_emplace(m.CodProduto, *m.SaldoLido);
-        else
-            semLeitura.insert(m.CodProduto);
-    }
-    for (int32_t cod : semLeitura)
-        lidos.erase(cod);
-    return lidos;
-}
-
-// Writes each new balance while its row still holds the balance it was computed
-// from; the update locks the row, so that balance is the one it replaces. The
+// Each product's move added on the server while its balance holds at most four
+// decimals (it equals its own rounding): the sum is then the very double the
+// locked read below would store. The update locks each row it writes; the
 // products written.
-std::set<int32_t> GravaSeIgual(plat::TDBConnection& conn, const Saldos& novos, const Saldos& lidos)
+std::set<int32_t> GravaSomando(plat::TDBConnection& conn, const Saldos& somas)
 {
     auto q = vt::TvtPoolQuery::Alugar(
         &conn,
-        QStringLiteral("update produto p set quantidade = (cast(:saldos as double precision[]))"
+        QStringLiteral("update produto p set quantidade = p.quantidade + (cast(:saldos as double precision[]))"
                        "[array_position(cast(:codigos as integer[]), p.codproduto)] "
-                       "where p.codproduto = any(cast(:codigos as integer[])) and p.quantidade = "
-                       "(cast(:lidos as double precision[]))[array_position(cast(:codigos as integer[]), "
-                       "p.codproduto)] returning p.codproduto"),
+                       "where p.codproduto = any(cast(:codigos as integer[])) "
+                       "and p.quantidade = cast(round(cast(p.quantidade as numeric), 4) as double precision) "
+                       "returning p.codproduto"),
         false);
-    q->ParamByName(QStringLiteral("codigos")) = TextoCodigos(novos);
-    q->ParamByName(QStringLiteral("saldos")) = TextoSaldos(novos);
-    q->ParamByName(QStringLiteral("lidos")) = TextoSaldos(lidos);
+    q->ParamByName(QStringLiteral("codigos")) = TextoCodigos(somas);
+    q->ParamByName(QStringLiteral("saldos")) = TextoSaldos(somas);
     q->Open();
     std::set<int32_t> gravados;
     for (; !q->Eof(); q->Next())
         gravados.insert(q->Fields()[0]->AsInteger());
     return gravados;
+}
+
+// The rounded quantity of each product moved once; one moved twice is rounded
+// again between its moves, which only the locked read does.
+Saldos Somas(const Movimentos& movimentos, int sinal)
+{
+    Saldos somas;
+    std::set<int32_t> repetidos;
+    for (const TMovimentoSaldo& m : movimentos)
+        if (!somas.try_emplace(m.CodProduto, sinal * Arredonda(m.QtdOperacao)).second)
+            repetidos.insert(m.CodProduto);
+    for (int32_t cod : repetidos)
+        somas.erase(cod);
+    return somas;
 }
 
 // The balances, their rows locked until the caller's transaction ends, so no other
@@ -141,9 +139,9 @@ void Movimenta(const Movimentos& movimentos, int sinal)
     plat::TDBConnection& conn = vt::TConexaoLocal::Atual();
     TUnidadeEstoque unidade;
     Movimentos restantes = movimentos;
-    const Saldos lidos = Lidos(movimentos);
-    if (!lidos.empty()) {
-        const std::set<int32_t> gravados = GravaSeIgual(conn, Aplica(lidos, movimentos, sinal), lidos);
+    const Saldos somas = Somas(movimentos, sinal);
+    if (!somas.empty()) {
+        const std::set<int32_t> gravados = GravaSomando(conn, somas);
         std::erase_if(restantes, [&](const TMovimentoSaldo& m) { return gravados.count(m.CodProduto) > 0; });
     }
     if (!restantes.empty())
@@ -174,12 +172,12 @@ TTipoProduto TController_SaldoProduto::GetTipoProduto(int32_t CodProduto)
 
 void TController_SaldoProduto::AumentaQtd(int32_t CodProduto, double QtdOperacao)
 {
-    Movimenta({{CodProduto, QtdOperacao, std::nullopt}}, 1);
+    Movimenta({{CodProduto, QtdOperacao}}, 1);
 }
 
 void TController_SaldoProduto::DiminuiQtd(int32_t CodProduto, double QtdOperacao)
 {
-    Movimenta({{CodProduto, QtdOperacao, std::nullopt}}, -1);
+    Movimenta({{CodProduto, QtdOperacao}}, -1);
 }
 
 void TController_SaldoProduto::AumentaQtdLista(const std::vector<TMovimentoSaldo>& Movimentos)

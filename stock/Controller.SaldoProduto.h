@@ -3,8 +3,11 @@
 // the calling thread's connection. A move is one atomic step against the other
 // programs that write the same balance: it locks the row, and stores the balance
 // and the quantity each rounded to four decimals by ABNT NBR 5891, added or
-// subtracted, with no further rounding. Moves of several balances at once (a
-// production's ingredients) lock and write all their rows in one statement each.
+// subtracted, with no further rounding. A balance of at most four decimals is its
+// own rounding, so the server adds the rounded quantity to it in one statement that
+// locks the row as it writes; any other balance is read locked first. Moves of
+// several balances at once (a production's ingredients) take one statement per
+// step for all their rows.
 
 #include "DTO.SaldoProduto.h"
 #include "TiposEstoque.h"
@@ -12,15 +15,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
-// One balance of a move of several: the product, the quantity it moves by and,
-// when the caller has just read it (without a lock), the balance it read.
+// One balance of a move of several: the product and the quantity it moves by.
 struct TMovimentoSaldo {
     int32_t CodProduto = 0;
     double QtdOperacao = 0;
-    std::optional<double> SaldoLido;
 };
 
 class TController_SaldoProduto {
@@ -43,9 +43,6 @@ public:
     // list's order (a product listed twice moves twice). The rows are locked in key
     // order. A quantity that is no finite number refuses the whole list before
     // anything is written; a missing product raises and the unit writes nothing.
-    // Balances the caller read are written in one statement that locks each row
-    // and writes it only while it still holds exactly that balance; the others,
-    // and those that changed meanwhile, are read locked and written as above.
     static void AumentaQtdLista(const std::vector<TMovimentoSaldo>& Movimentos);
     static void DiminuiQtdLista(const std::vector<TMovimentoSaldo>& Movimentos);
 };

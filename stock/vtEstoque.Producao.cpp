@@ -63,8 +63,7 @@ void DocumentoDaSaida(TProducao& cab, TTipoMovimentacao Tipo, int32_t CodOperaca
 }
 
 // One line per recipe row, all saved before the ingredients move by the lines'
-// stored totals. The balances the recipe read joined in go along: while a row
-// still holds its balance, it moves without a read of its own.
+// stored totals.
 void ProduzLinhas(int32_t CodProducao, const Receita& receita, double Quantidade, Movimento move)
 {
     Linhas linhas;
@@ -75,7 +74,7 @@ void ProduzLinhas(int32_t CodProducao, const Receita& receita, double Quantidade
         linha.Codprodutoproducao = item.Codprodutoorigem;
         linha.Quantidadeunt = item.Quantidade;
         linha.Quantidadetot = Arredonda(item.Quantidade * Quantidade);
-        movimentos.push_back({linha.Codprodutoproducao, linha.Quantidadetot, item.QtdOrigem});
+        movimentos.push_back({linha.Codprodutoproducao, linha.Quantidadetot});
     }
     TController_ProducaoProduto::Inserir(linhas);
     move(movimentos);
@@ -87,7 +86,7 @@ void VoltaLinhas(int32_t CodProducao, Movimento move)
     const auto linhas = TController_ProducaoProduto::GetItensProducao(CodProducao);
     std::vector<TMovimentoSaldo> movimentos;
     for (const TProducaoProduto& linha : *linhas)
-        movimentos.push_back({linha.Codprodutoproducao, linha.Quantidadetot, std::nullopt});
+        movimentos.push_back({linha.Codprodutoproducao, linha.Quantidadetot});
     move(movimentos);
 }
 

@@ -76,22 +76,20 @@ bool TipoBaixaEstoque(TM Tipo)
     return true;
 }
 
-// The balance read a moment ago goes along: while the row still holds it, one
-// statement moves it.
-void BaixaProprio(TOperacaoSaida& Operacao, const TSaldoProduto& Saldo)
+void BaixaProprio(TOperacaoSaida& Operacao, int32_t CodProduto)
 {
     Operacao.LimpaDadosEstoque();
     Operacao.BaixouEstoque = true;
-    TController_SaldoProduto::DiminuiQtdLista({{Saldo.Codproduto, Operacao.Quantidade, Saldo.Quantidade}});
+    TController_SaldoProduto::DiminuiQtd(CodProduto, Operacao.Quantidade);
 }
 
 // Lowers the linked origin product in the item's place; without a link, the
 // product itself.
-void BaixaOrigem(TOperacaoSaida& Operacao, const TSaldoProduto& Saldo)
+void BaixaOrigem(TOperacaoSaida& Operacao, int32_t CodProduto)
 {
-    auto vinculo = TController_ProdutoOrigemFinal::GetProdBaixar(Saldo.Codproduto);
+    auto vinculo = TController_ProdutoOrigemFinal::GetProdBaixar(CodProduto);
     if (vinculo->Codprodutoorigem < 1) {
-        BaixaProprio(Operacao, Saldo);
+        BaixaProprio(Operacao, CodProduto);
         return;
     }
     const double quantidade = R(vinculo->Quantidade * Operacao.Quantidade);
@@ -102,7 +100,7 @@ void BaixaOrigem(TOperacaoSaida& Operacao, const TSaldoProduto& Saldo)
     Operacao.CodBaixarNoEstoque = vinculo->Codprodutoorigem;
     Operacao.QuantidadeProduto = vinculo->Quantidade;
     Operacao.TipoProduto = QStringLiteral("Produto Baixar");
-    TController_SaldoProduto::DiminuiQtdLista({{vinculo->Codprodutoorigem, quantidade, vinculo->QtdOrigem}});
+    TController_SaldoProduto::DiminuiQtd(vinculo->Codprodutoorigem, quantidade);
 }
 
 } // namespace
@@ -125,20 +123,20 @@ void TvtEstoqueSaida::BaixaEstoqueItem(TM Tipo, TOperacaoSaida& Operacao)
     TUnidadeEstoque unidade;
     const auto saldo = TController_SaldoProduto::Get(Operacao.CodProduto);
     if (Cobre(saldo->Quantidade, Operacao.Quantidade)) {
-        BaixaProprio(Operacao, *saldo);
+        BaixaProprio(Operacao, saldo->Codproduto);
     } else {
         switch (saldo->TipoProduto()) {
         case TTipoProduto::pNormal:
-        case TTipoProduto::pGrade: BaixaProprio(Operacao, *saldo); break;
+        case TTipoProduto::pGrade: BaixaProprio(Operacao, saldo->Codproduto); break;
         case TTipoProduto::pBaixar:
-        case TTipoProduto::pAcrescimo: BaixaOrigem(Operacao, *saldo); break;
+        case TTipoProduto::pAcrescimo: BaixaOrigem(Operacao, saldo->Codproduto); break;
         case TTipoProduto::pComposto:
             if (TController_Configuracao::BaixaComposicao() && FProducao->PossuiReceita(Operacao.CodProduto)) {
                 Operacao.LimpaDadosEstoque();
                 Operacao.BaixouEstoque = true;
                 Operacao.CodProducao = FProducao->CriarProducaoSaida(Tipo, Operacao);
             } else {
-                BaixaProprio(Operacao, *saldo);
+                BaixaProprio(Operacao, saldo->Codproduto);
             }
             break;
         }

@@ -3,6 +3,7 @@
 // balance at once.
 #include "ConexaoLocalSuite.h"
 #include "Controller.SaldoProduto.h"
+#include "RoundABNT.h"
 #include "SqlTrace.h"
 #include "UnidadeEstoque.h"
 #include "vtException.h"
@@ -150,12 +151,13 @@ TEST_F(SaldoProduto, AMissingProductOrAQuantityThatIsNoNumberWritesNothing)
 {
     Produto(1, "5");
     const QString antes = LinhasSemSaldo();
+    // Any row written, even with its own values, gets a new xmin.
+    auto versoes = [&] { return Valor("select string_agg(xmin::text, ';' order by codproduto) from produto").toString(); };
+    const QString versoesAntes = versoes();
     {
-        vt::SqlTrace::Recorder rec(false);
         ArgumentOutOfRange([] { SP::AumentaQtd(2, 1); }, "AumentaQtd");
         ArgumentOutOfRange([] { SP::DiminuiQtd(2, 1); }, "DiminuiQtd");
-        for (const QString& s : rec.Statements())
-            EXPECT_FALSE(s.trimmed().startsWith("update", Qt::CaseInsensitive)) << s.toStdString();
+        EXPECT_EQ(versoes(), versoesAntes);
     }
     const double invalidas[] = {std::nan(""), std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity()};
@@ -238,39 +240,40 @@ TEST_F(SaldoProduto, TwoSessionsMovingOneBalanceAtOnceLoseNothing)
     EXPECT_DOUBLE_EQ(Saldo(1).toDouble(), 8);
 }
 
-// A list moves each balance exactly as its single moves would, one after the
-// other: with no balance read, with the stored one, and with one that no longer
-// holds (the row is then read locked and the move still builds on what is stored).
-TEST_F(SaldoProduto, AListMovesEachBalanceAsItsSingleMovesWould)
+// A move stores the rounded balance plus or minus the rounded quantity, bit for
+// bit, whether the server adds to a balance of at most four decimals or the
+// balance is read locked first (more decimals, NULL, or a product listed twice,
+// rounded again between its moves). Single moves and a list give the same.
+TEST_F(SaldoProduto, AListOrSingleMovesStoreExactlyTheRoundedSums)
 {
-    enum Leitura { Nenhuma, Atual, Antiga };
     const struct {
         const char* inicial;
         std::vector<double> quantidades;
-        Leitura leitura;
     } casos[] = {
-        {"1.23456", {0.00015, 0.00015}, Nenhuma},  // rounded again at each step
-        {"1.23456", {0.00015, 0.00015}, Atual},
-        {"1.23456", {0.00015, 0.00015}, Antiga},
-        {"null", {1.25}, Atual},                  // NULL counts as 0 however it was read
-        {"-2.00015", {0, 0.5}, Atual},
-        {"10", {0.00005, 0.00015, 3}, Antiga},
-        {"0.1", {0.2, -0.3}, Atual},
+        {"1.2346", {0.00015}},
+        {"1.2346", {0.00015, 0.00015}},
+        {"1.23456", {0.00015, 0.00015}},
+        {"0.1", {0.2}},                       // the sum has more than four decimals
+        {"0.30000000000000004", {0.1}},
+        {"null", {1.25}},
+        {"-2.00015", {0, 0.5}},
+        {"10", {0.00005, 0.00015, 3}},
+        {"123456789.1234", {0.00005}},
+        {"-0.0001", {-0.0001}},
     };
     for (bool aumenta : {true, false}) {
+        const int sinal = aumenta ? 1 : -1;
         for (const auto& c : casos) {
             Local("delete from produto");
             Produto(1, c.inicial);
             Produto(2, c.inicial);
             Produto(3, "7");
-            const QString nome = QString("%1 %2 %3").arg(c.inicial).arg(aumenta ? "+" : "-").arg(int(c.leitura));
-            std::optional<double> lido;
-            if (c.leitura != Nenhuma)
-                lido = Saldo(1).toDouble() + (c.leitura == Antiga ? 1 : 0);
+            double esperado = Saldo(1).toDouble();
             std::vector<TMovimentoSaldo> lista;
             for (double q : c.quantidades) {
-                lista.push_back({1, q, lido});
-                lista.push_back({3, 1, std::nullopt});
+                esperado = plat::RoundABNT(esperado, 4) + sinal * plat::RoundABNT(q, 4);
+                lista.push_back({1, q});
+                lista.push_back({3, 0.5});
                 if (aumenta)
                     SP::AumentaQtd(2, q);
                 else
@@ -280,9 +283,10 @@ TEST_F(SaldoProduto, AListMovesEachBalanceAsItsSingleMovesWould)
                 SP::AumentaQtdLista(lista);
             else
                 SP::DiminuiQtdLista(lista);
-            EXPECT_EQ(Saldo(1).toDouble(), Saldo(2).toDouble()) << nome.toStdString();
-            EXPECT_EQ(Saldo(3).toDouble(), 7 + (aumenta ? 1 : -1) * double(c.quantidades.size()))
-                << nome.toStdString();
+            const std::string nome = QString("%1 %2").arg(c.inicial).arg(sinal).toStdString();
+            EXPECT_EQ(Saldo(1).toDouble(), esperado) << nome;
+            EXPECT_EQ(Saldo(2).toDouble(), esperado) << nome;
+            EXPECT_EQ(Saldo(3).toDouble(), 7 + sinal * 0.5 * double(c.quantidades.size())) << nome;
         }
     }
     EXPECT_FALSE(Conn.InTransaction());
@@ -291,41 +295,39 @@ TEST_F(SaldoProduto, AListMovesEachBalanceAsItsSingleMovesWould)
 TEST_F(SaldoProduto, AListWithAMissingProductOrAQuantityThatIsNoNumberMovesNothing)
 {
     Produto(1, "5");
-    Produto(2, "5");
+    Produto(2, "5.00001");
     auto estado = [&] {
-        return Valor("select string_agg(to_jsonb(p)::text, ';' order by codproduto) from produto p").toString();
+        return Valor("select string_agg(to_jsonb(p)::text || xmin::text, ';' order by codproduto) from produto p")
+            .toString();
     };
     const QString antes = estado();
     {
         vt::SqlTrace::Recorder rec(false);
-        EXPECT_THROW(SP::DiminuiQtdLista({{1, 1, 5.0}, {2, std::nan(""), std::nullopt}}), vt::Exception);
-        EXPECT_THROW(SP::AumentaQtdLista({{1, 1, std::nullopt}, {2, std::numeric_limits<double>::infinity(),
-                                                                 5.0}}),
-                     vt::Exception);
+        EXPECT_THROW(SP::DiminuiQtdLista({{1, 1}, {2, std::nan("")}}), vt::Exception);
+        EXPECT_THROW(SP::AumentaQtdLista({{1, 1}, {2, std::numeric_limits<double>::infinity()}}), vt::Exception);
         EXPECT_EQ(rec.Statements(), QStringList{});
     }
     {
-        // The balances read are written at once; the missing product undoes them.
+        // The balances the server added to are undone with the unit.
         plat::TDBTransaction chamador(Conn);
-        ArgumentOutOfRange([] { SP::DiminuiQtdLista({{1, 1, 5.0}, {2, 1, 5.0}, {9, 1, 0.0}}); }, "read");
-        ArgumentOutOfRange([] { SP::AumentaQtdLista({{1, 1, std::nullopt}, {9, 1, std::nullopt}}); }, "locked");
+        ArgumentOutOfRange([] { SP::DiminuiQtdLista({{1, 1}, {2, 1}, {9, 1}}); }, "missing product");
         EXPECT_TRUE(Conn.InTransaction());
         EXPECT_EQ(estado(), antes);
         SP::AumentaQtd(1, 1);
         chamador.Commit();
     }
     EXPECT_DOUBLE_EQ(Saldo(1).toDouble(), 6);
-    EXPECT_DOUBLE_EQ(Saldo(2).toDouble(), 5);
+    EXPECT_EQ(Saldo(2).toDouble(), 5.00001);
 }
 
-// Session A moves the balance and keeps its transaction open; session B read the
-// balance before and moves it as read. B's write must wait for A, see that the
-// balance it read is gone, and build on A's result.
-TEST_F(SaldoProduto, AMoveOfABalanceReadBeforeWaitsForTheOtherSessionAndBuildsOnItsResult)
+// Session A writes a balance of more than four decimals and keeps its transaction
+// open; session B moves the same balance meanwhile. B must wait for A, see that the
+// server may no longer add to it, and build on A's balance rounded.
+TEST_F(SaldoProduto, AMoveWaitingForAnotherSessionBuildsOnWhatItStored)
 {
     Produto(1, "5");
     plat::TDBTransaction a(Conn);
-    SP::AumentaQtd(1, 1);
+    Local("update produto set quantidade = 1.23456 where codproduto = 1");
 
     std::atomic<bool> bTerminou{false};
     std::atomic<int> bPid{0};
@@ -337,8 +339,7 @@ TEST_F(SaldoProduto, AMoveOfABalanceReadBeforeWaitsForTheOtherSessionAndBuildsOn
             q.SetSQL("select pg_backend_pid()");
             q.Open();
             bPid = q.Fields()[0]->AsInteger();
-            const double lido = SP::Get(1)->Quantidade;  // A's move is not committed: 5
-            SP::DiminuiQtdLista({{1, 2, lido}});
+            SP::DiminuiQtd(1, 2);
         } catch (const std::exception& e) {
             bErro = plat::ErrorMessage(e);
         }
@@ -362,7 +363,7 @@ TEST_F(SaldoProduto, AMoveOfABalanceReadBeforeWaitsForTheOtherSessionAndBuildsOn
     a.Commit();
     b.join();
     EXPECT_EQ(bErro, "");
-    EXPECT_DOUBLE_EQ(Saldo(1).toDouble(), 4);
+    EXPECT_EQ(Saldo(1).toDouble(), 1.2346 - 2);
 }
 
 // Moves inside a stock unit join it: no savepoint of their own. A joined move that
