@@ -58,8 +58,10 @@ Saldos Aplica(Saldos saldos, const Movimentos& movimentos, int sinal)
 
 // Each product's move added on the server while its balance holds at most four
 // decimals (it equals its own rounding): the sum is then the very double the
-// locked read below would store. The update locks each row it writes; the
-// products written.
+// locked read below would store. The test goes through numeric's 15 significant
+// digits, which drop the tail of a sum like 0.1 + 0.2, so such a balance fails it
+// and is read locked instead. The update locks each row it writes (and tests the
+// row's latest version after waiting for another writer); the products written.
 std::set<int32_t> GravaSomando(plat::TDBConnection& conn, const Saldos& somas)
 {
     auto q = vt::TvtPoolQuery::Alugar(

@@ -80,6 +80,46 @@ protected:
             EXPECT_EQ(e.message(), "Argument out of range") << nome;
         }
     }
+    // While session A (this one) holds transaction `a`, session B runs `passo` on
+    // another thread with a connection of its own. B must be seen waiting for a
+    // lock, unfinished, before A commits; then B must end without an error.
+    void SessaoBEsperaPorA(plat::TDBTransaction& a, const std::function<void()>& passo)
+    {
+        std::atomic<bool> bTerminou{false};
+        std::atomic<int> bPid{0};
+        QString bErro;
+        std::thread b([&] {
+            try {
+                vt::TConexaoLocal::TCopiaDaThread copia(Conn);
+                plat::TDBQuery q(&copia.Conexao());
+                q.SetSQL("select pg_backend_pid()");
+                q.Open();
+                bPid = q.Fields()[0]->AsInteger();
+                passo();
+            } catch (const std::exception& e) {
+                bErro = plat::ErrorMessage(e);
+            }
+            bTerminou = true;
+        });
+
+        QElapsedTimer relogio;
+        relogio.start();
+        bool esperando = false;
+        while (!esperando && !bTerminou && relogio.elapsed() < 10000) {
+            if (bPid != 0)
+                esperando = Valor(QString("select count(*) from pg_stat_activity where pid = %1 and "
+                                          "wait_event_type = 'Lock'")
+                                      .arg(bPid.load()))
+                                .toInt() == 1;
+            if (!esperando)
+                QThread::msleep(20);
+        }
+        EXPECT_TRUE(esperando) << "B did not wait for A's lock";
+        EXPECT_FALSE(bTerminou);
+        a.Commit();
+        b.join();
+        EXPECT_EQ(bErro, "");
+    }
 };
 
 TEST_F(SaldoProduto, GetReadsTheFourColumnsAndAnEmptyRecordForAMissingProduct)
@@ -201,42 +241,7 @@ TEST_F(SaldoProduto, TwoSessionsMovingOneBalanceAtOnceLoseNothing)
     Produto(1, "5");
     plat::TDBTransaction a(Conn);
     SP::AumentaQtd(1, 1);
-
-    std::atomic<bool> bTerminou{false};
-    std::atomic<int> bPid{0};
-    QString bErro;
-    std::thread b([&] {
-        try {
-            vt::TConexaoLocal::TCopiaDaThread copia(Conn);
-            plat::TDBQuery q(&copia.Conexao());
-            q.SetSQL("select pg_backend_pid()");
-            q.Open();
-            bPid = q.Fields()[0]->AsInteger();
-            SP::AumentaQtd(1, 2);
-        } catch (const std::exception& e) {
-            bErro = plat::ErrorMessage(e);
-        }
-        bTerminou = true;
-    });
-
-    // A sees B wait on the row it holds.
-    QElapsedTimer relogio;
-    relogio.start();
-    bool esperando = false;
-    while (!esperando && !bTerminou && relogio.elapsed() < 10000) {
-        if (bPid != 0)
-            esperando = Valor(QString("select count(*) from pg_stat_activity where pid = %1 and wait_event_type = "
-                                      "'Lock'")
-                                  .arg(bPid.load()))
-                            .toInt() == 1;
-        if (!esperando)
-            QThread::msleep(20);
-    }
-    EXPECT_TRUE(esperando) << "B did not wait for A's lock";
-    EXPECT_FALSE(bTerminou);
-    a.Commit();
-    b.join();
-    EXPECT_EQ(bErro, "");
+    SessaoBEsperaPorA(a, [] { SP::AumentaQtd(1, 2); });
     EXPECT_DOUBLE_EQ(Saldo(1).toDouble(), 8);
 }
 
@@ -328,41 +333,7 @@ TEST_F(SaldoProduto, AMoveWaitingForAnotherSessionBuildsOnWhatItStored)
     Produto(1, "5");
     plat::TDBTransaction a(Conn);
     Local("update produto set quantidade = 1.23456 where codproduto = 1");
-
-    std::atomic<bool> bTerminou{false};
-    std::atomic<int> bPid{0};
-    QString bErro;
-    std::thread b([&] {
-        try {
-            vt::TConexaoLocal::TCopiaDaThread copia(Conn);
-            plat::TDBQuery q(&copia.Conexao());
-            q.SetSQL("select pg_backend_pid()");
-            q.Open();
-            bPid = q.Fields()[0]->AsInteger();
-            SP::DiminuiQtd(1, 2);
-        } catch (const std::exception& e) {
-            bErro = plat::ErrorMessage(e);
-        }
-        bTerminou = true;
-    });
-
-    QElapsedTimer relogio;
-    relogio.start();
-    bool esperando = false;
-    while (!esperando && !bTerminou && relogio.elapsed() < 10000) {
-        if (bPid != 0)
-            esperando = Valor(QString("select count(*) from pg_stat_activity where pid = %1 and wait_event_type = "
-                                      "'Lock'")
-                                  .arg(bPid.load()))
-                            .toInt() == 1;
-        if (!esperando)
-            QThread::msleep(20);
-    }
-    EXPECT_TRUE(esperando) << "B did not wait for A's lock";
-    EXPECT_FALSE(bTerminou);
-    a.Commit();
-    b.join();
-    EXPECT_EQ(bErro, "");
+    SessaoBEsperaPorA(a, [] { SP::DiminuiQtd(1, 2); });
     EXPECT_EQ(Saldo(1).toDouble(), 1.2346 - 2);
 }
 
