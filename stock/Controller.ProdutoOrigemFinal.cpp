@@ -25,8 +25,12 @@ TController_ProdutoOrigemFinal::GetReceitaComposto(int32_t CodProdutoFinal)
 
 bool TController_ProdutoOrigemFinal::PossuiReceita(int32_t CodprodutoFinal)
 {
-    return GetDao()
-               ->Campos({QStringLiteral("codprodutoorigem")})
-               .AddWhere(QStringLiteral("codprodutofinal"), CodprodutoFinal, TCVWhere::twIgual)
-               .Count() > 0;
+    // One row is enough, and a read keeps its prepared statement where a count
+    // prepares its own every time.
+    auto dao = GetDao();
+    dao->Campos({QStringLiteral("codprodutoorigem")})
+        .AddWhere(QStringLiteral("codprodutofinal"), CodprodutoFinal, TCVWhere::twIgual)
+        .Find(1);
+    auto linhas = dao->Itens();
+    return linhas->Count() > 0;
 }

@@ -16,6 +16,6 @@ public:
     static std::unique_ptr<TProdutoOrigemFinal> GetProdBaixar(int32_t CodProdutoFinal);
     // Every row of the product (its recipe); empty when it has none.
     static std::unique_ptr<vt::TObjectList<TProdutoOrigemFinal>> GetReceitaComposto(int32_t CodProdutoFinal);
-    // Whether the product has any row; counted by the server.
+    // Whether the product has any row.
     static bool PossuiReceita(int32_t CodprodutoFinal);
 };

@@ -6,7 +6,7 @@ const vt::ClassInfo& TProducaoProduto::StaticClassInfo()
     static const ClassInfo info =
         ClassBuilder<TProducaoProduto>("DTO.ProducaoProduto.TProducaoProduto")
             .attr(Tabela{"producaoproduto", "", "pp"})
-            .VT_PROP(TProducaoProduto, Sequencia, Campo("sequencia", ""), PKPg)
+            .VT_PROP(TProducaoProduto, Sequencia, Campo("sequencia", ""), PKPg | AutoIncPG)
             .VT_PROP(TProducaoProduto, Codproducao, Campo("codproducao", ""), FKPg)
             .VT_PROP(TProducaoProduto, Codprodutoproducao, Campo("codprodutoproducao", ""), FKPg)
             .VT_PROP(TProducaoProduto, Quantidadeunt, Campo("quantidadeunt", ""))

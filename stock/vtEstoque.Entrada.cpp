@@ -4,9 +4,8 @@
 #include "Controller.ProdutoCompra.h"
 #include "Controller.ProdutoOrigemFinal.h"
 #include "Controller.SaldoProduto.h"
-#include "DBComponents.h"
 #include "DTO.OperacaoEntrada.h"
-#include "vtConexaoLocal.h"
+#include "UnidadeEstoque.h"
 #include "vtException.h"
 
 namespace {
@@ -60,7 +59,7 @@ void TvtEstoqueEntrada::SobeEstoqueItem(TTipoMovimentacao Tipo, TOperacaoEntrada
     if (TController_CFOP::NaoAlteraEstoque(Operacao.CodCfop))
         return;
 
-    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+    TUnidadeEstoque unidade;
     switch (TController_SaldoProduto::GetTipoProduto(Operacao.CodProduto)) {
     case TTipoProduto::pBaixar:
     case TTipoProduto::pAcrescimo:
@@ -90,7 +89,7 @@ void TvtEstoqueEntrada::VoltaEstoqueItem(TTipoMovimentacao, TOperacaoEntrada& Op
 
     // Moves back what the item's columns say came in, whatever the product is now;
     // a balance may go below zero.
-    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+    TUnidadeEstoque unidade;
     if (Operacao.CodBaixar > 0)
         TController_SaldoProduto::DiminuiQtd(Operacao.CodBaixar, Operacao.QuantidadeBaixar);
     else if (Operacao.CodProducao > 0)

@@ -4,18 +4,20 @@
 #include "Controller.Producao.h"
 #include "Controller.ProducaoProduto.h"
 #include "Controller.SaldoProduto.h"
-#include "DBComponents.h"
 #include "DTO.OperacaoEntrada.h"
 #include "DTO.OperacaoSaida.h"
 #include "RoundABNT.h"
-#include "vtConexaoLocal.h"
+#include "UnidadeEstoque.h"
 #include "vtException.h"
+
+#include <vector>
 
 namespace {
 
 using Receita = vt::TObjectList<TProdutoOrigemFinal>;
-// TController_SaldoProduto::AumentaQtd or DiminuiQtd.
-using Movimento = void (*)(int32_t CodProduto, double Quantidade);
+using Linhas = vt::TObjectList<TProducaoProduto>;
+// TController_SaldoProduto::AumentaQtdLista or DiminuiQtdLista.
+using Movimento = void (*)(const std::vector<TMovimentoSaldo>& Movimentos);
 
 double Arredonda(double valor)
 {
@@ -60,27 +62,32 @@ void DocumentoDaSaida(TProducao& cab, TTipoMovimentacao Tipo, int32_t CodOperaca
     NaoSuportada();
 }
 
-// One line per recipe row, each saved before its ingredient moves by the line's
-// stored total.
+// One line per recipe row, all saved before the ingredients move by the lines'
+// stored totals.
 void ProduzLinhas(int32_t CodProducao, const Receita& receita, double Quantidade, Movimento move)
 {
+    Linhas linhas;
+    std::vector<TMovimentoSaldo> movimentos;
     for (const TProdutoOrigemFinal& item : receita) {
-        TProducaoProduto linha;
+        TProducaoProduto& linha = linhas.Add(std::make_unique<TProducaoProduto>());
         linha.Codproducao = CodProducao;
         linha.Codprodutoproducao = item.Codprodutoorigem;
         linha.Quantidadeunt = item.Quantidade;
         linha.Quantidadetot = Arredonda(item.Quantidade * Quantidade);
-        TController_ProducaoProduto::Salvar(linha);
-        move(linha.Codprodutoproducao, linha.Quantidadetot);
+        movimentos.push_back({linha.Codprodutoproducao, linha.Quantidadetot});
     }
+    TController_ProducaoProduto::Inserir(linhas);
+    move(movimentos);
 }
 
 // Each stored line moved back by its stored total, whatever the recipe is now.
 void VoltaLinhas(int32_t CodProducao, Movimento move)
 {
     const auto linhas = TController_ProducaoProduto::GetItensProducao(CodProducao);
+    std::vector<TMovimentoSaldo> movimentos;
     for (const TProducaoProduto& linha : *linhas)
-        move(linha.Codprodutoproducao, linha.Quantidadetot);
+        movimentos.push_back({linha.Codprodutoproducao, linha.Quantidadetot});
+    move(movimentos);
 }
 
 } // namespace
@@ -96,10 +103,10 @@ int32_t TvtEstoqueProducao::CriarProducaoEntrada(TTipoMovimentacao Tipo, TOperac
 
     const int32_t anterior = Operacao.CodProducao;
     try {
-        plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+        TUnidadeEstoque unidade;
         TController_Producao::Salvar(cab);
         Operacao.CodProducao = cab.Codproducao;
-        ProduzLinhas(cab.Codproducao, *receita, Operacao.Quantidade, &TController_SaldoProduto::AumentaQtd);
+        ProduzLinhas(cab.Codproducao, *receita, Operacao.Quantidade, &TController_SaldoProduto::AumentaQtdLista);
         unidade.Commit();
     } catch (...) {
         // The production is gone with the unit; the record must not name it.
@@ -116,17 +123,17 @@ int32_t TvtEstoqueProducao::CriarProducaoSaida(TTipoMovimentacao Tipo, const TOp
     DocumentoDaSaida(cab, Tipo, Operacao.CodOperacao);
     cab.Sequenciaitem = Operacao.Sequencia;
 
-    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+    TUnidadeEstoque unidade;
     TController_Producao::Salvar(cab);
-    ProduzLinhas(cab.Codproducao, *receita, Operacao.Quantidade, &TController_SaldoProduto::DiminuiQtd);
+    ProduzLinhas(cab.Codproducao, *receita, Operacao.Quantidade, &TController_SaldoProduto::DiminuiQtdLista);
     unidade.Commit();
     return cab.Codproducao;
 }
 
 void TvtEstoqueProducao::VoltaProducaoEntrada(int32_t CodProducao)
 {
-    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
-    VoltaLinhas(CodProducao, &TController_SaldoProduto::DiminuiQtd);
+    TUnidadeEstoque unidade;
+    VoltaLinhas(CodProducao, &TController_SaldoProduto::DiminuiQtdLista);
     // Lines first: none may name a header that is gone.
     TController_ProducaoProduto::DeleteByCodProducao(CodProducao);
     TController_Producao::Delete(CodProducao);
@@ -135,8 +142,8 @@ void TvtEstoqueProducao::VoltaProducaoEntrada(int32_t CodProducao)
 
 void TvtEstoqueProducao::VoltaProducaoSaida(int32_t CodProducao)
 {
-    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
-    VoltaLinhas(CodProducao, &TController_SaldoProduto::AumentaQtd);
+    TUnidadeEstoque unidade;
+    VoltaLinhas(CodProducao, &TController_SaldoProduto::AumentaQtdLista);
     TController_Producao::AtualizaStatus(CodProducao, QStringLiteral("Desfeito"));
     unidade.Commit();
 }
@@ -163,9 +170,9 @@ int32_t TvtEstoqueProducao::CriarProducaoAvulsa(int32_t CodprodutoFinal, double 
     const auto receita = ReceitaDe(CodprodutoFinal);
     TProducao cab = Cabecalho(CodprodutoFinal, Quantidade, false);
 
-    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+    TUnidadeEstoque unidade;
     TController_Producao::Salvar(cab);
-    ProduzLinhas(cab.Codproducao, *receita, Quantidade, &TController_SaldoProduto::DiminuiQtd);
+    ProduzLinhas(cab.Codproducao, *receita, Quantidade, &TController_SaldoProduto::DiminuiQtdLista);
     TController_SaldoProduto::AumentaQtd(CodprodutoFinal, Quantidade);
     unidade.Commit();
     return cab.Codproducao;

@@ -5,10 +5,9 @@
 #include "Controller.ProdutoEntrega.h"
 #include "Controller.ProdutoOrigemFinal.h"
 #include "Controller.SaldoProduto.h"
-#include "DBComponents.h"
 #include "DTO.OperacaoSaida.h"
 #include "RoundABNT.h"
-#include "vtConexaoLocal.h"
+#include "UnidadeEstoque.h"
 #include "vtException.h"
 
 #include <cmath>
@@ -121,7 +120,7 @@ void TvtEstoqueSaida::BaixaEstoqueItem(TM Tipo, TOperacaoSaida& Operacao)
                                 .arg(NomeDoTipo(Tipo))
                                 .arg(Operacao.Quantidade));
 
-    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+    TUnidadeEstoque unidade;
     const auto saldo = TController_SaldoProduto::Get(Operacao.CodProduto);
     if (Cobre(saldo->Quantidade, Operacao.Quantidade)) {
         BaixaProprio(Operacao, saldo->Codproduto);
@@ -151,7 +150,7 @@ void TvtEstoqueSaida::VoltaEstoqueItem(TM Tipo, TOperacaoSaida& Operacao, bool L
     if (!Operacao.BaixouEstoque || Operacao.VoltouEstoque)
         return;
 
-    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+    TUnidadeEstoque unidade;
     if (Operacao.CodBaixar > 0)
         TController_SaldoProduto::AumentaQtd(Operacao.CodBaixar, Operacao.QuantidadeBaixar);
     else if (Operacao.CodProducao > 0)
