@@ -2,9 +2,8 @@
 
 #include "Controller.OrdemProducaoProduto.h"
 #include "Controller.SaldoProduto.h"
-#include "DBComponents.h"
 #include "DTO.OperacaoSaida.h"
-#include "vtConexaoLocal.h"
+#include "UnidadeEstoque.h"
 #include "vtException.h"
 
 using Controller = TController_OrdemProducaoProduto;
@@ -25,7 +24,7 @@ void TvtEstoqueOrdemProducao::ProduzirEstoqueItem(TOperacaoSaida& Operacao)
     if (!FProducao->PossuiReceita(Operacao.CodProduto))
         throw vt::Exception(QStringLiteral("O produto não possui receita."));
 
-    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+    TUnidadeEstoque unidade;
     Operacao.LimpaDadosEstoque();
     Operacao.BaixouEstoque = true;
     Operacao.CodProducao = FProducao->CriarProducaoSaida(TTipoMovimentacao::tmOrdemProducao, Operacao);
@@ -41,7 +40,7 @@ void TvtEstoqueOrdemProducao::VoltaEstoqueItem(TOperacaoSaida& Operacao)
     if (Operacao.CodProducao <= 0)
         throw vt::Exception(QStringLiteral("Não existe produção registrada para este item."));
 
-    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+    TUnidadeEstoque unidade;
     FProducao->VoltaProducaoSaida(Operacao.CodProducao);
     TController_SaldoProduto::DiminuiQtd(Operacao.CodProduto, Operacao.Quantidade);
     Operacao.LimpaDadosEstoque();
