@@ -1,15 +1,20 @@
 #include "uDMImportarPeriodo.h"
 
+#include "DBComponents.h"
 #include "vtConexaoLocal.h"
 
 #include <algorithm>
-#include <memory>
 
 TDMImportarPeriodo* DMImportarPeriodo = nullptr;
 
-// ---------------------------------------------------------------- the listing
-
 namespace {
+
+std::unique_ptr<plat::TDBQuery> Consulta(plat::TDBConnection& conn, const char* sql)
+{
+    auto q = std::make_unique<plat::TDBQuery>(&conn);
+    q->SetSQL(QString::fromUtf8(sql));
+    return q;
+}
 
 const char* const kSqlPedidosPeriodo =
     "select cast(p.bairro as char (41)) as bairro, cast(p.rua as char (41)) as rua, cast(p.nome as char (65)) as nome, "
@@ -40,6 +45,95 @@ bool Cancelado(const QString& status)
 
 }  // namespace
 
+TDMImportarPeriodo::TDMImportarPeriodo() : TDMImportarPeriodo(vt::TConexaoLocal::Atual()) {}
+
+TDMImportarPeriodo::TDMImportarPeriodo(plat::TDBConnection& local)
+    : QClientePorTelefone(Consulta(
+          local, "select codcliente from cliente where REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = "
+                 ":telefone or REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone2 order by "
+                 "codcliente")),
+      QInsereClienteNovo(Consulta(
+          local, "insert into cliente (razaosocialnome, cep, logradouro, numero, complemento, bairro, telefone, email, "
+                 "datacadastro, codcidade, observacao) values (:razaosocialnome, :cep, :logradouro, :numero, "
+                 ":complemento, :bairro, :telefone, :email, :datacadastro, :codcidade, :observacao) returning "
+                 "codcliente")),
+      QSetClienteExtras(Consulta(local, "update cliente set observacao = :observacao, datacadastro = "
+                                        "coalesce(datacadastro, :datacadastro) where codcliente = :codcliente")),
+      QSetCodigoPedidoTarune(Consulta(
+          local, "update entrega set codigopedidotarunedelivery = :pedido_id where codentrega = :codentrega")),
+      FLocal(local)
+{
+    QEntregasPorFaixaTarune.SetConnection(&FLocal);
+    QEntregasPorFaixaTarune.SetSQL(
+        QStringLiteral("select codigopedidotarunedelivery, codentrega, status, codvenda from entrega where "
+                       "codigopedidotarunedelivery between :id_min and :id_max"));
+    QPedidosPeriodo.SetSQL(QString::fromUtf8(kSqlPedidosPeriodo));
+}
+
+TDMImportarPeriodo::TDMImportarPeriodo(plat::TDBConnection& local, plat::TDBConnection& nuvem)
+    : TDMImportarPeriodo(local)
+{
+    QPedidosPeriodo.SetConnection(&nuvem);
+}
+
+TDMImportarPeriodo::~TDMImportarPeriodo() = default;
+
+int32_t TDMImportarPeriodo::InserirClienteNovo(const QString& ANome, const QString& ACep, const QString& ALogradouro,
+                                               const QString& ANumero, const QString& AComplemento,
+                                               const QString& ABairro, const QString& ATelefone, const QString& AEmail,
+                                               const QDateTime& ADataCadastro, int32_t ACodCidade)
+{
+    auto& q = *QInsereClienteNovo;
+    q.ParamByName(QStringLiteral("razaosocialnome")) = ANome;
+    q.ParamByName(QStringLiteral("cep")) = ACep;
+    q.ParamByName(QStringLiteral("logradouro")) = ALogradouro;
+    q.ParamByName(QStringLiteral("numero")) = ANumero;
+    q.ParamByName(QStringLiteral("complemento")) = AComplemento;
+    q.ParamByName(QStringLiteral("bairro")) = ABairro;
+    q.ParamByName(QStringLiteral("telefone")) = ATelefone;
+    q.ParamByName(QStringLiteral("email")) = AEmail;
+    q.ParamByName(QStringLiteral("datacadastro")) = ADataCadastro.date();
+    q.ParamByName(QStringLiteral("codcidade")) = ACodCidade < 1 ? QVariant(QMetaType::fromType<int>()) : ACodCidade;
+    q.ParamByName(QStringLiteral("observacao")) = ANome;
+    q.Open();
+    const int32_t codigo = q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("codcliente")).AsInteger();
+    q.Close();
+    return codigo;
+}
+
+void TDMImportarPeriodo::GravarExtrasCliente(int32_t ACodCliente, const QString& AObservacao,
+                                             const QDateTime& ADataCadastro)
+{
+    auto& q = *QSetClienteExtras;
+    q.ParamByName(QStringLiteral("observacao")) = AObservacao;
+    q.ParamByName(QStringLiteral("datacadastro")) = ADataCadastro.date();
+    q.ParamByName(QStringLiteral("codcliente")) = ACodCliente;
+    q.ExecSQL();
+}
+
+void TDMImportarPeriodo::GravarCodigoPedidoTarune(int32_t ACodEntrega, int32_t APedidoId)
+{
+    auto& q = *QSetCodigoPedidoTarune;
+    q.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
+    q.ParamByName(QStringLiteral("codentrega")) = ACodEntrega;
+    q.ExecSQL();
+}
+
+int32_t TDMImportarPeriodo::ClientePorTelefone(const QString& ATelefone, const QString& ATelefone2)
+{
+    auto& q = *QClientePorTelefone;
+    q.ParamByName(QStringLiteral("telefone")) = ATelefone;
+    q.ParamByName(QStringLiteral("telefone2")) = ATelefone2;
+    struct TFecha {
+        plat::TDBQuery& q;
+        ~TFecha() { q.Close(); }
+    } fecha{q};
+    q.Open();
+    return q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("codcliente")).AsInteger();
+}
+
+// ---------------------------------------------------------------- the listing
+
 QString DescricaoSituacao(TSituacaoPedido ASituacao)
 {
     switch (ASituacao) {
@@ -49,15 +143,6 @@ QString DescricaoSituacao(TSituacaoPedido ASituacao)
     case TSituacaoPedido::spCanceladoSite: return QStringLiteral("Cancelado no site");
     }
     return QString();
-}
-
-TDMImportarPeriodo::TDMImportarPeriodo(plat::TDBConnection& nuvem) : FNuvem(nuvem)
-{
-    QPedidosPeriodo.SetConnection(&FNuvem);
-    QPedidosPeriodo.SetSQL(QString::fromUtf8(kSqlPedidosPeriodo));
-    QEntregasPorFaixaTarune.SetSQL(
-        QStringLiteral("select codigopedidotarunedelivery, codentrega, status, codvenda from entrega where "
-                       "codigopedidotarunedelivery between :id_min and :id_max"));
 }
 
 void TDMImportarPeriodo::ListarPedidos(int32_t AUserId, const QDateTime& ADataIni, const QDateTime& ADataFim,
@@ -93,7 +178,6 @@ void TDMImportarPeriodo::ListarPedidos(int32_t AUserId, const QDateTime& ADataIn
         idMax = std::max(idMax, id);
     }
     auto& locais = QEntregasPorFaixaTarune;
-    locais.SetConnection(&vt::TConexaoLocal::Atual());
     locais.ParamByName(QStringLiteral("id_min")) = idMin;
     locais.ParamByName(QStringLiteral("id_max")) = idMax;
     locais.Open();
@@ -157,7 +241,7 @@ int TDMImportarPeriodo::MarcarFiltradosComoEnviados()
 {
     if (!QPedidosPeriodo.Active())
         return 0;
-    plat::TDBQuery marcar(&FNuvem);
+    plat::TDBQuery marcar(QPedidosPeriodo.Connection());
     marcar.SetSQL(QString::fromUtf8(kSqlMarcarFiltrados));
     for (const char* nome : kParametrosFiltro) {
         const QString n = QString::fromLatin1(nome);

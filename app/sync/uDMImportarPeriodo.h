@@ -1,7 +1,9 @@
 #pragma once
-// The period import tool's data module: the listing of a period's platform
-// orders and, beside each one, whether a local delivery already carries it.
-// It lives for the whole program; its dictionary always describes the last
+// The period import tool's data module. Its statements run on the local
+// connection every controller works through (the calling thread's when the
+// module is made), so they join the per-order import's transaction; the
+// listing of a period's platform orders runs on the platform connection. It
+// lives for the whole program; its dictionary always describes the last
 // listing.
 #include "DBComponents.h"
 
@@ -9,7 +11,10 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 // The local state of a listed platform order.
 enum class TSituacaoPedido { spPendente, spJaImportado, spCancelarLocal, spCanceladoSite };
@@ -26,11 +31,34 @@ struct TInfoEntregaLocal {
 
 class TDMImportarPeriodo {
 public:
-    // The listing runs on the platform connection `nuvem` (the caller's);
-    // the local look-ups on the calling thread's local connection.
-    explicit TDMImportarPeriodo(plat::TDBConnection& nuvem);
+    TDMImportarPeriodo();
+    explicit TDMImportarPeriodo(plat::TDBConnection& local);
+    // With the platform connection the listing runs on (the caller's).
+    TDMImportarPeriodo(plat::TDBConnection& local, plat::TDBConnection& nuvem);
+    ~TDMImportarPeriodo();
     TDMImportarPeriodo(const TDMImportarPeriodo&) = delete;
     TDMImportarPeriodo& operator=(const TDMImportarPeriodo&) = delete;
+
+    // ------------------------------------------------ the per-order import
+
+    // The new customer's code. The name is also its note; the registration
+    // keeps the day only; a city code below 1 is stored as none.
+    int32_t InserirClienteNovo(const QString& ANome, const QString& ACep, const QString& ALogradouro,
+                               const QString& ANumero, const QString& AComplemento, const QString& ABairro,
+                               const QString& ATelefone, const QString& AEmail, const QDateTime& ADataCadastro,
+                               int32_t ACodCidade);
+    // The note becomes AObservacao; the registration day is filled only when empty.
+    void GravarExtrasCliente(int32_t ACodCliente, const QString& AObservacao, const QDateTime& ADataCadastro);
+    // Links the delivery to its platform order.
+    void GravarCodigoPedidoTarune(int32_t ACodEntrega, int32_t APedidoId);
+    // The lowest code of a customer whose telephone, without "(", ")" and
+    // "-", is one of the two texts; 0 when none.
+    int32_t ClientePorTelefone(const QString& ATelefone, const QString& ATelefone2);
+
+    plat::TDBConnection& Conexao() const { return FLocal; }
+
+    std::unique_ptr<plat::TDBQuery> QClientePorTelefone, QInsereClienteNovo, QSetClienteExtras,
+        QSetCodigoPedidoTarune;
 
     // ---------------------------------------------------------- the listing
 
@@ -58,7 +86,7 @@ public:
     const QHash<int32_t, TInfoEntregaLocal>& EntregasLocais() const { return FEntregasLocais; }
 
 private:
-    plat::TDBConnection& FNuvem;
+    plat::TDBConnection& FLocal;
     QHash<int32_t, TInfoEntregaLocal> FEntregasLocais;
 };
 

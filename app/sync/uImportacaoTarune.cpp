@@ -147,13 +147,18 @@ TQuantidadeEValores QuantidadeEValores(double qtde, double valor)
     return {qtde, qtde != 0 ? valor / qtde : valor, valor};
 }
 
+QString TamanhoDoItem(const QString& nome, bool nomeAlterado)
+{
+    const int seta = nome.indexOf(QStringLiteral(">>"));
+    if (seta < 0)
+        return QString();
+    return nomeAlterado ? nome : nome.mid(seta + 3);
+}
+
 QString ObservacaoItemEntrega(const QString& nome, bool nomeAlterado, const QString& obsItem,
                               const QStringList& adicionais, const QString& identificacaoAcrescimo)
 {
-    QString tamanho;
-    const int seta = nome.indexOf(QStringLiteral(">>"));
-    if (seta >= 0)
-        tamanho = nomeAlterado ? nome : nome.mid(seta + 3);
+    const QString tamanho = TamanhoDoItem(nome, nomeAlterado);
     QString obs;
     if (!tamanho.trimmed().isEmpty())
         obs = QStringLiteral("OBS: ") + tamanho;

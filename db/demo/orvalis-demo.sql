@@ -35,5 +35,10 @@ SELECT setval('produto_codproduto_seq', 5);
 
 INSERT INTO codigobarra (codproduto, codigobarra) VALUES (4, '7894900011517'), (5, '7896065200018');
 
+-- The shop's own company: the final consumer is registered in its city.
+INSERT INTO emitente (codemitente, razaosocial, nomefantasia, codcidade, cep)
+VALUES (1, 'Pizzaria Demo Ltda', 'Pizzaria Demo', 1, '01310-100');
+SELECT setval('emitente_codemitente_seq', 1);
+
 INSERT INTO cliente (razaosocialnome, telefone, logradouro, numero, bairro, codcidade, datacadastro)
 VALUES ('Maria Aparecida', '(11)3456-7890', 'Rua das Flores', '10', 'Centro', 1, now());
