@@ -31,7 +31,11 @@ INSERT INTO produto (codproduto, codgrupo, descricao, preco, quantidade, classe,
   (3, 2, 'X-Salada', 28.50, 50, 'Comercializável', 'UN', 'Pão, hambúrguer, queijo e salada'),
   (4, 3, 'Refrigerante Lata', 6.00, 240, 'Comercializável', 'UN', ''),
   (5, 3, 'Água sem gás', 4.00, 120, 'Comercializável', 'UN', '');
-SELECT setval('produto_codproduto_seq', 5);
+-- Kept off the exported catalogue: its platform item was typed in by hand and
+-- is linked to nothing yet (see the period import tool in the README).
+INSERT INTO produto (codproduto, codgrupo, descricao, preco, quantidade, classe, unidademedida, aplicacao,
+  naoenviardelivery) VALUES (6, 3, 'Suco Natural', 9.00, 30, 'Comercializável', 'UN', '', true);
+SELECT setval('produto_codproduto_seq', 6);
 
 INSERT INTO codigobarra (codproduto, codigobarra) VALUES (4, '7894900011517'), (5, '7896065200018');
 
