@@ -482,3 +482,35 @@ TEST_F(ImportarPeriodoLoteTest, NothingToImport)
     EXPECT_FALSE(Enviado(31));
     EXPECT_EQ(Contar("select count(*) from entrega"), 0);
 }
+
+// The platform session dies between two orders: the next order fails in the
+// database layer and is logged, the platform connection is renewed, and the
+// batch goes on with the order after it.
+TEST_F(ImportarPeriodoLoteTest, LostPlatformSessionIsRenewedBeforeTheNextOrder)
+{
+    for (int id = 41; id <= 43; ++id)
+        Pedido(id);
+    Abrir();
+    QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
+    QObject::connect(Janela->pbProgresso, &QProgressBar::valueChanged, Janela.get(), [&](int v) {
+        if (v != 1)
+            return;
+        plat::TDBQuery sessao(&DM1->DMConexaoNuvem);
+        sessao.SetSQL("select connection_id()");
+        sessao.Open();
+        Platform(QStringLiteral("kill %1").arg(sessao.Fields()[0]->AsLargeInt()));
+    });
+    Prompts->Answer(plat::mrYes);
+    QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
+
+    const QString resumo = "Importados 2 | cancelados 0 | ignorados 0 | erros 1";
+    EXPECT_EQ(Janela->lblResumo->text(), resumo);
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), 2) << log.join(" / ").toStdString();
+    EXPECT_TRUE(log[0].startsWith("pedido 42 (COD SITE P42, 14/12 12:30) -> ERRO: ")) << log[0].toStdString();
+    EXPECT_TRUE(Enviado(41));
+    EXPECT_FALSE(Enviado(42));
+    EXPECT_TRUE(Enviado(43));
+    EXPECT_EQ(Contar("select count(*) from entrega where codigopedidotarunedelivery = 42"), 0);
+    EXPECT_TRUE(DM1->DMConexaoNuvem.Connected());
+}
