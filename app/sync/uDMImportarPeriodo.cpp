@@ -111,12 +111,12 @@ void TDMImportarPeriodo::GravarExtrasCliente(int32_t ACodCliente, const QString&
     q.ExecSQL();
 }
 
-void TDMImportarPeriodo::GravarCodigoPedidoTarune(int32_t ACodEntrega, int32_t APedidoId)
+int TDMImportarPeriodo::GravarCodigoPedidoTarune(int32_t ACodEntrega, int32_t APedidoId)
 {
     auto& q = *QSetCodigoPedidoTarune;
     q.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
     q.ParamByName(QStringLiteral("codentrega")) = ACodEntrega;
-    q.ExecSQL();
+    return q.ExecSQL();
 }
 
 int32_t TDMImportarPeriodo::ClientePorTelefone(const QString& ATelefone, const QString& ATelefone2)

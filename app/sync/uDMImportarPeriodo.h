@@ -49,8 +49,8 @@ public:
                                int32_t ACodCidade);
     // The note becomes AObservacao; the registration day is filled only when empty.
     void GravarExtrasCliente(int32_t ACodCliente, const QString& AObservacao, const QDateTime& ADataCadastro);
-    // Links the delivery to its platform order.
-    void GravarCodigoPedidoTarune(int32_t ACodEntrega, int32_t APedidoId);
+    // Links the delivery to its platform order; the rows changed (0: no such delivery).
+    int GravarCodigoPedidoTarune(int32_t ACodEntrega, int32_t APedidoId);
     // The lowest code of a customer whose telephone, without "(", ")" and
     // "-", is one of the two texts; 0 when none.
     int32_t ClientePorTelefone(const QString& ATelefone, const QString& ATelefone2);

@@ -126,10 +126,11 @@ int32_t GravarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& P, c
     entrega->Sequenciadiariaentrega = seqEntrega;
     entrega->Sequenciadiariabalcao = seqBalcao;
 
+    // A key that no row carries (the write left it elsewhere) counts as no key:
+    // the order would be reported imported without a delivery.
     const int32_t codentrega = Ctrl::InserirEntrega(*entrega);
-    if (codentrega <= 0)
+    if (codentrega <= 0 || A.DM.GravarCodigoPedidoTarune(codentrega, P.Id) == 0)
         throw plat::Exception(QStringLiteral("A inserção da entrega não devolveu o código."));
-    A.DM.GravarCodigoPedidoTarune(codentrega, P.Id);
     TImportacaoTarune::GravarItens(A, codentrega, P.Id, P.UserId, data);
     TImportacaoTarune::GravarPagamento(A, codentrega, P, data, entrega->Troco);
     return codentrega;
