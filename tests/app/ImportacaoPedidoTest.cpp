@@ -801,6 +801,9 @@ TEST_F(ImportacaoPedidoTest, BadPlatformRows)
     novo("zero and negative quantities", [](PedidoPlataforma& p) {
         p.Itens = {ItemPlataforma{101, 0, 10, "Não", "Pizza", {}}, ItemPlataforma{102, -2, -12, "Não", "Refri", {}}};
     });
+    novo("notes and add-ons over the column", [&](PedidoPlataforma& p) {
+        p.Itens = {ItemPlataforma{101, 1, 10, QString(3000, u'n'), "Pizza", QStringList(10, quaseLongo)}};
+    });
     novo("item value 1e11", [](PedidoPlataforma& p) { p.Itens = {ItemPlataforma{101, 1, 1e11, "Não", "Pizza", {}}}; },
          "numeric field overflow");
     novo("order total 1e11", [](PedidoPlataforma& p) { p.Total = 1e11; }, "numeric");
@@ -873,9 +876,15 @@ TEST_F(ImportacaoPedidoTest, CancellationOutcomes)
     EXPECT_FALSE(Enviado(111));
     EXPECT_EQ(LocalValue("select status from entrega where codigopedidotarunedelivery = 111").toString(), "Fechada");
 
+    // Each delivery took one unit of product 1; the cancelled one gives it back.
+    EXPECT_DOUBLE_EQ(Saldo(1), 97);
     const auto cancelada = Cancelar(110);
     ASSERT_EQ(cancelada.Situacao, TS::siCanceladoLocal) << cancelada.Mensagem.toStdString();
     EXPECT_TRUE(Enviado(110));
+    EXPECT_DOUBLE_EQ(Saldo(1), 98);
+    EXPECT_EQ(Contar("select count(*) from produtoentrega pe join entrega e on e.codentrega = pe.codentrega where "
+                     "e.codigopedidotarunedelivery = 110 and pe.voltouestoque"),
+              1);
     EXPECT_EQ(Linhas("select status, etapa from entrega where codigopedidotarunedelivery = 110"),
               (QList<QVariantList>{{"Cancelada", "CANCELADO"}}));
 
@@ -884,15 +893,21 @@ TEST_F(ImportacaoPedidoTest, CancellationOutcomes)
     EXPECT_EQ(outraVez.Situacao, TS::siJaImportado);
     EXPECT_EQ(outraVez.CodEntrega, cancelada.CodEntrega);
     EXPECT_TRUE(Enviado(110));
+    EXPECT_DOUBLE_EQ(Saldo(1), 98);  // given back once
 
-    // A failed save leaves the delivery as it was and the order unflagged.
-    Falhar("entrega", "before update", "new.status = 'Cancelada'", "cancelamento recusado");
+    // A failed stock return leaves the delivery as it was, its stock out and
+    // the order unflagged: the status and the return are one unit of work.
+    Falhar("produto", "before update", "new.quantidade > old.quantidade", "cancelamento recusado");
     const auto falha = Cancelar(112);
-    Limpar("entrega");
+    Limpar("produto");
     EXPECT_EQ(falha.Situacao, TS::siErro);
     EXPECT_TRUE(falha.Mensagem.contains("cancelamento recusado")) << falha.Mensagem.toStdString();
     EXPECT_FALSE(Enviado(112));
     EXPECT_EQ(LocalValue("select status from entrega where codigopedidotarunedelivery = 112").toString(), "Fechada");
+    EXPECT_DOUBLE_EQ(Saldo(1), 98);
+    const auto depois = Cancelar(112);
+    EXPECT_EQ(depois.Situacao, TS::siCanceladoLocal) << depois.Mensagem.toStdString();
+    EXPECT_DOUBLE_EQ(Saldo(1), 99);
 }
 
 }  // namespace
