@@ -3,6 +3,7 @@
 #include "vtRTTI.h"
 
 #include "DBComponents.h"
+#include "vtFuncoesSQL.h"
 #include "vtRTTIHelper.h"
 
 #include <charconv>
@@ -218,7 +219,12 @@ void TvtRTTIBase::EntityToDataSet(plat::TDBQuery& aDataSet, const TvtEntidade& a
         if (!campo || (IgnorePKPg && EhChavePrimariaPg(p)))
             continue;
         plat::TDBField& f = *campo;
-        const Variant valor = IsNullable(p) ? GetValueNullable(p, aEntity) : p.getValue(aEntity);
+        Variant valor = IsNullable(p) ? GetValueNullable(p, aEntity) : p.getValue(aEntity);
+        // Cut to the mapping's size as the statement writers do: the server would
+        // refuse the whole row for one text too long.
+        const int tamanho = TamanhoString(p);
+        if (tamanho > 0 && valor.type() == Variant::Type::String)
+            valor = TvtFuncoesSQL::CortaString(valor.toString(), tamanho);
         const bool emDias = ValorEmDias(p.kind());
         f.SetValue(ValorParaCampo(valor, emDias, f));
         if (EhVazioNull(p) && f.AsString().isEmpty())

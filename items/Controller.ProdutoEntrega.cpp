@@ -1,9 +1,94 @@
 #include "Controller.ProdutoEntrega.h"
 
+#include "DBComponents.h"
 #include "vtConexaoLocal.h"
+#include "vtEstoque.h"
 #include "vtEstoque.Types.h"
 
+#include <cmath>
+
 using vt::TCVWhere;
+
+namespace {
+
+const QString Impressao_Pendente = QStringLiteral("1");
+
+void CopiaDadosEstoque(const TProdutoEntrega& De, TProdutoEntrega& Para)
+{
+    Para.BaixouEstoque = De.BaixouEstoque;
+    Para.CodProducao = De.CodProducao;
+    Para.QuantidadeProduto = De.QuantidadeProduto;
+    Para.CodBaixar = De.CodBaixar;
+    Para.VoltouEstoque = De.VoltouEstoque;
+}
+
+void LimpaDadosEstoque(TProdutoEntrega& Item)
+{
+    CopiaDadosEstoque(TProdutoEntrega(), Item);
+}
+
+// As the column keeps it: three decimals.
+bool MesmaQuantidade(double a, double b)
+{
+    return std::llround(a * 1000) == std::llround(b * 1000);
+}
+
+// Saves Item over Gravado (the stored row read in full; key 0 when there is none)
+// and lowers it. Saving the caller's zeros over the stored flags would let the row
+// be lowered twice, or a return miss what went out; a lowered row whose product or
+// quantity changes is given back first, so the new lowering moves what it now says.
+void SalvaEBaixa(vt::ivtDAO<TProdutoEntrega>& Dao, ivtEstoqueSaida& Saida, TProdutoEntrega& Item,
+                 const TProdutoEntrega& Gravado, int32_t Emitente_ID)
+{
+    if (Gravado.Sequencia > 0) {
+        const bool mudou = Gravado.Codproduto != Item.Codproduto || !MesmaQuantidade(Gravado.Quantidade, Item.Quantidade);
+        if (mudou && Gravado.BaixouEstoque && !Gravado.VoltouEstoque) {
+            Saida.VoltaItem(TTipoMovimentacao::tmEntrega, Gravado.Sequencia, true);
+            LimpaDadosEstoque(Item);
+        } else {
+            CopiaDadosEstoque(Gravado, Item);
+        }
+    }
+    Dao.InsertOrUpdate(Item, Emitente_ID);
+    Saida.BaixaItem(TTipoMovimentacao::tmEntrega, Item.Sequencia);
+}
+
+// The stored row of the same app item, read in full; an empty item when there is none.
+std::unique_ptr<TProdutoEntrega> LinhaDoApp(vt::ivtDAO<TProdutoEntrega>& Dao, const TProdutoEntrega& Prod)
+{
+    return Dao
+        .AddWhere(vt::CamposValor(
+            vt::CampoValor(QStringLiteral("codentrega"), Prod.Codentrega, TCVWhere::twIgual),
+            vt::CampoValor(QStringLiteral("sequenciaapp"), Prod.Sequenciaapp, TCVWhere::twIgual),
+            vt::CampoValor(QStringLiteral("imei"), Prod.Imei, TCVWhere::twIgual)))
+        .Find(0)
+        .First();
+}
+
+void SalvaAcrescimo(vt::ivtDAO<TProdutoEntrega>& Dao, ivtEstoqueSaida& Saida, const TProdutoEntrega& Prod,
+                    const TAcrescimo& Acrescimo, int32_t Emitente_ID)
+{
+    Dao.AddWhere(vt::CamposValor(
+                     vt::CampoValor(QStringLiteral("codentrega"), Prod.Codentrega, TCVWhere::twIgual),
+                     vt::CampoValor(QStringLiteral("sequenciaacrescimo"), Prod.Sequencia, TCVWhere::twIgual),
+                     vt::CampoValor(QStringLiteral("codproduto"), Acrescimo.Codproduto, TCVWhere::twIgual)))
+        .Find(0);
+    const auto gravado = Dao.First();
+    const auto item = Dao.First();
+    item->Sequenciaacrescimo = Prod.Sequencia;
+    item->Codentrega = Prod.Codentrega;
+    item->Codpedidoapp = Prod.Codpedidoapp;
+    item->Codproduto = Acrescimo.Codproduto;
+    item->Quantidade = Acrescimo.Quantidade;
+    item->Valorunitario = Acrescimo.Preco;
+    item->Valortotal = Acrescimo.Total;
+    item->Sequenciaapp = Prod.Sequenciaapp;
+    item->Imei = Prod.Imei;
+    item->Impressao = Impressao_Pendente;
+    SalvaEBaixa(Dao, Saida, *item, *gravado, Emitente_ID);
+}
+
+} // namespace
 
 std::shared_ptr<vt::ivtDAO<TProdutoEntrega>> TController_ProdutoEntrega::GetDao()
 {
@@ -59,4 +144,28 @@ void TController_ProdutoEntrega::SetDadosEstoque(const TOperacaoSaida& Operacao)
                         vt::CampoValor(QStringLiteral("codbaixar"), Operacao.CodBaixar, TCVWhere::twIgual),
                         vt::CampoValor(QStringLiteral("voltouestoque"), Operacao.VoltouEstoque, TCVWhere::twIgual)),
         vt::CamposValor(vt::CampoValor(QStringLiteral("sequencia"), Operacao.Sequencia, TCVWhere::twIgual)));
+}
+
+void TController_ProdutoEntrega::SalvaProduto(TProdutoEntrega& Prod, int32_t Emitente_ID, bool App)
+{
+    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+    const auto dao = vt::TvtDAO<TProdutoEntrega>::New(&vt::TConexaoLocal::Atual(), true);
+    const auto saida = NewvtEstoque()->Saida();
+
+    const auto gravado = App ? LinhaDoApp(*dao, Prod) : std::make_unique<TProdutoEntrega>();
+    Prod.Sequencia = gravado->Sequencia;
+    Prod.Observacoes = Prod.GetObsComAcrescimo();
+    Prod.Impressao = Impressao_Pendente;
+    SalvaEBaixa(*dao, *saida, Prod, *gravado, Emitente_ID);
+
+    for (const TAcrescimo& acrescimo : Prod.Acrescimos)
+        SalvaAcrescimo(*dao, *saida, Prod, acrescimo, Emitente_ID);
+    unidade.Commit();
+}
+
+void TController_ProdutoEntrega::EnviaParaImpressao(int32_t CodEntrega)
+{
+    GetDao()->Update(
+        vt::CamposValor(vt::CampoValorNull(QStringLiteral("impressao"))),
+        vt::CamposValor(vt::CampoValor(QStringLiteral("codentrega"), CodEntrega, TCVWhere::twIgual)));
 }

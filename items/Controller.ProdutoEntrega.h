@@ -16,6 +16,21 @@ class TController_ProdutoEntrega {
 public:
     static std::shared_ptr<vt::ivtDAO<TProdutoEntrega>> GetDao();
 
+    // Stores Prod with its note folded (GetObsComAcrescimo) and marked for printing
+    // ("1"), lowers its stock, then stores and lowers each of its add-ons as a row of
+    // its own, found again by delivery, main item and product. Without App every call
+    // makes a new row; with App the row of the same delivery, sequenciaapp and imei is
+    // saved over. A row saved over keeps its stored stock flags; when a lowered row's
+    // product or quantity changes, it is given back (flags cleared) before the save and
+    // lowered afresh after it, so its stock always matches the row. One unit of work:
+    // a savepoint in the caller's transaction, which decides in the end. Prod holds the
+    // row as its save read it back, before the lowering wrote the stock flags.
+    // Failures reach the caller as raised, message and kind kept.
+    static void SalvaProduto(TProdutoEntrega& Prod, int32_t Emitente_ID, bool App);
+    // Asks production to print every row of the delivery again, add-on and cancelled
+    // rows included: impressao becomes NULL. 0 matches no row.
+    static void EnviaParaImpressao(int32_t CodEntrega);
+
     // The item's stock record; all zero when no item has that key (also when its
     // product or delivery row is gone: the item is read joined to both).
     static std::unique_ptr<TOperacaoSaida> GetDadosEstoque(int32_t Sequencia);

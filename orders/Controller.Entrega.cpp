@@ -2,12 +2,12 @@
 
 #include "Controller.Cliente.h"
 #include "Controller.Configuracao.h"
+#include "Controller.ProdutoEntrega.h"
 #include "DBComponents.h"
 #include "DTO.ProdutoEntrega.h"
 #include "LogErros.h"
 #include "vtConexaoLocal.h"
-#include "vtEstoque.Producao.h"
-#include "vtEstoque.Saida.h"
+#include "vtEstoque.h"
 
 #include <atomic>
 #include <mutex>
@@ -43,15 +43,6 @@ std::unique_ptr<TEntrega> UltimaEntrega(const QString* Tipo, int32_t CodEntrega)
     if (CodEntrega > 0)
         dao->AddWhere(QStringLiteral("codentrega"), CodEntrega, TCVWhere::twDiferente);
     return dao->Order(vt::CampoOrder(QStringLiteral("codentrega"), TCOType::tcoDecrescente, true)).Find(1).First();
-}
-
-// A null print flag asks production to print the delivery's items.
-void EnviaParaImpressao(int32_t CodEntrega)
-{
-    plat::TDBQuery qry(&vt::TConexaoLocal::Atual());
-    qry.SetSQL(QStringLiteral("update produtoentrega set impressao = null where codentrega = :codentrega"));
-    qry.ParamByName(QStringLiteral("codentrega")) = CodEntrega;
-    qry.ExecSQL();
 }
 
 bool PedeImpressao(const TEntrega& Entrega, bool Api)
@@ -133,11 +124,9 @@ void TController_Entrega::Salvar(TEntrega& Entrega, int32_t Emitente_ID, bool Ap
         dao->InsertOrUpdate(Entrega, Emitente_ID);
 
         if (!unificado && EnviarProducao && PedeImpressao(Entrega, Api))
-            EnviaParaImpressao(Entrega.Codentrega);
-        if (!unificado && Entrega.Status == Status_Cancelada) {
-            auto saida = std::make_shared<TvtEstoqueSaida>(std::make_shared<TvtEstoqueProducao>());
-            saida->VoltaOperacao(TTipoMovimentacao::tmEntrega, Entrega.Codentrega, false);
-        }
+            TController_ProdutoEntrega::EnviaParaImpressao(Entrega.Codentrega);
+        if (!unificado && Entrega.Status == Status_Cancelada)
+            NewvtEstoque()->Saida()->VoltaOperacao(TTipoMovimentacao::tmEntrega, Entrega.Codentrega, false);
         unidade.Commit();
     }
 

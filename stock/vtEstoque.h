@@ -74,3 +74,26 @@ public:
     // The production part the other three share.
     virtual std::shared_ptr<ivtEstoqueProducao> Producao() = 0;
 };
+
+// The engine's facade: one production part, made with the facade and shared by its
+// entry, exit and production-order parts; never shared between two facades. Every
+// call of a part accessor hands out the same part object, and a part stays usable
+// after the facade that made it is gone.
+class TvtEstoque final : public ivtEstoque {
+public:
+    TvtEstoque();
+
+    std::shared_ptr<ivtEstoqueEntrada> Entrada() override;
+    std::shared_ptr<ivtEstoqueSaida> Saida() override;
+    std::shared_ptr<ivtEstoqueOrdemProducao> OrdemProducao() override;
+    std::shared_ptr<ivtEstoqueProducao> Producao() override;
+
+private:
+    std::shared_ptr<ivtEstoqueEntrada> FEntrada;
+    std::shared_ptr<ivtEstoqueSaida> FSaida;
+    std::shared_ptr<ivtEstoqueProducao> FProducao;
+    std::shared_ptr<ivtEstoqueOrdemProducao> FOrdemProducao;
+};
+
+// A new facade with new parts; nothing is kept between calls.
+std::shared_ptr<ivtEstoque> NewvtEstoque();

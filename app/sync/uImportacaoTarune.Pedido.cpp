@@ -3,6 +3,7 @@
 #include "Controller.Cliente.h"
 #include "Controller.Entrega.h"
 #include "Controller.EntregaIntegracao.h"
+#include "Controller.ProdutoEntrega.h"
 #include "DBComponents.h"
 #include "DTO.ProdutoEntrega.h"
 #include "uDMImportarPeriodo.h"
@@ -134,12 +135,6 @@ int32_t GravarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& P, c
     TImportacaoTarune::GravarItens(A, codentrega, P.Id, P.UserId, data);
     TImportacaoTarune::GravarPagamento(A, codentrega, P, data, entrega->Troco);
     return codentrega;
-}
-
-// Until the delivery-item writer with its stock exit is in: the row alone.
-void GravarItem(TProdutoEntrega& item)
-{
-    TController_Entrega::GetDaoProdutoEntrega()->InsertOrUpdate(item, 0);
 }
 
 void Desfazer()
@@ -364,7 +359,7 @@ void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEn
         item.Cancelado = false;
         item.DataHoraInsercao = DataHora(ADataPedido);
         item.Observacoes = MontarObservacaoItem(linha, nomes, A.Config.IdentificacaoAcrescimo);
-        GravarItem(item);
+        TController_ProdutoEntrega::SalvaProduto(item, 0, false);
     }
 }
 

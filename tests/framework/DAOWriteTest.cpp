@@ -46,6 +46,23 @@ TEST_P(DAOEscrita, OptionRecordRoundTrip)
     EXPECT_EQ(Linhas("opcoesitens"), 1);
 }
 
+// The upsert writes PostgreSQL rows through an edited row rather than a statement;
+// both ways cut a text to its mapped size, on insert and on update, so a long text
+// never makes the server refuse the row. A cut never splits a surrogate pair.
+TEST_P(DAOEscrita, UpsertCutsTextsToTheMappedSize)
+{
+    auto dao = Dao<TOpcoesItens>();
+    auto nova = Opcao(0);
+    nova->Descricao = QString(99, 'a') + QString::fromUtf8("\U0001F600") + "fim";
+    ASSERT_NO_THROW(dao->InsertOrUpdate(*nova, 4));
+    EXPECT_EQ(Le(nova->Codopcoesitens)->Descricao, QString(99, 'a'));
+
+    nova->Descricao = QString(150, 'b');
+    ASSERT_NO_THROW(dao->InsertOrUpdate(*nova, 4));
+    EXPECT_EQ(Le(nova->Codopcoesitens)->Descricao, QString(100, 'b'));
+    EXPECT_EQ(Linhas("opcoesitens"), 1);
+}
+
 TEST_P(DAOEscrita, UpsertKeysOnEachSide)
 {
     if (Pg())
