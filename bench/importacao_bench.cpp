@@ -289,6 +289,15 @@ int main(int argc, char** argv)
         for (double r : razoes)
             std::printf(" %.2f", r);
         std::printf("\n");
+
+        // Where the time goes: the same import with the shop's stock settings
+        // off, so the item writer stores the rows and moves no stock.
+        bancos.Local.ExecSQL("update configuracao set utilizarbaixaestoquerestaurante = false, "
+                             "utilizabaixaautomaticacomposicao = false");
+        Limpar(bancos.Local, bancos.Nuvem);
+        const Medida semEstoque = Nossa(bancos.PgName, bancos.Nuvem, dm);
+        std::printf("  ours without stock moves: %7.3f s  %8.1f orders/s  %5.1f statements/order\n",
+                    semEstoque.segundos, kPedidos / semEstoque.segundos, double(semEstoque.instrucoes) / kPedidos);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "importacao_bench: %s\n", e.what());
         return 1;

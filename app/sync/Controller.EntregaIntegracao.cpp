@@ -3,6 +3,7 @@
 #include "Controller.Entrega.h"
 #include "DBComponents.h"
 #include "vtConexaoLocal.h"
+#include "vtPoolQuery.h"
 
 using vt::TCVWhere;
 
@@ -101,16 +102,19 @@ bool TController_EntregaIntegracao::TransacaoDoChamador()
 int32_t TController_EntregaIntegracao::ReservarPedido(int32_t APedidoId)
 {
     plat::TDBConnection& conn = vt::TConexaoLocal::Atual();
-    plat::TDBQuery trava(&conn);
-    trava.SetSQL(QStringLiteral("select pg_advisory_xact_lock(:classe, :pedido_id)"));
-    trava.ParamByName(QStringLiteral("classe")) = kTravaPedidoSite;
-    trava.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
-    trava.Open();
-    trava.Close();
-    plat::TDBQuery entrega(&conn);
-    entrega.SetSQL(QStringLiteral("select codentrega from entrega where codigopedidotarunedelivery = :pedido_id "
-                                  "order by codentrega limit 1"));
-    entrega.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
-    entrega.Open();
-    return entrega.IsEmpty() ? 0 : entrega.FieldByName(QStringLiteral("codentrega")).AsInteger();
+    {
+        const auto trava =
+            vt::TvtPoolQuery::Alugar(&conn, QStringLiteral("select pg_advisory_xact_lock(:classe, :pedido_id)"), false);
+        trava->ParamByName(QStringLiteral("classe")) = kTravaPedidoSite;
+        trava->ParamByName(QStringLiteral("pedido_id")) = APedidoId;
+        trava->Open();
+    }
+    const auto entrega = vt::TvtPoolQuery::Alugar(
+        &conn,
+        QStringLiteral("select codentrega from entrega where codigopedidotarunedelivery = :pedido_id order by "
+                       "codentrega limit 1"),
+        false);
+    entrega->ParamByName(QStringLiteral("pedido_id")) = APedidoId;
+    entrega->Open();
+    return entrega->IsEmpty() ? 0 : entrega->FieldByName(QStringLiteral("codentrega")).AsInteger();
 }

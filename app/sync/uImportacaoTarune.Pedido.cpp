@@ -11,6 +11,7 @@
 #include "uPedidoPlataforma.h"
 #include "vtConexaoLocal.h"
 #include "vtDateTime.h"
+#include "vtPoolQuery.h"
 
 using vt::TCVWhere;
 
@@ -25,11 +26,11 @@ plat::TDBField& F(plat::TDBQuery& q, const char* nome)
     return q.FieldByName(QLatin1String(nome));
 }
 
-// Closes a query on every way out.
-struct TFechaConsulta {
-    plat::TDBQuery& Q;
-    ~TFechaConsulta() { Q.Close(); }
-};
+// A statement prepared once per connection and thread, closed when given back.
+vt::TvtPoolQuery::TAluguel Consulta(plat::TDBConnection& conn, const QString& sql)
+{
+    return vt::TvtPoolQuery::Alugar(&conn, sql, false);
+}
 
 vt::TDateTime DataHora(const QDateTime& d)
 {
@@ -45,10 +46,9 @@ struct TEntregaDoPedido {
 
 TEntregaDoPedido EntregaDoPedido(plat::TDBConnection& local, int32_t pedidoId)
 {
-    plat::TDBQuery q(&local);
-    q.SetSQL(QStringLiteral("select * from entrega where codigopedidotarunedelivery = :pedido_id"));
+    const auto r = Consulta(local, QStringLiteral("select * from entrega where codigopedidotarunedelivery = :pedido_id"));
+    auto& q = *r;
     q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
-    TFechaConsulta fecha{q};
     q.Open();
     TEntregaDoPedido e;
     if (!q.IsEmpty()) {
@@ -67,13 +67,12 @@ bool ConexoesAtivas(const TAmbienteImportacao& A)
 
 int32_t CidadeDoPedido(plat::TDBConnection& local, const QString& cidade, const QString& uf)
 {
-    plat::TDBQuery q(&local);
-    q.SetSQL(QStringLiteral("select codcidade, nomecidade, UF from( Select codcidade,nomecidade, UF from cidade ) as "
-                            "sql where upper(remove_acento(nomecidade)) = upper(remove_acento(:nomecidade)) and uf = "
-                            ":uf"));
+    const auto r = Consulta(local, QStringLiteral("select codcidade, nomecidade, UF from( Select codcidade,nomecidade, UF "
+                                                  "from cidade ) as sql where upper(remove_acento(nomecidade)) = "
+                                                  "upper(remove_acento(:nomecidade)) and uf = :uf"));
+    auto& q = *r;
     q.ParamByName(QStringLiteral("nomecidade")) = cidade;
     q.ParamByName(QStringLiteral("uf")) = uf;
-    TFechaConsulta fecha{q};
     q.Open();
     return q.IsEmpty() ? 0 : F(q, "codcidade").AsInteger();
 }
@@ -310,15 +309,16 @@ void TImportacaoTarune::DefinirSequencia(const TConfigPedidos& ACfg, const TPedi
 void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEntrega, int32_t APedidoId,
                                     int32_t AUserId, const QDateTime& ADataPedido)
 {
-    plat::TDBQuery itens(&A.Nuvem), produto(&A.Nuvem), adicionais(&A.Nuvem);
-    itens.SetSQL(QStringLiteral("select ip.*,case when i.nome_item<>ip.nome then true else false end as alterou_nome "
-                                "from ws_pedidos_itens ip inner join ws_itens i on i.id=ip.ID_PRODUTO where "
-                                "ip.ID_WS_PEDIDOS = :pedido_id;"));
-    produto.SetSQL(QStringLiteral("select * from ws_itens where id = :id and user_id = :user_id"));
-    adicionais.SetSQL(QStringLiteral("select * from ws_adicionais_itens_pedidos where pedidos_itens_id = :id"));
+    const auto rItens = Consulta(A.Nuvem, QStringLiteral("select ip.*,case when i.nome_item<>ip.nome then true else "
+                                                         "false end as alterou_nome from ws_pedidos_itens ip inner "
+                                                         "join ws_itens i on i.id=ip.ID_PRODUTO where ip.ID_WS_PEDIDOS "
+                                                         "= :pedido_id;"));
+    const auto rProduto = Consulta(A.Nuvem, QStringLiteral("select * from ws_itens where id = :id and user_id = :user_id"));
+    const auto rAdicionais =
+        Consulta(A.Nuvem, QStringLiteral("select * from ws_adicionais_itens_pedidos where pedidos_itens_id = :id"));
+    auto &itens = *rItens, &produto = *rProduto, &adicionais = *rAdicionais;
 
     itens.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
-    TFechaConsulta fecha{itens};
     itens.Open();
     if (itens.IsEmpty())
         throw plat::Exception(QStringLiteral("Pedido sem itens na nuvem."));
@@ -366,11 +366,10 @@ void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEn
 void TImportacaoTarune::GravarPagamento(const TAmbienteImportacao& A, int32_t ACodEntrega,
                                         const TPedidoPlataforma& APedido, const QDateTime& ADataPedido, double ATroco)
 {
-    plat::TDBQuery forma(&A.Local);
-    forma.SetSQL(QStringLiteral("select codformapagamento, descricao from formapagamento where codformapagamento "
-                                "=:codformapagamento"));
+    const auto rForma = Consulta(A.Local, QStringLiteral("select codformapagamento, descricao from formapagamento where "
+                                                         "codformapagamento =:codformapagamento"));
+    auto& forma = *rForma;
     forma.ParamByName(QStringLiteral("codformapagamento")) = APedido.CodigoFormaPagamentoOrvalis;
-    TFechaConsulta fecha{forma};
     forma.Open();
     if (forma.IsEmpty())
         throw plat::Exception(
@@ -394,8 +393,8 @@ void TImportacaoTarune::GravarPagamento(const TAmbienteImportacao& A, int32_t AC
 
 void TImportacaoTarune::MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_t APedidoId)
 {
-    plat::TDBQuery q(&ANuvem);
-    q.SetSQL(QStringLiteral("update ws_pedidos set enviado = :enviado where id = :id"));
+    const auto r = Consulta(ANuvem, QStringLiteral("update ws_pedidos set enviado = :enviado where id = :id"));
+    auto& q = *r;
     q.ParamByName(QStringLiteral("enviado")) = true;
     q.ParamByName(QStringLiteral("id")) = APedidoId;
     q.ExecSQL();

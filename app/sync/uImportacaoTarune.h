@@ -101,7 +101,8 @@ QString ObservacaoItemEntrega(const QString& nome, bool nomeAlterado, const QStr
                               const QStringList& adicionais, const QString& identificacaoAcrescimo);
 
 // The item check: every item of a platform order linked to an existing local
-// product. Its two statements are prepared once and reused for a whole pass.
+// product. Its two statements are prepared once per connection and thread
+// (vt::TvtPoolQuery) and reused.
 class TVerificadorItens {
 public:
     TVerificadorItens(plat::TDBConnection& local, plat::TDBConnection& nuvem);
@@ -113,7 +114,6 @@ public:
 private:
     plat::TDBConnection& FLocal;
     plat::TDBConnection& FNuvem;
-    std::unique_ptr<plat::TDBQuery> FItensNuvem, FProdutoLocal;
 };
 
 // The outcome of importing or cancelling one platform order.
