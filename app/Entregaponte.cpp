@@ -43,7 +43,8 @@ public:
     TModulos()
         : FConexao(Publicar(DMConexao, std::make_unique<TDMConexao>())),
           FDM1(Publicar(DM1, std::make_unique<TDM1>())),
-          FImportarPeriodo(Publicar(DMImportarPeriodo, std::make_unique<TDMImportarPeriodo>())),
+          FImportarPeriodo(Publicar(DMImportarPeriodo,
+                                    std::make_unique<TDMImportarPeriodo>(FConexao->DBPostgres, FDM1->DMConexaoNuvem))),
           FPrincipal(Publicar(::FPrincipal, std::make_unique<TFPrincipal>()))
     {
     }

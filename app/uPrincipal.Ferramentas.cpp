@@ -1,7 +1,9 @@
-// The main window's menu commands that open the settings dialog and the list
-// of platform items without a local product.
+// The main window's menu commands that open the settings dialog, the list
+// of platform items without a local product and the period import tool.
 #include "UDM1.h"
 #include "uConfiguracao.h"
+#include "uDMImportarPeriodo.h"
+#include "uImportarPeriodo.h"
 #include "uListaItensSiteSemVinculo.h"
 #include "uPrincipal.h"
 #include "uUteis.h"
@@ -43,4 +45,22 @@ void TFPrincipal::miItensSemVinculoClick()
     reconectarnuvem();
     TFListaItensSiteSemVinculo lista(*this);
     lista.exec();
+}
+
+void TFPrincipal::ImportarPorPeriodo1Click()
+{
+    if (user_id <= 0) {
+        TUteis::Alerta(QStringLiteral("Faça o login nas configurações antes de importar por período."),
+                       TAPressioneESC);
+        return;
+    }
+    if (FImportarPeriodo)
+        return;
+    reconectarnuvem();
+    TFImportarPeriodo ferramenta(*this, *DMImportarPeriodo);
+    FImportarPeriodo = &ferramenta;
+    struct TLimpar {
+        ~TLimpar() { FImportarPeriodo = nullptr; }
+    } limpar;
+    ferramenta.exec();
 }

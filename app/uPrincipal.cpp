@@ -352,6 +352,7 @@ void TFPrincipal::CriarMenus()
     QObject::connect(miFerramentasPularPedido, &QAction::triggered, this, [this] { miPularPedidoClick(); });
     QObject::connect(ParmetrosDoSistema1, &QAction::triggered, this, [this] { ParmetrosDoSistema1Click(); });
     QObject::connect(miItensSemVinculo, &QAction::triggered, this, [this] { miItensSemVinculoClick(); });
+    QObject::connect(ImportarPorPeriodo1, &QAction::triggered, this, [this] { ImportarPorPeriodo1Click(); });
     QObject::connect(Sobre1, &QAction::triggered, this,
                      [] { plat::Prompt().ShowMessage(QStringLiteral("Importar Exportar Dados Orvalis Para Delivery")); });
     QObject::connect(Sair1, &QAction::triggered, this, [this] { close(); });

@@ -118,6 +118,8 @@ public:
     void ParmetrosDoSistema1Click();
     // The list of platform items without a local product.
     void miItensSemVinculoClick();
+    // The period import tool, at most one at a time and only after a login.
+    void ImportarPorPeriodo1Click();
 
     // Components, named as the operator's manual and the tests know them.
     TDBGridC* DBGridC1 = nullptr;

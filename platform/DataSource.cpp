@@ -115,6 +115,8 @@ QVariant TDataSource::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
+    if (!FColumns.isEmpty() && FColumns.value(index.column()).Calculated)
+        return FColumns.value(index.column()).Calculated(index.row());
     const QVariant v = FQuery->ValueAt(index.row(), FieldIndex(index.column()));
     if (!FColumns.isEmpty() && FColumns.value(index.column()).DisplayText && v.isValid() && !v.isNull())
         return FColumns.value(index.column()).DisplayText(v);

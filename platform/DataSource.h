@@ -16,6 +16,8 @@ struct TGridColumn {
     bool TitleBold = false;
     // The text of a value that is not null (none: the value as it is).
     std::function<QString(const QVariant&)> DisplayText = nullptr;
+    // A calculated column: its text from the row, in place of a field's value.
+    std::function<QString(int row)> Calculated = nullptr;
 };
 
 class TDataSource : public QAbstractTableModel {

@@ -1,3 +1,251 @@
 #include "uDMImportarPeriodo.h"
 
+#include "DBComponents.h"
+#include "vtConexaoLocal.h"
+
+#include <algorithm>
+
 TDMImportarPeriodo* DMImportarPeriodo = nullptr;
+
+namespace {
+
+std::unique_ptr<plat::TDBQuery> Consulta(plat::TDBConnection& conn, const char* sql)
+{
+    auto q = std::make_unique<plat::TDBQuery>(&conn);
+    q->SetSQL(QString::fromUtf8(sql));
+    return q;
+}
+
+const char* const kSqlPedidosPeriodo =
+    "select cast(p.bairro as char (41)) as bairro, cast(p.rua as char (41)) as rua, cast(p.nome as char (65)) as nome, "
+    "p.id, p.user_id, p.codigo_pedido, data, p.data_chart, p.data_chart2, p.resumo_pedidos, p.forma_pagamento, "
+    "f.codigo_orvalis as codigo_forma_pagamento_orvalis, p.valor_troco, p.opcao_delivery, p.valor_taxa, "
+    "p.telefone_empresa, p.adicionais, p.sub_total, p.total, p.telefone, p.unidade, p.cidade, p.uf, "
+    "cast(p.complemento as char (40)) as complemento, p.observacao, p.name_observacao_mesa, status, p.mes, p.ano, "
+    "view, p.desconto, p.confirm_whatsapp, p.msg_delivery_false, p.cep, cast(p.email as char (100)) as email, "
+    "p.taxa_pagamento, p.horario_delivery, p.enviado, p.pedido_codigo_sequencial from ws_pedidos p left join "
+    "ws_formas_pagamento f on f.f_pagamento=p.forma_pagamento and f.user_id=:user_id where p.user_id = :user_id "
+    "and p.data >= :data_ini and p.data < :data_fim and p.enviado = false and ( (:aberto = 1 and status = 'Aberto') "
+    "or (:andamento = 1 and status = 'Em Andamento') or (:finalizado = 1 and status = 'Finalizado') or "
+    "(:cancelado = 1 and status = 'Cancelado') ) order by p.data, p.id";
+
+const char* const kSqlMarcarFiltrados =
+    "update ws_pedidos set enviado = 1 where user_id = :user_id   and data >= :data_ini   and data <  :data_fim   "
+    "and enviado = false   and (    (:aberto = 1     and status = 'Aberto')         or (:andamento = 1  and status "
+    "= 'Em Andamento')         or (:finalizado = 1 and status = 'Finalizado')         or (:cancelado = 1  and "
+    "status = 'Cancelado')       )";
+
+const char* const kParametrosFiltro[] = {"user_id", "data_ini", "data_fim", "aberto",
+                                         "andamento", "finalizado", "cancelado"};
+
+bool Cancelado(const QString& status)
+{
+    return status.compare(QLatin1String("Cancelado"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+TDMImportarPeriodo::TDMImportarPeriodo() : TDMImportarPeriodo(vt::TConexaoLocal::Atual()) {}
+
+TDMImportarPeriodo::TDMImportarPeriodo(plat::TDBConnection& local)
+    : QClientePorTelefone(Consulta(
+          local, "select codcliente from cliente where REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = "
+                 ":telefone or REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone2 order by "
+                 "codcliente")),
+      QInsereClienteNovo(Consulta(
+          local, "insert into cliente (razaosocialnome, cep, logradouro, numero, complemento, bairro, telefone, email, "
+                 "datacadastro, codcidade, observacao) values (:razaosocialnome, :cep, :logradouro, :numero, "
+                 ":complemento, :bairro, :telefone, :email, :datacadastro, :codcidade, :observacao) returning "
+                 "codcliente")),
+      QSetClienteExtras(Consulta(local, "update cliente set observacao = :observacao, datacadastro = "
+                                        "coalesce(datacadastro, :datacadastro) where codcliente = :codcliente")),
+      QSetCodigoPedidoTarune(Consulta(
+          local, "update entrega set codigopedidotarunedelivery = :pedido_id where codentrega = :codentrega")),
+      FLocal(local)
+{
+    QEntregasPorFaixaTarune.SetConnection(&FLocal);
+    QEntregasPorFaixaTarune.SetSQL(
+        QStringLiteral("select codigopedidotarunedelivery, codentrega, status, codvenda from entrega where "
+                       "codigopedidotarunedelivery between :id_min and :id_max"));
+    QPedidosPeriodo.SetSQL(QString::fromUtf8(kSqlPedidosPeriodo));
+}
+
+TDMImportarPeriodo::TDMImportarPeriodo(plat::TDBConnection& local, plat::TDBConnection& nuvem)
+    : TDMImportarPeriodo(local)
+{
+    QPedidosPeriodo.SetConnection(&nuvem);
+}
+
+TDMImportarPeriodo::~TDMImportarPeriodo() = default;
+
+int32_t TDMImportarPeriodo::InserirClienteNovo(const QString& ANome, const QString& ACep, const QString& ALogradouro,
+                                               const QString& ANumero, const QString& AComplemento,
+                                               const QString& ABairro, const QString& ATelefone, const QString& AEmail,
+                                               const QDateTime& ADataCadastro, int32_t ACodCidade)
+{
+    auto& q = *QInsereClienteNovo;
+    q.ParamByName(QStringLiteral("razaosocialnome")) = ANome;
+    q.ParamByName(QStringLiteral("cep")) = ACep;
+    q.ParamByName(QStringLiteral("logradouro")) = ALogradouro;
+    q.ParamByName(QStringLiteral("numero")) = ANumero;
+    q.ParamByName(QStringLiteral("complemento")) = AComplemento;
+    q.ParamByName(QStringLiteral("bairro")) = ABairro;
+    q.ParamByName(QStringLiteral("telefone")) = ATelefone;
+    q.ParamByName(QStringLiteral("email")) = AEmail;
+    q.ParamByName(QStringLiteral("datacadastro")) = ADataCadastro.date();
+    q.ParamByName(QStringLiteral("codcidade")) = ACodCidade < 1 ? QVariant(QMetaType::fromType<int>()) : ACodCidade;
+    q.ParamByName(QStringLiteral("observacao")) = ANome;
+    q.Open();
+    const int32_t codigo = q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("codcliente")).AsInteger();
+    q.Close();
+    return codigo;
+}
+
+void TDMImportarPeriodo::GravarExtrasCliente(int32_t ACodCliente, const QString& AObservacao,
+                                             const QDateTime& ADataCadastro)
+{
+    auto& q = *QSetClienteExtras;
+    q.ParamByName(QStringLiteral("observacao")) = AObservacao;
+    q.ParamByName(QStringLiteral("datacadastro")) = ADataCadastro.date();
+    q.ParamByName(QStringLiteral("codcliente")) = ACodCliente;
+    q.ExecSQL();
+}
+
+int TDMImportarPeriodo::GravarCodigoPedidoTarune(int32_t ACodEntrega, int32_t APedidoId)
+{
+    auto& q = *QSetCodigoPedidoTarune;
+    q.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
+    q.ParamByName(QStringLiteral("codentrega")) = ACodEntrega;
+    return q.ExecSQL();
+}
+
+int32_t TDMImportarPeriodo::ClientePorTelefone(const QString& ATelefone, const QString& ATelefone2)
+{
+    auto& q = *QClientePorTelefone;
+    q.ParamByName(QStringLiteral("telefone")) = ATelefone;
+    q.ParamByName(QStringLiteral("telefone2")) = ATelefone2;
+    struct TFecha {
+        plat::TDBQuery& q;
+        ~TFecha() { q.Close(); }
+    } fecha{q};
+    q.Open();
+    return q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("codcliente")).AsInteger();
+}
+
+// ---------------------------------------------------------------- the listing
+
+QString DescricaoSituacao(TSituacaoPedido ASituacao)
+{
+    switch (ASituacao) {
+    case TSituacaoPedido::spPendente: return QStringLiteral("Pendente");
+    case TSituacaoPedido::spJaImportado: return QStringLiteral("Já importado");
+    case TSituacaoPedido::spCancelarLocal: return QStringLiteral("Cancelar no Orvalis");
+    case TSituacaoPedido::spCanceladoSite: return QStringLiteral("Cancelado no site");
+    }
+    return QString();
+}
+
+void TDMImportarPeriodo::ListarPedidos(int32_t AUserId, const QDateTime& ADataIni, const QDateTime& ADataFim,
+                                       bool AAberto, bool AAndamento, bool AFinalizado, bool ACancelado,
+                                       const std::function<void(const QString&)>& AEtapa)
+{
+    auto etapa = [&](const char* texto) {
+        if (AEtapa)
+            AEtapa(QString::fromUtf8(texto));
+    };
+    auto& q = QPedidosPeriodo;
+    q.Close();
+    q.ParamByName(QStringLiteral("user_id")) = AUserId;
+    q.ParamByName(QStringLiteral("data_ini")) = ADataIni;
+    q.ParamByName(QStringLiteral("data_fim")) = ADataFim;
+    q.ParamByName(QStringLiteral("aberto")) = AAberto ? 1 : 0;
+    q.ParamByName(QStringLiteral("andamento")) = AAndamento ? 1 : 0;
+    q.ParamByName(QStringLiteral("finalizado")) = AFinalizado ? 1 : 0;
+    q.ParamByName(QStringLiteral("cancelado")) = ACancelado ? 1 : 0;
+    FEntregasLocais.clear();
+    etapa("Consultando pedidos na nuvem...");
+    q.Open();
+    if (q.IsEmpty())
+        return;
+    etapa("Conferindo o que já foi importado...");
+    // The rows are read in place: the cursor, and the grid with it, stays on
+    // the first row.
+    const int campoId = q.FieldByName(QStringLiteral("id")).Index();
+    int32_t idMin = q.ValueAt(0, campoId).toInt(), idMax = idMin;
+    for (int linha = 1; linha < q.RecordCount(); ++linha) {
+        const int32_t id = q.ValueAt(linha, campoId).toInt();
+        idMin = std::min(idMin, id);
+        idMax = std::max(idMax, id);
+    }
+    auto& locais = QEntregasPorFaixaTarune;
+    locais.ParamByName(QStringLiteral("id_min")) = idMin;
+    locais.ParamByName(QStringLiteral("id_max")) = idMax;
+    locais.Open();
+    struct TFechar {
+        plat::TDBQuery& Q;
+        ~TFechar() { Q.Close(); }
+    } fechar{locais};
+    for (locais.First(); !locais.Eof(); locais.Next()) {
+        TInfoEntregaLocal info;
+        info.CodEntrega = locais.FieldByName(QStringLiteral("codentrega")).AsInteger();
+        info.Status = locais.FieldByName(QStringLiteral("status")).AsString();
+        info.CodVenda = locais.FieldByName(QStringLiteral("codvenda")).AsInteger();
+        FEntregasLocais.insert(locais.FieldByName(QStringLiteral("codigopedidotarunedelivery")).AsInteger(), info);
+    }
+}
+
+TSituacaoPedido TDMImportarPeriodo::SituacaoPedido(int32_t APedidoId, const QString& AStatusSite) const
+{
+    const bool temLocal = FEntregasLocais.contains(APedidoId);
+    if (Cancelado(AStatusSite))
+        return temLocal ? TSituacaoPedido::spCancelarLocal : TSituacaoPedido::spCanceladoSite;
+    return temLocal ? TSituacaoPedido::spJaImportado : TSituacaoPedido::spPendente;
+}
+
+TSituacaoPedido TDMImportarPeriodo::SituacaoPedidoAtual()
+{
+    auto& q = QPedidosPeriodo;
+    return SituacaoPedido(q.FieldByName(QStringLiteral("id")).AsInteger(),
+                          q.FieldByName(QStringLiteral("status")).AsString());
+}
+
+QList<int32_t> TDMImportarPeriodo::IdsPendentes()
+{
+    QList<int32_t> ids;
+    auto& q = QPedidosPeriodo;
+    if (!q.Active() || q.IsEmpty())
+        return ids;
+    const int campoId = q.FieldByName(QStringLiteral("id")).Index();
+    const int campoStatus = q.FieldByName(QStringLiteral("status")).Index();
+    for (int linha = 0; linha < q.RecordCount(); ++linha) {
+        const int32_t id = q.ValueAt(linha, campoId).toInt();
+        const TSituacaoPedido s = SituacaoPedido(id, q.ValueAt(linha, campoStatus).toString());
+        if (s == TSituacaoPedido::spPendente || s == TSituacaoPedido::spCancelarLocal)
+            ids << id;
+    }
+    return ids;
+}
+
+QString TDMImportarPeriodo::SituacaoDaLinha(int ALinha)
+{
+    auto& q = QPedidosPeriodo;
+    const plat::TDBField* id = q.FindField(QStringLiteral("id"));
+    const plat::TDBField* status = q.FindField(QStringLiteral("status"));
+    if (!q.Active() || !id || !status || ALinha < 0 || ALinha >= q.RecordCount())
+        return QString();
+    return DescricaoSituacao(
+        SituacaoPedido(q.ValueAt(ALinha, id->Index()).toInt(), q.ValueAt(ALinha, status->Index()).toString()));
+}
+
+int TDMImportarPeriodo::MarcarFiltradosComoEnviados()
+{
+    if (!QPedidosPeriodo.Active())
+        return 0;
+    plat::TDBQuery marcar(QPedidosPeriodo.Connection());
+    marcar.SetSQL(QString::fromUtf8(kSqlMarcarFiltrados));
+    for (const char* nome : kParametrosFiltro) {
+        const QString n = QString::fromLatin1(nome);
+        marcar.ParamByName(n) = QPedidosPeriodo.ParamByName(n).Value;
+    }
+    return marcar.ExecSQL();
+}

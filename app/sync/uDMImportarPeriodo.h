@@ -1,8 +1,93 @@
 #pragma once
-// The period import tool's data module; its queries arrive with the tool.
+// The period import tool's data module. Its statements run on the local
+// connection every controller works through (the calling thread's when the
+// module is made), so they join the per-order import's transaction; the
+// listing of a period's platform orders runs on the platform connection. It
+// lives for the whole program; its dictionary always describes the last
+// listing.
+#include "DBComponents.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// The local state of a listed platform order.
+enum class TSituacaoPedido { spPendente, spJaImportado, spCancelarLocal, spCanceladoSite };
+
+// The text the list shows for a state.
+QString DescricaoSituacao(TSituacaoPedido ASituacao);
+
+// The local delivery that carries a platform order id.
+struct TInfoEntregaLocal {
+    int32_t CodEntrega = 0;
+    QString Status;
+    int32_t CodVenda = 0;
+};
+
 class TDMImportarPeriodo {
 public:
-    TDMImportarPeriodo() = default;
+    TDMImportarPeriodo();
+    explicit TDMImportarPeriodo(plat::TDBConnection& local);
+    // With the platform connection the listing runs on (the caller's).
+    TDMImportarPeriodo(plat::TDBConnection& local, plat::TDBConnection& nuvem);
+    ~TDMImportarPeriodo();
+    TDMImportarPeriodo(const TDMImportarPeriodo&) = delete;
+    TDMImportarPeriodo& operator=(const TDMImportarPeriodo&) = delete;
+
+    // ------------------------------------------------ the per-order import
+
+    // The new customer's code. The name is also its note; the registration
+    // keeps the day only; a city code below 1 is stored as none.
+    int32_t InserirClienteNovo(const QString& ANome, const QString& ACep, const QString& ALogradouro,
+                               const QString& ANumero, const QString& AComplemento, const QString& ABairro,
+                               const QString& ATelefone, const QString& AEmail, const QDateTime& ADataCadastro,
+                               int32_t ACodCidade);
+    // The note becomes AObservacao; the registration day is filled only when empty.
+    void GravarExtrasCliente(int32_t ACodCliente, const QString& AObservacao, const QDateTime& ADataCadastro);
+    // Links the delivery to its platform order; the rows changed (0: no such delivery).
+    int GravarCodigoPedidoTarune(int32_t ACodEntrega, int32_t APedidoId);
+    // The lowest code of a customer whose telephone, without "(", ")" and
+    // "-", is one of the two texts; 0 when none.
+    int32_t ClientePorTelefone(const QString& ATelefone, const QString& ATelefone2);
+
+    plat::TDBConnection& Conexao() const { return FLocal; }
+
+    std::unique_ptr<plat::TDBQuery> QClientePorTelefone, QInsereClienteNovo, QSetClienteExtras,
+        QSetCodigoPedidoTarune;
+
+    // ---------------------------------------------------------- the listing
+
+    plat::TDBQuery QPedidosPeriodo;
+    plat::TDBQuery QEntregasPorFaixaTarune;
+
+    // The account's orders of [ADataIni, ADataFim) not yet flagged as sent,
+    // in the statuses asked for, and the local deliveries that carry them.
+    // AEtapa (may be empty) hears each step's text.
+    void ListarPedidos(int32_t AUserId, const QDateTime& ADataIni, const QDateTime& ADataFim, bool AAberto,
+                       bool AAndamento, bool AFinalizado, bool ACancelado,
+                       const std::function<void(const QString&)>& AEtapa = {});
+    TSituacaoPedido SituacaoPedido(int32_t APedidoId, const QString& AStatusSite) const;
+    // The state of the row the listing stands on.
+    TSituacaoPedido SituacaoPedidoAtual();
+    // In list order, the ids of the rows still to import or to cancel here
+    // (pending, or cancelled on the platform with a local delivery).
+    QList<int32_t> IdsPendentes();
+    // The calculated column "situacao" of a listed row.
+    QString SituacaoDaLinha(int ALinha);
+    // Flags every order of the last listing's filter as sent, listed or not;
+    // the number of rows the platform changed (0 without a listing).
+    int MarcarFiltradosComoEnviados();
+
+    const QHash<int32_t, TInfoEntregaLocal>& EntregasLocais() const { return FEntregasLocais; }
+
+private:
+    plat::TDBConnection& FLocal;
+    QHash<int32_t, TInfoEntregaLocal> FEntregasLocais;
 };
 
 extern TDMImportarPeriodo* DMImportarPeriodo;

@@ -2,6 +2,7 @@
 #include "DBComponents.h"
 #include "MaskFormat.h"
 #include "uFormatos.h"
+#include "vtPoolQuery.h"
 
 #include <cmath>
 
@@ -147,13 +148,18 @@ TQuantidadeEValores QuantidadeEValores(double qtde, double valor)
     return {qtde, qtde != 0 ? valor / qtde : valor, valor};
 }
 
+QString TamanhoDoItem(const QString& nome, bool nomeAlterado)
+{
+    const int seta = nome.indexOf(QStringLiteral(">>"));
+    if (seta < 0)
+        return QString();
+    return nomeAlterado ? nome : nome.mid(seta + 3);
+}
+
 QString ObservacaoItemEntrega(const QString& nome, bool nomeAlterado, const QString& obsItem,
                               const QStringList& adicionais, const QString& identificacaoAcrescimo)
 {
-    QString tamanho;
-    const int seta = nome.indexOf(QStringLiteral(">>"));
-    if (seta >= 0)
-        tamanho = nomeAlterado ? nome : nome.mid(seta + 3);
+    const QString tamanho = TamanhoDoItem(nome, nomeAlterado);
     QString obs;
     if (!tamanho.trimmed().isEmpty())
         obs = QStringLiteral("OBS: ") + tamanho;
@@ -169,13 +175,8 @@ QString ObservacaoItemEntrega(const QString& nome, bool nomeAlterado, const QStr
 // ------------------------------------------------------------- item check
 
 TVerificadorItens::TVerificadorItens(plat::TDBConnection& local, plat::TDBConnection& nuvem)
-    : FLocal(local), FNuvem(nuvem), FItensNuvem(std::make_unique<plat::TDBQuery>(&nuvem)),
-      FProdutoLocal(std::make_unique<plat::TDBQuery>(&local))
+    : FLocal(local), FNuvem(nuvem)
 {
-    FItensNuvem->SetSQL(QStringLiteral(
-        "select ip.nome, ip.ID_PRODUTO, i.codigo_orvalis from ws_pedidos_itens ip left join ws_itens i on i.id = "
-        "ip.ID_PRODUTO and i.user_id = :user_id where ip.ID_WS_PEDIDOS = :pedido_id"));
-    FProdutoLocal->SetSQL(QStringLiteral("select codproduto from produto where codproduto = :codproduto"));
 }
 
 TVerificadorItens::~TVerificadorItens() = default;
@@ -187,7 +188,14 @@ bool TVerificadorItens::Validar(int APedidoId, int AUserId, QString& AMotivo, QS
         AMotivo = QStringLiteral("Sem conexão ativa com o banco de dados da nuvem ou local.");
         return false;
     }
-    auto& itens = *FItensNuvem;
+    const auto rItens = vt::TvtPoolQuery::Alugar(
+        &FNuvem,
+        QStringLiteral("select ip.nome, ip.ID_PRODUTO, i.codigo_orvalis from ws_pedidos_itens ip left join ws_itens i "
+                       "on i.id = ip.ID_PRODUTO and i.user_id = :user_id where ip.ID_WS_PEDIDOS = :pedido_id"),
+        false);
+    const auto rProduto = vt::TvtPoolQuery::Alugar(
+        &FLocal, QStringLiteral("select codproduto from produto where codproduto = :codproduto"), false);
+    auto& itens = *rItens;
     itens.ParamByName(QStringLiteral("user_id")) = AUserId;
     itens.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
     itens.Open();
@@ -196,7 +204,7 @@ bool TVerificadorItens::Validar(int APedidoId, int AUserId, QString& AMotivo, QS
         AMotivo = QStringLiteral("Pedido não possui itens na nuvem.");
         return false;
     }
-    auto& produto = *FProdutoLocal;
+    auto& produto = *rProduto;
     QStringList erros;
     for (itens.First(); !itens.Eof(); itens.Next()) {
         QString rotulo = TextoDaColuna(F(itens, "nome").AsString()).trimmed();

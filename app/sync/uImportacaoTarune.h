@@ -3,19 +3,23 @@
 // shares: the check that each item is linked to an existing local product,
 // the telephone forms, the notes with the platform's order code, the daily
 // numbers and an item's quantity and values. The timer passes of both modes
-// use them, and so will the per-order import and the period tool.
+// use them, and so does the per-order import of the period tool.
 #include "Exception.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstdint>
 #include <memory>
 
 namespace plat {
 class TDBConnection;
 class TDBQuery;
 }
+class TDMImportarPeriodo;
+struct TPedidoPlataforma;
 
 // Only the characters "0" to "9", in order.
 QString SomenteNumero(const QString& texto);
@@ -86,13 +90,19 @@ struct TQuantidadeEValores {
 };
 TQuantidadeEValores QuantidadeEValores(double qtde, double valor);
 
+// The size chosen in an item's name: what follows ">>" and one more
+// character when the name is the catalogue's, the whole name when the
+// customer's shop changed it; empty without ">>".
+QString TamanhoDoItem(const QString& nome, bool nomeAlterado);
+
 // A delivery item's notes: the size chosen ("OBS: " and what follows ">>" in
 // the name), the customer's note, and one line per add-on.
 QString ObservacaoItemEntrega(const QString& nome, bool nomeAlterado, const QString& obsItem,
                               const QStringList& adicionais, const QString& identificacaoAcrescimo);
 
 // The item check: every item of a platform order linked to an existing local
-// product. Its two statements are prepared once and reused for a whole pass.
+// product. Its two statements are prepared once per connection and thread
+// (vt::TvtPoolQuery) and reused.
 class TVerificadorItens {
 public:
     TVerificadorItens(plat::TDBConnection& local, plat::TDBConnection& nuvem);
@@ -104,11 +114,76 @@ public:
 private:
     plat::TDBConnection& FLocal;
     plat::TDBConnection& FNuvem;
-    std::unique_ptr<plat::TDBQuery> FItensNuvem, FProdutoLocal;
+};
+
+// The outcome of importing or cancelling one platform order.
+enum class TSituacaoImportacao {
+    siImportado,          // imported now (Mensagem may carry a warning)
+    siJaImportado,        // a local delivery exists; on cancellation: already cancelled
+    siCanceladoSite,      // cancellation asked, no local delivery
+    siCanceladoLocal,     // the local delivery was cancelled now
+    siVendaJaTransmitida, // the delivery belongs to a sale: not cancelled here
+    siErro                // nothing was written; Mensagem says why
+};
+
+struct TResultadoImportacaoTarune {
+    TSituacaoImportacao Situacao = TSituacaoImportacao::siErro;
+    int32_t CodEntrega = 0;  // the local delivery, 0 when none
+    QString Mensagem;
+};
+
+// What the per-order import works with. The controllers' connection is the
+// calling thread's (vt::TConexaoLocal); the import's transaction lives there.
+struct TAmbienteImportacao {
+    plat::TDBConnection& Local;  // the main window's own local session: reads of committed rows
+    plat::TDBConnection& Nuvem;  // the platform
+    TDMImportarPeriodo& DM;      // its statements run on the controllers' connection
+    TConfigPedidos Config;       // the settings rows as the main data module holds them
+};
+
+// One item line of a platform order as the per-order import reads it.
+struct TItemPedidoPlataforma {
+    int32_t IdTabela = 0, IdProduto = 0;
+    QString Nome, Obs;
+    bool NomeAlterado = false;
+    double Qtde = 0, Valor = 0;
 };
 
 class TImportacaoTarune {
 public:
+    // One platform order into one local delivery: customer, header, platform
+    // link, items (each lowering stock) and payment in one unit of work on
+    // the controllers' connection, then the platform flag. Whole or nothing:
+    // every failure of the order's own leaves no row and answers siErro with
+    // its message. An order already imported (also by a concurrent import of
+    // the same id, which waits for this one) answers siJaImportado with its
+    // delivery, and its flag is written then. Inside a transaction the caller
+    // opened, the order is a savepoint of it and the flag is left to the
+    // caller (MarcarEnviadoNaNuvem after its commit). A lost connection
+    // (plat::EConexaoPerdida) reaches the caller, with nothing kept.
+    static TResultadoImportacaoTarune ImportarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& APedido);
+    // Cancels the local delivery of a platform order, its stock returned in
+    // the same unit of work, then flags the platform order: siCanceladoLocal.
+    // siCanceladoSite without a delivery, siVendaJaTransmitida when it belongs
+    // to a sale, siJaImportado when it was cancelled already (flagged again).
+    static TResultadoImportacaoTarune CancelarEntregaDoPedido(const TAmbienteImportacao& A, int32_t APedidoId);
+
+    // The order's customer, found by telephone and updated, or inserted; the
+    // final consumer when both telephone and name are blank.
+    static int32_t ResolverCliente(const TAmbienteImportacao& A, const TPedidoPlataforma& APedido,
+                                   const QDateTime& ADataPedido);
+    static QString MontarObservacaoEntrega(const TPedidoPlataforma& APedido);
+    static QString MontarObservacaoItem(const TItemPedidoPlataforma& AItem, const QStringList& AAdicionais,
+                                        const QString& AIdentificacaoAcrescimo);
+    // The platform's daily number over ours, when the shop asks for it.
+    static void DefinirSequencia(const TConfigPedidos& ACfg, const TPedidoPlataforma& APedido, const QString& ATipo,
+                                 int32_t& ASequenciaEntrega, int32_t& ASequenciaBalcao);
+    static void GravarItens(const TAmbienteImportacao& A, int32_t ACodEntrega, int32_t APedidoId, int32_t AUserId,
+                            const QDateTime& ADataPedido);
+    static void GravarPagamento(const TAmbienteImportacao& A, int32_t ACodEntrega, const TPedidoPlataforma& APedido,
+                                const QDateTime& ADataPedido, double ATroco);
+    static void MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_t APedidoId);
+
     // True when the order has items on the platform and every item is linked
     // to an existing local product; otherwise False with the reasons, joined
     // by "; ", in AMotivo. Reads both databases, writes nothing.

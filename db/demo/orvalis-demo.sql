@@ -31,9 +31,18 @@ INSERT INTO produto (codproduto, codgrupo, descricao, preco, quantidade, classe,
   (3, 2, 'X-Salada', 28.50, 50, 'Comercializável', 'UN', 'Pão, hambúrguer, queijo e salada'),
   (4, 3, 'Refrigerante Lata', 6.00, 240, 'Comercializável', 'UN', ''),
   (5, 3, 'Água sem gás', 4.00, 120, 'Comercializável', 'UN', '');
-SELECT setval('produto_codproduto_seq', 5);
+-- Kept off the exported catalogue: its platform item was typed in by hand and
+-- is linked to nothing yet (see the period import tool in the README).
+INSERT INTO produto (codproduto, codgrupo, descricao, preco, quantidade, classe, unidademedida, aplicacao,
+  naoenviardelivery) VALUES (6, 3, 'Suco Natural', 9.00, 30, 'Comercializável', 'UN', '', true);
+SELECT setval('produto_codproduto_seq', 6);
 
 INSERT INTO codigobarra (codproduto, codigobarra) VALUES (4, '7894900011517'), (5, '7896065200018');
+
+-- The shop's own company: the final consumer is registered in its city.
+INSERT INTO emitente (codemitente, razaosocial, nomefantasia, codcidade, cep)
+VALUES (1, 'Pizzaria Demo Ltda', 'Pizzaria Demo', 1, '01310-100');
+SELECT setval('emitente_codemitente_seq', 1);
 
 INSERT INTO cliente (razaosocialnome, telefone, logradouro, numero, bairro, codcidade, datacadastro)
 VALUES ('Maria Aparecida', '(11)3456-7890', 'Rua das Flores', '10', 'Centro', 1, now());

@@ -1,0 +1,120 @@
+#include "Controller.EntregaIntegracao.h"
+
+#include "Controller.Entrega.h"
+#include "DBComponents.h"
+#include "vtConexaoLocal.h"
+#include "vtPoolQuery.h"
+
+using vt::TCVWhere;
+
+namespace {
+
+// The import's own unit of work on this thread, while one is open.
+thread_local std::unique_ptr<plat::TDBUnitOfWork> GUnidade;
+
+// Ties the lock to the link column, so no other advisory lock of the
+// database shares its numbers.
+constexpr int32_t kTravaPedidoSite = 0x45505444;
+
+} // namespace
+
+std::shared_ptr<vt::ivtDAO<TEntrega>> TController_EntregaIntegracao::GetDaoEntrega()
+{
+    return vt::TvtDAO<TEntrega>::New(&vt::TConexaoLocal::Atual(), false);
+}
+
+std::shared_ptr<vt::ivtDAO<TPagamentoParcial>> TController_EntregaIntegracao::GetDaoPagamento()
+{
+    return vt::TvtDAO<TPagamentoParcial>::New(&vt::TConexaoLocal::Atual(), false);
+}
+
+int32_t TController_EntregaIntegracao::InserirEntrega(TEntrega& AEntrega)
+{
+    GetDaoEntrega()->InsertOrUpdate(AEntrega, 0);
+    return AEntrega.Codentrega;
+}
+
+void TController_EntregaIntegracao::InserirPagamento(TPagamentoParcial& APagamento)
+{
+    GetDaoPagamento()->InsertOrUpdate(APagamento, 0);
+}
+
+void TController_EntregaIntegracao::FecharEntrega(int32_t ACodEntrega)
+{
+    if (ACodEntrega <= 0)
+        return;
+    GetDaoEntrega()->Update(
+        vt::CamposValor(vt::CampoValor(QStringLiteral("status"), QStringLiteral("Fechada"), TCVWhere::twIgual),
+                        vt::CampoValor(QStringLiteral("datahorafechamento"), vt::Now(), TCVWhere::twIgual)),
+        vt::CamposValor(vt::CampoValor(QStringLiteral("codentrega"), ACodEntrega, TCVWhere::twIgual)));
+}
+
+void TController_EntregaIntegracao::AtualizarEtapa(int32_t ACodEntrega, const QString& AEtapa)
+{
+    if (ACodEntrega <= 0 || AEtapa.trimmed().isEmpty())
+        return;
+    GetDaoEntrega()->Update(
+        vt::CamposValor(vt::CampoValor(QStringLiteral("etapa"), AEtapa, TCVWhere::twIgual),
+                        vt::CampoValor(QStringLiteral("datahoraetapa"), vt::Now(), TCVWhere::twIgual)),
+        vt::CamposValor(vt::CampoValor(QStringLiteral("codentrega"), ACodEntrega, TCVWhere::twIgual)));
+}
+
+void TController_EntregaIntegracao::CancelarEntrega(int32_t ACodEntrega)
+{
+    const auto entrega = TController_Entrega::Get(ACodEntrega);
+    if (!entrega || entrega->Codentrega <= 0)
+        return;
+    entrega->Status = QStringLiteral("Cancelada");
+    entrega->Etapa = QStringLiteral("CANCELADO");
+    entrega->Datahoraetapa = vt::Now();
+    // The save's own unit of work holds the status and the stock return together.
+    TController_Entrega::Salvar(*entrega, 0, false, false);
+}
+
+void TController_EntregaIntegracao::IniciarTransacao()
+{
+    GUnidade.reset();
+    GUnidade = std::make_unique<plat::TDBUnitOfWork>(vt::TConexaoLocal::Atual());
+}
+
+void TController_EntregaIntegracao::ConfirmarTransacao()
+{
+    if (!GUnidade)
+        return;
+    // Cleared first: a commit that fails has undone the unit all the same.
+    const auto unidade = std::move(GUnidade);
+    unidade->Commit();
+}
+
+void TController_EntregaIntegracao::DesfazerTransacao()
+{
+    if (!GUnidade)
+        return;
+    const auto unidade = std::move(GUnidade);
+    unidade->Rollback();
+}
+
+bool TController_EntregaIntegracao::TransacaoDoChamador()
+{
+    return GUnidade && GUnidade->Nested();
+}
+
+int32_t TController_EntregaIntegracao::ReservarPedido(int32_t APedidoId)
+{
+    plat::TDBConnection& conn = vt::TConexaoLocal::Atual();
+    {
+        const auto trava =
+            vt::TvtPoolQuery::Alugar(&conn, QStringLiteral("select pg_advisory_xact_lock(:classe, :pedido_id)"), false);
+        trava->ParamByName(QStringLiteral("classe")) = kTravaPedidoSite;
+        trava->ParamByName(QStringLiteral("pedido_id")) = APedidoId;
+        trava->Open();
+    }
+    const auto entrega = vt::TvtPoolQuery::Alugar(
+        &conn,
+        QStringLiteral("select codentrega from entrega where codigopedidotarunedelivery = :pedido_id order by "
+                       "codentrega limit 1"),
+        false);
+    entrega->ParamByName(QStringLiteral("pedido_id")) = APedidoId;
+    entrega->Open();
+    return entrega->IsEmpty() ? 0 : entrega->FieldByName(QStringLiteral("codentrega")).AsInteger();
+}

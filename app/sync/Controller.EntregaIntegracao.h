@@ -1,0 +1,43 @@
+#pragma once
+// The per-order import's writer of the delivery header and its payment row,
+// its cancellation of a delivery, and its transaction guard, all on the
+// calling thread's local connection (vt::TConexaoLocal).
+
+#include "DTO.Entrega.h"
+#include "DTO.PagamentoParcial.h"
+#include "vtDAO.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class TController_EntregaIntegracao {
+public:
+    static std::shared_ptr<vt::ivtDAO<TEntrega>> GetDaoEntrega();
+    static std::shared_ptr<vt::ivtDAO<TPagamentoParcial>> GetDaoPagamento();
+
+    // Insert-or-update with company 0; the delivery's key as the write left it.
+    static int32_t InserirEntrega(TEntrega& AEntrega);
+    static void InserirPagamento(TPagamentoParcial& APagamento);
+    // "Fechada" now; nothing for a key of 0 or below.
+    static void FecharEntrega(int32_t ACodEntrega);
+    // The stage and its time; nothing for a key of 0 or below or a blank stage.
+    static void AtualizarEtapa(int32_t ACodEntrega, const QString& AEtapa);
+    // "Cancelada", stage "CANCELADO" now, saved with its stock returned as one
+    // unit of work; nothing when there is no such delivery.
+    static void CancelarEntrega(int32_t ACodEntrega);
+
+    // The import's unit of work on this thread: a transaction of its own, or
+    // a savepoint inside one the caller opened, which commits or rolls back
+    // the whole. Confirmar and Desfazer end it; with none open they do nothing.
+    static void IniciarTransacao();
+    static void ConfirmarTransacao();
+    static void DesfazerTransacao();
+    // The open unit is a savepoint inside the caller's transaction.
+    static bool TransacaoDoChamador();
+
+    // Waits until no other session imports the platform order, up to the end
+    // of the open transaction; then the local delivery that carries it, or 0.
+    static int32_t ReservarPedido(int32_t APedidoId);
+};

@@ -1,0 +1,401 @@
+// The per-order import: one platform order into one delivery, whole or not
+// at all, through the controllers on the calling thread's connection.
+#include "Controller.Cliente.h"
+#include "Controller.Entrega.h"
+#include "Controller.EntregaIntegracao.h"
+#include "Controller.ProdutoEntrega.h"
+#include "DBComponents.h"
+#include "DTO.ProdutoEntrega.h"
+#include "uDMImportarPeriodo.h"
+#include "uImportacaoTarune.h"
+#include "uPedidoPlataforma.h"
+#include "vtConexaoLocal.h"
+#include "vtDateTime.h"
+#include "vtPoolQuery.h"
+
+using vt::TCVWhere;
+
+namespace {
+
+using Ctrl = TController_EntregaIntegracao;
+
+const QString kCRLF = QStringLiteral("\r\n");
+
+plat::TDBField& F(plat::TDBQuery& q, const char* nome)
+{
+    return q.FieldByName(QLatin1String(nome));
+}
+
+// A statement prepared once per connection and thread, closed when given back.
+vt::TvtPoolQuery::TAluguel Consulta(plat::TDBConnection& conn, const QString& sql)
+{
+    return vt::TvtPoolQuery::Alugar(&conn, sql, false);
+}
+
+vt::TDateTime DataHora(const QDateTime& d)
+{
+    return vt::TDateTime(vt::FromQDateTime(d));
+}
+
+// The local delivery that carries a platform order, on the main window's
+// session: committed rows only. Key 0 when none; status and sale with it.
+struct TEntregaDoPedido {
+    int32_t CodEntrega = 0, CodVenda = 0;
+    QString Status;
+};
+
+TEntregaDoPedido EntregaDoPedido(plat::TDBConnection& local, int32_t pedidoId)
+{
+    const auto r = Consulta(local, QStringLiteral("select * from entrega where codigopedidotarunedelivery = :pedido_id"));
+    auto& q = *r;
+    q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    q.Open();
+    TEntregaDoPedido e;
+    if (!q.IsEmpty()) {
+        e.CodEntrega = F(q, "codentrega").AsInteger();
+        e.CodVenda = F(q, "codvenda").AsInteger();
+        e.Status = F(q, "status").AsString();
+    }
+    return e;
+}
+
+bool ConexoesAtivas(const TAmbienteImportacao& A)
+{
+    return A.Local.Connected() && A.Nuvem.Connected() && vt::TConexaoLocal::Registrada() &&
+           vt::TConexaoLocal::Atual().Connected();
+}
+
+int32_t CidadeDoPedido(plat::TDBConnection& local, const QString& cidade, const QString& uf)
+{
+    const auto r = Consulta(local, QStringLiteral("select codcidade, nomecidade, UF from( Select codcidade,nomecidade, UF "
+                                                  "from cidade ) as sql where upper(remove_acento(nomecidade)) = "
+                                                  "upper(remove_acento(:nomecidade)) and uf = :uf"));
+    auto& q = *r;
+    q.ParamByName(QStringLiteral("nomecidade")) = cidade;
+    q.ParamByName(QStringLiteral("uf")) = uf;
+    q.Open();
+    return q.IsEmpty() ? 0 : F(q, "codcidade").AsInteger();
+}
+
+// An order imported before: siJaImportado with its delivery. Its flag is
+// written now unless the caller's transaction holds the delivery, which
+// only the caller's commit makes final.
+TResultadoImportacaoTarune JaImportado(const TAmbienteImportacao& A, int32_t pedidoId, int32_t codEntrega,
+                                       bool marcar)
+{
+    TResultadoImportacaoTarune r{TSituacaoImportacao::siJaImportado, codEntrega, QString()};
+    if (!marcar)
+        return r;
+    try {
+        TImportacaoTarune::MarcarEnviadoNaNuvem(A.Nuvem, pedidoId);
+    } catch (const std::exception& e) {
+        r.Mensagem = QStringLiteral("Importado, mas não marcou enviado na nuvem: ") + plat::ErrorMessage(e);
+    }
+    return r;
+}
+
+std::unique_ptr<TEntrega> CabecalhoDoPedido(const TPedidoPlataforma& P, const QDateTime& data, const QString& tipo,
+                                            int32_t codcliente)
+{
+    auto e = std::make_unique<TEntrega>();
+    e->Datahorasolicitacao = e->Datahorafechamento = e->Datahoraetapa = DataHora(data);
+    e->DataUtilizacao = vt::TDate(vt::FromQDate(data.date()));
+    e->Status = QStringLiteral("Fechada");
+    e->Etapa = QStringLiteral("FINALIZADO");
+    e->Tipo = tipo;
+    e->Codcliente = codcliente;
+    e->Observacoes = TImportacaoTarune::MontarObservacaoEntrega(P);
+    e->Taxaentrega = P.ValorTaxa;
+    e->DescontoEntrega = P.Desconto;
+    e->AcrescimoEntrega = P.TaxaPagamento;
+    e->Taxatotalgeral = P.Total;
+    e->Totalprodutos = P.SubTotal;
+    e->Troco = P.ValorTroco != 0 ? P.ValorTroco - P.Total : 0.0;
+    return e;
+}
+
+// The order's customer, header, link, items and payment; the delivery's key.
+int32_t GravarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& P, const QDateTime& data,
+                     const QString& tipo)
+{
+    const int32_t codcliente = TImportacaoTarune::ResolverCliente(A, P, data);
+    const auto entrega = CabecalhoDoPedido(P, data, tipo, codcliente);
+    TController_Entrega::DefineSequencia(*entrega, false);
+    int32_t seqEntrega = entrega->Sequenciadiariaentrega, seqBalcao = entrega->Sequenciadiariabalcao;
+    TImportacaoTarune::DefinirSequencia(A.Config, P, tipo, seqEntrega, seqBalcao);
+    entrega->Sequenciadiariaentrega = seqEntrega;
+    entrega->Sequenciadiariabalcao = seqBalcao;
+
+    // A key that no row carries (the write left it elsewhere) counts as no key:
+    // the order would be reported imported without a delivery.
+    const int32_t codentrega = Ctrl::InserirEntrega(*entrega);
+    if (codentrega <= 0 || A.DM.GravarCodigoPedidoTarune(codentrega, P.Id) == 0)
+        throw plat::Exception(QStringLiteral("A inserção da entrega não devolveu o código."));
+    TImportacaoTarune::GravarItens(A, codentrega, P.Id, P.UserId, data);
+    TImportacaoTarune::GravarPagamento(A, codentrega, P, data, entrega->Troco);
+    return codentrega;
+}
+
+void Desfazer()
+{
+    try {
+        Ctrl::DesfazerTransacao();
+    } catch (const plat::EConexaoPerdida&) {
+        // The session is gone, and the server has dropped the work with it.
+    }
+}
+
+}  // namespace
+
+TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& P)
+{
+    TResultadoImportacaoTarune r;
+    if (!ConexoesAtivas(A)) {
+        r.Mensagem = QStringLiteral("Sem conexão ativa com o banco de dados da nuvem ou local.");
+        return r;
+    }
+    if (const int32_t existente = EntregaDoPedido(A.Local, P.Id).CodEntrega; existente > 0)
+        return JaImportado(A, P.Id, existente, true);
+    const QDateTime data = P.Data.toDateTime();
+    if (P.Data.isNull() || !data.isValid()) {
+        r.Mensagem = QStringLiteral("Pedido sem data na nuvem.");
+        return r;
+    }
+    if (!ValidarItensPedido(A.Local, A.Nuvem, P.Id, P.UserId, r.Mensagem))
+        return r;
+    const QString tipo = TipoEntregaDoPedido(P.OpcaoDelivery);
+
+    bool doChamador = false;
+    try {
+        Ctrl::IniciarTransacao();
+        doChamador = Ctrl::TransacaoDoChamador();
+        // A concurrent import of the same order waits here until this one
+        // ends, then finds its delivery.
+        if (const int32_t existente = Ctrl::ReservarPedido(P.Id); existente > 0) {
+            Ctrl::ConfirmarTransacao();
+            return JaImportado(A, P.Id, existente, !doChamador);
+        }
+        r.CodEntrega = GravarPedido(A, P, data, tipo);
+        Ctrl::ConfirmarTransacao();
+    } catch (const plat::EConexaoPerdida&) {
+        Desfazer();
+        throw;
+    } catch (const plat::Exception& e) {
+        Desfazer();
+        return {TSituacaoImportacao::siErro, 0, e.message()};
+    } catch (...) {
+        Desfazer();
+        throw;
+    }
+
+    if (!doChamador) {
+        try {
+            MarcarEnviadoNaNuvem(A.Nuvem, P.Id);
+        } catch (const std::exception& e) {
+            r.Mensagem = QStringLiteral("Importado, mas não marcou enviado na nuvem: ") + plat::ErrorMessage(e);
+        }
+    }
+    r.Situacao = TSituacaoImportacao::siImportado;
+    return r;
+}
+
+TResultadoImportacaoTarune TImportacaoTarune::CancelarEntregaDoPedido(const TAmbienteImportacao& A, int32_t APedidoId)
+{
+    TResultadoImportacaoTarune r;
+    const TEntregaDoPedido entrega = EntregaDoPedido(A.Local, APedidoId);
+    if (entrega.CodEntrega <= 0) {
+        r.Situacao = TSituacaoImportacao::siCanceladoSite;
+        return r;
+    }
+    r.CodEntrega = entrega.CodEntrega;
+    if (entrega.CodVenda > 0) {
+        r.Situacao = TSituacaoImportacao::siVendaJaTransmitida;
+        r.Mensagem = QStringLiteral("Entrega já transmitida em venda; cancele manualmente.");
+        return r;
+    }
+    if (entrega.Status.compare(QStringLiteral("Cancelada"), Qt::CaseInsensitive) == 0) {
+        r.Situacao = TSituacaoImportacao::siJaImportado;
+        MarcarEnviadoNaNuvem(A.Nuvem, APedidoId);
+        return r;
+    }
+    try {
+        Ctrl::CancelarEntrega(entrega.CodEntrega);
+        MarcarEnviadoNaNuvem(A.Nuvem, APedidoId);
+        r.Situacao = TSituacaoImportacao::siCanceladoLocal;
+    } catch (const plat::EConexaoPerdida&) {
+        throw;
+    } catch (const plat::Exception& e) {
+        r.Mensagem = e.message();
+    }
+    return r;
+}
+
+int32_t TImportacaoTarune::ResolverCliente(const TAmbienteImportacao& A, const TPedidoPlataforma& P,
+                                           const QDateTime& ADataPedido)
+{
+    const QString nome = NomeDoPedido(P.Nome);
+    if (P.Telefone.trimmed().isEmpty() && nome.trimmed().isEmpty())
+        return TController_Cliente::GetConsumidorFinal();
+
+    const QString cep = CepDoPedido(P.Cep);
+    const QString rua = TextoDaColuna(P.Rua, 41);
+    const QString numero = TextoDaColuna(P.Unidade, 20);
+    const QString complemento = TextoDaColuna(P.Complemento, 40);
+    const QString bairro = TextoDaColuna(P.Bairro, 41);
+    const QString email = TextoDaColuna(P.Email, 40);
+    const QString telefone = TelefoneDoCliente(P.Telefone, P.CodigoPedido);
+    const QString razao = TextoDaColuna(nome, 65);
+    const int32_t codcidade = CidadeDoPedido(A.Local, P.Cidade, P.Uf);
+
+    // Without a digit there is no number to find a customer by: a blank
+    // telephone would match every customer stored without one.
+    const QString busca = TelefoneDeBusca(P.Telefone);
+    int32_t codcliente = busca.isEmpty() ? 0 : A.DM.ClientePorTelefone(busca, TelefoneAlternativo(busca));
+    if (codcliente < 1) {
+        codcliente = A.DM.InserirClienteNovo(razao, cep, rua, numero, complemento, bairro, telefone, email,
+                                             ADataPedido, codcidade);
+        if (codcliente < 1)
+            throw plat::Exception(QStringLiteral("Não foi possível cadastrar o cliente do pedido."));
+    } else {
+        auto campos = vt::CamposValor(vt::CampoValor(QStringLiteral("razaosocialnome"), razao, TCVWhere::twIgual),
+                                      vt::CampoValor(QStringLiteral("cep"), cep, TCVWhere::twIgual),
+                                      vt::CampoValor(QStringLiteral("logradouro"), rua, TCVWhere::twIgual),
+                                      vt::CampoValor(QStringLiteral("numero"), numero, TCVWhere::twIgual),
+                                      vt::CampoValor(QStringLiteral("complemento"), complemento, TCVWhere::twIgual),
+                                      vt::CampoValor(QStringLiteral("bairro"), bairro, TCVWhere::twIgual),
+                                      vt::CampoValor(QStringLiteral("telefone"), telefone, TCVWhere::twIgual),
+                                      vt::CampoValor(QStringLiteral("email"), email, TCVWhere::twIgual));
+        if (codcidade >= 1)
+            campos.push_back(vt::CampoValor(QStringLiteral("codcidade"), codcidade, TCVWhere::twIgual));
+        vt::TvtDAO<TCliente>::New(&vt::TConexaoLocal::Atual(), false)
+            ->Update(std::move(campos),
+                     vt::CamposValor(vt::CampoValor(QStringLiteral("codcliente"), codcliente, TCVWhere::twIgual)));
+    }
+    A.DM.GravarExtrasCliente(codcliente, nome, ADataPedido);
+    return codcliente;
+}
+
+QString TImportacaoTarune::MontarObservacaoEntrega(const TPedidoPlataforma& APedido)
+{
+    return TextoDaColuna(ObservacaoComCodigoSite(APedido.Observacao, APedido.CodigoPedido), 500);
+}
+
+QString TImportacaoTarune::MontarObservacaoItem(const TItemPedidoPlataforma& AItem, const QStringList& AAdicionais,
+                                                const QString& AIdentificacaoAcrescimo)
+{
+    QString obs = TamanhoDoItem(AItem.Nome, AItem.NomeAlterado).trimmed();
+    if (AItem.Obs != QStringLiteral("Não"))
+        obs = obs.isEmpty() ? AItem.Obs : obs + QStringLiteral(" - ") + AItem.Obs;
+    if (!obs.trimmed().isEmpty())
+        obs += kCRLF;
+    for (const QString& adicional : AAdicionais)
+        obs += AIdentificacaoAcrescimo + u' ' + adicional + kCRLF;
+    return obs.trimmed();
+}
+
+void TImportacaoTarune::DefinirSequencia(const TConfigPedidos& ACfg, const TPedidoPlataforma& APedido,
+                                         const QString& ATipo, int32_t& ASequenciaEntrega, int32_t& ASequenciaBalcao)
+{
+    if (!ACfg.SequenciaDoSite)
+        return;
+    TSequencias seq;
+    seq.Entrega = ASequenciaEntrega;
+    seq.Balcao = ASequenciaBalcao;
+    UsarSequenciaDoSite(seq, ACfg, ATipo, APedido.PedidoCodigoSequencial);
+    ASequenciaEntrega = seq.Entrega.toInt();
+    ASequenciaBalcao = seq.Balcao.toInt();
+}
+
+void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEntrega, int32_t APedidoId,
+                                    int32_t AUserId, const QDateTime& ADataPedido)
+{
+    const auto rItens = Consulta(A.Nuvem, QStringLiteral("select ip.*,case when i.nome_item<>ip.nome then true else "
+                                                         "false end as alterou_nome from ws_pedidos_itens ip inner "
+                                                         "join ws_itens i on i.id=ip.ID_PRODUTO where ip.ID_WS_PEDIDOS "
+                                                         "= :pedido_id;"));
+    const auto rProduto = Consulta(A.Nuvem, QStringLiteral("select * from ws_itens where id = :id and user_id = :user_id"));
+    const auto rAdicionais =
+        Consulta(A.Nuvem, QStringLiteral("select * from ws_adicionais_itens_pedidos where pedidos_itens_id = :id"));
+    auto &itens = *rItens, &produto = *rProduto, &adicionais = *rAdicionais;
+
+    itens.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
+    itens.Open();
+    if (itens.IsEmpty())
+        throw plat::Exception(QStringLiteral("Pedido sem itens na nuvem."));
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        TItemPedidoPlataforma linha;
+        linha.IdTabela = F(itens, "ID_TABELA").AsInteger();
+        linha.IdProduto = F(itens, "ID_PRODUTO").AsInteger();
+        linha.Nome = TextoDaColuna(F(itens, "nome").AsString());
+        linha.Obs = TextoDaColuna(F(itens, "OBS").AsString());
+        linha.NomeAlterado = F(itens, "alterou_nome").AsString() != QLatin1String("0");
+        linha.Qtde = F(itens, "QTDE").AsFloat();
+        linha.Valor = F(itens, "VALOR").AsFloat();
+
+        produto.ParamByName(QStringLiteral("id")) = linha.IdProduto;
+        produto.ParamByName(QStringLiteral("user_id")) = AUserId;
+        produto.Open();
+        const int32_t codproduto = produto.IsEmpty() ? 0 : F(produto, "codigo_orvalis").AsInteger();
+        produto.Close();
+        if (codproduto <= 0)
+            throw plat::Exception(QStringLiteral("Item \"%1\" (ws_itens.id %2) sem vínculo com produto do Orvalis.")
+                                      .arg(linha.Nome)
+                                      .arg(linha.IdProduto));
+
+        QStringList nomes;
+        adicionais.ParamByName(QStringLiteral("id")) = linha.IdTabela;
+        adicionais.Open();
+        for (adicionais.First(); !adicionais.Eof(); adicionais.Next())
+            nomes << TextoDaColuna(F(adicionais, "nome").AsString());
+        adicionais.Close();
+
+        const TQuantidadeEValores v = QuantidadeEValores(linha.Qtde, linha.Valor);
+        TProdutoEntrega item;
+        item.Codentrega = ACodEntrega;
+        item.Codproduto = codproduto;
+        item.Quantidade = v.Quantidade;
+        item.Valorunitario = v.ValorUnitario;
+        item.Valortotal = v.ValorTotal;
+        item.Cancelado = false;
+        item.DataHoraInsercao = DataHora(ADataPedido);
+        item.Observacoes = MontarObservacaoItem(linha, nomes, A.Config.IdentificacaoAcrescimo);
+        TController_ProdutoEntrega::SalvaProduto(item, 0, false);
+    }
+}
+
+void TImportacaoTarune::GravarPagamento(const TAmbienteImportacao& A, int32_t ACodEntrega,
+                                        const TPedidoPlataforma& APedido, const QDateTime& ADataPedido, double ATroco)
+{
+    const auto rForma = Consulta(A.Local, QStringLiteral("select codformapagamento, descricao from formapagamento where "
+                                                         "codformapagamento =:codformapagamento"));
+    auto& forma = *rForma;
+    forma.ParamByName(QStringLiteral("codformapagamento")) = APedido.CodigoFormaPagamentoOrvalis;
+    forma.Open();
+    if (forma.IsEmpty())
+        throw plat::Exception(
+            QStringLiteral("Forma de pagamento \"%1\" sem vínculo com o Orvalis.").arg(APedido.FormaPagamento));
+
+    TPagamentoParcial pagamento;
+    pagamento.Codentrega = ACodEntrega;
+    pagamento.Codpedido = 0;
+    pagamento.Codformapagamento = F(forma, "codformapagamento").AsInteger();
+    pagamento.Descformapgto = F(forma, "descricao").AsString();
+    const bool dinheiro = APedido.FormaPagamento.toLower() == QLatin1String("dinheiro");
+    pagamento.Valorpago = dinheiro && APedido.ValorTroco > 0 ? APedido.ValorTroco : APedido.Total;
+    pagamento.Troco = ATroco;
+    pagamento.Datahorainsercao = DataHora(ADataPedido);
+    pagamento.Horapagamento = vt::TTime(vt::FromQTime(ADataPedido.time()));
+    pagamento.Codcaixa = 0;
+    pagamento.Codmovimentoacumulado = 0;
+    pagamento.Cancelado = false;
+    Ctrl::InserirPagamento(pagamento);
+}
+
+void TImportacaoTarune::MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_t APedidoId)
+{
+    const auto r = Consulta(ANuvem, QStringLiteral("update ws_pedidos set enviado = :enviado where id = :id"));
+    auto& q = *r;
+    q.ParamByName(QStringLiteral("enviado")) = true;
+    q.ParamByName(QStringLiteral("id")) = APedidoId;
+    q.ExecSQL();
+}

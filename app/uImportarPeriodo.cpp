@@ -1,0 +1,368 @@
+#include "uImportarPeriodo.h"
+
+#include "Clock.h"
+#include "DBGridC.h"
+#include "DataSource.h"
+#include "UDM1.h"
+#include "uDMImportarPeriodo.h"
+#include "uFormatos.h"
+#include "uImportacaoPeriodo.h"
+#include "uImportacaoTarune.h"
+#include "uPrincipal.h"
+#include "uUteis.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TFImportarPeriodo* FImportarPeriodo = nullptr;
+
+namespace {
+
+// The hourglass for the length of a step, back on every way out.
+struct TCursorEspera {
+    TCursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TCursorEspera() { QApplication::restoreOverrideCursor(); }
+    TCursorEspera(const TCursorEspera&) = delete;
+    TCursorEspera& operator=(const TCursorEspera&) = delete;
+};
+
+QString TextoTotal(const QVariant& v)
+{
+    return FormatarValor(v.toDouble());
+}
+
+}  // namespace
+
+// The batch's reports shown in the window; a stop request is noticed while
+// the window handles the clicks that waited for the order to finish.
+class TFImportarPeriodo::TRelatorioJanela : public TRelatorioPeriodo {
+public:
+    explicit TRelatorioJanela(TFImportarPeriodo& janela) : FJanela(janela) {}
+    void Etapa(const QString& texto) override
+    {
+        FJanela.lblResumo->setText(texto);
+        FJanela.lblResumo->repaint();
+    }
+    void Log(const QString& texto) override { FJanela.Log(texto); }
+    void Progresso(int posicao, int maximo) override
+    {
+        FJanela.pbProgresso->setMaximum(maximo);
+        FJanela.pbProgresso->setValue(posicao);
+    }
+    bool Parar() override
+    {
+        QCoreApplication::processEvents();
+        return FJanela.FParar;
+    }
+    void ReconectarNuvem() override { FJanela.FPrincipal.reconectarnuvem(); }
+
+private:
+    TFImportarPeriodo& FJanela;
+};
+
+TFImportarPeriodo::TFImportarPeriodo(TFPrincipal& principal, TDMImportarPeriodo& dados, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), FPrincipal(principal),
+      FDados(dados)
+{
+    setObjectName(QStringLiteral("FImportarPeriodo"));
+    setWindowTitle(QStringLiteral("Importar pedidos do site por período"));
+
+    gbFiltro = new QGroupBox(QStringLiteral(" Filtro "), this);
+    gbFiltro->setObjectName(QStringLiteral("gbFiltro"));
+    auto novaData = [this](const char* nome) {
+        auto* d = new QDateEdit(gbFiltro);
+        d->setObjectName(QLatin1String(nome));
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+        return d;
+    };
+    dtpInicio = novaData("dtpInicio");
+    dtpFim = novaData("dtpFim");
+    auto novaCaixa = [this](const char* nome, const QString& texto) {
+        auto* c = new QCheckBox(texto, gbFiltro);
+        c->setObjectName(QLatin1String(nome));
+        return c;
+    };
+    chkAberto = novaCaixa("chkAberto", QStringLiteral("Aberto"));
+    chkAndamento = novaCaixa("chkAndamento", QStringLiteral("Em Andamento"));
+    chkFinalizado = novaCaixa("chkFinalizado", QStringLiteral("Finalizado"));
+    btnListar = new QPushButton(QStringLiteral("Listar"), gbFiltro);
+    btnListar->setObjectName(QStringLiteral("btnListar"));
+    auto* filtro = new QGridLayout(gbFiltro);
+    filtro->addWidget(new QLabel(QStringLiteral("Data inicial"), gbFiltro), 0, 0);
+    filtro->addWidget(new QLabel(QStringLiteral("Data final"), gbFiltro), 0, 1);
+    filtro->addWidget(dtpInicio, 1, 0);
+    filtro->addWidget(dtpFim, 1, 1);
+    filtro->addWidget(chkAberto, 1, 2);
+    filtro->addWidget(chkAndamento, 1, 3);
+    filtro->addWidget(chkFinalizado, 1, 4);
+    filtro->addWidget(btnListar, 1, 5);
+    filtro->setColumnStretch(6, 1);
+
+    auto& q = FDados.QPedidosPeriodo;
+    DSPedidosPeriodo = new plat::TDataSource(this);
+    DSPedidosPeriodo->setObjectName(QStringLiteral("DSPedidosPeriodo"));
+    DSPedidosPeriodo->SetDataSet(&q);
+    plat::TGridColumn situacao{QStringLiteral("situacao"), QStringLiteral("Situação"), 140};
+    situacao.Calculated = [this](int linha) { return FDados.SituacaoDaLinha(linha); };
+    DSPedidosPeriodo->SetColumns(
+        {{QStringLiteral("id"), QStringLiteral("Pedido"), 60},
+         {QStringLiteral("codigo_pedido"), QStringLiteral("Cod. site"), 80},
+         {QStringLiteral("data"), QStringLiteral("Data"), 110},
+         {QStringLiteral("nome"), QStringLiteral("Cliente"), 200, false,
+          [](const QVariant& v) { return NomeDoPedido(v.toString()); }},
+         {QStringLiteral("telefone"), QStringLiteral("Telefone"), 100},
+         {QStringLiteral("status"), QStringLiteral("Status site"), 90},
+         {QStringLiteral("forma_pagamento"), QStringLiteral("Pagamento"), 100},
+         {QStringLiteral("total"), QStringLiteral("Total"), 70, false, TextoTotal},
+         situacao});
+    grdPedidos = new TDBGridC(this);
+    grdPedidos->setObjectName(QStringLiteral("grdPedidos"));
+    grdPedidos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdPedidos->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdPedidos->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdPedidos->_01OrdenaPorTitulo = false;
+    grdPedidos->_10UsaCampoMarcador = false;
+    grdPedidos->SetDataSource(DSPedidosPeriodo);
+
+    mmLog = new QPlainTextEdit(this);
+    mmLog->setObjectName(QStringLiteral("mmLog"));
+    mmLog->setReadOnly(true);
+    mmLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    lblResumo = new QLabel(this);
+    lblResumo->setObjectName(QStringLiteral("lblResumo"));
+    pbProgresso = new QProgressBar(this);
+    pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
+    btnMarcarEnviados = new QPushButton(QStringLiteral("Marcar como enviados"), this);
+    btnMarcarEnviados->setObjectName(QStringLiteral("btnMarcarEnviados"));
+    btnImportar = new QPushButton(QStringLiteral("Importar filtrados"), this);
+    btnImportar->setObjectName(QStringLiteral("btnImportar"));
+    btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
+    btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    for (QPushButton* b : {btnListar, btnMarcarEnviados, btnImportar, btnFechar})
+        b->setAutoDefault(false);
+
+    auto* rodape = new QHBoxLayout;
+    rodape->addWidget(lblResumo, 1);
+    rodape->addWidget(pbProgresso, 1);
+    rodape->addWidget(btnMarcarEnviados);
+    rodape->addWidget(btnImportar);
+    rodape->addWidget(btnFechar);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addWidget(gbFiltro);
+    raiz->addWidget(grdPedidos, 3);
+    raiz->addWidget(mmLog, 1);
+    raiz->addLayout(rodape);
+
+    connect(btnListar, &QPushButton::clicked, this, [this] { Listar(); });
+    connect(btnMarcarEnviados, &QPushButton::clicked, this, [this] { btnMarcarEnviadosClick(); });
+    connect(btnImportar, &QPushButton::clicked, this, [this] { ImportarLista(IdsPendentes()); });
+    connect(btnFechar, &QPushButton::clicked, this, [this] { btnFecharClick(); });
+    setFixedSize(990, 610);
+}
+
+TFImportarPeriodo::~TFImportarPeriodo()
+{
+    // The listing lives on in the data module; the grid stops watching it.
+    DSPedidosPeriodo->SetDataSet(nullptr);
+    if (FTimersPausados)
+        FPrincipal.RestaurarTimers(FEstadoTimers);
+}
+
+void TFImportarPeriodo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous() || FTimersPausados)
+        return;
+    if (QScreen* tela = screen())
+        move(tela->availableGeometry().center() - rect().center());
+    FormShow();
+}
+
+void TFImportarPeriodo::FormShow()
+{
+    FEstadoTimers = FPrincipal.PausarTimers();
+    FTimersPausados = true;
+    FImportando = false;
+    const QDate hoje = plat::Now().date();
+    dtpInicio->setDate(hoje.addDays(-7));
+    dtpFim->setDate(hoje);
+    chkAberto->setChecked(true);
+    chkAndamento->setChecked(true);
+    chkFinalizado->setChecked(true);
+    pbProgresso->setValue(0);
+    lblResumo->clear();
+    mmLog->clear();
+}
+
+bool TFImportarPeriodo::FormCloseQuery()
+{
+    if (!FImportando)
+        return true;
+    TUteis::Alerta(QStringLiteral("Aguarde o término da importação."), TAPressioneESC);
+    return false;
+}
+
+void TFImportarPeriodo::FormClose()
+{
+    FDados.QPedidosPeriodo.Close();
+    if (FTimersPausados) {
+        FTimersPausados = false;
+        FPrincipal.RestaurarTimers(FEstadoTimers);
+    }
+}
+
+void TFImportarPeriodo::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFImportarPeriodo::done(int r)
+{
+    // Esc and the close button come here too.
+    if (!FormCloseQuery())
+        return;
+    FormClose();
+    QDialog::done(r);
+}
+
+void TFImportarPeriodo::HabilitarBotoes(bool AHabilitar)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{btnListar, btnMarcarEnviados, btnImportar, gbFiltro})
+        w->setEnabled(AHabilitar);
+    btnFechar->setText(AHabilitar ? QStringLiteral("Fechar") : QStringLiteral("Parar"));
+}
+
+void TFImportarPeriodo::Log(const QString& ATexto)
+{
+    mmLog->appendPlainText(QStringLiteral("[") + plat::Now().toString(QStringLiteral("HH:mm:ss")) +
+                           QStringLiteral("] ") + ATexto);
+}
+
+void TFImportarPeriodo::Etapa(const QString& ATexto)
+{
+    lblResumo->setText(ATexto);
+    lblResumo->repaint();
+    QCoreApplication::processEvents();
+}
+
+void TFImportarPeriodo::Listar()
+{
+    const QDateTime inicio(dtpInicio->date(), QTime(0, 0));
+    const QDateTime fim(dtpFim->date().addDays(1), QTime(0, 0));
+    if (inicio >= fim) {
+        TUteis::Alerta(QStringLiteral("A data final deve ser maior ou igual à data inicial."), TAPressioneESC);
+        return;
+    }
+    if (!chkAberto->isChecked() && !chkAndamento->isChecked() && !chkFinalizado->isChecked()) {
+        TUteis::Alerta(QStringLiteral("Marque ao menos um status."), TAPressioneESC);
+        return;
+    }
+    TCursorEspera espera;
+    Etapa(QStringLiteral("Conectando na nuvem..."));
+    FPrincipal.reconectarnuvem();
+    // Cancelled orders are never asked for here: their local cancellation
+    // is the timers' work.
+    FDados.ListarPedidos(FPrincipal.user_id, inicio, fim, chkAberto->isChecked(), chkAndamento->isChecked(),
+                         chkFinalizado->isChecked(), false, [this](const QString& texto) { Etapa(texto); });
+    lblResumo->setText(
+        QStringLiteral("%1 pedido(s) pendente(s) no período").arg(FDados.QPedidosPeriodo.RecordCount()));
+}
+
+QList<int32_t> TFImportarPeriodo::IdsPendentes()
+{
+    return FDados.IdsPendentes();
+}
+
+void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
+{
+    if (AIds.isEmpty()) {
+        TUteis::Alerta(QStringLiteral("Nenhum pedido para importar."), TAPressioneESC);
+        return;
+    }
+    if (!TUteis::Alerta(QStringLiteral("Importar %1 pedido(s) mantendo a data do pedido?").arg(AIds.size()),
+                        TASimNao))
+        return;
+    FImportando = true;
+    FParar = false;
+    HabilitarBotoes(false);
+    pbProgresso->setMaximum(int(AIds.size()));
+    pbProgresso->setValue(0);
+    TResumoImportacaoPeriodo resumo;
+    {
+        struct TFim {
+            TFImportarPeriodo& J;
+            ~TFim()
+            {
+                J.FImportando = false;
+                J.HabilitarBotoes(true);
+            }
+        } fim{*this};
+        TRelatorioJanela relatorio(*this);
+        const TAmbienteImportacao ambiente{DM1->ZConnection1, DM1->DMConexaoNuvem, FDados,
+                                           ConfigPedidosDe(DM1->QConfiguracao, DM1->QConfiguracao2)};
+        resumo = ImportarPedidosDoPeriodo(ambiente, AIds, relatorio);
+    }
+    Listar();
+    const QString texto = resumo.Texto();
+    lblResumo->setText(texto);
+    Log(texto);
+    TUteis::Alerta(texto + QStringLiteral("\r\n") + QStringLiteral("Veja o detalhe no log."), TAPressioneESC);
+}
+
+void TFImportarPeriodo::btnMarcarEnviadosClick()
+{
+    auto& q = FDados.QPedidosPeriodo;
+    if (!q.Active() || q.IsEmpty()) {
+        TUteis::Alerta(QStringLiteral("Não há pedidos filtrados para marcar."), TAPressioneESC);
+        return;
+    }
+    if (!TUteis::Alerta(
+            QStringLiteral("Deseja marcar como enviados todos os %1 pedido(s) filtrado(s)?").arg(q.RecordCount()),
+            TASimNao))
+        return;
+    int marcados = 0;
+    {
+        TCursorEspera espera;
+        HabilitarBotoes(false);
+        struct TReabilitar {
+            TFImportarPeriodo& J;
+            ~TReabilitar() { J.HabilitarBotoes(true); }
+        } reabilitar{*this};
+        Etapa(QStringLiteral("Conectando na nuvem..."));
+        FPrincipal.reconectarnuvem();
+        Etapa(QStringLiteral("Marcando pedidos filtrados como enviados..."));
+        marcados = FDados.MarcarFiltradosComoEnviados();
+        Log(QStringLiteral("%1 pedido(s) marcado(s) como enviado(s) na nuvem.").arg(marcados));
+    }
+    Listar();
+    TUteis::Alerta(QStringLiteral("%1 pedido(s) marcado(s) como enviado(s) com sucesso!").arg(marcados),
+                   TAPressioneESC);
+}
+
+void TFImportarPeriodo::btnFecharClick()
+{
+    if (!FImportando) {
+        reject();
+        return;
+    }
+    FParar = true;
+    lblResumo->setText(QStringLiteral("Parando após o pedido atual..."));
+}

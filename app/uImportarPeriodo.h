@@ -1,0 +1,83 @@
+#pragma once
+// The period import tool: lists a date range's platform orders of the
+// logged-in account beside their local state, and imports (or cancels
+// locally) the pending ones one by one, with progress, a log, a stop button
+// and a summary. The main window's timers stay paused while it is open, so
+// no timer import runs between the orders of a batch.
+#include "uPausaTimers.h"
+
+#include <QDialog>
+#include <QList>
+#include <cstdint>
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class TDBGridC;
+class TDMImportarPeriodo;
+class TFPrincipal;
+namespace plat {
+class TDataSource;
+}
+
+class TFImportarPeriodo : public QDialog {
+    Q_OBJECT
+public:
+    TFImportarPeriodo(TFPrincipal& principal, TDMImportarPeriodo& dados, QWidget* parent = nullptr);
+    ~TFImportarPeriodo() override;
+
+    void Listar();
+    QList<int32_t> IdsPendentes();
+    void ImportarLista(const QList<int32_t>& AIds);
+    void HabilitarBotoes(bool AHabilitar);
+    void Log(const QString& ATexto);
+    void Etapa(const QString& ATexto);
+
+    void FormShow();
+    // False while a batch runs (the operator is told to wait).
+    bool FormCloseQuery();
+    void FormClose();
+    void btnMarcarEnviadosClick();
+    // "Fechar" closes; during a batch the same button is "Parar".
+    void btnFecharClick();
+
+    bool Importando() const { return FImportando; }
+
+    QGroupBox* gbFiltro = nullptr;
+    QDateEdit* dtpInicio = nullptr;
+    QDateEdit* dtpFim = nullptr;
+    QCheckBox* chkAberto = nullptr;
+    QCheckBox* chkAndamento = nullptr;
+    QCheckBox* chkFinalizado = nullptr;
+    QPushButton* btnListar = nullptr;
+    TDBGridC* grdPedidos = nullptr;
+    QPlainTextEdit* mmLog = nullptr;
+    QLabel* lblResumo = nullptr;
+    QProgressBar* pbProgresso = nullptr;
+    QPushButton* btnMarcarEnviados = nullptr;
+    QPushButton* btnImportar = nullptr;
+    QPushButton* btnFechar = nullptr;
+
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class TRelatorioJanela;
+    TFPrincipal& FPrincipal;
+    TDMImportarPeriodo& FDados;
+    plat::TDataSource* DSPedidosPeriodo = nullptr;
+    TEstadoTimers FEstadoTimers;
+    bool FTimersPausados = false;
+    bool FImportando = false;
+    bool FParar = false;
+};
+
+// The open tool, or null: the menu opens at most one.
+extern TFImportarPeriodo* FImportarPeriodo;

@@ -1,0 +1,913 @@
+// The per-order import: one platform order becomes one delivery with its
+// customer, items, stock and payment, whole or not at all, and is flagged on
+// the platform only after its commit.
+#include "Controller.EntregaIntegracao.h"
+#include "RestauranteFixture.h"
+#include "uDMImportarPeriodo.h"
+#include "uImportacaoTarune.h"
+#include "uPedidoPlataforma.h"
+#include "vtConexaoLocal.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+#include <thread>
+
+using testsupport::ItemPlataforma;
+using testsupport::PedidoPlataforma;
+using TS = TSituacaoImportacao;
+
+namespace {
+
+const char* NomeSituacao(TS s)
+{
+    switch (s) {
+    case TS::siImportado: return "siImportado";
+    case TS::siJaImportado: return "siJaImportado";
+    case TS::siCanceladoSite: return "siCanceladoSite";
+    case TS::siCanceladoLocal: return "siCanceladoLocal";
+    case TS::siVendaJaTransmitida: return "siVendaJaTransmitida";
+    case TS::siErro: return "siErro";
+    }
+    return "?";
+}
+
+// The advisory lock a test holds to stop an import inside a trigger.
+constexpr int kPausa = 424242;
+
+// The platform order as the period listing reads it, flagged or not.
+TPedidoPlataforma LerPedido(plat::TDBConnection& nuvem, int id)
+{
+    QString sql = QString::fromUtf8(kSqlPedidosPendentes);
+    sql = sql.left(sql.indexOf(QStringLiteral(" where p.user_id"))) + QStringLiteral(" where p.id = :id");
+    plat::TDBQuery q(&nuvem);
+    q.SetSQL(sql);
+    q.ParamByName("user_id") = 1;
+    q.ParamByName("id") = id;
+    q.Open();
+    return LerPedidoPlataforma(q);
+}
+
+// One import on a thread of its own, with its own three connections, as a
+// second copy of the period tool would run it.
+class ImportacaoNaThread {
+public:
+    ImportacaoNaThread(const QString& pg, const QString& my, int id, TConfigPedidos cfg)
+        : FThread([=, this] {
+              try {
+                  plat::TDBConnection local, nuvem, ctl;
+                  testsupport::ConfigurePg(local, pg);
+                  testsupport::ConfigurePg(ctl, pg);
+                  testsupport::ConfigureMy(nuvem, my);
+                  local.Connect();
+                  ctl.Connect();
+                  nuvem.Connect();
+                  vt::TConexaoLocal::TRegistro registro(ctl);
+                  TDMImportarPeriodo dm(ctl);
+                  Resultado = TImportacaoTarune::ImportarPedido({local, nuvem, dm, cfg}, LerPedido(nuvem, id));
+              } catch (const std::exception& e) {
+                  Erro = plat::ErrorMessage(e);
+              }
+          })
+    {
+    }
+    ~ImportacaoNaThread() { Terminar(); }
+    void Terminar()
+    {
+        if (FThread.joinable())
+            FThread.join();
+    }
+    TResultadoImportacaoTarune Resultado;
+    QString Erro;
+
+private:
+    std::thread FThread;
+};
+
+class ImportacaoPedidoTest : public testsupport::RestauranteFixture {
+protected:
+    void SetUp() override
+    {
+        RestauranteFixture::SetUp();
+        Local("set client_min_messages = warning");
+        for (const char* t : {"producaoproduto", "producao", "produtoorigemfinal", "emitente"})
+            Local(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        Local("insert into emitente (codemitente, razaosocial, codcidade) values (1, 'Loja Demo', 2)");
+        Local("update produto set tipo = 'Normal', quantidade = 100");
+        Local("update configuracao set utilizarbaixaestoquerestaurante = true, utilizabaixaautomaticacomposicao = "
+              "true");
+        testsupport::ConfigurePg(Ctl, PgName);
+        Ctl.Connect();
+        Registro = std::make_unique<vt::TConexaoLocal::TRegistro>(Ctl);
+        DM = std::make_unique<TDMImportarPeriodo>(Ctl);
+    }
+    void TearDown() override
+    {
+        for (const char* t : {"cliente", "entrega", "produtoentrega", "pagamentoparcial", "produto"})
+            Local(QStringLiteral("drop trigger if exists teste_falha on %1").arg(QLatin1String(t)));
+        Platform("drop trigger if exists teste_falha_flag");
+        DM.reset();
+        Registro.reset();
+        RestauranteFixture::TearDown();
+    }
+
+    TAmbienteImportacao Ambiente() { return {SvcLocal, SvcNuvem, *DM, Config()}; }
+    TResultadoImportacaoTarune Importar(int id) { return TImportacaoTarune::ImportarPedido(Ambiente(), LerPedido(PlatformConn, id)); }
+    TResultadoImportacaoTarune Cancelar(int id) { return TImportacaoTarune::CancelarEntregaDoPedido(Ambiente(), id); }
+
+    // A trigger of the local database that refuses what `quando` selects.
+    void Falhar(const char* tabela, const char* momento, const QString& quando, const QString& mensagem)
+    {
+        Local(QStringLiteral("create or replace function teste_falha() returns trigger language plpgsql as $$ begin "
+                             "if %1 then raise exception '%2'; end if; if tg_op = 'DELETE' then return old; end if; "
+                             "return new; end $$")
+                  .arg(quando, mensagem));
+        Local(QStringLiteral("create trigger teste_falha %1 on %2 for each row execute function teste_falha()")
+                  .arg(QLatin1String(momento), QLatin1String(tabela)));
+    }
+    void Limpar(const char* tabela)
+    {
+        Local(QStringLiteral("drop trigger if exists teste_falha on %1").arg(QLatin1String(tabela)));
+    }
+    void FalharFlag(const QString& mensagem)
+    {
+        Platform(QStringLiteral("create trigger teste_falha_flag before update on ws_pedidos for each row signal "
+                                "sqlstate '45000' set message_text = '%1'")
+                     .arg(mensagem));
+    }
+
+    // An order of its own customer.
+    static PedidoPlataforma Pedido(int id)
+    {
+        PedidoPlataforma p;
+        p.Id = id;
+        p.Telefone = QStringLiteral("1197%1").arg(id, 7, 10, QLatin1Char('0'));
+        return p;
+    }
+    // Every import waits at its customer while the test holds kPausa.
+    void PausarNoCliente()
+    {
+        Local(QStringLiteral("create or replace function teste_falha() returns trigger language plpgsql as $$ begin "
+                             "perform pg_advisory_lock(%1); perform pg_advisory_unlock(%1); return new; end $$")
+                  .arg(kPausa));
+        Local("create trigger teste_falha before insert on cliente for each row execute function teste_falha()");
+    }
+
+    // Everything an import writes locally, as one text: two equal texts mean
+    // nothing was left behind.
+    QString Rastro()
+    {
+        return LocalValue("select concat_ws('|', (select count(*) from cliente), (select string_agg(coalesce(observacao, "
+                          "'') || datacadastro, ',' order by codcliente) from cliente), (select count(*) from entrega), "
+                          "(select count(*) from entrega where codigopedidotarunedelivery is not null), (select "
+                          "count(*) from produtoentrega), (select count(*) from pagamentoparcial), (select count(*) "
+                          "from producao), (select count(*) from producaoproduto), (select string_agg(codproduto || "
+                          "'=' || quantidade, ',' order by codproduto) from produto), (select zerarsequenciadiaria "
+                          "from configuracao))")
+            .toString();
+    }
+    int Entregas(int id)
+    {
+        return Contar(QStringLiteral("select count(*) from entrega where codigopedidotarunedelivery = %1").arg(id));
+    }
+    double Saldo(int produto)
+    {
+        return LocalValue(QStringLiteral("select quantidade from produto where codproduto = %1").arg(produto)).toDouble();
+    }
+
+    plat::TDBConnection Ctl;
+    std::unique_ptr<vt::TConexaoLocal::TRegistro> Registro;
+    std::unique_ptr<TDMImportarPeriodo> DM;
+};
+
+// ------------------------------------------------------------------ whole
+
+TEST_F(ImportacaoPedidoTest, OrderBecomesOneDeliveryAndIsFlaggedAfterCommit)
+{
+    PedidoPlataforma p;
+    p.Id = 10;
+    p.Codigo = "A10";
+    p.Itens = {ItemPlataforma{101, 2, 50, "Não", "Pizza", {}}, ItemPlataforma{102, 1, 6, "gelado", "Refri", {}}};
+    p.SubTotal = 56;
+    p.Taxa = 5;
+    p.Total = 61;
+    p.TaxaPagamento = 1.5;
+    p.Desconto = 2;
+    InserirPedido(p);
+
+    const auto r = Importar(10);
+    ASSERT_EQ(r.Situacao, TS::siImportado) << r.Mensagem.toStdString();
+    EXPECT_TRUE(r.Mensagem.isEmpty()) << r.Mensagem.toStdString();
+    EXPECT_GT(r.CodEntrega, 0);
+    EXPECT_TRUE(Enviado(10));
+    EXPECT_EQ(Linhas(QStringLiteral("select e.codigopedidotarunedelivery, e.status, e.etapa, e.tipo, e.observacoes, "
+                                    "e.taxaentrega::float8, e.descontoentrega::float8, e.acrescimoentrega::float8, "
+                                    "e.taxatotalgeral::float8, e.totalprodutos::float8, e.troco::float8, "
+                                    "e.sequenciadiariaentrega, e.datahorasolicitacao::text, e.datautilizacao::text, "
+                                    "c.razaosocialnome, c.telefone, c.cep, c.codcidade, c.observacao, "
+                                    "c.datacadastro::date::text from entrega e join cliente c on c.codcliente = e.codcliente "
+                                    "where e.codentrega = %1")
+                         .arg(r.CodEntrega)),
+              (QList<QVariantList>{{10, "Fechada", "FINALIZADO", "ENTREGA", "Sem cebola COD SITE: A10", 5.0, 2.0, 1.5,
+                                    61.0, 56.0, 0.0, 1, "2026-12-14 12:30:00", "2026-12-14", "Cliente Teste",
+                                    "(11)98765-4321", "01310-100", 1, "Cliente Teste", "2026-12-14"}}));
+    EXPECT_EQ(Linhas(QStringLiteral("select codproduto, quantidade::float8, valorunitario::float8, "
+                                    "valortotal::float8, cancelado from produtoentrega where codentrega = %1 order by "
+                                    "sequencia")
+                         .arg(r.CodEntrega)),
+              (QList<QVariantList>{{1, 2.0, 25.0, 50.0, false}, {2, 1.0, 6.0, 6.0, false}}));
+    EXPECT_EQ(Linhas(QStringLiteral("select codformapagamento, descformapgto, valorpago::float8, troco::float8, "
+                                    "horapagamento::text, coalesce(codpedido, 0) from pagamentoparcial where codentrega = %1")
+                         .arg(r.CodEntrega)),
+              (QList<QVariantList>{{2, "Cartão", 61.0, 0.0, "12:30:00", 0}}));
+}
+
+// --------------------------------------------------------- failure table
+
+// Each situation of the failure table: its outcome and message, and after a
+// refused order nothing of it anywhere, the platform order unflagged.
+TEST_F(ImportacaoPedidoTest, FailureTable)
+{
+    PedidoPlataforma existente;
+    existente.Id = 20;
+    InserirPedido(existente);
+    ASSERT_EQ(Importar(20).Situacao, TS::siImportado);
+    Platform("update ws_pedidos set enviado = 0 where id = 20");
+    const int codExistente = LocalValue("select codentrega from entrega where codigopedidotarunedelivery = 20").toInt();
+    Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values (104, 1, 'Sem vinculo', "
+             "null, 0), (105, 1, 'Apagado', 77, 0)");
+
+    struct Caso {
+        const char* nome;
+        std::function<void(PedidoPlataforma&)> pedido;
+        std::function<void()> antes, depois;
+        TS situacao;
+        QString mensagem;
+    };
+    const auto nada = [] {};
+    const QList<Caso> casos{
+        {"already imported", [](PedidoPlataforma& p) { p.Id = 20; }, nada, nada, TS::siJaImportado, QString()},
+        {"empty order time", [](PedidoPlataforma& p) { p.Data = QVariant(); }, nada, nada, TS::siErro,
+         "Pedido sem data na nuvem."},
+        {"a connection is down", [](PedidoPlataforma&) {}, [&] { SvcNuvem.Disconnect(); }, [&] { SvcNuvem.Connect(); },
+         TS::siErro, "Sem conexão ativa com o banco de dados da nuvem ou local."},
+        {"no item", [](PedidoPlataforma& p) { p.Itens.clear(); }, nada, nada, TS::siErro,
+         "Pedido não possui itens na nuvem."},
+        {"items without a local product",
+         [](PedidoPlataforma& p) {
+             p.Itens = {ItemPlataforma{104, 1, 1, "Não", "Sem vinculo", {}}, ItemPlataforma{105, 1, 1, "Não", "", {}}};
+         },
+         nada, nada, TS::siErro,
+         "Item \"Sem vinculo\" não possui código Orvalis na nuvem; Item \"Item ID 105\" com código Orvalis 77 não "
+         "existe no banco PostgreSQL"},
+        {"customer insert returned no code", [](PedidoPlataforma& p) { p.Nome = "Sem Codigo"; },
+         [&] {
+             Local("create or replace function teste_falha() returns trigger language plpgsql as $$ begin "
+                   "new.codcliente := 0; return new; end $$");
+             Local("create trigger teste_falha before insert on cliente for each row execute function teste_falha()");
+         },
+         [&] { Limpar("cliente"); }, TS::siErro, "Não foi possível cadastrar o cliente do pedido."},
+        {"header insert returned no code", [](PedidoPlataforma&) {},
+         [&] {
+             Local("create or replace function teste_falha() returns trigger language plpgsql as $$ begin "
+                   "new.codentrega := 0; return new; end $$");
+             Local("create trigger teste_falha before insert on entrega for each row execute function teste_falha()");
+         },
+         [&] { Limpar("entrega"); }, TS::siErro, "A inserção da entrega não devolveu o código."},
+        {"payment form not linked", [](PedidoPlataforma& p) { p.Forma = "Vale"; }, nada, nada, TS::siErro,
+         "Forma de pagamento \"Vale\" sem vínculo com o Orvalis."},
+        {"another failure inside the transaction", [](PedidoPlataforma&) {},
+         [&] { Falhar("pagamentoparcial", "before insert", "true", "pagamento recusado"); },
+         [&] { Limpar("pagamentoparcial"); }, TS::siErro, "~pagamento recusado"},
+        {"telephone longer than the customer's column",
+         [](PedidoPlataforma& p) { p.Telefone = QString(20, u'7'); p.Codigo = "T20"; }, nada, nada, TS::siErro,
+         "Pedido T20 recusado: o telefone \"77777777777777777777\" tem 20 dígitos e não cabe no cadastro do cliente "
+         "(até 14)"},
+    };
+    // The restart request of the daily numbers is among what a refused order
+    // leaves as it was.
+    Config1("zerarsequenciadiaria = true");
+    int id = 30;
+    for (const auto& c : casos) {
+        PedidoPlataforma p = Pedido(++id);
+        c.pedido(p);
+        if (p.Id != 20)
+            InserirPedido(p);
+        const QString antes = Rastro();
+        c.antes();
+        const auto r = Importar(p.Id);
+        c.depois();
+        EXPECT_EQ(r.Situacao, c.situacao) << c.nome << ": " << NomeSituacao(r.Situacao) << " " << r.Mensagem.toStdString();
+        // The server's own refusals come with its prefix and context.
+        if (c.mensagem.startsWith(u'~'))
+            EXPECT_TRUE(r.Mensagem.contains(c.mensagem.mid(1))) << c.nome << ": " << r.Mensagem.toStdString();
+        else
+            EXPECT_EQ(r.Mensagem, c.mensagem) << c.nome;
+        EXPECT_EQ(Rastro(), antes) << c.nome;
+        if (c.situacao == TS::siJaImportado) {
+            EXPECT_EQ(r.CodEntrega, codExistente);
+            // Found unflagged: flagged now, as a failed flag write leaves it.
+            EXPECT_TRUE(Enviado(p.Id)) << c.nome;
+        } else {
+            EXPECT_EQ(r.CodEntrega, 0) << c.nome;
+            EXPECT_FALSE(Enviado(p.Id)) << c.nome;
+            EXPECT_EQ(Entregas(p.Id), 0) << c.nome;
+        }
+    }
+}
+
+// A failure at each write step in turn, then cleared: the order is imported
+// once, every balance moved once, whatever failed before.
+TEST_F(ImportacaoPedidoTest, EachWriteStepFailingThenCleared)
+{
+    // Item 3 is a composed product made of 20 and 21 as it is sold.
+    Local("update produto set tipo = 'Composto', quantidade = 0 where codproduto = 3");
+    Local("insert into produto (codproduto, descricao, tipo, quantidade) values (20, 'Pão', 'Normal', 100), "
+          "(21, 'Carne', 'Normal', 100)");
+    Local("insert into produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) values (20, 3, 1), "
+          "(21, 3, 0.5)");
+    const auto saldos = [&] {
+        return Linhas("select codproduto, quantidade::float8 from produto where codproduto in (1, 2, 3, 20, 21) order "
+                      "by codproduto");
+    };
+    const auto pedido = [&](int id) {
+        PedidoPlataforma p = Pedido(id);
+        p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{102, 2, 12, "Não", "Refri", {}},
+                   ItemPlataforma{103, 1, 20, "Não", "Lanche", {}}};
+        InserirPedido(p);
+    };
+    // One clean import gives what every later one must move.
+    pedido(200);
+    const auto antes = saldos();
+    ASSERT_EQ(Importar(200).Situacao, TS::siImportado);
+    const auto depois = saldos();
+    ASSERT_NE(antes, depois);
+    QList<double> movimento;
+    for (int k = 0; k < antes.size(); ++k)
+        movimento << depois[k][1].toDouble() - antes[k][1].toDouble();
+    EXPECT_EQ(movimento, (QList<double>{-1, -2, 0, -1, -0.5}));
+
+    const QString noItem = QStringLiteral("(select count(*) from produtoentrega where codentrega = new.codentrega) = %1");
+    const struct {
+        const char* passo;
+        const char* tabela;
+        const char* momento;
+        QString quando;
+    } passos[] = {
+        {"customer", "cliente", "before insert", "true"},
+        {"header", "entrega", "before insert", "true"},
+        {"link", "entrega", "before update", "new.codigopedidotarunedelivery is not null"},
+        {"item 1", "produtoentrega", "before insert", noItem.arg(0)},
+        {"item 2", "produtoentrega", "before insert", noItem.arg(1)},
+        {"item 3", "produtoentrega", "before insert", noItem.arg(2)},
+        {"stock of item 1", "produto", "before update", "new.codproduto = 1 and new.quantidade <> old.quantidade"},
+        {"stock of item 2", "produto", "before update", "new.codproduto = 2 and new.quantidade <> old.quantidade"},
+        {"stock of item 3", "produto", "before update", "new.codproduto = 21 and new.quantidade <> old.quantidade"},
+        {"payment", "pagamentoparcial", "before insert", "true"},
+        {"flag", nullptr, nullptr, QString()},
+    };
+    int id = 200;
+    for (const auto& passo : passos) {
+        pedido(++id);
+        const QString rastro = Rastro();
+        const auto inicio = saldos();
+        if (passo.tabela)
+            Falhar(passo.tabela, passo.momento, passo.quando, QStringLiteral("falha injetada"));
+        else
+            FalharFlag("falha injetada");
+        const auto r = Importar(id);
+        if (passo.tabela) {
+            Limpar(passo.tabela);
+            EXPECT_EQ(r.Situacao, TS::siErro) << passo.passo;
+            EXPECT_TRUE(r.Mensagem.contains("falha injetada")) << passo.passo << ": " << r.Mensagem.toStdString();
+            EXPECT_EQ(Rastro(), rastro) << passo.passo;
+        } else {
+            Platform("drop trigger teste_falha_flag");
+            EXPECT_EQ(r.Situacao, TS::siImportado) << passo.passo;
+            EXPECT_TRUE(r.Mensagem.contains("falha injetada")) << passo.passo;
+        }
+        EXPECT_FALSE(Enviado(id)) << passo.passo;
+
+        const auto s = Importar(id);
+        EXPECT_EQ(s.Situacao, passo.tabela ? TS::siImportado : TS::siJaImportado) << passo.passo;
+        EXPECT_TRUE(Enviado(id)) << passo.passo;
+        EXPECT_EQ(Entregas(id), 1) << passo.passo;
+        EXPECT_EQ(Contar(QStringLiteral("select count(*) from produtoentrega pe join entrega e on e.codentrega = "
+                                        "pe.codentrega where e.codigopedidotarunedelivery = %1")
+                             .arg(id)),
+                  3)
+            << passo.passo;
+        EXPECT_EQ(Contar(QStringLiteral("select count(*) from pagamentoparcial p join entrega e on e.codentrega = "
+                                        "p.codentrega where e.codigopedidotarunedelivery = %1")
+                             .arg(id)),
+                  1)
+            << passo.passo;
+        const auto fim = saldos();
+        for (int k = 0; k < fim.size(); ++k)
+            EXPECT_DOUBLE_EQ(fim[k][1].toDouble() - inicio[k][1].toDouble(), movimento[k])
+                << passo.passo << ", product " << fim[k][0].toInt();
+    }
+    EXPECT_EQ(Contar("select count(*) from cliente"), 1 + int(std::size(passos)));
+}
+
+// The controllers' session terminated by the server in the middle of an
+// order: nothing of it stays, and once reconnected it goes in whole.
+TEST_F(ImportacaoPedidoTest, SessionTerminatedMidImport)
+{
+    PedidoPlataforma p;
+    p.Id = 250;
+    p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{102, 2, 12, "Não", "Refri", {}},
+               ItemPlataforma{103, 1, 20, "Não", "Lanche", {}}};
+    InserirPedido(p);
+    const QString antes = Rastro();
+    Local("create or replace function teste_falha() returns trigger language plpgsql as $$ begin if (select count(*) "
+          "from produtoentrega where codentrega = new.codentrega) = 1 then perform "
+          "pg_terminate_backend(pg_backend_pid()); end if; return new; end $$");
+    Local("create trigger teste_falha before insert on produtoentrega for each row execute function teste_falha()");
+    EXPECT_THROW(Importar(250), plat::EConexaoPerdida);
+    Limpar("produtoentrega");
+    EXPECT_EQ(Rastro(), antes);
+    EXPECT_FALSE(Enviado(250));
+
+    // A new session, as the caller's reconnection gives it.
+    Ctl.Disconnect();
+    Ctl.Connect();
+    const auto r = Importar(250);
+    ASSERT_EQ(r.Situacao, TS::siImportado) << r.Mensagem.toStdString();
+    EXPECT_TRUE(Enviado(250));
+    EXPECT_EQ(Entregas(250), 1);
+    EXPECT_EQ(Contar("select count(*) from produtoentrega"), 3);
+    EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), 1);
+    EXPECT_DOUBLE_EQ(Saldo(1), 99);
+}
+
+// The rows "at write time": the platform order changes between the item
+// check and the item writes (here while the import waits at its customer).
+TEST_F(ImportacaoPedidoTest, ItemsChangingAfterTheCheck)
+{
+    const struct {
+        const char* nome;
+        const char* mudanca;
+        const char* mensagem;
+    } casos[] = {
+        {"item query empty", "delete from ws_pedidos_itens where ID_WS_PEDIDOS = %1", "Pedido sem itens na nuvem."},
+        {"product not linked", "update ws_itens set codigo_orvalis = null where id = 102",
+         "Item \"Refri\" (ws_itens.id 102) sem vínculo com produto do Orvalis."},
+    };
+    PausarNoCliente();
+    int id = 40;
+    for (const auto& c : casos) {
+        PedidoPlataforma p = Pedido(++id);
+        p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{102, 1, 6, "Não", "Refri", {}}};
+        InserirPedido(p);
+        const QString antes = Rastro();
+        Local(QStringLiteral("select pg_advisory_lock(%1)").arg(kPausa));
+        ImportacaoNaThread t(PgName, MyName, p.Id, Config());
+        while (Contar("select count(*) from pg_locks where locktype = 'advisory' and not granted") == 0)
+            QThread::msleep(20);
+        Platform(QString::fromUtf8(c.mudanca).replace(QStringLiteral("%1"), QString::number(p.Id)));
+        Local(QStringLiteral("select pg_advisory_unlock(%1)").arg(kPausa));
+        t.Terminar();
+        ASSERT_TRUE(t.Erro.isEmpty()) << t.Erro.toStdString();
+        EXPECT_EQ(t.Resultado.Situacao, TS::siErro) << c.nome;
+        EXPECT_EQ(t.Resultado.Mensagem, QString::fromUtf8(c.mensagem)) << c.nome;
+        EXPECT_EQ(Rastro(), antes) << c.nome;
+        EXPECT_FALSE(Enviado(p.Id)) << c.nome;
+        Platform("update ws_itens set codigo_orvalis = 2 where id = 102");
+    }
+}
+
+// Two imports of one order at once: one writes it, the other waits for it
+// and answers siJaImportado with the same delivery.
+TEST_F(ImportacaoPedidoTest, ConcurrentImportsOfOneOrderWriteItOnce)
+{
+    PedidoPlataforma p;
+    p.Id = 50;
+    InserirPedido(p);
+    PausarNoCliente();
+    Local(QStringLiteral("select pg_advisory_lock(%1)").arg(kPausa));
+    const auto esperando = [&](int n) {
+        for (int k = 0; k < 500 && Contar("select count(*) from pg_locks where locktype = 'advisory' and not "
+                                          "granted") < n;
+             ++k)
+            QThread::msleep(20);
+        return Contar("select count(*) from pg_locks where locktype = 'advisory' and not granted");
+    };
+    ImportacaoNaThread primeira(PgName, MyName, 50, Config());
+    ASSERT_EQ(esperando(1), 1);  // the first holds the order and waits at its customer
+    ImportacaoNaThread segunda(PgName, MyName, 50, Config());
+    ASSERT_EQ(esperando(2), 2);  // the second waits for the order
+    Local(QStringLiteral("select pg_advisory_unlock(%1)").arg(kPausa));
+    primeira.Terminar();
+    segunda.Terminar();
+    ASSERT_TRUE(primeira.Erro.isEmpty() && segunda.Erro.isEmpty())
+        << primeira.Erro.toStdString() << segunda.Erro.toStdString();
+    EXPECT_EQ(primeira.Resultado.Situacao, TS::siImportado) << primeira.Resultado.Mensagem.toStdString();
+    EXPECT_EQ(segunda.Resultado.Situacao, TS::siJaImportado) << segunda.Resultado.Mensagem.toStdString();
+    EXPECT_EQ(segunda.Resultado.CodEntrega, primeira.Resultado.CodEntrega);
+    EXPECT_EQ(Entregas(50), 1);
+    EXPECT_EQ(Contar("select count(*) from produtoentrega"), 1);
+    EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), 1);
+    EXPECT_EQ(Contar("select count(*) from cliente"), 1);
+    EXPECT_TRUE(Enviado(50));
+}
+
+// A flag that cannot be written leaves the import standing with a warning;
+// the next attempt finds it, flags it, and writes nothing again.
+TEST_F(ImportacaoPedidoTest, FailedFlagIsWrittenByTheNextAttempt)
+{
+    PedidoPlataforma p;
+    p.Id = 60;
+    InserirPedido(p);
+    FalharFlag("flag recusada");
+    const auto r = Importar(60);
+    Platform("drop trigger teste_falha_flag");
+    EXPECT_EQ(r.Situacao, TS::siImportado);
+    EXPECT_TRUE(r.Mensagem.startsWith("Importado, mas não marcou enviado na nuvem: ")) << r.Mensagem.toStdString();
+    EXPECT_TRUE(r.Mensagem.contains("flag recusada")) << r.Mensagem.toStdString();
+    EXPECT_GT(r.CodEntrega, 0);
+    EXPECT_FALSE(Enviado(60));
+    const QString depois = Rastro();
+
+    const auto s = Importar(60);
+    EXPECT_EQ(s.Situacao, TS::siJaImportado);
+    EXPECT_EQ(s.CodEntrega, r.CodEntrega);
+    EXPECT_TRUE(s.Mensagem.isEmpty());
+    EXPECT_TRUE(Enviado(60));
+    EXPECT_EQ(Rastro(), depois);
+    EXPECT_EQ(Entregas(60), 1);
+}
+
+// ---------------------------------------------------------- caller's work
+
+// Inside the caller's transaction the order is a part of it: the caller's
+// commit or rollback decides, a refused order leaves the caller's own rows,
+// and the flag waits for the caller.
+TEST_F(ImportacaoPedidoTest, CallersTransactionDecides)
+{
+    for (int id : {70, 71})
+        InserirPedido(PedidoPlataforma{.Id = id});
+    PedidoPlataforma semForma;
+    semForma.Id = 72;
+    semForma.Forma = "Vale";
+    semForma.Telefone = "11900000072";
+    InserirPedido(semForma);
+    const QString inicio = Rastro();
+
+    {
+        plat::TDBTransaction chamador(Ctl);
+        const auto r = Importar(70);
+        EXPECT_EQ(r.Situacao, TS::siImportado) << r.Mensagem.toStdString();
+        EXPECT_TRUE(Ctl.InTransaction());
+        EXPECT_FALSE(Enviado(70));
+        EXPECT_EQ(Entregas(70), 0);  // not yet committed
+        chamador.Rollback();
+    }
+    EXPECT_EQ(Rastro(), inicio);
+
+    {
+        plat::TDBTransaction chamador(Ctl);
+        Ctl.ExecSQL("update formapagamento set descricao = 'Cartão de crédito' where codformapagamento = 2");
+        EXPECT_EQ(Importar(72).Situacao, TS::siErro);
+        EXPECT_TRUE(Ctl.InTransaction());
+        const auto r = Importar(71);
+        ASSERT_EQ(r.Situacao, TS::siImportado) << r.Mensagem.toStdString();
+        // The same order again inside the same transaction: found, not flagged.
+        const auto s = Importar(71);
+        EXPECT_EQ(s.Situacao, TS::siJaImportado);
+        EXPECT_EQ(s.CodEntrega, r.CodEntrega);
+        EXPECT_FALSE(Enviado(71));
+        chamador.Commit();
+    }
+    EXPECT_EQ(Entregas(71), 1);
+    EXPECT_EQ(Entregas(72), 0);
+    EXPECT_EQ(LocalValue("select descricao from formapagamento where codformapagamento = 2").toString(),
+              "Cartão de crédito");
+    EXPECT_FALSE(Enviado(71));
+    TImportacaoTarune::MarcarEnviadoNaNuvem(SvcNuvem, 71);
+    EXPECT_TRUE(Enviado(71));
+}
+
+// --------------------------------------------------------------- the rules
+
+TEST_F(ImportacaoPedidoTest, Customers)
+{
+    // Stored in the ten-digit form of the same mobile number.
+    Local("insert into cliente (codcliente, razaosocialnome, telefone, codcidade) values (500, 'Antigo', "
+          "'(11)8765-4321', 2), (501, 'Sem telefone', null, 2), (502, 'Vazio', '', 2)");
+    PedidoPlataforma movel;
+    movel.Id = 80;
+    movel.Telefone = "11987654321";
+    movel.Nome = "Novo%20Nome";
+    movel.Cidade = "Cidade Nenhuma";
+    InserirPedido(movel);
+    PedidoPlataforma anonimo;
+    anonimo.Id = 81;
+    anonimo.Telefone = " ";
+    anonimo.Nome = "";
+    InserirPedido(anonimo);
+    PedidoPlataforma semTelefone;
+    semTelefone.Id = 82;
+    semTelefone.Telefone = "";
+    semTelefone.Nome = "Só Nome";
+    InserirPedido(semTelefone);
+    PedidoPlataforma zero;
+    zero.Id = 83;
+    zero.Telefone = "011987650000";  // a trunk zero before eleven digits
+    InserirPedido(zero);
+
+    ASSERT_EQ(Importar(80).Situacao, TS::siImportado);
+    // Found through the second form, rewritten; no city found keeps its own.
+    EXPECT_EQ(Linhas("select codcliente, razaosocialnome, telefone, codcidade, observacao from cliente where "
+                     "codcliente = 500"),
+              (QList<QVariantList>{{500, "Novo Nome", "(11)98765-4321", 2, "Novo Nome"}}));
+    EXPECT_EQ(LocalValue("select codcliente from entrega where codigopedidotarunedelivery = 80").toInt(), 500);
+
+    // Blank telephone and name: the final consumer, made with the issuer's city.
+    const QString antes = LocalValue("select string_agg(codcliente || razaosocialnome, ',') from cliente").toString();
+    ASSERT_EQ(Importar(81).Situacao, TS::siImportado);
+    const int consumidor = LocalValue("select codcliente from entrega where codigopedidotarunedelivery = 81").toInt();
+    EXPECT_EQ(Linhas(QStringLiteral("select razaosocialnome, codcidade, coalesce(observacao, '-') from cliente where codcliente = %1")
+                         .arg(consumidor)),
+              (QList<QVariantList>{{"Consumidor Final", 2, "-"}}));
+    EXPECT_EQ(LocalValue("select string_agg(codcliente || razaosocialnome, ',') from cliente where codcliente <> " +
+                         QString::number(consumidor))
+                  .toString(),
+              antes);
+
+    // A blank telephone with a name is a new customer, never one stored without a telephone.
+    ASSERT_EQ(Importar(82).Situacao, TS::siImportado);
+    EXPECT_EQ(Linhas("select c.razaosocialnome, c.telefone from entrega e join cliente c on c.codcliente = e.codcliente "
+                     "where e.codigopedidotarunedelivery = 82"),
+              (QList<QVariantList>{{"Só Nome", ""}}));
+    EXPECT_EQ(Contar("select count(*) from cliente where codcliente in (501, 502) and razaosocialnome in ('Sem "
+                     "telefone', 'Vazio')"),
+              2);
+
+    // Every digit kept: the trunk zero is dropped, not the last digit.
+    ASSERT_EQ(Importar(83).Situacao, TS::siImportado);
+    EXPECT_EQ(LocalValue("select c.telefone from entrega e join cliente c on c.codcliente = e.codcliente where "
+                         "e.codigopedidotarunedelivery = 83")
+                  .toString(),
+              "(11)98765-0000");
+}
+
+TEST_F(ImportacaoPedidoTest, PaymentChangeTypeAndNotes)
+{
+    struct Caso {
+        int id;
+        const char* forma;
+        double troco;
+        QVariant opcao;
+        QVariant observacao;
+        double valorpago, trocoPago;
+        const char* tipo;
+        const char* nota;
+    };
+    Local("insert into formapagamento (codformapagamento, descricao) values (3, 'PIX')");
+    Platform("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Pix', 3)");
+    const Caso casos[] = {
+        {90, "Dinheiro", 50, "true", "sem cebola", 50, 7.5, "ENTREGA", "sem cebola COD SITE: A90"},
+        {91, "Dinheiro", 0, "", "*Não informado*", 42.5, 0, "ENTREGA", "COD SITE: A91"},
+        {92, "Pix", 50, "false", "*Não informado*", 42.5, 7.5, "BALCAO", "COD SITE: A92"},
+        {93, "Cartão", 0, "FALSE", QString(600, u'x'), 42.5, 0, "BALCAO", nullptr},
+    };
+    for (const auto& c : casos) {
+        PedidoPlataforma p = Pedido(c.id);
+        p.Codigo = QStringLiteral("A%1").arg(c.id);
+        p.Forma = c.forma;
+        p.ValorTroco = c.troco;
+        p.Total = 42.5;
+        p.Opcao = c.opcao;
+        p.Observacao = c.observacao;
+        InserirPedido(p);
+        const auto r = Importar(c.id);
+        ASSERT_EQ(r.Situacao, TS::siImportado) << c.id << r.Mensagem.toStdString();
+        EXPECT_EQ(Linhas(QStringLiteral("select e.troco::float8, e.tipo, p.valorpago::float8, p.troco::float8 from "
+                                        "entrega e join pagamentoparcial p on p.codentrega = e.codentrega where "
+                                        "e.codentrega = %1")
+                             .arg(r.CodEntrega)),
+                  (QList<QVariantList>{{c.trocoPago, c.tipo, c.valorpago, c.trocoPago}}))
+            << c.id;
+        const QString nota = LocalValue(QStringLiteral("select observacoes from entrega where codentrega = %1")
+                                            .arg(r.CodEntrega))
+                                 .toString();
+        if (c.nota)
+            EXPECT_EQ(nota, QString::fromUtf8(c.nota)) << c.id;
+        else
+            EXPECT_EQ(nota, QString(500, u'x')) << c.id;  // cut to the column
+    }
+}
+
+TEST_F(ImportacaoPedidoTest, ItemNotesAndValues)
+{
+    Platform("update ws_itens set nome_item = 'Pizza >> Grande' where id = 101");
+    PedidoPlataforma p;
+    p.Id = 95;
+    p.Itens = {ItemPlataforma{101, 1, 30, "Não", "Pizza >> Grande", {"Bacon", "Cheddar"}},
+               ItemPlataforma{102, 0, 12, "gelado", "Refri", {}},
+               ItemPlataforma{103, 2, 20, "sem sal", "Lanche >> Duplo", {}},
+               ItemPlataforma{101, 1, 30, "Não", "Pizza", {}}};
+    InserirPedido(p);
+    const auto r = Importar(95);
+    ASSERT_EQ(r.Situacao, TS::siImportado) << r.Mensagem.toStdString();
+    EXPECT_EQ(Linhas(QStringLiteral("select observacoes, quantidade::float8, valorunitario::float8 from produtoentrega "
+                                    "where codentrega = %1 order by sequencia")
+                         .arg(r.CodEntrega)),
+              (QList<QVariantList>{{"OBS: Grande\r\n+ Bacon\r\n+ Cheddar\r\n", 1.0, 30.0},
+                                   {"OBS: gelado\r\n", 0.0, 12.0},
+                                   {"OBS: Lanche >> Duplo - sem sal\r\n", 2.0, 10.0},
+                                   {"", 1.0, 30.0}}));
+    // The builder alone, as the writer receives it.
+    TItemPedidoPlataforma item;
+    item.Nome = "Pizza >> Grande";
+    item.Obs = "Não";
+    EXPECT_EQ(TImportacaoTarune::MontarObservacaoItem(item, {"Bacon", "Cheddar"}, "+"), "Grande\r\n+ Bacon\r\n+ Cheddar");
+}
+
+TEST_F(ImportacaoPedidoTest, DailyNumbers)
+{
+    const auto numeros = [&](int id) {
+        return Linhas(QStringLiteral("select sequenciadiariaentrega, sequenciadiariabalcao from entrega where "
+                                     "codigopedidotarunedelivery = %1")
+                          .arg(id));
+    };
+    auto pedido = [&](int id, const char* opcao, int sequencial) {
+        PedidoPlataforma p = Pedido(id);
+        p.Opcao = opcao;
+        p.Sequencial = sequencial;
+        InserirPedido(p);
+        const auto r = Importar(id);
+        EXPECT_EQ(r.Situacao, TS::siImportado) << id << r.Mensagem.toStdString();
+        return numeros(id);
+    };
+    EXPECT_EQ(pedido(100, "true", 41), (QList<QVariantList>{{1, 0}}));
+    EXPECT_EQ(pedido(101, "false", 42), (QList<QVariantList>{{0, 1}}));
+    // The platform's number in the counter column only; the other as ours left it.
+    Config2("zerasequenciadiariadeliveryerestaurante = true");
+    EXPECT_EQ(pedido(102, "false", 43), (QList<QVariantList>{{0, 43}}));
+    EXPECT_EQ(pedido(103, "true", 44), (QList<QVariantList>{{44, 0}}));
+    Config1("sequenciaunificada = true");
+    EXPECT_EQ(pedido(104, "false", 45), (QList<QVariantList>{{45, 45}}));
+    // A restart request is taken by the import and cleared with it.
+    Config2("zerasequenciadiariadeliveryerestaurante = false");
+    Config1("sequenciaunificada = false, zerarsequenciadiaria = true");
+    EXPECT_EQ(pedido(105, "true", 46), (QList<QVariantList>{{1, 0}}));
+    EXPECT_FALSE(LocalValue("select zerarsequenciadiaria from configuracao").toBool());
+}
+
+// Whatever the platform sends, the order is imported whole or refused
+// whole with a message, and the next order goes in all the same.
+TEST_F(ImportacaoPedidoTest, BadPlatformRows)
+{
+    const QString longo = QString(300, u'x');
+    const QString quaseLongo = QString(250, u'y');
+    const QChar nulo(u'\0');
+    struct Caso {
+        const char* nome;
+        PedidoPlataforma p;
+        const char* recusa;  // what the message names; null: imported
+    };
+    QList<Caso> casos;
+    auto novo = [&](const char* nome, auto ajuste, const char* recusa = nullptr) {
+        PedidoPlataforma p = Pedido(600 + casos.size());
+        ajuste(p);
+        casos.append({nome, p, recusa});
+    };
+    novo("nulls", [](PedidoPlataforma& p) {
+        p.Telefone = p.Nome = p.Opcao = p.Observacao = p.Cidade = p.Uf = p.Cep = p.Rua = p.Bairro = p.Complemento =
+            p.Email = p.Unidade = QVariant();
+        p.Itens = {ItemPlataforma{101, 1, 10, QVariant(), QVariant(), {}}};
+    });
+    novo("null date", [](PedidoPlataforma& p) { p.Data = QVariant(); }, "Pedido sem data na nuvem.");
+    novo("null payment", [](PedidoPlataforma& p) { p.Forma = QVariant(); }, "Forma de pagamento \"\"");
+    novo("quotes", [](PedidoPlataforma& p) {
+        p.Nome = "D'Ávila \"Zé\" \\ %20 Ltda 😀";
+        p.Rua = "Rua d'Água \\ 12";
+        p.Observacao = "Tocar a campainha; não ligar' --";
+        p.Itens = {ItemPlataforma{101, 1, 10, "Sem 'sal' \\n 😀", "Pizza", {"Queijo 'extra'"}}};
+    });
+    novo("long texts", [&](PedidoPlataforma& p) {
+        p.Nome = quaseLongo;
+        p.Observacao = longo;
+        p.Complemento = quaseLongo;
+        p.Email = quaseLongo;
+        p.Itens = {ItemPlataforma{101, 1, 10, longo, "Pizza", {quaseLongo}}};
+    });
+    for (int len : {0, 1, 7, 8, 11, 13, 14})
+        novo("telephones", [len](PedidoPlataforma& p) { p.Telefone = QString(len, u'8'); });
+    for (int len : {15, 20})
+        novo("telephone beyond the column", [len](PedidoPlataforma& p) { p.Telefone = QString(len, u'7'); },
+             "não cabe no cadastro do cliente");
+    novo("zero and negative quantities", [](PedidoPlataforma& p) {
+        p.Itens = {ItemPlataforma{101, 0, 10, "Não", "Pizza", {}}, ItemPlataforma{102, -2, -12, "Não", "Refri", {}}};
+    });
+    novo("notes and add-ons over the column", [&](PedidoPlataforma& p) {
+        p.Itens = {ItemPlataforma{101, 1, 10, QString(3000, u'n'), "Pizza", QStringList(10, quaseLongo)}};
+    });
+    novo("item value 1e11", [](PedidoPlataforma& p) { p.Itens = {ItemPlataforma{101, 1, 1e11, "Não", "Pizza", {}}}; },
+         "numeric field overflow");
+    novo("order total 1e11", [](PedidoPlataforma& p) { p.Total = 1e11; }, "numeric");
+    novo("U+0000 in every text", [&](PedidoPlataforma& p) {
+        auto com = [&](const QString& t) { return t.left(2) + nulo + t.mid(2); };
+        p.Telefone = com("11955555555");
+        p.Nome = com("Nulo Nome");
+        p.Observacao = com("Obs nula");
+        p.Cidade = com("São Paulo");
+        p.Rua = com("Rua Nula");
+        p.Codigo = com("NUL1");
+        p.Itens = {ItemPlataforma{101, 1, 10, com("Item nulo"), com("Pizza"), {com("Bacon nulo")}}};
+    });
+    novo("markup", [](PedidoPlataforma& p) { p.Nome = "<a href=\"http://example.com/\">Clique</a><b>aqui</b>"; });
+    for (const auto& c : casos)
+        InserirPedido(c.p);
+
+    for (const auto& c : casos) {
+        const QString onde = QStringLiteral("%1 (%2)").arg(QLatin1String(c.nome)).arg(c.p.Id);
+        const QString antes = Rastro();
+        const auto r = Importar(c.p.Id);
+        if (!c.recusa) {
+            EXPECT_EQ(r.Situacao, TS::siImportado) << onde.toStdString() << ": " << r.Mensagem.toStdString();
+            EXPECT_TRUE(Enviado(c.p.Id)) << onde.toStdString();
+            EXPECT_EQ(Entregas(c.p.Id), 1) << onde.toStdString();
+            EXPECT_EQ(Contar(QStringLiteral("select count(*) from produtoentrega where codentrega = %1").arg(r.CodEntrega)),
+                      c.p.Itens.size())
+                << onde.toStdString();
+            continue;
+        }
+        EXPECT_EQ(r.Situacao, TS::siErro) << onde.toStdString();
+        EXPECT_TRUE(r.Mensagem.contains(QString::fromUtf8(c.recusa))) << onde.toStdString() << ": "
+                                                                       << r.Mensagem.toStdString();
+        EXPECT_EQ(Rastro(), antes) << onde.toStdString();
+        EXPECT_FALSE(Enviado(c.p.Id)) << onde.toStdString();
+    }
+    EXPECT_EQ(LocalValue("select razaosocialnome || '|' || telefone || '|' || logradouro from cliente where telefone "
+                         "= '(11)95555-5555'")
+                  .toString(),
+              "Nulo Nome|(11)95555-5555|Rua Nula");
+    EXPECT_EQ(LocalValue("select razaosocialnome from cliente where razaosocialnome like 'D''%'").toString(),
+              "D'Ávila \"Zé\" \\   Ltda 😀");
+    EXPECT_EQ(LocalValue("select observacoes from produtoentrega where observacoes like '%sal%'").toString(),
+              "OBS: Sem 'sal' \\n 😀\r\n+ Queijo 'extra'\r\n");
+    EXPECT_EQ(LocalValue("select observacoes from entrega where observacoes like 'Obs%'").toString(),
+              "Obs nula COD SITE: NUL1");
+    EXPECT_DOUBLE_EQ(LocalValue("select valorunitario from produtoentrega where quantidade = 0").toDouble(), 10);
+    EXPECT_EQ(LocalValue("select telefone from cliente where telefone like '88888888888888'").toString(),
+              "88888888888888");
+}
+
+// ------------------------------------------------------------ cancellation
+
+TEST_F(ImportacaoPedidoTest, CancellationOutcomes)
+{
+    for (int id : {110, 111, 112})
+        InserirPedido(PedidoPlataforma{.Id = id, .Telefone = QStringLiteral("119000001%1").arg(id)});
+    for (int id : {110, 111, 112})
+        ASSERT_EQ(Importar(id).Situacao, TS::siImportado);
+    Platform("update ws_pedidos set enviado = 0");
+    Local("update entrega set codvenda = 9 where codigopedidotarunedelivery = 111");
+
+    const auto semEntrega = Cancelar(119);
+    EXPECT_EQ(semEntrega.Situacao, TS::siCanceladoSite);
+    EXPECT_EQ(semEntrega.CodEntrega, 0);
+
+    const auto vendida = Cancelar(111);
+    EXPECT_EQ(vendida.Situacao, TS::siVendaJaTransmitida);
+    EXPECT_EQ(vendida.Mensagem, "Entrega já transmitida em venda; cancele manualmente.");
+    EXPECT_FALSE(Enviado(111));
+    EXPECT_EQ(LocalValue("select status from entrega where codigopedidotarunedelivery = 111").toString(), "Fechada");
+
+    // Each delivery took one unit of product 1; the cancelled one gives it back.
+    EXPECT_DOUBLE_EQ(Saldo(1), 97);
+    const auto cancelada = Cancelar(110);
+    ASSERT_EQ(cancelada.Situacao, TS::siCanceladoLocal) << cancelada.Mensagem.toStdString();
+    EXPECT_TRUE(Enviado(110));
+    EXPECT_DOUBLE_EQ(Saldo(1), 98);
+    EXPECT_EQ(Contar("select count(*) from produtoentrega pe join entrega e on e.codentrega = pe.codentrega where "
+                     "e.codigopedidotarunedelivery = 110 and pe.voltouestoque"),
+              1);
+    EXPECT_EQ(Linhas("select status, etapa from entrega where codigopedidotarunedelivery = 110"),
+              (QList<QVariantList>{{"Cancelada", "CANCELADO"}}));
+
+    Platform("update ws_pedidos set enviado = 0 where id = 110");
+    const auto outraVez = Cancelar(110);
+    EXPECT_EQ(outraVez.Situacao, TS::siJaImportado);
+    EXPECT_EQ(outraVez.CodEntrega, cancelada.CodEntrega);
+    EXPECT_TRUE(Enviado(110));
+    EXPECT_DOUBLE_EQ(Saldo(1), 98);  // given back once
+
+    // A failed stock return leaves the delivery as it was, its stock out and
+    // the order unflagged: the status and the return are one unit of work.
+    Falhar("produto", "before update", "new.quantidade > old.quantidade", "cancelamento recusado");
+    const auto falha = Cancelar(112);
+    Limpar("produto");
+    EXPECT_EQ(falha.Situacao, TS::siErro);
+    EXPECT_TRUE(falha.Mensagem.contains("cancelamento recusado")) << falha.Mensagem.toStdString();
+    EXPECT_FALSE(Enviado(112));
+    EXPECT_EQ(LocalValue("select status from entrega where codigopedidotarunedelivery = 112").toString(), "Fechada");
+    EXPECT_DOUBLE_EQ(Saldo(1), 98);
+    const auto depois = Cancelar(112);
+    EXPECT_EQ(depois.Situacao, TS::siCanceladoLocal) << depois.Mensagem.toStdString();
+    EXPECT_DOUBLE_EQ(Saldo(1), 99);
+}
+
+}  // namespace
