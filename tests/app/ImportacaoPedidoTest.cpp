@@ -152,6 +152,14 @@ protected:
         Local("create trigger teste_falha before insert on cliente for each row execute function teste_falha()");
     }
 
+    // Sessions of this suite's database waiting for an advisory lock (other
+    // suites run beside it on the same server).
+    int Esperando()
+    {
+        return Contar("select count(*) from pg_locks l join pg_database d on d.oid = l.database where l.locktype = "
+                      "'advisory' and not l.granted and d.datname = current_database()");
+    }
+
     // Everything an import writes locally, as one text: two equal texts mean
     // nothing was left behind.
     QString Rastro()
@@ -462,7 +470,7 @@ TEST_F(ImportacaoPedidoTest, ItemsChangingAfterTheCheck)
         const QString antes = Rastro();
         Local(QStringLiteral("select pg_advisory_lock(%1)").arg(kPausa));
         ImportacaoNaThread t(PgName, MyName, p.Id, Config());
-        while (Contar("select count(*) from pg_locks where locktype = 'advisory' and not granted") == 0)
+        while (Esperando() == 0)
             QThread::msleep(20);
         Platform(QString::fromUtf8(c.mudanca).replace(QStringLiteral("%1"), QString::number(p.Id)));
         Local(QStringLiteral("select pg_advisory_unlock(%1)").arg(kPausa));
@@ -486,11 +494,9 @@ TEST_F(ImportacaoPedidoTest, ConcurrentImportsOfOneOrderWriteItOnce)
     PausarNoCliente();
     Local(QStringLiteral("select pg_advisory_lock(%1)").arg(kPausa));
     const auto esperando = [&](int n) {
-        for (int k = 0; k < 500 && Contar("select count(*) from pg_locks where locktype = 'advisory' and not "
-                                          "granted") < n;
-             ++k)
+        for (int k = 0; k < 500 && Esperando() < n; ++k)
             QThread::msleep(20);
-        return Contar("select count(*) from pg_locks where locktype = 'advisory' and not granted");
+        return Esperando();
     };
     ImportacaoNaThread primeira(PgName, MyName, 50, Config());
     ASSERT_EQ(esperando(1), 1);  // the first holds the order and waits at its customer
