@@ -11,6 +11,7 @@
 #include "vtException.h"
 
 #include <cmath>
+#include <optional>
 
 using TM = TTipoMovimentacao;
 using Itens = vt::TObjectList<TOperacaoSaida>;
@@ -76,6 +77,33 @@ bool TipoBaixaEstoque(TM Tipo)
     return true;
 }
 
+// The settings one lowering reads, each at most once; for table orders and
+// deliveries both in one read, since the restaurant one is needed first anyway.
+class AjustesBaixa {
+public:
+    explicit AjustesBaixa(TM Tipo)
+    {
+        if (Tipo == TM::tmPedido || Tipo == TM::tmEntrega) {
+            const TBaixaEstoqueRestaurante lidos = TController_Configuracao::BaixaEstoqueRestauranteEComposicao();
+            FBaixa = lidos.Baixa;
+            FComposicao = lidos.Composicao;
+        }
+    }
+
+    bool Baixa() const { return FBaixa; }
+
+    bool Composicao()
+    {
+        if (!FComposicao)
+            FComposicao = TController_Configuracao::BaixaComposicao();
+        return *FComposicao;
+    }
+
+private:
+    bool FBaixa = true;
+    std::optional<bool> FComposicao;
+};
+
 void BaixaProprio(TOperacaoSaida& Operacao, int32_t CodProduto)
 {
     Operacao.LimpaDadosEstoque();
@@ -112,7 +140,10 @@ TvtEstoqueSaida::TvtEstoqueSaida(std::shared_ptr<ivtEstoqueProducao> aProducao)
 
 void TvtEstoqueSaida::BaixaEstoqueItem(TM Tipo, TOperacaoSaida& Operacao)
 {
-    if (Operacao.BaixouEstoque || !TipoBaixaEstoque(Tipo) || TController_CFOP::NaoAlteraEstoque(Operacao.CodCfop))
+    if (Operacao.BaixouEstoque)
+        return;
+    AjustesBaixa ajustes(Tipo);
+    if (!ajustes.Baixa() || TController_CFOP::NaoAlteraEstoque(Operacao.CodCfop))
         return;
     if (!std::isfinite(Operacao.Quantidade))
         throw vt::Exception(QStringLiteral("Quantidade inválida no item %1 (%2): %3")
@@ -131,7 +162,7 @@ void TvtEstoqueSaida::BaixaEstoqueItem(TM Tipo, TOperacaoSaida& Operacao)
         case TTipoProduto::pBaixar:
         case TTipoProduto::pAcrescimo: BaixaOrigem(Operacao, saldo->Codproduto); break;
         case TTipoProduto::pComposto:
-            if (TController_Configuracao::BaixaComposicao() && FProducao->PossuiReceita(Operacao.CodProduto)) {
+            if (ajustes.Composicao() && FProducao->PossuiReceita(Operacao.CodProduto)) {
                 Operacao.LimpaDadosEstoque();
                 Operacao.BaixouEstoque = true;
                 Operacao.CodProducao = FProducao->CriarProducaoSaida(Tipo, Operacao);
