@@ -16,6 +16,9 @@ public:
     // Inserts a header of key 0 (the key from the column's sequence) or updates
     // the row of its key; the entity then holds the stored row.
     static void Salvar(TProducao& Producao);
+    // A new header in one statement: its key comes from the column's sequence and
+    // is set on Producao; the other fields are stored as Salvar stores them.
+    static void Inserir(TProducao& Producao);
     // The header only: its lines are deleted first, by the caller.
     static void Delete(int32_t CodProducao);
     // Only the status of that one header changes.

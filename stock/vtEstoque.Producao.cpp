@@ -104,7 +104,7 @@ int32_t TvtEstoqueProducao::CriarProducaoEntrada(TTipoMovimentacao Tipo, TOperac
     const int32_t anterior = Operacao.CodProducao;
     try {
         TUnidadeEstoque unidade;
-        TController_Producao::Salvar(cab);
+        TController_Producao::Inserir(cab);
         Operacao.CodProducao = cab.Codproducao;
         ProduzLinhas(cab.Codproducao, *receita, Operacao.Quantidade, &TController_SaldoProduto::AumentaQtdLista);
         unidade.Commit();
@@ -124,7 +124,7 @@ int32_t TvtEstoqueProducao::CriarProducaoSaida(TTipoMovimentacao Tipo, const TOp
     cab.Sequenciaitem = Operacao.Sequencia;
 
     TUnidadeEstoque unidade;
-    TController_Producao::Salvar(cab);
+    TController_Producao::Inserir(cab);
     ProduzLinhas(cab.Codproducao, *receita, Operacao.Quantidade, &TController_SaldoProduto::DiminuiQtdLista);
     unidade.Commit();
     return cab.Codproducao;
@@ -171,7 +171,7 @@ int32_t TvtEstoqueProducao::CriarProducaoAvulsa(int32_t CodprodutoFinal, double 
     TProducao cab = Cabecalho(CodprodutoFinal, Quantidade, false);
 
     TUnidadeEstoque unidade;
-    TController_Producao::Salvar(cab);
+    TController_Producao::Inserir(cab);
     ProduzLinhas(cab.Codproducao, *receita, Quantidade, &TController_SaldoProduto::DiminuiQtdLista);
     TController_SaldoProduto::AumentaQtd(CodprodutoFinal, Quantidade);
     unidade.Commit();

@@ -11,6 +11,7 @@
 #include "vtException.h"
 
 #include <cmath>
+#include <optional>
 
 using TM = TTipoMovimentacao;
 using Itens = vt::TObjectList<TOperacaoSaida>;
@@ -76,6 +77,36 @@ bool TipoBaixaEstoque(TM Tipo)
     return true;
 }
 
+// The settings the lowerings of one call read, each at most once and only when
+// needed; for table orders and deliveries both in one read, since the restaurant
+// one is needed first anyway.
+class AjustesBaixa {
+public:
+    explicit AjustesBaixa(TM Tipo) : FRestaurante(Tipo == TM::tmPedido || Tipo == TM::tmEntrega) {}
+
+    bool Baixa()
+    {
+        if (FRestaurante && !FBaixa) {
+            const TBaixaEstoqueRestaurante lidos = TController_Configuracao::BaixaEstoqueRestauranteEComposicao();
+            FBaixa = lidos.Baixa;
+            FComposicao = lidos.Composicao;
+        }
+        return FBaixa.value_or(true);
+    }
+
+    bool Composicao()
+    {
+        if (!FComposicao)
+            FComposicao = TController_Configuracao::BaixaComposicao();
+        return *FComposicao;
+    }
+
+private:
+    const bool FRestaurante;
+    std::optional<bool> FBaixa;
+    std::optional<bool> FComposicao;
+};
+
 void BaixaProprio(TOperacaoSaida& Operacao, int32_t CodProduto)
 {
     Operacao.LimpaDadosEstoque();
@@ -103,16 +134,9 @@ void BaixaOrigem(TOperacaoSaida& Operacao, int32_t CodProduto)
     TController_SaldoProduto::DiminuiQtd(vinculo->Codprodutoorigem, quantidade);
 }
 
-} // namespace
-
-TvtEstoqueSaida::TvtEstoqueSaida(std::shared_ptr<ivtEstoqueProducao> aProducao)
-    : FProducao(std::move(aProducao))
+void BaixaEstoqueItem(ivtEstoqueProducao& Producao, AjustesBaixa& ajustes, TM Tipo, TOperacaoSaida& Operacao)
 {
-}
-
-void TvtEstoqueSaida::BaixaEstoqueItem(TM Tipo, TOperacaoSaida& Operacao)
-{
-    if (Operacao.BaixouEstoque || !TipoBaixaEstoque(Tipo) || TController_CFOP::NaoAlteraEstoque(Operacao.CodCfop))
+    if (Operacao.BaixouEstoque || !ajustes.Baixa() || TController_CFOP::NaoAlteraEstoque(Operacao.CodCfop))
         return;
     if (!std::isfinite(Operacao.Quantidade))
         throw vt::Exception(QStringLiteral("Quantidade inválida no item %1 (%2): %3")
@@ -131,10 +155,10 @@ void TvtEstoqueSaida::BaixaEstoqueItem(TM Tipo, TOperacaoSaida& Operacao)
         case TTipoProduto::pBaixar:
         case TTipoProduto::pAcrescimo: BaixaOrigem(Operacao, saldo->Codproduto); break;
         case TTipoProduto::pComposto:
-            if (TController_Configuracao::BaixaComposicao() && FProducao->PossuiReceita(Operacao.CodProduto)) {
+            if (ajustes.Composicao() && Producao.PossuiReceita(Operacao.CodProduto)) {
                 Operacao.LimpaDadosEstoque();
                 Operacao.BaixouEstoque = true;
-                Operacao.CodProducao = FProducao->CriarProducaoSaida(Tipo, Operacao);
+                Operacao.CodProducao = Producao.CriarProducaoSaida(Tipo, Operacao);
             } else {
                 BaixaProprio(Operacao, saldo->Codproduto);
             }
@@ -143,6 +167,13 @@ void TvtEstoqueSaida::BaixaEstoqueItem(TM Tipo, TOperacaoSaida& Operacao)
     }
     SetDadosEstoque(Tipo, Operacao);
     unidade.Commit();
+}
+
+} // namespace
+
+TvtEstoqueSaida::TvtEstoqueSaida(std::shared_ptr<ivtEstoqueProducao> aProducao)
+    : FProducao(std::move(aProducao))
+{
 }
 
 void TvtEstoqueSaida::VoltaEstoqueItem(TM Tipo, TOperacaoSaida& Operacao, bool LimpaDadosEstoque)
@@ -174,7 +205,8 @@ void TvtEstoqueSaida::BaixaItem(TM Tipo, int32_t Sequencia)
                            "baixado")
                 .arg(Sequencia)
                 .arg(NomeDoTipo(Tipo)));
-    BaixaEstoqueItem(Tipo, *operacao);
+    AjustesBaixa ajustes(Tipo);
+    BaixaEstoqueItem(*FProducao, ajustes, Tipo, *operacao);
 }
 
 void TvtEstoqueSaida::VoltaItem(TM Tipo, int32_t Sequencia, bool LimpaDadosEstoque)
@@ -197,11 +229,13 @@ void TvtEstoqueSaida::BaixaOperacaoQueJaVoltouEstoque(TM Tipo, int32_t CodOperac
     if (CodOperacao == 0)
         return;
     auto itens = GetItensOperacao(Tipo, CodOperacao);
+    // One call is one operation: its items see the same settings.
+    AjustesBaixa ajustes(Tipo);
     for (TOperacaoSaida& operacao : *itens) {
         if (!operacao.BaixouEstoque || !operacao.VoltouEstoque)
             continue;
         operacao.LimpaDadosEstoque();
-        BaixaEstoqueItem(Tipo, operacao);
+        BaixaEstoqueItem(*FProducao, ajustes, Tipo, operacao);
     }
 }
 

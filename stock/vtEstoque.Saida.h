@@ -38,7 +38,6 @@ public:
                                          bool LimpaDadosEstoque) override;
 
 private:
-    void BaixaEstoqueItem(TTipoMovimentacao Tipo, TOperacaoSaida& Operacao);
     void VoltaEstoqueItem(TTipoMovimentacao Tipo, TOperacaoSaida& Operacao, bool LimpaDadosEstoque);
 
     std::shared_ptr<ivtEstoqueProducao> FProducao;

@@ -53,6 +53,15 @@ EP_PRIMEIRA(bool, ZerarSequenciaDiaria, "zerarsequenciadiaria", ZerarSequenciaDi
 
 #undef EP_PRIMEIRA
 
+TBaixaEstoqueRestaurante TController_Configuracao::BaixaEstoqueRestauranteEComposicao()
+{
+    auto dao = GetDao();
+    dao->Campos({QStringLiteral("utilizarbaixaestoquerestaurante"), QStringLiteral("utilizabaixaautomaticacomposicao")})
+        .Find(1);
+    const TConfiguracao& linha = dao->Itens()[0];
+    return {linha.UtilizarBaixaEstoqueRestaurante, linha.UtilizaBaixaAutomaticaComposicao};
+}
+
 std::unique_ptr<TConfiguracao> TController_Configuracao::GetConfigDanfeNfce()
 {
     auto dao = GetDao();

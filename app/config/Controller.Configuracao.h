@@ -8,9 +8,19 @@
 
 #include <memory>
 
+// The two settings a restaurant item's stock exit may need.
+struct TBaixaEstoqueRestaurante {
+    bool Baixa = false;       // utilizarbaixaestoquerestaurante
+    bool Composicao = false;  // utilizabaixaautomaticacomposicao
+};
+
 class TController_Configuracao {
 public:
     static std::shared_ptr<vt::ivtDAO<TConfiguracao>> GetDao();
+
+    // BaixaEstoqueRestaurante and BaixaComposicao in one read; an empty table raises
+    // "Argument out of range".
+    static TBaixaEstoqueRestaurante BaixaEstoqueRestauranteEComposicao();
 
     // The first row's column; an empty table raises "Argument out of range".
     static bool BaixaComposicao();

@@ -75,6 +75,39 @@ TEST_F(Producao, AHeaderStoresNullForZeroKeysAndDatesAndZeroForOtherNumbers)
     EXPECT_TRUE(Cabecalho(semItem.Codproducao, "sequenciaitem is null and codprodutogerado is null and data is null"));
 }
 
+TEST_F(Producao, InserirStoresTheRowSalvarStoresUnderANewKey)
+{
+    TProducao cheio;
+    cheio.Data = vt::TDate(vt::EncodeDate(2026, 12, 14));
+    cheio.Datafim = vt::TDate(vt::EncodeDate(2026, 12, 15));
+    cheio.Codprodutogerado = 5;
+    cheio.Qtdproducao = 2.5;
+    cheio.Status = "Produzido";
+    cheio.Naoalteraestoque = true;
+    cheio.Codproducaomaquina = 1;
+    cheio.Codpedidovenda = 2;
+    cheio.Codvenda = 3;
+    cheio.Custototal = 9.75;
+    cheio.Elaboradopor = "Ana";
+    cheio.Aprovadopor = "Bia";
+    cheio.Codloteproduto = 7;
+    cheio.Codpedido = 4;
+    cheio.Codentrega = 40;
+    cheio.Codcompra = 6;
+    cheio.Sequenciaitem = 400;
+    cheio.TipoEntrada = true;
+    cheio.CodOrdemProducao = 8;
+    const TProducao casos[] = {cheio, TProducao()};
+    for (const TProducao& caso : casos) {
+        TProducao salvo = caso, inserido = caso;
+        CP::Salvar(salvo);
+        CP::Inserir(inserido);
+        ASSERT_GT(inserido.Codproducao, salvo.Codproducao);
+        const QString linha = "select (to_jsonb(p) - 'codproducao')::text from producao p where codproducao = %1";
+        EXPECT_EQ(Valor(linha.arg(inserido.Codproducao)).toString(), Valor(linha.arg(salvo.Codproducao)).toString());
+    }
+}
+
 TEST_F(Producao, ALineStoresNullInItsMachineColumnsAndKeepsItsNewKey)
 {
     const int cab = NovoCabecalho();
