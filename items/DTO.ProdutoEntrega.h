@@ -68,3 +68,14 @@ public:
     // raises.
     QString GetObsComAcrescimo() const;
 };
+
+// While one lives on the calling thread, GetObsComAcrescimo reads its two
+// settings once and reuses them: for a run of items saved in one unit of work.
+// A read that fails is not kept, so the next item reads again.
+class TConfigObsAcrescimoUnica {
+public:
+    TConfigObsAcrescimoUnica();
+    ~TConfigObsAcrescimoUnica();
+    TConfigObsAcrescimoUnica(const TConfigObsAcrescimoUnica&) = delete;
+    TConfigObsAcrescimoUnica& operator=(const TConfigObsAcrescimoUnica&) = delete;
+};

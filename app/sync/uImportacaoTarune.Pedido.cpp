@@ -13,6 +13,8 @@
 #include "vtDateTime.h"
 #include "vtPoolQuery.h"
 
+#include <QHash>
+
 using vt::TCVWhere;
 
 namespace {
@@ -309,15 +311,30 @@ void TImportacaoTarune::DefinirSequencia(const TConfigPedidos& ACfg, const TPedi
 void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEntrega, int32_t APedidoId,
                                     int32_t AUserId, const QDateTime& ADataPedido)
 {
+    // The product link comes with each item (ws_itens.id is its key), and the
+    // add-ons of every item in one read, each item's in their stored order.
     const auto rItens = Consulta(A.Nuvem, QStringLiteral("select ip.*,case when i.nome_item<>ip.nome then true else "
-                                                         "false end as alterou_nome from ws_pedidos_itens ip inner "
-                                                         "join ws_itens i on i.id=ip.ID_PRODUTO where ip.ID_WS_PEDIDOS "
-                                                         "= :pedido_id;"));
-    const auto rProduto = Consulta(A.Nuvem, QStringLiteral("select * from ws_itens where id = :id and user_id = :user_id"));
-    const auto rAdicionais =
-        Consulta(A.Nuvem, QStringLiteral("select * from ws_adicionais_itens_pedidos where pedidos_itens_id = :id"));
-    auto &itens = *rItens, &produto = *rProduto, &adicionais = *rAdicionais;
+                                                         "false end as alterou_nome, case when i.user_id = :user_id "
+                                                         "then i.codigo_orvalis end as codigo_vinculo from "
+                                                         "ws_pedidos_itens ip inner join ws_itens i on "
+                                                         "i.id=ip.ID_PRODUTO where ip.ID_WS_PEDIDOS = :pedido_id;"));
+    const auto rAdicionais = Consulta(
+        A.Nuvem, QStringLiteral("select pedidos_itens_id, nome from ws_adicionais_itens_pedidos where pedidos_itens_id "
+                                "in (select ID_TABELA from ws_pedidos_itens where ID_WS_PEDIDOS = :pedido_id) order by "
+                                "pedidos_itens_id, id"));
+    auto &itens = *rItens, &adicionais = *rAdicionais;
+    // The note settings, read once for the order's items.
+    const TConfigObsAcrescimoUnica configObs;
 
+    QHash<int32_t, QStringList> adicionaisDoItem;
+    adicionais.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
+    adicionais.Open();
+    for (adicionais.First(); !adicionais.Eof(); adicionais.Next())
+        adicionaisDoItem[F(adicionais, "pedidos_itens_id").AsInteger()]
+            << TextoDaColuna(F(adicionais, "nome").AsString());
+    adicionais.Close();
+
+    itens.ParamByName(QStringLiteral("user_id")) = AUserId;
     itens.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
     itens.Open();
     if (itens.IsEmpty())
@@ -332,22 +349,13 @@ void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEn
         linha.Qtde = F(itens, "QTDE").AsFloat();
         linha.Valor = F(itens, "VALOR").AsFloat();
 
-        produto.ParamByName(QStringLiteral("id")) = linha.IdProduto;
-        produto.ParamByName(QStringLiteral("user_id")) = AUserId;
-        produto.Open();
-        const int32_t codproduto = produto.IsEmpty() ? 0 : F(produto, "codigo_orvalis").AsInteger();
-        produto.Close();
+        const auto& vinculo = F(itens, "codigo_vinculo");
+        const int32_t codproduto = vinculo.IsNull() ? 0 : vinculo.AsInteger();
         if (codproduto <= 0)
             throw plat::Exception(QStringLiteral("Item \"%1\" (ws_itens.id %2) sem vínculo com produto do Orvalis.")
                                       .arg(linha.Nome)
                                       .arg(linha.IdProduto));
-
-        QStringList nomes;
-        adicionais.ParamByName(QStringLiteral("id")) = linha.IdTabela;
-        adicionais.Open();
-        for (adicionais.First(); !adicionais.Eof(); adicionais.Next())
-            nomes << TextoDaColuna(F(adicionais, "nome").AsString());
-        adicionais.Close();
+        const QStringList nomes = adicionaisDoItem.value(linha.IdTabela);
 
         const TQuantidadeEValores v = QuantidadeEValores(linha.Qtde, linha.Valor);
         TProdutoEntrega item;

@@ -193,8 +193,10 @@ bool TVerificadorItens::Validar(int APedidoId, int AUserId, QString& AMotivo, QS
         QStringLiteral("select ip.nome, ip.ID_PRODUTO, i.codigo_orvalis from ws_pedidos_itens ip left join ws_itens i "
                        "on i.id = ip.ID_PRODUTO and i.user_id = :user_id where ip.ID_WS_PEDIDOS = :pedido_id"),
         false);
+    // The order's products are looked up in one statement.
     const auto rProduto = vt::TvtPoolQuery::Alugar(
-        &FLocal, QStringLiteral("select codproduto from produto where codproduto = :codproduto"), false);
+        &FLocal, QStringLiteral("select codproduto from produto where codproduto = any(cast(:codigos as integer[]))"),
+        false);
     auto& itens = *rItens;
     itens.ParamByName(QStringLiteral("user_id")) = AUserId;
     itens.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
@@ -204,29 +206,47 @@ bool TVerificadorItens::Validar(int APedidoId, int AUserId, QString& AMotivo, QS
         AMotivo = QStringLiteral("Pedido não possui itens na nuvem.");
         return false;
     }
-    auto& produto = *rProduto;
-    QStringList erros;
+    struct TLinha {
+        QString Rotulo;
+        int Codigo = 0; // 0: no local code on the platform
+    };
+    QList<TLinha> linhas;
+    QSet<int> procurar;
     for (itens.First(); !itens.Eof(); itens.Next()) {
-        QString rotulo = TextoDaColuna(F(itens, "nome").AsString()).trimmed();
-        if (rotulo.isEmpty())
-            rotulo = QStringLiteral("Item ID ") + F(itens, "ID_PRODUTO").AsString();
+        TLinha l;
+        l.Rotulo = TextoDaColuna(F(itens, "nome").AsString()).trimmed();
+        if (l.Rotulo.isEmpty())
+            l.Rotulo = QStringLiteral("Item ID ") + F(itens, "ID_PRODUTO").AsString();
         const auto& codigo = F(itens, "codigo_orvalis");
         if (!codigo.IsNull() && codigo.AsInteger() > 0) {
-            const int cod = codigo.AsInteger();
-            if (AProdutosExistentes && AProdutosExistentes->contains(cod))
-                continue;
-            produto.ParamByName(QStringLiteral("codproduto")) = cod;
-            produto.Open();
-            if (produto.IsEmpty())
-                erros << QStringLiteral("Item \"%1\" com código Orvalis %2 não existe no banco PostgreSQL")
-                             .arg(rotulo)
-                             .arg(cod);
-            else if (AProdutosExistentes)
-                AProdutosExistentes->insert(cod);
-            produto.Close();
-        } else {
-            erros << QStringLiteral("Item \"%1\" não possui código Orvalis na nuvem").arg(rotulo);
+            l.Codigo = codigo.AsInteger();
+            if (!AProdutosExistentes || !AProdutosExistentes->contains(l.Codigo))
+                procurar.insert(l.Codigo);
         }
+        linhas << l;
+    }
+    QSet<int> existentes = AProdutosExistentes ? *AProdutosExistentes : QSet<int>();
+    if (!procurar.isEmpty()) {
+        QStringList codigos;
+        for (int cod : procurar)
+            codigos << QString::number(cod);
+        auto& produto = *rProduto;
+        produto.ParamByName(QStringLiteral("codigos")) = u'{' + codigos.join(u',') + u'}';
+        produto.Open();
+        for (produto.First(); !produto.Eof(); produto.Next())
+            existentes.insert(F(produto, "codproduto").AsInteger());
+        produto.Close();
+    }
+    QStringList erros;
+    for (const TLinha& l : linhas) {
+        if (l.Codigo <= 0)
+            erros << QStringLiteral("Item \"%1\" não possui código Orvalis na nuvem").arg(l.Rotulo);
+        else if (!existentes.contains(l.Codigo))
+            erros << QStringLiteral("Item \"%1\" com código Orvalis %2 não existe no banco PostgreSQL")
+                         .arg(l.Rotulo)
+                         .arg(l.Codigo);
+        else if (AProdutosExistentes)
+            AProdutosExistentes->insert(l.Codigo);
     }
     itens.Close();
     if (!erros.isEmpty()) {

@@ -120,6 +120,31 @@ TEST_F(ProdutoEntrega, AnEmptySecondSettingsTableRaises)
     EXPECT_THROW(item.GetObsComAcrescimo(), vt::Exception);
 }
 
+// Inside the scope the settings are read once; a failed read is not kept, and
+// the values go with the scope.
+TEST_F(ProdutoEntrega, TheOneReadScopeReadsTheSettingsOnceAndKeepsNoFailure)
+{
+    TProdutoEntrega item;
+    auto bacon = std::make_unique<TAcrescimo>();
+    bacon->Quantidade = 1;
+    bacon->Descricao = "Bacon";
+    item.Acrescimos.Add(std::move(bacon));
+    {
+        const TConfigObsAcrescimoUnica escopo;
+        EXPECT_THROW(item.GetObsComAcrescimo(), vt::Exception);
+        Config2("ADIC:", false);
+        vt::SqlTrace::Recorder rec(false);
+        EXPECT_EQ(item.GetObsComAcrescimo(), "ADIC: 1 bacon\r\n");
+        Config2("EXTRA:", true);
+        EXPECT_EQ(item.GetObsComAcrescimo(), "ADIC: 1 bacon\r\n");
+        qsizetype leituras = 0;
+        for (const auto& e : rec.Entries())
+            leituras += e.Sql.contains("FROM configuracao2", Qt::CaseInsensitive) && e.Sql.startsWith("SELECT");
+        EXPECT_EQ(leituras, 2);
+    }
+    EXPECT_EQ(item.GetObsComAcrescimo(), "EXTRA:\r\n        1 bacon\r\n");
+}
+
 TEST_F(ProdutoEntrega, SavedAndReadBackWithItsJoinsAndEmptyLists)
 {
     TProdutoEntrega item;
