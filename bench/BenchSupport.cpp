@@ -6,6 +6,8 @@
 #include "uPrincipal.h"
 
 #include <QFile>
+#include <QSqlError>
+#include <algorithm>
 #include <stdexcept>
 
 namespace bench {
@@ -69,6 +71,26 @@ TAmbiente::~TAmbiente()
         DM1 = nullptr;
         DMConexao = nullptr;
     }
+}
+
+void Executar(QSqlQuery& q)
+{
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+QSqlQuery Preparada(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw std::runtime_error(q.lastError().text().toStdString());
+    return q;
+}
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 }

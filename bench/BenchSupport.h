@@ -5,8 +5,11 @@
 // created as the program creates them.
 #include "DBComponents.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace bench {
 
@@ -32,5 +35,11 @@ private:
     QTemporaryDir FFolder;
     bool FPrograma = false;
 };
+
+// A baseline's statement: run, or the benchmark stops with the server's error.
+void Executar(QSqlQuery& q);
+QSqlQuery Preparada(const QSqlDatabase& db, const QString& sql);
+// The middle value of a side's rounds (the machine is shared and noisy).
+double Mediana(std::vector<double> v);
 
 }

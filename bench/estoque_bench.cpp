@@ -66,20 +66,6 @@ void Reiniciar(plat::TDBConnection& local)
     local.ExecSQL("delete from producao");
 }
 
-void Executar(QSqlQuery& q)
-{
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
-}
-
-QSqlQuery Preparada(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw std::runtime_error(q.lastError().text().toStdString());
-    return q;
-}
-
 struct Medida {
     double segundos;
     qsizetype instrucoes;
@@ -132,22 +118,22 @@ Medida Referencia(plat::TDBConnection& local)
     t.start();
     qsizetype n = 0;
     db.transaction();
-    QSqlQuery move = Preparada(db, "update produto set quantidade = quantidade + :q where codproduto = :c");
-    QSqlQuery flags = Preparada(db, "update produtoentrega set baixouestoque = :b, codproducao = :p, "
+    QSqlQuery move = bench::Preparada(db, "update produto set quantidade = quantidade + :q where codproduto = :c");
+    QSqlQuery flags = bench::Preparada(db, "update produtoentrega set baixouestoque = :b, codproducao = :p, "
                                     "quantidadeproduto = :qb, codbaixar = :cb, voltouestoque = :v where sequencia = :s");
-    QSqlQuery cab = Preparada(db, "insert into producao (codentrega, codprodutogerado, qtdproducao, sequenciaitem, "
+    QSqlQuery cab = bench::Preparada(db, "insert into producao (codentrega, codprodutogerado, qtdproducao, sequenciaitem, "
                                   "status, data, tipoentrada) values (1, :c, :q, :s, 'Produzido', current_date, false) "
                                   "returning codproducao");
-    QSqlQuery linha = Preparada(db, "insert into producaoproduto (codproducao, codprodutoproducao, quantidadeunt, "
+    QSqlQuery linha = bench::Preparada(db, "insert into producaoproduto (codproducao, codprodutoproducao, quantidadeunt, "
                                     "quantidadetot) values (:p, :c, :u, :t)");
-    QSqlQuery desfaz = Preparada(db, "update producao set status = 'Desfeito' where codproducao = :p");
+    QSqlQuery desfaz = bench::Preparada(db, "update producao set status = 'Desfeito' where codproducao = :p");
     const int ingredientes[] = {2001, 2002, 2003};
     const double porUnidade[] = {1.0, 0.5, 0.25};
     std::vector<int> producoes(kItens + 1, 0);
     auto mover = [&](int cod, double q) {
         move.bindValue(":q", q);
         move.bindValue(":c", cod);
-        Executar(move);
+        bench::Executar(move);
         ++n;
     };
     auto marcar = [&](int s, bool voltou, int p, double qb, int cb) {
@@ -157,7 +143,7 @@ Medida Referencia(plat::TDBConnection& local)
         flags.bindValue(":cb", cb ? QVariant(cb) : QVariant(QMetaType(QMetaType::Int)));
         flags.bindValue(":v", voltou);
         flags.bindValue(":s", s);
-        Executar(flags);
+        bench::Executar(flags);
         ++n;
     };
     for (int volta = 0; volta < 2; ++volta) {
@@ -177,7 +163,7 @@ Medida Referencia(plat::TDBConnection& local)
                     cab.bindValue(":c", i);
                     cab.bindValue(":q", 2.0);
                     cab.bindValue(":s", i);
-                    Executar(cab);
+                    bench::Executar(cab);
                     cab.next();
                     producoes[i] = cab.value(0).toInt();
                     ++n;
@@ -188,14 +174,14 @@ Medida Referencia(plat::TDBConnection& local)
                         linha.bindValue(":c", ingredientes[k]);
                         linha.bindValue(":u", porUnidade[k]);
                         linha.bindValue(":t", porUnidade[k] * 2);
-                        Executar(linha);
+                        bench::Executar(linha);
                         ++n;
                     }
                     mover(ingredientes[k], sinal * porUnidade[k] * 2);
                 }
                 if (volta) {
                     desfaz.bindValue(":p", producoes[i]);
-                    Executar(desfaz);
+                    bench::Executar(desfaz);
                     ++n;
                 }
                 marcar(i, volta, producoes[i], 0, 0);
@@ -205,12 +191,6 @@ Medida Referencia(plat::TDBConnection& local)
     }
     db.commit();
     return {t.nsecsElapsed() / 1e9, n};
-}
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
@@ -254,7 +234,7 @@ int main(int argc, char** argv)
         if (std::abs(soma() - antes) > 1e-6)
             throw std::runtime_error("lowering and returning did not give every balance back");
 
-        const double nosso = Mediana(nossos), base = Mediana(bases);
+        const double nosso = bench::Mediana(nossos), base = bench::Mediana(bases);
         std::printf("stock exit, one delivery of %d items (own, origin, composed of 3; a third each) lowered and "
                     "returned\n(median of %d rounds each)\n",
                     kItens, kRodadas);

@@ -71,20 +71,6 @@ void Limpar(plat::TDBConnection& local, plat::TDBConnection& nuvem)
     nuvem.ExecSQL("update ws_pedidos set enviado = 0");
 }
 
-void Executar(QSqlQuery& q)
-{
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
-}
-
-QSqlQuery Preparada(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw std::runtime_error(q.lastError().text().toStdString());
-    return q;
-}
-
 struct Medida {
     double segundos;
     qsizetype instrucoes;
@@ -126,34 +112,34 @@ Medida Referencia(plat::TDBConnection& local, plat::TDBConnection& nuvem)
 {
     const QList<TPedidoPlataforma> pedidos = Listar(nuvem);
     QSqlDatabase pg = local.Db(), my = nuvem.Db();
-    QSqlQuery cli = Preparada(pg, "insert into cliente (razaosocialnome, cep, logradouro, numero, telefone, "
+    QSqlQuery cli = bench::Preparada(pg, "insert into cliente (razaosocialnome, cep, logradouro, numero, telefone, "
                                   "datacadastro, codcidade, observacao) values (?, ?, ?, ?, ?, ?, 1, ?) returning "
                                   "codcliente");
-    QSqlQuery ent = Preparada(pg, "insert into entrega (datahorasolicitacao, datahorafechamento, datahoraetapa, "
+    QSqlQuery ent = bench::Preparada(pg, "insert into entrega (datahorasolicitacao, datahorafechamento, datahoraetapa, "
                                   "datautilizacao, codcliente, totalprodutos, taxaentrega, taxatotalgeral, observacoes, "
                                   "status, etapa, tipo, codigopedidotarunedelivery, sequenciadiariaentrega) values (?, "
                                   "?, ?, ?, ?, ?, ?, ?, ?, 'Fechada', 'FINALIZADO', 'ENTREGA', ?, ?) returning "
                                   "codentrega");
-    QSqlQuery item = Preparada(pg, "insert into produtoentrega (codentrega, codproduto, quantidade, valorunitario, "
+    QSqlQuery item = bench::Preparada(pg, "insert into produtoentrega (codentrega, codproduto, quantidade, valorunitario, "
                                    "valortotal, observacoes, cancelado, impressao, datahorainsercao) values (?, ?, 1, "
                                    "10, 10, '', false, '1', ?) returning sequencia");
-    QSqlQuery move = Preparada(pg, "update produto set quantidade = quantidade - ? where codproduto = ?");
-    QSqlQuery flags = Preparada(pg, "update produtoentrega set baixouestoque = true, codproducao = ? where "
+    QSqlQuery move = bench::Preparada(pg, "update produto set quantidade = quantidade - ? where codproduto = ?");
+    QSqlQuery flags = bench::Preparada(pg, "update produtoentrega set baixouestoque = true, codproducao = ? where "
                                     "sequencia = ?");
-    QSqlQuery cab = Preparada(pg, "insert into producao (codentrega, codprodutogerado, qtdproducao, sequenciaitem, "
+    QSqlQuery cab = bench::Preparada(pg, "insert into producao (codentrega, codprodutogerado, qtdproducao, sequenciaitem, "
                                   "status, data, tipoentrada) values (?, 3, 1, ?, 'Produzido', current_date, false) "
                                   "returning codproducao");
-    QSqlQuery linha = Preparada(pg, "insert into producaoproduto (codproducao, codprodutoproducao, quantidadeunt, "
+    QSqlQuery linha = bench::Preparada(pg, "insert into producaoproduto (codproducao, codprodutoproducao, quantidadeunt, "
                                     "quantidadetot) values (?, ?, ?, ?)");
-    QSqlQuery pag = Preparada(pg, "insert into pagamentoparcial (codentrega, codformapagamento, descformapgto, "
+    QSqlQuery pag = bench::Preparada(pg, "insert into pagamentoparcial (codentrega, codformapagamento, descformapgto, "
                                   "valorpago, troco, horapagamento, datahorainsercao, cancelado) values (?, 2, "
                                   "'Cartão', ?, 0, ?, ?, false)");
-    QSqlQuery flag = Preparada(my, "update ws_pedidos set enviado = 1 where id = ?");
+    QSqlQuery flag = bench::Preparada(my, "update ws_pedidos set enviado = 1 where id = ?");
     const int ingredientes[] = {20, 21, 22};
     const double porUnidade[] = {1.0, 0.5, 0.25};
     qsizetype n = 0;
     auto exec = [&n](QSqlQuery& q) {
-        Executar(q);
+        bench::Executar(q);
         ++n;
     };
     QElapsedTimer t;
@@ -238,12 +224,6 @@ QString Saldos(plat::TDBConnection& local)
     return q.Fields()[0]->AsString();
 }
 
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -276,7 +256,7 @@ int main(int argc, char** argv)
             instrNossa = a.instrucoes;
             instrBase = b.instrucoes;
         }
-        const double nosso = Mediana(nossos), base = Mediana(bases);
+        const double nosso = bench::Mediana(nossos), base = bench::Mediana(bases);
         std::printf("per-order import, %d orders x %d items (2 own, 1 composed of 3), one by one "
                     "(median of %d rounds each)\n",
                     kPedidos, kItens, kRodadas);

@@ -62,21 +62,9 @@ void Limpar(plat::TDBConnection& local, plat::TDBConnection& nuvem)
     Exec(nuvem, "update ws_pedidos set enviado = 0");
 }
 
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void Preparar(QSqlQuery& q, const QString& sql)
 {
     if (!q.prepare(sql))
-        throw std::runtime_error(q.lastError().text().toStdString());
-}
-
-void Executar(QSqlQuery& q)
-{
-    if (!q.exec())
         throw std::runtime_error(q.lastError().text().toStdString());
 }
 
@@ -99,8 +87,8 @@ double Referencia(const QString& pgName, const QString& myName)
                     "ws_itens i on i.id = ip.ID_PRODUTO join ws_pedidos p on p.id = ip.ID_WS_PEDIDOS where "
                     "p.user_id = 1 and p.enviado = 0");
     Preparar(flag, "update ws_pedidos set enviado = 1 where id = ? and user_id = 1");
-    Executar(ped);
-    Executar(itens);
+    bench::Executar(ped);
+    bench::Executar(itens);
     QMultiHash<int, QVariantList> porPedido;
     while (itens.next())
         porPedido.insert(itens.value(0).toInt(), {itens.value(1), itens.value(2), itens.value(3)});
@@ -121,7 +109,7 @@ double Referencia(const QString& pgName, const QString& myName)
         cli.addBindValue(ped.value(6));
         cli.addBindValue(ped.value(8));
         cli.addBindValue(ped.value(9));
-        Executar(cli);
+        bench::Executar(cli);
         cli.next();
         ent.addBindValue(ped.value(2).toDateTime().toString(Qt::ISODate));
         ent.addBindValue(cli.value(0));
@@ -131,23 +119,23 @@ double Referencia(const QString& pgName, const QString& myName)
         ent.addBindValue(QStringLiteral("COD SITE: ") + ped.value(1).toString());
         ent.addBindValue(ped.value(0));
         ent.addBindValue(++seq);
-        Executar(ent);
+        bench::Executar(ent);
         ent.next();
         const QVariant codentrega = ent.value(0);
         pag.addBindValue(codentrega);
         pag.addBindValue(ped.value(5));
-        Executar(pag);
+        bench::Executar(pag);
         for (const QVariantList& i : porPedido.values(ped.value(0).toInt())) {
             item.addBindValue(codentrega);
             item.addBindValue(i[0]);
             item.addBindValue(i[1]);
             item.addBindValue(i[2].toDouble() / i[1].toDouble());
             item.addBindValue(i[2]);
-            Executar(item);
+            bench::Executar(item);
         }
         pg.commit();
         flag.addBindValue(ped.value(0));
-        Executar(flag);
+        bench::Executar(flag);
     }
     return t.nsecsElapsed() / 1e9;
 }
@@ -190,7 +178,7 @@ int main(int argc, char** argv)
             nossos.push_back(n);
             instrucoes = rec.Entries().size();
         }
-        const double base = Mediana(bases), nosso = Mediana(nossos);
+        const double base = bench::Mediana(bases), nosso = bench::Mediana(nossos);
 
         std::printf("restaurant import, %d orders x %d items (median of %d rounds each)\n", kPedidos, kItens, kRodadas);
         std::printf("  ours:     %7.3f s  %8.1f orders/s  %5.1f statements/order\n", nosso, kPedidos / nosso,
