@@ -143,6 +143,21 @@ void TvtDAOBase::InsertSemPkERetorno(const TvtEntidade& Item)
     editor.ApplyUpdates();
 }
 
+void TvtDAOBase::Inserir(TvtEntidade& aValue)
+{
+    if (FMysql)
+        throw Exception(QStringLiteral("Função não suportada para Mysql"));
+    QList<QVariant> valores;
+    QString sql;
+    FRtti.InsertNovoPg(aValue, sql, valores);
+    auto q = TvtPoolQuery::Alugar(Conn(), sql, FQuery->ConexaoEfemera());
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        q->ParamByName(QStringLiteral("p_%1").arg(i)).Value = valores[i];
+    q->Open();
+    if (!q->IsEmpty())
+        FRtti.DataSetToEntity(*q, aValue);
+}
+
 // ---------------------------------------------------------------- batch insert
 
 void TvtDAOBase::Insert(bool IgnoreAutoInc, TEntityList& Lista, int32_t Empresa_Id)

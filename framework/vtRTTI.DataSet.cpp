@@ -7,6 +7,7 @@
 #include "vtRTTIHelper.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace vt {
 
@@ -31,21 +32,19 @@ bool TipoInteiro(int idTipo)
 
 namespace {
 
-bool CampoDeData(const plat::TDBField& f)
-{
-    const int id = f.DataType().id();
-    return id == QMetaType::QDate || id == QMetaType::QTime || id == QMetaType::QDateTime;
-}
+bool TipoDeData(int tipo) { return tipo == QMetaType::QDate || tipo == QMetaType::QTime || tipo == QMetaType::QDateTime; }
+
+bool CampoDeData(const plat::TDBField& f) { return TipoDeData(f.DataType().id()); }
 
 // The property's value as the field takes it; dates as the field's own date type.
-QVariant ValorParaCampo(const Variant& valor, bool dataValorada, const plat::TDBField& f)
+QVariant ValorParaCampo(const Variant& valor, bool dataValorada, int tipoCampo)
 {
     if (valor.isNullOrEmpty())
         return QVariant();
     if (!dataValorada)
         return valor.toQVariant();
     const double d = valor.toDouble(TCacheMetaRTTI::FmtSql());
-    switch (f.DataType().id()) {
+    switch (tipoCampo) {
     case QMetaType::QDate: return ToQDate(d);
     case QMetaType::QTime: return ToQTime(d);
     default: return ToQDateTime(d);
@@ -53,12 +52,12 @@ QVariant ValorParaCampo(const Variant& valor, bool dataValorada, const plat::TDB
 }
 
 // Date, time and date-time fields holding day 0 (or midnight, for a time) are cleared.
-bool DataZero(const Variant& valor, bool dataValorada, const plat::TDBField& f)
+bool DataZero(const Variant& valor, bool dataValorada, int tipoCampo)
 {
-    if (!dataValorada || valor.isNullOrEmpty() || !CampoDeData(f))
+    if (!dataValorada || valor.isNullOrEmpty() || !TipoDeData(tipoCampo))
         return false;
     const double d = valor.toDouble(TCacheMetaRTTI::FmtSql());
-    switch (f.DataType().id()) {
+    switch (tipoCampo) {
     case QMetaType::QDate: return DateOf(d) == 0;
     case QMetaType::QTime: return TimeOf(d) == 0;
     default: return d == 0;
@@ -211,6 +210,75 @@ void TvtRTTIBase::DataSetToEntity(plat::TDBQuery& aDataSet, TvtEntidade& aEntity
             cSetValue(p, FPg, *campo, aEntity);
 }
 
+namespace {
+
+// The text a field shows for a value, as the database components' field gives it.
+QString TextoDoCampo(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.metaType().id()) {
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
+    default: return v.toString();
+    }
+}
+
+// A key value of 0, as the field's whole-number reading finds it.
+bool ChaveZero(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.metaType().id()) {
+    case QMetaType::Bool: return !v.toBool();
+    case QMetaType::Double:
+    case QMetaType::Float: return std::round(v.toDouble()) == 0;
+    default: {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        return ok && n == 0;
+    }
+    }
+}
+
+// The column type a plain insert binds a property in: its own date type; others as they are.
+int TipoDaPropriedade(const PropInfo& p)
+{
+    switch (NullableInnerKind(p.kind())) {
+    case ValueKind::Date: return QMetaType::QDate;
+    case ValueKind::Time: return QMetaType::QTime;
+    case ValueKind::DateTime: return QMetaType::QDateTime;
+    default: return QMetaType::UnknownType;
+    }
+}
+
+} // namespace
+
+QVariant TvtRTTIBase::ValorGravado(const PropInfo& p, const TvtEntidade& aEntity, int tipoCampo) const
+{
+    Variant valor = IsNullable(p) ? GetValueNullable(p, aEntity) : p.getValue(aEntity);
+    // Cut to the mapping's size as the statement writers do: the server would
+    // refuse the whole row for one text too long.
+    const int tamanho = TamanhoString(p);
+    if (tamanho > 0 && valor.type() == Variant::Type::String)
+        valor = TvtFuncoesSQL::CortaString(valor.toString(), tamanho);
+    const bool emDias = ValorEmDias(p.kind());
+    QVariant v = ValorParaCampo(valor, emDias, tipoCampo);
+    if (EhVazioNull(p) && TextoDoCampo(v).isEmpty())
+        v = QVariant();
+    if (EhDoubleZeroNull(p) && TextoDoCampo(v) == u"0")
+        v = QVariant();
+    if (EhChaveEstrangeira(p, FPg) && ChaveZero(v))
+        v = QVariant();
+    if (p.kind() == ValueKind::Boolean)
+        v = valor.toBool() ? QVariant(true) : (EhBooleanFalseNull(p) ? QVariant() : QVariant(false));
+    if (DataZero(valor, emDias, tipoCampo))
+        v = QVariant();
+    return v;
+}
+
 void TvtRTTIBase::EntityToDataSet(plat::TDBQuery& aDataSet, const TvtEntidade& aEntity, bool IgnorePKPg) const
 {
     Confere(aEntity);
@@ -218,30 +286,35 @@ void TvtRTTIBase::EntityToDataSet(plat::TDBQuery& aDataSet, const TvtEntidade& a
         plat::TDBField* campo = GetField(aDataSet, p);
         if (!campo || (IgnorePKPg && EhChavePrimariaPg(p)))
             continue;
-        plat::TDBField& f = *campo;
-        Variant valor = IsNullable(p) ? GetValueNullable(p, aEntity) : p.getValue(aEntity);
-        // Cut to the mapping's size as the statement writers do: the server would
-        // refuse the whole row for one text too long.
-        const int tamanho = TamanhoString(p);
-        if (tamanho > 0 && valor.type() == Variant::Type::String)
-            valor = TvtFuncoesSQL::CortaString(valor.toString(), tamanho);
-        const bool emDias = ValorEmDias(p.kind());
-        f.SetValue(ValorParaCampo(valor, emDias, f));
-        if (EhVazioNull(p) && f.AsString().isEmpty())
-            f.SetValue(QVariant());
-        if (EhDoubleZeroNull(p) && f.AsString() == u"0")
-            f.SetValue(QVariant());
-        if (EhChaveEstrangeira(p, FPg) && f.AsLargeInt() == 0)
-            f.SetValue(QVariant());
-        if (p.kind() == ValueKind::Boolean) {
-            if (valor.toBool())
-                f.SetValue(true);
-            else
-                f.SetValue(EhBooleanFalseNull(p) ? QVariant() : QVariant(false));
-        }
-        if (DataZero(valor, emDias, f))
-            f.SetValue(QVariant());
+        campo->SetValue(ValorGravado(p, aEntity, campo->DataType().id()));
     }
+}
+
+void TvtRTTIBase::InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<QVariant>& AValores) const
+{
+    Confere(aEntity);
+    QString tabela, colunaGerada;
+    PKPgParaGerar(aEntity, tabela, colunaGerada);
+    TableName(tabela, false);
+    QStringList colunas, valores;
+    for (const PropInfo& p : FType.properties()) {
+        // The columns the upsert's edited row holds and writes: the insertable ones it
+        // finds by name.
+        const QString coluna = NomeCampo(p, true, false);
+        if (!PodeInserir(p, false, true) || NomeCampoOrAlias(p, true) != coluna)
+            continue;
+        colunas << coluna;
+        if (!colunaGerada.isEmpty() && coluna == colunaGerada) {
+            // The key the upsert draws first, drawn inside the insert.
+            valores << QStringLiteral("nextval(pg_get_serial_sequence(") + TvtFuncoesSQL::Citado(tabela, true) +
+                           QStringLiteral(", ") + TvtFuncoesSQL::Citado(coluna, true) + QStringLiteral("))");
+            continue;
+        }
+        valores << QStringLiteral(":p_%1").arg(AValores.size());
+        AValores << ValorGravado(p, aEntity, TipoDaPropriedade(p));
+    }
+    aSQL = QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
+           QStringLiteral(") VALUES (") + valores.join(QStringLiteral(", ")) + QStringLiteral(") RETURNING *");
 }
 
 void TvtRTTIBase::SetPKPgNaEntidade(plat::TDBQuery& aDataSet, TvtEntidade& aEntity) const

@@ -50,7 +50,11 @@ void SalvaEBaixa(vt::ivtDAO<TProdutoEntrega>& Dao, ivtEstoqueSaida& Saida, TProd
             CopiaDadosEstoque(Gravado, Item);
         }
     }
-    Dao.InsertOrUpdate(Item, Emitente_ID);
+    // A row never stored goes in with one statement.
+    if (Gravado.Sequencia > 0 || Item.Sequencia > 0)
+        Dao.InsertOrUpdate(Item, Emitente_ID);
+    else
+        Dao.Inserir(Item);
     Saida.BaixaItem(TTipoMovimentacao::tmEntrega, Item.Sequencia);
 }
 

@@ -17,7 +17,7 @@ public:
     // the row of its key; the entity then holds the stored row.
     static void Salvar(TProducao& Producao);
     // A new header in one statement: its key comes from the column's sequence and
-    // is set on Producao; the other fields are stored as Salvar stores them.
+    // is set on Producao; the row is the one Salvar stores.
     static void Inserir(TProducao& Producao);
     // The header only: its lines are deleted first, by the caller.
     static void Delete(int32_t CodProducao);

@@ -30,13 +30,13 @@ std::shared_ptr<vt::ivtDAO<TPagamentoParcial>> TController_EntregaIntegracao::Ge
 
 int32_t TController_EntregaIntegracao::InserirEntrega(TEntrega& AEntrega)
 {
-    GetDaoEntrega()->InsertOrUpdate(AEntrega, 0);
+    GetDaoEntrega()->Inserir(AEntrega);
     return AEntrega.Codentrega;
 }
 
 void TController_EntregaIntegracao::InserirPagamento(TPagamentoParcial& APagamento)
 {
-    GetDaoPagamento()->InsertOrUpdate(APagamento, 0);
+    GetDaoPagamento()->Inserir(APagamento);
 }
 
 void TController_EntregaIntegracao::FecharEntrega(int32_t ACodEntrega)

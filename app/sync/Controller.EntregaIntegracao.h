@@ -17,7 +17,7 @@ public:
     static std::shared_ptr<vt::ivtDAO<TEntrega>> GetDaoEntrega();
     static std::shared_ptr<vt::ivtDAO<TPagamentoParcial>> GetDaoPagamento();
 
-    // Insert-or-update with company 0; the delivery's key as the write left it.
+    // New rows, one statement each; the delivery's key as the insert gave it.
     static int32_t InserirEntrega(TEntrega& AEntrega);
     static void InserirPagamento(TPagamentoParcial& APagamento);
     // "Fechada" now; nothing for a key of 0 or below.

@@ -287,4 +287,98 @@ TEST_P(DAOSemSequencia, RefusesToWriteKeyZero)
 
 INSTANTIATE_TEST_SUITE_P(Pg, DAOSemSequencia, ::testing::Values(fwtest::Side::Pg), fwtest::SideName);
 
+// The plain insert of a new entity against the upsert: the same stored row, key aside,
+// for values of every kind, their zeroes and empties, and texts past their size.
+class DAOInsercaoNova : public DAOEscrita {
+protected:
+    QString Linha(const QString& tabela, const QString& chave, int64_t codigo)
+    {
+        auto q = rttitest::Abre(conn, QString("select (to_jsonb(t) - '%2')::text from %1 t where %2 = %3")
+                                          .arg(tabela, chave)
+                                          .arg(codigo));
+        return q->IsEmpty() ? QString() : q->Fields().front()->AsString();
+    }
+};
+
+TEST_P(DAOInsercaoNova, StoresTheRowTheUpsertStores)
+{
+    rttitest::TTodosTeste cheio;
+    cheio.Chave = 7;
+    cheio.Grande = 9007199254740993LL;
+    cheio.Valor = 1234.56789;
+    cheio.Solto = -1.25e-7;
+    cheio.Zero = 3;
+    cheio.Preco = Currency::fromDouble(-12.34);
+    cheio.Dia = TDate(EncodeDate(2024, 3, 5));
+    cheio.Hora = TTime(EncodeTime(13, 45, 10, 250));
+    cheio.Momento = TDateTime(EncodeDateTime(2024, 3, 5, 9, 7, 5, 125));
+    cheio.Texto = "D'Á\\x";
+    cheio.Vazio = "v";
+    cheio.NInt = 5;
+    cheio.NTexto = QString("n");
+    cheio.NDia = TDate(EncodeDate(2025, 1, 2));
+    rttitest::TTodosTeste zeros;
+    zeros.Chave = 0;
+    zeros.Grande = 0;
+    zeros.Logico = false;
+    zeros.Falso = false;
+    zeros.Valor = 0;
+    zeros.Solto = 0;
+    zeros.Zero = 0;
+    zeros.Preco = Currency();
+    zeros.Dia = TDate();
+    zeros.Hora = TTime();
+    zeros.Momento = TDateTime();
+    zeros.Texto = "";
+    zeros.Vazio = "";
+    zeros.NInt = Nullable<int32_t>();
+    zeros.NTexto = Nullable<QString>();
+    zeros.NDia = Nullable<TDate>();
+    rttitest::TTodosTeste longos;
+    longos.Texto = QString("abcd") + QString::fromUtf8("\U0001F600") + "fim";
+    longos.NTexto = QString(20, 'x');
+    const rttitest::TTodosTeste casos[] = {cheio, zeros, longos, rttitest::TTodosTeste()};
+    auto dao = Dao<rttitest::TTodosTeste>();
+    int32_t codigo = 0;
+    for (const rttitest::TTodosTeste& caso : casos) {
+        rttitest::TTodosTeste salvo = caso, inserido = caso;
+        salvo.Codigo = ++codigo;
+        inserido.Codigo = 100 + codigo;
+        dao->InsertOrUpdate(salvo, 0);
+        dao->Inserir(inserido);
+        EXPECT_EQ(inserido.Codigo, 100 + codigo);
+        const QString esperado = Linha("todos", "codigo", salvo.Codigo);
+        ASSERT_FALSE(esperado.isEmpty());
+        EXPECT_EQ(Linha("todos", "codigo", inserido.Codigo), esperado) << "case " << codigo;
+        // The entity holds the stored row, as after the upsert's read back.
+        EXPECT_EQ(inserido.Texto, salvo.Texto);
+        EXPECT_EQ(inserido.Valor, salvo.Valor);
+    }
+}
+
+TEST_P(DAOInsercaoNova, DrawsTheKeyFromTheSequenceInOneStatementAndRefusesAStoredKey)
+{
+    auto dao = Dao<TOpcoesItens>();
+    auto salvo = Opcao(0);
+    salvo->Descricao = QString(150, 'b');
+    auto inserido = Opcao(0);
+    inserido->Descricao = salvo->Descricao;
+    dao->InsertOrUpdate(*salvo, 0);
+    SqlTrace::Recorder rec(false);
+    dao->Inserir(*inserido);
+    EXPECT_EQ(rec.Statements().size(), 1) << Vistos(rec);
+    EXPECT_EQ(inserido->Codopcoesitens, salvo->Codopcoesitens + 1);
+    EXPECT_EQ(inserido->Descricao, QString(100, 'b'));
+    EXPECT_EQ(Linha("opcoesitens", "codopcoesitens", inserido->Codopcoesitens),
+              Linha("opcoesitens", "codopcoesitens", salvo->Codopcoesitens));
+
+    // Not an upsert: a row already stored under the key stays as it is.
+    auto repetido = Opcao(inserido->Codopcoesitens);
+    repetido->Descricao = "outra";
+    EXPECT_ANY_THROW(dao->Inserir(*repetido));
+    EXPECT_EQ(Le(inserido->Codopcoesitens)->Descricao, QString(100, 'b'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pg, DAOInsercaoNova, ::testing::Values(fwtest::Side::Pg), fwtest::SideName);
+
 } // namespace
