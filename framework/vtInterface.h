@@ -106,8 +106,8 @@ public:
     // PostgreSQL only: the database gives the key; nothing is read back.
     virtual void InsertSemPkERetorno(const T& Item) = 0;
     // PostgreSQL: writes a new entity in one statement, the row InsertOrUpdate would
-    // write for it, and fills the entity from the stored row (its key included; joined
-    // columns stay as they are). A row already stored under its key is an error.
+    // write for it, and fills the entity from the stored row with its key and joined
+    // columns. A row already stored under its key is an error.
     virtual void Inserir(T& aValue) = 0;
 
     // --- column choices: each replaces the statement and forgets criteria given before

@@ -315,6 +315,22 @@ void TvtRTTIBase::InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<
     }
     aSQL = QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
            QStringLiteral(") VALUES (") + valores.join(QStringLiteral(", ")) + QStringLiteral(") RETURNING *");
+
+    // Joined columns come in the same statement, read from the new row under the
+    // table's own name or alias, as the upsert's read back gives them.
+    QStringList juncao;
+    for (const PropInfo& p : FType.properties())
+        if (EhCampoJoinPg(p))
+            juncao << p.name();
+    QString campos, juncoes, comAlias;
+    FieldsSelect(juncao, campos);
+    if (campos.trimmed().isEmpty())
+        return;
+    JoinTables(juncoes);
+    TableName(comAlias, true);
+    const QString nome = comAlias.section(u' ', -1);
+    aSQL = QStringLiteral("WITH novo AS (") + aSQL + QStringLiteral(") SELECT j.*, novo.* FROM novo LEFT JOIN LATERAL (SELECT ") +
+           campos + QStringLiteral(" FROM novo ") + nome + u' ' + juncoes + QStringLiteral(") j ON true");
 }
 
 void TvtRTTIBase::SetPKPgNaEntidade(plat::TDBQuery& aDataSet, TvtEntidade& aEntity) const

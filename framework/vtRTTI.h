@@ -118,9 +118,10 @@ public:
     // The value the edited row gets for the property, in a column of type tipoCampo
     // (a QMetaType id): texts cut, zero keys, zero dates and the marked empties as NULL.
     QVariant ValorGravado(const PropInfo& p, const TvtEntidade& aEntity, int tipoCampo) const;
-    // PostgreSQL: one INSERT ... RETURNING * of the row the upsert writes for a new entity:
-    // the same columns and values, the generated key drawn from its sequence in the
-    // statement. Parameters :p_0, :p_1 ... take AValores in order.
+    // PostgreSQL: one statement inserting the row the upsert writes for a new entity
+    // (the same columns and values, the generated key drawn from its sequence in the
+    // statement) and answering the stored row with its joined columns.
+    // Parameters :p_0, :p_1 ... take AValores in order.
     void InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<QVariant>& AValores) const;
     // PostgreSQL: the key columns of the current row (empresa_id aside) back into the entity.
     void SetPKPgNaEntidade(plat::TDBQuery& aDataSet, TvtEntidade& aEntity) const;

@@ -379,6 +379,23 @@ TEST_P(DAOInsercaoNova, DrawsTheKeyFromTheSequenceInOneStatementAndRefusesAStore
     EXPECT_EQ(Le(inserido->Codopcoesitens)->Descricao, QString(100, 'b'));
 }
 
+// Joined columns reach the entity as the upsert's read back brings them.
+TEST_P(DAOInsercaoNova, FillsTheJoinedColumnsInTheSameStatement)
+{
+    rttitest::Executa(conn, "insert into clienteteste (codcliente, nome) values (1, 'Ana')");
+    auto dao = Dao<TPedidoTeste>();
+    TPedidoTeste salvo, inserido;
+    salvo.Codcliente = inserido.Codcliente = 1;
+    salvo.Obs = inserido.Obs = "novo";
+    dao->InsertOrUpdate(salvo, 0);
+    SqlTrace::Recorder rec(false);
+    dao->Inserir(inserido);
+    EXPECT_EQ(rec.Statements().size(), 1) << Vistos(rec);
+    EXPECT_EQ(inserido.Codpedido, salvo.Codpedido + 1);
+    EXPECT_EQ(inserido.Cliente, QString("Ana"));
+    EXPECT_EQ(inserido.Cliente, salvo.Cliente);
+}
+
 INSTANTIATE_TEST_SUITE_P(Pg, DAOInsercaoNova, ::testing::Values(fwtest::Side::Pg), fwtest::SideName);
 
 } // namespace
