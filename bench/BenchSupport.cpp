@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 namespace bench {
@@ -91,6 +92,15 @@ double Mediana(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+void ImprimirRodadas(std::vector<double> razoes)
+{
+    std::sort(razoes.begin(), razoes.end());
+    std::printf("  rounds ours/baseline:");
+    for (double r : razoes)
+        std::printf(" %.2f", r);
+    std::printf("\n");
 }
 
 }

@@ -41,5 +41,7 @@ void Executar(QSqlQuery& q);
 QSqlQuery Preparada(const QSqlDatabase& db, const QString& sql);
 // The middle value of a side's rounds (the machine is shared and noisy).
 double Mediana(std::vector<double> v);
+// The line of each round's ratio ours/baseline, smallest first.
+void ImprimirRodadas(std::vector<double> razoes);
 
 }

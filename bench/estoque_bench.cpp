@@ -242,11 +242,9 @@ int main(int argc, char** argv)
                     double(instrNossa) / kItens);
         std::printf("  baseline: %7.3f s  %7.0f items/s  %5.1f statements/item\n", base, kItens / base,
                     double(instrBase) / kItens);
-        std::printf("  ratio ours/baseline: %.2f (goal: at most 4)\n  rounds ours/baseline:", nosso / base);
-        std::sort(razoes.begin(), razoes.end());
-        for (double r : razoes)
-            std::printf(" %.2f", r);
-        std::printf("\n  by way, each item lowered and returned alone (ours):\n");
+        std::printf("  ratio ours/baseline: %.2f (goal: at most 4)\n", nosso / base);
+        bench::ImprimirRodadas(razoes);
+        std::printf("  by way, each item lowered and returned alone (ours):\n");
         PorVia(bancos.Local);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "estoque_bench: %s\n", e.what());

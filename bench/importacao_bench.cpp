@@ -264,11 +264,8 @@ int main(int argc, char** argv)
                     double(instrNossa) / kPedidos);
         std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, kPedidos / base,
                     double(instrBase) / kPedidos);
-        std::printf("  ratio ours/baseline: %.2f (goal: at most 4)\n  rounds ours/baseline:", nosso / base);
-        std::sort(razoes.begin(), razoes.end());
-        for (double r : razoes)
-            std::printf(" %.2f", r);
-        std::printf("\n");
+        std::printf("  ratio ours/baseline: %.2f (goal: at most 4)\n", nosso / base);
+        bench::ImprimirRodadas(razoes);
 
         // Where the time goes: the same import with the shop's stock settings
         // off, so the item writer stores the rows and moves no stock.

@@ -186,10 +186,10 @@ int main(int argc, char** argv)
         std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, kPedidos / base,
                     (3.0 + kPedidos * (5.0 + kItens)) / kPedidos);
         std::printf("  ratio ours/baseline: %.2f (goal: at most 4)\n", nosso / base);
-        std::printf("  rounds ours/baseline:");
+        std::vector<double> razoes;
         for (size_t i = 0; i < nossos.size(); ++i)
-            std::printf(" %.2f", nossos[i] / bases[i]);
-        std::printf("\n");
+            razoes.push_back(nossos[i] / bases[i]);
+        bench::ImprimirRodadas(razoes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "restaurante_bench: %s\n", e.what());
         return 1;
