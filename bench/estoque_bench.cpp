@@ -202,6 +202,10 @@ int main(int argc, char** argv)
     try {
         bench::TBancos bancos;
         Semear(bancos.Local);
+        // Statistics, as a shop's database has them from autovacuum: without
+        // them the planner takes the freshly filled tables for empty and scans
+        // them where a key lookup belongs.
+        bancos.Local.ExecSQL("analyze");
         vt::TConexaoLocal::TRegistro registro(bancos.Local);
 
         const QString saldos = "select sum(quantidade) from produto";

@@ -295,14 +295,49 @@ void TvtRTTIBase::InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<
     Confere(aEntity);
     QString tabela, colunaGerada;
     PKPgParaGerar(aEntity, tabela, colunaGerada);
+    // The statement and the properties it binds depend only on the class, the
+    // side and whether the key is drawn: built once, then taken from the cache.
+    const QString operacao = colunaGerada.isEmpty() ? QStringLiteral("InsertNovoPg") : QStringLiteral("InsertNovoPg|gera");
+    const auto& props = FType.properties();
+    QString indices;
+    const QString chaveIndices = ChaveMeta(operacao + QStringLiteral("|props"));
+    if (!TCacheMetaRTTI::Obter(chaveIndices, indices)) {
+        QStringList lista;
+        for (size_t i = 0; i < props.size(); ++i)
+            if (ColunaDoInsertNovoPg(props[i]) && NomeCampo(props[i], true, false) != colunaGerada)
+                lista << QString::number(i);
+        indices = lista.join(u',');
+        TCacheMetaRTTI::Guardar(chaveIndices, indices);
+    }
+    const QString chaveSql = ChaveMeta(operacao);
+    if (!TCacheMetaRTTI::Obter(chaveSql, aSQL)) {
+        MontaInsertNovoPg(colunaGerada, aSQL);
+        TCacheMetaRTTI::Guardar(chaveSql, aSQL);
+    }
+    AValores.clear();
+    for (QStringView i : QStringView(indices).split(u',', Qt::SkipEmptyParts)) {
+        const PropInfo& p = props[size_t(i.toInt())];
+        AValores << ValorGravado(p, aEntity, TipoDaPropriedade(p));
+    }
+}
+
+// The columns the upsert's edited row holds and writes: the insertable ones it
+// finds by name.
+bool TvtRTTIBase::ColunaDoInsertNovoPg(const PropInfo& p) const
+{
+    return PodeInserir(p, false, true) && NomeCampoOrAlias(p, true) == NomeCampo(p, true, false);
+}
+
+void TvtRTTIBase::MontaInsertNovoPg(const QString& colunaGerada, QString& aSQL) const
+{
+    QString tabela;
     TableName(tabela, false);
     QStringList colunas, valores;
+    int parametros = 0;
     for (const PropInfo& p : FType.properties()) {
-        // The columns the upsert's edited row holds and writes: the insertable ones it
-        // finds by name.
-        const QString coluna = NomeCampo(p, true, false);
-        if (!PodeInserir(p, false, true) || NomeCampoOrAlias(p, true) != coluna)
+        if (!ColunaDoInsertNovoPg(p))
             continue;
+        const QString coluna = NomeCampo(p, true, false);
         colunas << coluna;
         if (!colunaGerada.isEmpty() && coluna == colunaGerada) {
             // The key the upsert draws first, drawn inside the insert.
@@ -310,8 +345,7 @@ void TvtRTTIBase::InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<
                            QStringLiteral(", ") + TvtFuncoesSQL::Citado(coluna, true) + QStringLiteral("))");
             continue;
         }
-        valores << QStringLiteral(":p_%1").arg(AValores.size());
-        AValores << ValorGravado(p, aEntity, TipoDaPropriedade(p));
+        valores << QStringLiteral(":p_%1").arg(parametros++);
     }
     aSQL = QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
            QStringLiteral(") VALUES (") + valores.join(QStringLiteral(", ")) + QStringLiteral(") RETURNING *");

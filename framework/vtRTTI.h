@@ -164,6 +164,9 @@ private:
     const TvtRTTIBase& WhereUpdate(const TCamposValor& aCampos, QString& aWhereUpdate) const;
     const TvtRTTIBase& AddWhere(const TCamposValor& aCampos, TTipoAddWhere aTipo, QString& aWhere) const;
 
+    bool ColunaDoInsertNovoPg(const PropInfo& p) const;
+    void MontaInsertNovoPg(const QString& colunaGerada, QString& aSQL) const;
+
     // Raises for an entity of another class: its values would be read through the wrong
     // description.
     void Confere(const TvtEntidade& aEntity) const;

@@ -2,6 +2,8 @@
 
 #include "DBComponents.h"
 #include "vtConexaoLocal.h"
+#include "vtPoolQuery.h"
+#include "vtUnidadeConjunta.h"
 #include "vtEstoque.h"
 #include "vtEstoque.Types.h"
 
@@ -102,12 +104,40 @@ std::shared_ptr<vt::ivtDAO<TProdutoEntrega>> TController_ProdutoEntrega::GetDao(
 
 std::unique_ptr<TOperacaoSaida> TController_ProdutoEntrega::GetDadosEstoque(int32_t Sequencia)
 {
-    auto item = GetDao()
-                    ->Campos(Saida_Campos_ProdutoEntrega)
-                    .AddWhere(QStringLiteral("sequencia"), Sequencia, TCVWhere::twIgual)
-                    .Find(1)
-                    .First();
-    return ProdutoEntregaToOperacaoSaida(*item);
+    // The item's stock fields and its product's kind and balance in one read,
+    // joined as the item itself is: without its product or delivery, no item.
+    const auto r = vt::TvtPoolQuery::Alugar(
+        &vt::TConexaoLocal::Atual(),
+        QStringLiteral("select pe.sequencia, pe.codproduto, pe.codentrega, pe.quantidade, pe.baixouestoque, "
+                       "pe.codproducao, pe.quantidadeproduto, pe.codbaixar, pe.voltouestoque, p.tipo, "
+                       "p.permitivendernegativo, p.quantidade as saldoproduto from produtoentrega pe inner join "
+                       "produto p on p.codproduto = pe.codproduto inner join entrega e on e.codentrega = "
+                       "pe.codentrega where pe.sequencia = :sequencia limit 1"),
+        false);
+    auto& q = *r;
+    q.ParamByName(QStringLiteral("sequencia")) = Sequencia;
+    q.Open();
+    auto op = std::make_unique<TOperacaoSaida>();
+    if (q.IsEmpty())
+        return op;
+    auto campo = [&q](const char* nome) -> plat::TDBField& { return q.FieldByName(QLatin1String(nome)); };
+    op->Sequencia = campo("sequencia").AsInteger();
+    op->CodProduto = campo("codproduto").AsInteger();
+    op->CodOperacao = campo("codentrega").AsInteger();
+    op->CodCfop = 0;
+    op->Quantidade = campo("quantidade").AsFloat();
+    op->BaixouEstoque = campo("baixouestoque").AsBoolean();
+    op->CodProducao = campo("codproducao").AsInteger();
+    op->QuantidadeBaixar = campo("quantidadeproduto").AsFloat();
+    op->CodBaixar = campo("codbaixar").AsInteger();
+    op->VoltouEstoque = campo("voltouestoque").AsBoolean();
+    auto produto = std::make_shared<TSaldoProduto>();
+    produto->Codproduto = op->CodProduto;
+    produto->Tipo = campo("tipo").AsString();
+    produto->Permitivendernegativo = campo("permitivendernegativo").AsBoolean();
+    produto->Quantidade = campo("saldoproduto").AsFloat();
+    op->Produto = std::move(produto);
+    return op;
 }
 
 std::unique_ptr<vt::TObjectList<TOperacaoSaida>> TController_ProdutoEntrega::GetDadosEstoqueByCodEntrega(
@@ -153,7 +183,9 @@ void TController_ProdutoEntrega::SetDadosEstoque(const TOperacaoSaida& Operacao)
 
 void TController_ProdutoEntrega::SalvaProduto(TProdutoEntrega& Prod, int32_t Emitente_ID, bool App)
 {
-    plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
+    // Inside an import's unit the item joins it: the import undoes the whole
+    // order when an item fails.
+    vt::TUnidadeConjunta unidade;
     const auto dao = vt::TvtDAO<TProdutoEntrega>::New(&vt::TConexaoLocal::Atual(), true);
     const auto saida = NewvtEstoque()->Saida();
 

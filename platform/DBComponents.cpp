@@ -812,6 +812,7 @@ void TDBQuery::SetSQL(const QString& sql)
     // Another statement has other columns, even when it has as many.
     FFields.clear();
     FFieldIndex.clear();
+    FColunasLidas = false;
     QHash<QString, QVariant> old;
     for (const auto& o : FParams)
         old.insert(o.Name.toLower(), o.Value);
@@ -855,6 +856,7 @@ void TDBQuery::Prepare()
         }
     } else {
         FQuery = std::make_unique<QSqlQuery>(FConnection->Db());
+        FColunasLidas = false;
         // Whole results at once: PostgreSQL's row-by-row mode would lose them
         // as soon as another statement runs on the same connection.
         FQuery->setForwardOnly(false);
@@ -921,21 +923,23 @@ void TDBQuery::ReadResult()
         ReadResultMySql();
         return;
     }
-    const QSqlRecord rec = FQuery->record();
-    const int cols = rec.count();
-    if (FFields.size() != size_t(cols) || FFieldIndex.isEmpty() != (cols == 0)) {
+    // A prepared statement answers the same columns every time: they are
+    // described once per statement, not rebuilt on every run.
+    if (!FColunasLidas) {
+        const QSqlRecord rec = FQuery->record();
+        const int n = rec.count();
         FFields.clear();
         FFieldIndex.clear();
-    }
-    if (FFields.empty()) {
-        for (int i = 0; i < cols; ++i) {
+        for (int i = 0; i < n; ++i) {
             const QSqlField f = rec.field(i);
             FFields.push_back(std::make_unique<TDBField>(this, i, f.name(), f.metaType()));
             const QString key = f.name().toLower();
             if (!FFieldIndex.contains(key))
                 FFieldIndex.insert(key, i);
         }
+        FColunasLidas = true;
     }
+    const int cols = int(FFields.size());
     FData.clear();
     const int size = FQuery->size();
     if (size > 0)

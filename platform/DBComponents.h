@@ -338,6 +338,7 @@ private:
     QList<TDBParam> FParams;
     QHash<QString, int> FParamIndex;  // lower-case name -> position in FParams
     std::unique_ptr<QSqlQuery> FQuery;           // PostgreSQL
+    bool FColunasLidas = false;                  // FFields describe FQuery's result
     std::unique_ptr<TMySqlStatement> FMy;        // MySQL (see MySqlStatement.h)
     QStringList FMyNames;                        // name of each "?" in order
     QList<QVariant> FMyValues;

@@ -4,9 +4,11 @@
 // engine. Never stored itself: the item's adapter reads it from the item row and
 // writes its stock fields back onto that row, keyed by Sequencia.
 
+#include "DTO.SaldoProduto.h"
 #include "vtEntidade.h"
 
 #include <cstdint>
+#include <memory>
 
 class TOperacaoSaida : public vt::TvtEntidade {
     VT_ENTITY(TOperacaoSaida)
@@ -25,6 +27,10 @@ public:
     double QuantidadeProduto = 0;   // the link quantity per unit, when the origin moved
     int32_t CodBaixarNoEstoque = 0;
     QString TipoProduto;            // "Produto Baixar" after a lowering through the origin
+    // The product as the read of this one item found it (kind, balance), so its
+    // lowering need not read it again; empty when the item came in a list, whose
+    // items may share a product that an earlier one has moved.
+    std::shared_ptr<const TSaldoProduto> Produto;
 
     // Back to "not lowered": flags false, numbers 0, text empty. The item's own
     // data (document, key, product, fiscal code, quantity, Status) stay.

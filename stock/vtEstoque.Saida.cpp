@@ -145,7 +145,10 @@ void BaixaEstoqueItem(ivtEstoqueProducao& Producao, AjustesBaixa& ajustes, TM Ti
                                 .arg(Operacao.Quantidade));
 
     TUnidadeEstoque unidade;
-    const auto saldo = TController_SaldoProduto::Get(Operacao.CodProduto);
+    // The product as the item's own read found it, else read now; used once.
+    std::shared_ptr<const TSaldoProduto> saldo = std::move(Operacao.Produto);
+    if (!saldo)
+        saldo = TController_SaldoProduto::Get(Operacao.CodProduto);
     if (Cobre(saldo->Quantidade, Operacao.Quantidade)) {
         BaixaProprio(Operacao, saldo->Codproduto);
     } else {

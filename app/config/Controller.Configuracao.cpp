@@ -1,8 +1,10 @@
 #include "Controller.Configuracao.h"
+#include "Controller.ConfiguracaoUnica.h"
 #include "Controller.LinhaUnica.h"
 
 #include "DBComponents.h"
 #include "vtConexaoLocal.h"
+#include "vtObjectList.h"
 
 using vt::TCVWhere;
 
@@ -24,8 +26,6 @@ std::shared_ptr<vt::ivtDAO<TConfiguracao>> TController_Configuracao::GetDao()
 #define EP_PRIMEIRA(Tipo, Nome, coluna, Campo) \
     Tipo TController_Configuracao::Nome() { return PrimeiraLinha(QStringLiteral(coluna), &TConfiguracao::Campo); }
 
-EP_PRIMEIRA(bool, BaixaComposicao, "utilizabaixaautomaticacomposicao", UtilizaBaixaAutomaticaComposicao)
-EP_PRIMEIRA(bool, BaixaEstoqueRestaurante, "utilizarbaixaestoquerestaurante", UtilizarBaixaEstoqueRestaurante)
 EP_PRIMEIRA(bool, CalculaComissao, "calculacomissao", Calculacomissao)
 EP_PRIMEIRA(QString, CodigoFreteAutomatico, "codigofreteautomatico", CodigoFreteAutomatico)
 EP_PRIMEIRA(double, ComissaoPedido, "comissaopedido", ComissaoPedido)
@@ -45,16 +45,40 @@ EP_PRIMEIRA(bool, PermitirLancarItensMesaConta, "permitirlancaritensmesaconta", 
 EP_PRIMEIRA(bool, ProdBaixarDireto, "prodbaixardireto", ProdBaixarDireto)
 EP_PRIMEIRA(bool, ProdutoAgrupadoTablet, "produtoagrupadotablet", ProdutoAgrupadoTablet)
 EP_PRIMEIRA(bool, ReduzirIcmsBasePisCofins, "reduziricmsbasepiscofins", ReduzirIcmsBasePisCofins)
-EP_PRIMEIRA(bool, SequenciaUnificada, "sequenciaunificada", SequenciaUnificada)
 EP_PRIMEIRA(bool, TefIp, "tefip", TefIp)
 EP_PRIMEIRA(bool, UtilizarLocalizacaoRestaurante, "utilizarlocalizacaorestaurante", Utilizarlocalizacaorestaurante)
 EP_PRIMEIRA(bool, VenderReceitaProduto, "venderreceitaproduto", VenderReceitaProduto)
-EP_PRIMEIRA(bool, ZerarSequenciaDiaria, "zerarsequenciadiaria", ZerarSequenciaDiaria)
 
 #undef EP_PRIMEIRA
 
+// The settings an order's writing reads again and again answer from the
+// thread's single read while one is open (Controller.ConfiguracaoUnica.h).
+#define EP_UNICA(Nome, coluna, Campo, Valor)                                                     \
+    bool TController_Configuracao::Nome()                                                      \
+    {                                                                                          \
+        if (const TValoresConfiguracao* v = configuracaounica::Valores()) {                    \
+            if (!v->TemConfiguracao)                                                           \
+                vt::RaiseArgumentOutOfRange();                                                 \
+            return v->Valor;                                                                   \
+        }                                                                                      \
+        return PrimeiraLinha(QStringLiteral(coluna), &TConfiguracao::Campo);                   \
+    }
+
+EP_UNICA(BaixaComposicao, "utilizabaixaautomaticacomposicao", UtilizaBaixaAutomaticaComposicao, BaixaComposicao)
+EP_UNICA(BaixaEstoqueRestaurante, "utilizarbaixaestoquerestaurante", UtilizarBaixaEstoqueRestaurante,
+         BaixaEstoqueRestaurante)
+EP_UNICA(SequenciaUnificada, "sequenciaunificada", SequenciaUnificada, SequenciaUnificada)
+EP_UNICA(ZerarSequenciaDiaria, "zerarsequenciadiaria", ZerarSequenciaDiaria, ZerarSequenciaDiaria)
+
+#undef EP_UNICA
+
 TBaixaEstoqueRestaurante TController_Configuracao::BaixaEstoqueRestauranteEComposicao()
 {
+    if (const TValoresConfiguracao* v = configuracaounica::Valores()) {
+        if (!v->TemConfiguracao)
+            vt::RaiseArgumentOutOfRange();
+        return {v->BaixaEstoqueRestaurante, v->BaixaComposicao};
+    }
     auto dao = GetDao();
     dao->Campos({QStringLiteral("utilizarbaixaestoquerestaurante"), QStringLiteral("utilizabaixaautomaticacomposicao")})
         .Find(1);

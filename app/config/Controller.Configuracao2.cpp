@@ -1,7 +1,9 @@
 #include "Controller.Configuracao2.h"
+#include "Controller.ConfiguracaoUnica.h"
 #include "Controller.LinhaUnica.h"
 
 #include "vtConexaoLocal.h"
+#include "vtObjectList.h"
 #include "vtDateTime.h"
 #include "vtRTTI.h"
 
@@ -64,7 +66,6 @@ EP_PRIMEIRA(int32_t, GetIntegracao_Credito, "integracao_credito", Integracao_Cre
 EP_PRIMEIRA(int32_t, GetIntegracao_Debito, "integracao_debito", Integracao_Debito)
 EP_PRIMEIRA(int32_t, Getintegracao_online, "integracao_online", Integracao_Online)
 EP_PRIMEIRA(QString, GuiaProducaoPdv, "guiaproducaopdv", GuiaProducaoPdv)
-EP_PRIMEIRA(QString, IdentificacaoAcrescimo, "identificacaoacrescimo", IdentificacaoAcrescimo)
 EP_PRIMEIRA(bool, NaoImportarAcrescimoEntrega, "naoimportaracrescimoentrega", NaoImportarAcrescimoEntrega)
 EP_PRIMEIRA(bool, NaoImprimirComprovanteTef, "naoimprimircomprovantetef", NaoImprimirComprovanteTef)
 EP_PRIMEIRA(bool, PdvConfirmaImpressaoTef, "pdvconfirmaimpressaotef", PdvConfirmaImpressaoTef)
@@ -95,7 +96,6 @@ bool TController_Configuracao2::TefSmartpos()
     return PrimeiraLinhaOuFalso(QStringLiteral("tefsmartpos"), &TConfiguracao2::tefsmartpos);
 }
 
-EP_COPIA(bool, Rest_QuebrarLinhaObsItens, "rest_quebrarlinhaobsitens", Rest_QuebrarLinhaObsItens)
 EP_COPIA(double, CashbackPorcentagemMaxima, "cashbackporcentagemmaxima", CashbackPorcentagemMaxima)
 EP_COPIA(int32_t, CashbackValidade, "cashbackvalidade", CashbackValidade)
 EP_COPIA(bool, cashback_balcao, "cashback_balcao", Cashback_Balcao)
@@ -106,6 +106,26 @@ EP_COPIA(bool, cashback_pedido, "cashback_pedido", Cashback_Pedido)
 
 #undef EP_PRIMEIRA
 #undef EP_COPIA
+
+// Both answer from the thread's single read while one is open
+// (Controller.ConfiguracaoUnica.h).
+QString TController_Configuracao2::IdentificacaoAcrescimo()
+{
+    if (const TValoresConfiguracao* v = configuracaounica::Valores()) {
+        if (!v->TemConfiguracao2)
+            vt::RaiseArgumentOutOfRange();
+        return v->IdentificacaoAcrescimo;
+    }
+    return PrimeiraLinha(QStringLiteral("identificacaoacrescimo"), &TConfiguracao2::IdentificacaoAcrescimo);
+}
+
+bool TController_Configuracao2::Rest_QuebrarLinhaObsItens()
+{
+    // Without a row, the copy's initial value.
+    if (const TValoresConfiguracao* v = configuracaounica::Valores())
+        return v->TemConfiguracao2 && v->Rest_QuebrarLinhaObsItens;
+    return CopiaDaPrimeira(QStringLiteral("rest_quebrarlinhaobsitens"), &TConfiguracao2::Rest_QuebrarLinhaObsItens);
+}
 
 std::unique_ptr<TConfiguracao2> TController_Configuracao2::GetConfig2()
 {

@@ -2,6 +2,7 @@
 // Reads and writes of a settings table kept as a single row: a read takes the first row
 // the database returns (no order), a write changes every row.
 
+#include "Controller.ConfiguracaoUnica.h"
 #include "vtDAO.h"
 
 #include <QString>
@@ -28,6 +29,7 @@ V CopiaDaPrimeira(vt::ivtDAO<T>& dao, const QString& coluna, V T::*campo)
 template <typename T>
 void GravaEmTodas(vt::ivtDAO<T>& dao, vt::TCamposValor atribuicoes)
 {
+    configuracaounica::Esquecer();
     dao.Update(std::move(atribuicoes), vt::CamposValor(vt::CampoValor(QStringLiteral("codconfiguracao"), int32_t(0),
                                                                        vt::TCVWhere::twMaiorIgual)));
 }

@@ -4,13 +4,16 @@
 #include "DBComponents.h"
 #include "vtConexaoLocal.h"
 #include "vtPoolQuery.h"
+#include "vtUnidadeConjunta.h"
 
 using vt::TCVWhere;
 
 namespace {
 
 // The import's own unit of work on this thread, while one is open.
-thread_local std::unique_ptr<plat::TDBUnitOfWork> GUnidade;
+// Its own savepoint when the caller holds a transaction: a refused order
+// undoes only its rows. The steps inside (items, stock) join it.
+thread_local std::unique_ptr<vt::TUnidadeConjunta> GUnidade;
 
 // Ties the lock to the link column, so no other advisory lock of the
 // database shares its numbers.
@@ -74,7 +77,7 @@ void TController_EntregaIntegracao::CancelarEntrega(int32_t ACodEntrega)
 void TController_EntregaIntegracao::IniciarTransacao()
 {
     GUnidade.reset();
-    GUnidade = std::make_unique<plat::TDBUnitOfWork>(vt::TConexaoLocal::Atual());
+    GUnidade = std::make_unique<vt::TUnidadeConjunta>(vt::TUnidadeConjunta::TModo::Propria);
 }
 
 void TController_EntregaIntegracao::ConfirmarTransacao()

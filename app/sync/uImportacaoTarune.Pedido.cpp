@@ -1,6 +1,7 @@
 // The per-order import: one platform order into one delivery, whole or not
 // at all, through the controllers on the calling thread's connection.
 #include "Controller.Cliente.h"
+#include "Controller.ConfiguracaoUnica.h"
 #include "Controller.Entrega.h"
 #include "Controller.EntregaIntegracao.h"
 #include "Controller.ProdutoEntrega.h"
@@ -168,6 +169,9 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
     const QString tipo = TipoEntregaDoPedido(P.OpcaoDelivery);
 
     bool doChamador = false;
+    // The settings that the header, each item's note and each item's stock ask
+    // for, read once for the order.
+    const TConfiguracaoUnica configuracao;
     try {
         Ctrl::IniciarTransacao();
         doChamador = Ctrl::TransacaoDoChamador();
@@ -258,6 +262,10 @@ int32_t TImportacaoTarune::ResolverCliente(const TAmbienteImportacao& A, const T
                                              ADataPedido, codcidade);
         if (codcliente < 1)
             throw plat::Exception(QStringLiteral("Não foi possível cadastrar o cliente do pedido."));
+        // The new row already carries the order's date, and the name as its note
+        // unless the name had to be cut.
+        if (nome == razao)
+            return codcliente;
     } else {
         auto campos = vt::CamposValor(vt::CampoValor(QStringLiteral("razaosocialnome"), razao, TCVWhere::twIgual),
                                       vt::CampoValor(QStringLiteral("cep"), cep, TCVWhere::twIgual),

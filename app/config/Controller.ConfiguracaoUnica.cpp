@@ -1,0 +1,72 @@
+#include "Controller.ConfiguracaoUnica.h"
+
+#include "DBComponents.h"
+#include "vtConexaoLocal.h"
+#include "vtPoolQuery.h"
+
+#include <optional>
+
+namespace {
+
+thread_local int tEscopos = 0;
+thread_local std::optional<TValoresConfiguracao> tValores;
+
+// Each table's first row as the database returns it; a side without rows
+// comes back as NULLs, both without rows as no row at all.
+const char* const kSql =
+    "select c.*, c2.* from (select true as tem_configuracao, sequenciaunificada, zerarsequenciadiaria, "
+    "utilizarbaixaestoquerestaurante, utilizabaixaautomaticacomposicao from configuracao limit 1) c "
+    "full join (select true as tem_configuracao2, identificacaoacrescimo, rest_quebrarlinhaobsitens "
+    "from configuracao2 limit 1) c2 on true";
+
+TValoresConfiguracao Le()
+{
+    const auto r = vt::TvtPoolQuery::Alugar(&vt::TConexaoLocal::Atual(), QString::fromLatin1(kSql), false);
+    auto& q = *r;
+    q.Open();
+    TValoresConfiguracao v;
+    if (q.IsEmpty())
+        return v;
+    auto campo = [&q](const char* nome) -> plat::TDBField& { return q.FieldByName(QLatin1String(nome)); };
+    v.TemConfiguracao = campo("tem_configuracao").AsBoolean();
+    v.TemConfiguracao2 = campo("tem_configuracao2").AsBoolean();
+    v.SequenciaUnificada = campo("sequenciaunificada").AsBoolean();
+    v.ZerarSequenciaDiaria = campo("zerarsequenciadiaria").AsBoolean();
+    v.BaixaEstoqueRestaurante = campo("utilizarbaixaestoquerestaurante").AsBoolean();
+    v.BaixaComposicao = campo("utilizabaixaautomaticacomposicao").AsBoolean();
+    v.IdentificacaoAcrescimo = campo("identificacaoacrescimo").AsString();
+    v.Rest_QuebrarLinhaObsItens = campo("rest_quebrarlinhaobsitens").AsBoolean();
+    return v;
+}
+
+} // namespace
+
+TConfiguracaoUnica::TConfiguracaoUnica()
+{
+    if (tEscopos++ == 0)
+        tValores.reset();
+}
+
+TConfiguracaoUnica::~TConfiguracaoUnica()
+{
+    if (--tEscopos == 0)
+        tValores.reset();
+}
+
+namespace configuracaounica {
+
+const TValoresConfiguracao* Valores()
+{
+    if (tEscopos == 0)
+        return nullptr;
+    if (!tValores)
+        tValores = Le();
+    return &*tValores;
+}
+
+void Esquecer()
+{
+    tValores.reset();
+}
+
+} // namespace configuracaounica

@@ -1,0 +1,39 @@
+#pragma once
+// While a TConfiguracaoUnica lives on the calling thread, the settings that the
+// writing of one order asks for again and again (TValoresConfiguracao) are read
+// once, in one statement, the first time one of them is wanted; their
+// controllers' getters answer from that read. Nested scopes share the outer
+// one's values. A failed read keeps nothing; a setting written through its
+// controller makes the next ask read again.
+
+#include <QString>
+
+class TConfiguracaoUnica {
+public:
+    TConfiguracaoUnica();
+    ~TConfiguracaoUnica();
+    TConfiguracaoUnica(const TConfiguracaoUnica&) = delete;
+    TConfiguracaoUnica& operator=(const TConfiguracaoUnica&) = delete;
+};
+
+struct TValoresConfiguracao {
+    bool TemConfiguracao = false;   // configuracao has a row
+    bool TemConfiguracao2 = false;  // configuracao2 has a row
+    // configuracao
+    bool SequenciaUnificada = false;
+    bool ZerarSequenciaDiaria = false;
+    bool BaixaEstoqueRestaurante = false;  // utilizarbaixaestoquerestaurante
+    bool BaixaComposicao = false;          // utilizabaixaautomaticacomposicao
+    // configuracao2
+    QString IdentificacaoAcrescimo;
+    bool Rest_QuebrarLinhaObsItens = false;
+};
+
+namespace configuracaounica {
+
+// The open scope's values, read now if they were not; nullptr without a scope.
+const TValoresConfiguracao* Valores();
+// The values read are stale: the next ask reads again.
+void Esquecer();
+
+} // namespace configuracaounica
