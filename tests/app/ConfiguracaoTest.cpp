@@ -1,6 +1,9 @@
 // The shop's settings table through its controller, on the suite's local database
 // registered as the thread's connection.
 #include "Controller.Configuracao.h"
+#include "Controller.Configuracao2.h"
+#include "Controller.ConfiguracaoUnica.h"
+#include "SqlTrace.h"
 #include "ConexaoLocalSuite.h"
 #include "vtException.h"
 
@@ -91,6 +94,92 @@ TEST_F(Configuracao, LogoTextGivesThePicturesBytesBack)
     const QString logo = C::GetLogoDataString();
     EXPECT_EQ(logo.size(), bytes.size());
     EXPECT_EQ(logo.toLatin1(), bytes);
+}
+
+// Every setting the single read covers, as text; a raise shows as its message.
+QString Lidos()
+{
+    auto texto = [](auto ler) {
+        try {
+            return QVariant(ler()).toString();
+        } catch (const vt::Exception& e) {
+            return e.message();
+        }
+    };
+    using C2 = TController_Configuracao2;
+    return QStringList{texto([] { return C::SequenciaUnificada(); }), texto([] { return C::ZerarSequenciaDiaria(); }),
+                       texto([] { return C::BaixaEstoqueRestaurante(); }), texto([] { return C::BaixaComposicao(); }),
+                       texto([] {
+                           const auto b = C::BaixaEstoqueRestauranteEComposicao();
+                           return QStringLiteral("%1/%2").arg(b.Baixa).arg(b.Composicao);
+                       }),
+                       texto([] { return C2::IdentificacaoAcrescimo(); }),
+                       texto([] { return C2::Rest_QuebrarLinhaObsItens(); })}
+        .join(u' ');
+}
+
+TEST_F(Configuracao, TheSingleReadAnswersAsTheGettersDoInOneStatement)
+{
+    struct Caso {
+        const char* nome;
+        const char* configuracao;   // the row inserted, or empty for none
+        const char* configuracao2;
+    };
+    const Caso casos[] = {
+        {"both rows", "(1, true, false, true, true)", "(1, '+', true)"},
+        {"nulls", "(1, null, null, null, null)", "(1, null, null)"},
+        {"no settings row", "", "(1, 'ADIC:', false)"},
+        {"no second row", "(1, false, true, false, true)", ""},
+        {"no rows at all", "", ""},
+    };
+    for (const Caso& c : casos) {
+        Local("delete from configuracao; delete from configuracao2");
+        if (*c.configuracao)
+            Local(QStringLiteral("insert into configuracao (codconfiguracao, sequenciaunificada, zerarsequenciadiaria, "
+                                 "utilizarbaixaestoquerestaurante, utilizabaixaautomaticacomposicao) values ") +
+                  c.configuracao);
+        if (*c.configuracao2)
+            Local(QStringLiteral("insert into configuracao2 (codconfiguracao, identificacaoacrescimo, "
+                                 "rest_quebrarlinhaobsitens) values ") +
+                  c.configuracao2);
+        const QString semEscopo = Lidos();
+        const TConfiguracaoUnica escopo;
+        vt::SqlTrace::Recorder rec(false);
+        EXPECT_EQ(Lidos(), semEscopo) << c.nome;
+        EXPECT_EQ(Lidos(), semEscopo) << c.nome;
+        EXPECT_EQ(rec.Entries().size(), 1) << c.nome;
+    }
+}
+
+TEST_F(Configuracao, TheSingleReadIsSharedByNestedScopesAndForgottenOnAWrite)
+{
+    Local("insert into configuracao (codconfiguracao, zerarsequenciadiaria) values (1, true)");
+    Local("insert into configuracao2 (codconfiguracao, identificacaoacrescimo) values (1, '+')");
+    vt::SqlTrace::Recorder rec(false);
+    {
+        const TConfiguracaoUnica escopo;
+        EXPECT_TRUE(C::ZerarSequenciaDiaria());
+        {
+            const TConfiguracaoUnica dentro;
+            EXPECT_TRUE(C::ZerarSequenciaDiaria());
+        }
+        EXPECT_TRUE(C::ZerarSequenciaDiaria());
+        EXPECT_EQ(rec.Entries().size(), 1);
+        // A write through the controllers is seen at once.
+        C::setZerarSequenciaDiaria(false);
+        EXPECT_FALSE(C::ZerarSequenciaDiaria());
+        // One written behind the controllers' back is not, while the scope lives.
+        Local("update configuracao2 set identificacaoacrescimo = 'ADIC:'");
+        EXPECT_EQ(TController_Configuracao2::IdentificacaoAcrescimo(), "+");
+    }
+    EXPECT_EQ(TController_Configuracao2::IdentificacaoAcrescimo(), "ADIC:");
+
+    // A read that fails keeps nothing: the next ask reads again.
+    const TConfiguracaoUnica escopo;
+    Local("begin; alter table configuracao2 rename to configuracao2_fora");
+    EXPECT_THROW(C::ZerarSequenciaDiaria(), std::exception);
+    Local("rollback");
+    EXPECT_FALSE(C::ZerarSequenciaDiaria());
 }
 
 } // namespace

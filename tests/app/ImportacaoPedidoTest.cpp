@@ -4,6 +4,7 @@
 #include "Controller.EntregaIntegracao.h"
 #include "RestauranteFixture.h"
 #include "uDMImportarPeriodo.h"
+#include "SqlTrace.h"
 #include "uImportacaoTarune.h"
 #include "uPedidoPlataforma.h"
 #include "vtConexaoLocal.h"
@@ -202,9 +203,21 @@ TEST_F(ImportacaoPedidoTest, OrderBecomesOneDeliveryAndIsFlaggedAfterCommit)
     p.Desconto = 2;
     InserirPedido(p);
 
-    const auto r = Importar(10);
+    const TAmbienteImportacao ambiente = Ambiente();
+    const TPedidoPlataforma pedido = LerPedido(PlatformConn, 10);
+    vt::SqlTrace::Recorder rec(false);
+    const auto r = TImportacaoTarune::ImportarPedido(ambiente, pedido);
     ASSERT_EQ(r.Situacao, TS::siImportado) << r.Mensagem.toStdString();
     EXPECT_TRUE(r.Mensagem.isEmpty()) << r.Mensagem.toStdString();
+    // One transaction: the items and their stock join it instead of opening
+    // savepoints, and the settings are read once for the whole order.
+    qsizetype savepoints = 0, ajustes = 0;
+    for (const QString& s : rec.Statements()) {
+        savepoints += s.startsWith(QStringLiteral("SAVEPOINT"));
+        ajustes += s.contains(QStringLiteral("from configuracao"), Qt::CaseInsensitive);
+    }
+    EXPECT_EQ(savepoints, 0);
+    EXPECT_EQ(ajustes, 1);
     EXPECT_GT(r.CodEntrega, 0);
     EXPECT_TRUE(Enviado(10));
     EXPECT_EQ(Linhas(QStringLiteral("select e.codigopedidotarunedelivery, e.status, e.etapa, e.tipo, e.observacoes, "

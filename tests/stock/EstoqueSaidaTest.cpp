@@ -185,6 +185,30 @@ TEST_F(EstoqueSaida, WithoutRestaurantLoweringNothingIsWritten)
     EXPECT_TRUE(Saida.VerificarQuantidade(TM::tmEntrega, 1, 1000));
 }
 
+// One item's lowering decides on the product as the item's own read found it,
+// with no read of its own; a delivery lowered again as a list reads each item's
+// product afresh, so a product that appears twice is decided on its new balance.
+TEST_F(EstoqueSaida, EachItemDecidesOnItsProductsBalanceAsItStands)
+{
+    const int a = Item(7, "6"), b = Item(7, "6");
+    {
+        vt::SqlTrace::Recorder rec(false);
+        Saida.BaixaItem(TM::tmEntrega, a);
+        for (const QString& s : rec.Statements())
+            EXPECT_FALSE(s.contains("FROM produto p", Qt::CaseInsensitive)) << s.toStdString();
+    }
+    EXPECT_EQ(Flags(a), "t - 0.000 - f");
+    Saida.BaixaItem(TM::tmEntrega, b);  // 4 left of its own: made from the recipe
+    EXPECT_EQ(Flags(b), "t P 0.000 - f");
+    EXPECT_EQ(Saldos(), Com(Saldos(), {"7=4.0000", "22=94.0000"}));
+
+    Saida.VoltaOperacao(TM::tmEntrega, 1, false);
+    EXPECT_EQ(Saldos(), Com(Saldos(), {"7=10.0000", "22=100.0000"}));
+    Saida.BaixaOperacaoQueJaVoltouEstoque(TM::tmEntrega, 1, false);
+    EXPECT_EQ(Saldos(), Com(Saldos(), {"7=4.0000", "22=94.0000"}));
+    EXPECT_EQ(Producoes("status = 'Produzido'"), 1);
+}
+
 TEST_F(EstoqueSaida, ReturningTheDeliveryTakesAddOnAndCancelledRows)
 {
     const int principal = Item(1, "1");
