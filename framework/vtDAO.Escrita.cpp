@@ -158,6 +158,21 @@ void TvtDAOBase::Inserir(TvtEntidade& aValue)
         FRtti.DataSetToEntity(*q, aValue);
 }
 
+void TvtDAOBase::InserirChave(TvtEntidade& aValue)
+{
+    if (FMysql)
+        throw Exception(QStringLiteral("Função não suportada para Mysql"));
+    QList<QVariant> valores;
+    QString sql;
+    FRtti.InsertNovoPg(aValue, sql, valores, true);
+    auto q = TvtPoolQuery::Alugar(Conn(), sql, FQuery->ConexaoEfemera());
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        q->ParamByName(QStringLiteral("p_%1").arg(i)).Value = valores[i];
+    q->Open();
+    if (!q->IsEmpty() && !q->Fields().empty())
+        FRtti.SetPKPg(aValue, q->Fields()[0]->Value().toLongLong());
+}
+
 // ---------------------------------------------------------------- batch insert
 
 void TvtDAOBase::Insert(bool IgnoreAutoInc, TEntityList& Lista, int32_t Empresa_Id)

@@ -109,6 +109,9 @@ public:
     // write for it, and fills the entity from the stored row with its key and joined
     // columns. A row already stored under its key is an error.
     virtual void Inserir(T& aValue) = 0;
+    // The same row in one statement, for a caller that keeps nothing of it but
+    // its key: only the generated integer key is set in the entity.
+    virtual void InserirChave(T& aValue) = 0;
 
     // --- column choices: each replaces the statement and forgets criteria given before
     virtual ivtDAO& Campos(const QStringList& aCampos) = 0;

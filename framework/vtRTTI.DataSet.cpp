@@ -290,7 +290,8 @@ void TvtRTTIBase::EntityToDataSet(plat::TDBQuery& aDataSet, const TvtEntidade& a
     }
 }
 
-void TvtRTTIBase::InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<QVariant>& AValores) const
+void TvtRTTIBase::InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<QVariant>& AValores,
+                               bool ASoChave) const
 {
     Confere(aEntity);
     QString tabela, colunaGerada;
@@ -309,9 +310,9 @@ void TvtRTTIBase::InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<
         indices = lista.join(u',');
         TCacheMetaRTTI::Guardar(chaveIndices, indices);
     }
-    const QString chaveSql = ChaveMeta(operacao);
+    const QString chaveSql = ChaveMeta(operacao + (ASoChave ? QStringLiteral("|chave") : QString()));
     if (!TCacheMetaRTTI::Obter(chaveSql, aSQL)) {
-        MontaInsertNovoPg(colunaGerada, aSQL);
+        MontaInsertNovoPg(colunaGerada, ASoChave, aSQL);
         TCacheMetaRTTI::Guardar(chaveSql, aSQL);
     }
     AValores.clear();
@@ -328,7 +329,7 @@ bool TvtRTTIBase::ColunaDoInsertNovoPg(const PropInfo& p) const
     return PodeInserir(p, false, true) && NomeCampoOrAlias(p, true) == NomeCampo(p, true, false);
 }
 
-void TvtRTTIBase::MontaInsertNovoPg(const QString& colunaGerada, QString& aSQL) const
+void TvtRTTIBase::MontaInsertNovoPg(const QString& colunaGerada, bool ASoChave, QString& aSQL) const
 {
     QString tabela;
     TableName(tabela, false);
@@ -348,7 +349,14 @@ void TvtRTTIBase::MontaInsertNovoPg(const QString& colunaGerada, QString& aSQL) 
         valores << QStringLiteral(":p_%1").arg(parametros++);
     }
     aSQL = QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
-           QStringLiteral(") VALUES (") + valores.join(QStringLiteral(", ")) + QStringLiteral(") RETURNING *");
+           QStringLiteral(") VALUES (") + valores.join(QStringLiteral(", ")) + QStringLiteral(")");
+    if (ASoChave) {
+        // Only the key comes back: the caller keeps nothing else of the row.
+        if (const PropInfo* chave = ChaveInteiraPg(FType))
+            aSQL += QStringLiteral(" RETURNING ") + FieldNamePg(*chave);
+        return;
+    }
+    aSQL += QStringLiteral(" RETURNING *");
 
     // Joined columns come in the same statement, read from the new row under the
     // table's own name or alias, as the upsert's read back gives them.

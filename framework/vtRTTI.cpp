@@ -760,8 +760,6 @@ void TvtRTTIBase::SetAutoIncMY(int64_t idItem, TvtEntidade& aEntity) const
             p.setValue(aEntity, idItem);
 }
 
-namespace {
-
 const PropInfo* ChaveInteiraPg(const ClassInfo& tipo)
 {
     for (const PropInfo& p : tipo.properties())
@@ -769,8 +767,6 @@ const PropInfo* ChaveInteiraPg(const ClassInfo& tipo)
             return &p;
     return nullptr;
 }
-
-} // namespace
 
 bool TvtRTTIBase::PKPgParaGerar(const TvtEntidade& aEntity, QString& aTabela, QString& aColuna) const
 {

@@ -46,6 +46,9 @@ struct TvtParPropCampo {
     bool Pfx = false; // PfxPg on PostgreSQL, PfxMy on MySQL
 };
 
+// The integer primary key of the PostgreSQL side; nullptr when there is none.
+const PropInfo* ChaveInteiraPg(const ClassInfo& tipo);
+
 class TvtRTTIBase {
 public:
     TvtRTTIBase(const ClassInfo& type, bool pg);
@@ -121,8 +124,10 @@ public:
     // PostgreSQL: one statement inserting the row the upsert writes for a new entity
     // (the same columns and values, the generated key drawn from its sequence in the
     // statement) and answering the stored row with its joined columns.
-    // Parameters :p_0, :p_1 ... take AValores in order.
-    void InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<QVariant>& AValores) const;
+    // Parameters :p_0, :p_1 ... take AValores in order. With ASoChave the statement
+    // answers only the integer key.
+    void InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<QVariant>& AValores,
+                      bool ASoChave = false) const;
     // PostgreSQL: the key columns of the current row (empresa_id aside) back into the entity.
     void SetPKPgNaEntidade(plat::TDBQuery& aDataSet, TvtEntidade& aEntity) const;
     // Every value property; between different classes, those of equal name and kind.
@@ -165,7 +170,7 @@ private:
     const TvtRTTIBase& AddWhere(const TCamposValor& aCampos, TTipoAddWhere aTipo, QString& aWhere) const;
 
     bool ColunaDoInsertNovoPg(const PropInfo& p) const;
-    void MontaInsertNovoPg(const QString& colunaGerada, QString& aSQL) const;
+    void MontaInsertNovoPg(const QString& colunaGerada, bool ASoChave, QString& aSQL) const;
 
     // Raises for an entity of another class: its values would be read through the wrong
     // description.

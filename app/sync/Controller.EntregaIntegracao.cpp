@@ -33,13 +33,14 @@ std::shared_ptr<vt::ivtDAO<TPagamentoParcial>> TController_EntregaIntegracao::Ge
 
 int32_t TController_EntregaIntegracao::InserirEntrega(TEntrega& AEntrega)
 {
-    GetDaoEntrega()->Inserir(AEntrega);
+    // The order keeps only the new key of its header.
+    GetDaoEntrega()->InserirChave(AEntrega);
     return AEntrega.Codentrega;
 }
 
 void TController_EntregaIntegracao::InserirPagamento(TPagamentoParcial& APagamento)
 {
-    GetDaoPagamento()->Inserir(APagamento);
+    GetDaoPagamento()->InserirChave(APagamento);
 }
 
 void TController_EntregaIntegracao::FecharEntrega(int32_t ACodEntrega)

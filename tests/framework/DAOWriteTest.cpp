@@ -353,6 +353,14 @@ TEST_P(DAOInsercaoNova, StoresTheRowTheUpsertStores)
         // The entity holds the stored row, as after the upsert's read back.
         EXPECT_EQ(inserido.Texto, salvo.Texto);
         EXPECT_EQ(inserido.Valor, salvo.Valor);
+
+        // The same row when only the key comes back; the entity keeps its values.
+        rttitest::TTodosTeste soChave = caso;
+        soChave.Codigo = 200 + codigo;
+        dao->InserirChave(soChave);
+        EXPECT_EQ(soChave.Codigo, 200 + codigo);
+        EXPECT_EQ(Linha("todos", "codigo", soChave.Codigo), esperado) << "case " << codigo;
+        EXPECT_EQ(soChave.Texto, caso.Texto);
     }
 }
 
@@ -372,10 +380,23 @@ TEST_P(DAOInsercaoNova, DrawsTheKeyFromTheSequenceInOneStatementAndRefusesAStore
     EXPECT_EQ(Linha("opcoesitens", "codopcoesitens", inserido->Codopcoesitens),
               Linha("opcoesitens", "codopcoesitens", salvo->Codopcoesitens));
 
+    // Only the key back: drawn the same way, the entity's text left as given.
+    auto soChave = Opcao(0);
+    soChave->Descricao = QString(150, 'b');
+    rec.Clear();
+    dao->InserirChave(*soChave);
+    ASSERT_EQ(rec.Statements().size(), 1) << Vistos(rec);
+    EXPECT_TRUE(rec.Statements()[0].endsWith(" RETURNING codopcoesitens")) << Vistos(rec);
+    EXPECT_EQ(soChave->Codopcoesitens, salvo->Codopcoesitens + 2);
+    EXPECT_EQ(soChave->Descricao, QString(150, 'b'));
+    EXPECT_EQ(Linha("opcoesitens", "codopcoesitens", soChave->Codopcoesitens),
+              Linha("opcoesitens", "codopcoesitens", salvo->Codopcoesitens));
+
     // Not an upsert: a row already stored under the key stays as it is.
     auto repetido = Opcao(inserido->Codopcoesitens);
     repetido->Descricao = "outra";
     EXPECT_ANY_THROW(dao->Inserir(*repetido));
+    EXPECT_ANY_THROW(dao->InserirChave(*repetido));
     EXPECT_EQ(Le(inserido->Codopcoesitens)->Descricao, QString(100, 'b'));
 }
 
