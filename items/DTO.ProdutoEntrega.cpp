@@ -7,27 +7,6 @@ namespace {
 
 const QString FimDeLinha = QStringLiteral("\r\n");
 
-// The two settings of the note, kept while a TConfigObsAcrescimoUnica lives.
-struct TConfigObs {
-    QString Rotulo;
-    bool MultiLinha = false;
-    bool Lida = false;
-};
-thread_local int GEscoposConfigObs = 0;
-thread_local TConfigObs GConfigObs;
-
-TConfigObs LeConfigObs()
-{
-    if (GEscoposConfigObs > 0 && GConfigObs.Lida)
-        return GConfigObs;
-    TConfigObs c;
-    c.Rotulo = TController_Configuracao2::IdentificacaoAcrescimo();
-    c.MultiLinha = TController_Configuracao2::Rest_QuebrarLinhaObsItens();
-    c.Lida = true;
-    if (GEscoposConfigObs > 0)
-        GConfigObs = c;
-    return c;
-}
 const QString Recuo = QStringLiteral("        ");
 
 // Control characters count as blanks too, as the shop's other programs trim.
@@ -94,9 +73,8 @@ void Acrescimos(QString& obs, const vt::TObjectList<TAcrescimo>& acrescimos, con
 
 QString TProdutoEntrega::GetObsComAcrescimo() const
 {
-    const TConfigObs config = LeConfigObs();
-    QString rotulo = config.Rotulo;
-    const bool multiLinha = config.MultiLinha;
+    QString rotulo = TController_Configuracao2::IdentificacaoAcrescimo();
+    const bool multiLinha = TController_Configuracao2::Rest_QuebrarLinhaObsItens();
     if (Apara(rotulo).isEmpty())
         rotulo = QStringLiteral("ACRESC:");
 
@@ -108,19 +86,6 @@ QString TProdutoEntrega::GetObsComAcrescimo() const
     if (Acrescimos.Count() > 0)
         ::Acrescimos(obs, Acrescimos, rotulo, multiLinha);
     return obs;
-}
-
-TConfigObsAcrescimoUnica::TConfigObsAcrescimoUnica()
-{
-    // Nested scopes share the outer one's values.
-    if (GEscoposConfigObs++ == 0)
-        GConfigObs = TConfigObs();
-}
-
-TConfigObsAcrescimoUnica::~TConfigObsAcrescimoUnica()
-{
-    if (--GEscoposConfigObs == 0)
-        GConfigObs = TConfigObs();
 }
 
 const vt::ClassInfo& TProdutoEntrega::StaticClassInfo()

@@ -64,18 +64,8 @@ public:
 
     // The note with the options and the add-ons folded in, one line each ended by
     // CRLF, as the settings' label and layout ask; empty for a blank note and no
-    // options or add-ons. Reads both settings at every call; an empty configuracao2
-    // raises.
+    // options or add-ons. Reads both settings at every call, once for a run of items
+    // while a TConfiguracaoUnica lives (Controller.ConfiguracaoUnica.h); an empty
+    // configuracao2 raises.
     QString GetObsComAcrescimo() const;
-};
-
-// While one lives on the calling thread, GetObsComAcrescimo reads its two
-// settings once and reuses them: for a run of items saved in one unit of work.
-// A read that fails is not kept, so the next item reads again.
-class TConfigObsAcrescimoUnica {
-public:
-    TConfigObsAcrescimoUnica();
-    ~TConfigObsAcrescimoUnica();
-    TConfigObsAcrescimoUnica(const TConfigObsAcrescimoUnica&) = delete;
-    TConfigObsAcrescimoUnica& operator=(const TConfigObsAcrescimoUnica&) = delete;
 };

@@ -4,7 +4,6 @@
 
 #include "DBComponents.h"
 #include "vtConexaoLocal.h"
-#include "vtObjectList.h"
 
 using vt::TCVWhere;
 
@@ -58,7 +57,7 @@ EP_PRIMEIRA(bool, VenderReceitaProduto, "venderreceitaproduto", VenderReceitaPro
     {                                                                                          \
         if (const TValoresConfiguracao* v = configuracaounica::Valores()) {                    \
             if (!v->TemConfiguracao)                                                           \
-                vt::RaiseArgumentOutOfRange();                                                 \
+                configuracaounica::SemLinha();                                                 \
             return v->Valor;                                                                   \
         }                                                                                      \
         return PrimeiraLinha(QStringLiteral(coluna), &TConfiguracao::Campo);                   \
@@ -76,7 +75,7 @@ TBaixaEstoqueRestaurante TController_Configuracao::BaixaEstoqueRestauranteECompo
 {
     if (const TValoresConfiguracao* v = configuracaounica::Valores()) {
         if (!v->TemConfiguracao)
-            vt::RaiseArgumentOutOfRange();
+            configuracaounica::SemLinha();
         return {v->BaixaEstoqueRestaurante, v->BaixaComposicao};
     }
     auto dao = GetDao();

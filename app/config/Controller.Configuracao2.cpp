@@ -3,7 +3,6 @@
 #include "Controller.LinhaUnica.h"
 
 #include "vtConexaoLocal.h"
-#include "vtObjectList.h"
 #include "vtDateTime.h"
 #include "vtRTTI.h"
 
@@ -113,7 +112,7 @@ QString TController_Configuracao2::IdentificacaoAcrescimo()
 {
     if (const TValoresConfiguracao* v = configuracaounica::Valores()) {
         if (!v->TemConfiguracao2)
-            vt::RaiseArgumentOutOfRange();
+            configuracaounica::SemLinha();
         return v->IdentificacaoAcrescimo;
     }
     return PrimeiraLinha(QStringLiteral("identificacaoacrescimo"), &TConfiguracao2::IdentificacaoAcrescimo);

@@ -2,6 +2,7 @@
 
 #include "DBComponents.h"
 #include "vtConexaoLocal.h"
+#include "vtObjectList.h"
 #include "vtPoolQuery.h"
 
 #include <optional>
@@ -67,6 +68,12 @@ const TValoresConfiguracao* Valores()
 void Esquecer()
 {
     tValores.reset();
+}
+
+void SemLinha()
+{
+    Esquecer();
+    vt::RaiseArgumentOutOfRange();
 }
 
 } // namespace configuracaounica

@@ -3,8 +3,9 @@
 // writing of one order asks for again and again (TValoresConfiguracao) are read
 // once, in one statement, the first time one of them is wanted; their
 // controllers' getters answer from that read. Nested scopes share the outer
-// one's values. A failed read keeps nothing; a setting written through its
-// controller makes the next ask read again.
+// one's values. A failed read keeps nothing, nor does one that a getter answers
+// with a raise (its table has no row); a setting written through its controller
+// makes the next ask read again.
 
 #include <QString>
 
@@ -35,5 +36,8 @@ namespace configuracaounica {
 const TValoresConfiguracao* Valores();
 // The values read are stale: the next ask reads again.
 void Esquecer();
+// A getter's table has no row: raises "Argument out of range" as the getters do
+// without a scope, and keeps nothing, as for a failed read.
+[[noreturn]] void SemLinha();
 
 } // namespace configuracaounica

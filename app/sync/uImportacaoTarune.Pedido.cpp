@@ -331,8 +331,6 @@ void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEn
                                 "in (select ID_TABELA from ws_pedidos_itens where ID_WS_PEDIDOS = :pedido_id) order by "
                                 "pedidos_itens_id, id"));
     auto &itens = *rItens, &adicionais = *rAdicionais;
-    // The note settings, read once for the order's items.
-    const TConfigObsAcrescimoUnica configObs;
 
     QHash<int32_t, QStringList> adicionaisDoItem;
     adicionais.ParamByName(QStringLiteral("pedido_id")) = APedidoId;

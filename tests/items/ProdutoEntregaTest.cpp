@@ -2,6 +2,7 @@
 // and add-ons in both layouts, the joined read, and the stock adapter's reads and
 // write-back.
 #include "ConexaoLocalSuite.h"
+#include "Controller.ConfiguracaoUnica.h"
 #include "Controller.ProdutoEntrega.h"
 #include "SqlTrace.h"
 #include "vtException.h"
@@ -120,8 +121,8 @@ TEST_F(ProdutoEntrega, AnEmptySecondSettingsTableRaises)
     EXPECT_THROW(item.GetObsComAcrescimo(), vt::Exception);
 }
 
-// Inside the scope the settings are read once; a failed read is not kept, and
-// the values go with the scope.
+// Inside the settings scope the note's settings are read once; a read that
+// ends in a raise is not kept, and the values go with the scope.
 TEST_F(ProdutoEntrega, TheOneReadScopeReadsTheSettingsOnceAndKeepsNoFailure)
 {
     TProdutoEntrega item;
@@ -130,7 +131,7 @@ TEST_F(ProdutoEntrega, TheOneReadScopeReadsTheSettingsOnceAndKeepsNoFailure)
     bacon->Descricao = "Bacon";
     item.Acrescimos.Add(std::move(bacon));
     {
-        const TConfigObsAcrescimoUnica escopo;
+        const TConfiguracaoUnica escopo;
         EXPECT_THROW(item.GetObsComAcrescimo(), vt::Exception);
         Config2("ADIC:", false);
         vt::SqlTrace::Recorder rec(false);
@@ -139,8 +140,9 @@ TEST_F(ProdutoEntrega, TheOneReadScopeReadsTheSettingsOnceAndKeepsNoFailure)
         EXPECT_EQ(item.GetObsComAcrescimo(), "ADIC: 1 bacon\r\n");
         qsizetype leituras = 0;
         for (const auto& e : rec.Entries())
-            leituras += e.Sql.contains("FROM configuracao2", Qt::CaseInsensitive) && e.Sql.startsWith("SELECT");
-        EXPECT_EQ(leituras, 2);
+            leituras += e.Sql.startsWith("select", Qt::CaseInsensitive) &&
+                        e.Sql.contains("from configuracao2", Qt::CaseInsensitive);
+        EXPECT_EQ(leituras, 1);
     }
     EXPECT_EQ(item.GetObsComAcrescimo(), "EXTRA:\r\n        1 bacon\r\n");
 }
