@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kPedidos = 500;
 constexpr int kItens = 3;
-constexpr int kRodadas = 3;
+constexpr int kRodadas = 5;
 
 void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem)
 {

@@ -116,18 +116,32 @@ int32_t TvtEstoqueProducao::CriarProducaoEntrada(TTipoMovimentacao Tipo, TOperac
     return cab.Codproducao;
 }
 
-int32_t TvtEstoqueProducao::CriarProducaoSaida(TTipoMovimentacao Tipo, const TOperacaoSaida& Operacao)
+namespace {
+
+int32_t ProduzSaida(TTipoMovimentacao Tipo, const TOperacaoSaida& Operacao, const Receita& receita)
 {
-    const auto receita = ReceitaDe(Operacao.CodProduto);
     TProducao cab = Cabecalho(Operacao.CodProduto, Operacao.Quantidade, false);
     DocumentoDaSaida(cab, Tipo, Operacao.CodOperacao);
     cab.Sequenciaitem = Operacao.Sequencia;
 
     TUnidadeEstoque unidade;
     TController_Producao::Inserir(cab);
-    ProduzLinhas(cab.Codproducao, *receita, Operacao.Quantidade, &TController_SaldoProduto::DiminuiQtdLista);
+    ProduzLinhas(cab.Codproducao, receita, Operacao.Quantidade, &TController_SaldoProduto::DiminuiQtdLista);
     unidade.Commit();
     return cab.Codproducao;
+}
+
+} // namespace
+
+int32_t TvtEstoqueProducao::CriarProducaoSaida(TTipoMovimentacao Tipo, const TOperacaoSaida& Operacao)
+{
+    return ProduzSaida(Tipo, Operacao, *ReceitaDe(Operacao.CodProduto));
+}
+
+int32_t TvtEstoqueProducao::CriarProducaoSaidaSeHouverReceita(TTipoMovimentacao Tipo, const TOperacaoSaida& Operacao)
+{
+    const auto receita = TController_ProdutoOrigemFinal::GetReceitaComposto(Operacao.CodProduto);
+    return receita->Count() == 0 ? 0 : ProduzSaida(Tipo, Operacao, *receita);
 }
 
 void TvtEstoqueProducao::VoltaProducaoEntrada(int32_t CodProducao)

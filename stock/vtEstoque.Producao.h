@@ -18,6 +18,7 @@ public:
     int32_t CriarProducaoEntrada(TTipoMovimentacao Tipo, TOperacaoEntrada& Operacao) override;
     // A sale, table order, delivery or production order lowers the ingredients.
     int32_t CriarProducaoSaida(TTipoMovimentacao Tipo, const TOperacaoSaida& Operacao) override;
+    int32_t CriarProducaoSaidaSeHouverReceita(TTipoMovimentacao Tipo, const TOperacaoSaida& Operacao) override;
     // Lowers the ingredients again and deletes the lines, then the header.
     void VoltaProducaoEntrada(int32_t CodProducao) override;
     // Raises the ingredients again; the rows stay, the header as "Desfeito".

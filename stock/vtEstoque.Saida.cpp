@@ -157,15 +157,18 @@ void BaixaEstoqueItem(ivtEstoqueProducao& Producao, AjustesBaixa& ajustes, TM Ti
         case TTipoProduto::pGrade: BaixaProprio(Operacao, saldo->Codproduto); break;
         case TTipoProduto::pBaixar:
         case TTipoProduto::pAcrescimo: BaixaOrigem(Operacao, saldo->Codproduto); break;
-        case TTipoProduto::pComposto:
-            if (ajustes.Composicao() && Producao.PossuiReceita(Operacao.CodProduto)) {
+        case TTipoProduto::pComposto: {
+            // Without a recipe nothing is produced and the product itself goes out.
+            const int32_t producao = ajustes.Composicao() ? Producao.CriarProducaoSaidaSeHouverReceita(Tipo, Operacao) : 0;
+            if (producao > 0) {
                 Operacao.LimpaDadosEstoque();
                 Operacao.BaixouEstoque = true;
-                Operacao.CodProducao = Producao.CriarProducaoSaida(Tipo, Operacao);
+                Operacao.CodProducao = producao;
             } else {
                 BaixaProprio(Operacao, saldo->Codproduto);
             }
             break;
+        }
         }
     }
     SetDadosEstoque(Tipo, Operacao);

@@ -57,6 +57,9 @@ public:
     virtual int32_t CriarProducaoEntrada(TTipoMovimentacao Tipo, TOperacaoEntrada& Operacao) = 0;
     // The code of the new production; Operacao is only read.
     virtual int32_t CriarProducaoSaida(TTipoMovimentacao Tipo, const TOperacaoSaida& Operacao) = 0;
+    // CriarProducaoSaida when the product has a recipe; 0, with nothing written,
+    // when it has none: PossuiReceita and the production on one read of the recipe.
+    virtual int32_t CriarProducaoSaidaSeHouverReceita(TTipoMovimentacao Tipo, const TOperacaoSaida& Operacao) = 0;
     virtual void VoltaProducaoEntrada(int32_t CodProducao) = 0;
     virtual void VoltaProducaoSaida(int32_t CodProducao) = 0;
     // Whether the recipe's ingredients cover the quantity.

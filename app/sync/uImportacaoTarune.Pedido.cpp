@@ -68,16 +68,22 @@ bool ConexoesAtivas(const TAmbienteImportacao& A)
            vt::TConexaoLocal::Atual().Connected();
 }
 
-int32_t CidadeDoPedido(plat::TDBConnection& local, const QString& cidade, const QString& uf)
+int32_t CidadeDoPedido(const TAmbienteImportacao& A, const QString& cidade, const QString& uf)
 {
-    const auto r = Consulta(local, QStringLiteral("select codcidade, nomecidade, UF from( Select codcidade,nomecidade, UF "
+    const QString chave = cidade + u'|' + uf;
+    if (const auto it = A.Lote->Cidades.constFind(chave); it != A.Lote->Cidades.cend())
+        return *it;
+    const auto r = Consulta(A.Local, QStringLiteral("select codcidade, nomecidade, UF from( Select codcidade,nomecidade, UF "
                                                   "from cidade ) as sql where upper(remove_acento(nomecidade)) = "
                                                   "upper(remove_acento(:nomecidade)) and uf = :uf"));
     auto& q = *r;
     q.ParamByName(QStringLiteral("nomecidade")) = cidade;
     q.ParamByName(QStringLiteral("uf")) = uf;
     q.Open();
-    return q.IsEmpty() ? 0 : F(q, "codcidade").AsInteger();
+    const int32_t codcidade = q.IsEmpty() ? 0 : F(q, "codcidade").AsInteger();
+    if (codcidade > 0)
+        A.Lote->Cidades.insert(chave, codcidade);
+    return codcidade;
 }
 
 // An order imported before: siJaImportado with its delivery. Its flag is
@@ -251,7 +257,7 @@ int32_t TImportacaoTarune::ResolverCliente(const TAmbienteImportacao& A, const T
     const QString email = TextoDaColuna(P.Email, 40);
     const QString telefone = TelefoneDoCliente(P.Telefone, P.CodigoPedido);
     const QString razao = TextoDaColuna(nome, 65);
-    const int32_t codcidade = CidadeDoPedido(A.Local, P.Cidade, P.Uf);
+    const int32_t codcidade = CidadeDoPedido(A, P.Cidade, P.Uf);
 
     // Without a digit there is no number to find a customer by: a blank
     // telephone would match every customer stored without one.
@@ -380,20 +386,26 @@ void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEn
 void TImportacaoTarune::GravarPagamento(const TAmbienteImportacao& A, int32_t ACodEntrega,
                                         const TPedidoPlataforma& APedido, const QDateTime& ADataPedido, double ATroco)
 {
-    const auto rForma = Consulta(A.Local, QStringLiteral("select codformapagamento, descricao from formapagamento where "
-                                                         "codformapagamento =:codformapagamento"));
-    auto& forma = *rForma;
-    forma.ParamByName(QStringLiteral("codformapagamento")) = APedido.CodigoFormaPagamentoOrvalis;
-    forma.Open();
-    if (forma.IsEmpty())
-        throw plat::Exception(
-            QStringLiteral("Forma de pagamento \"%1\" sem vínculo com o Orvalis.").arg(APedido.FormaPagamento));
+    const int32_t codforma = APedido.CodigoFormaPagamentoOrvalis;
+    auto descricao = A.Lote->FormasPagamento.constFind(codforma);
+    if (descricao == A.Lote->FormasPagamento.cend()) {
+        const auto rForma = Consulta(A.Local, QStringLiteral("select codformapagamento, descricao from formapagamento "
+                                                             "where codformapagamento =:codformapagamento"));
+        auto& forma = *rForma;
+        forma.ParamByName(QStringLiteral("codformapagamento")) = codforma;
+        forma.Open();
+        if (forma.IsEmpty())
+            throw plat::Exception(
+                QStringLiteral("Forma de pagamento \"%1\" sem vínculo com o Orvalis.").arg(APedido.FormaPagamento));
+        descricao = A.Lote->FormasPagamento.insert(F(forma, "codformapagamento").AsInteger(),
+                                                   F(forma, "descricao").AsString());
+    }
 
     TPagamentoParcial pagamento;
     pagamento.Codentrega = ACodEntrega;
     pagamento.Codpedido = 0;
-    pagamento.Codformapagamento = F(forma, "codformapagamento").AsInteger();
-    pagamento.Descformapgto = F(forma, "descricao").AsString();
+    pagamento.Codformapagamento = descricao.key();
+    pagamento.Descformapgto = descricao.value();
     const bool dinheiro = APedido.FormaPagamento.toLower() == QLatin1String("dinheiro");
     pagamento.Valorpago = dinheiro && APedido.ValorTroco > 0 ? APedido.ValorTroco : APedido.Total;
     pagamento.Troco = ATroco;

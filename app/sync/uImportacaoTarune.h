@@ -7,6 +7,7 @@
 #include "Exception.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -132,6 +133,14 @@ struct TResultadoImportacaoTarune {
     QString Mensagem;
 };
 
+// Look-ups that nothing in a batch changes, kept while the batch's environment
+// lives, as the timer import keeps them for a pass. Only rows found are kept:
+// a city or payment form created meanwhile is found on its next order.
+struct TLeiturasDoLote {
+    QHash<QString, int32_t> Cidades;         // name, "|", state -> codcidade
+    QHash<int32_t, QString> FormasPagamento;  // codformapagamento -> descricao
+};
+
 // What the per-order import works with. The controllers' connection is the
 // calling thread's (vt::TConexaoLocal); the import's transaction lives there.
 struct TAmbienteImportacao {
@@ -139,6 +148,8 @@ struct TAmbienteImportacao {
     plat::TDBConnection& Nuvem;  // the platform
     TDMImportarPeriodo& DM;      // its statements run on the controllers' connection
     TConfigPedidos Config;       // the settings rows as the main data module holds them
+    // Shared by the copies of one environment.
+    std::shared_ptr<TLeiturasDoLote> Lote = std::make_shared<TLeiturasDoLote>();
 };
 
 // One item line of a platform order as the per-order import reads it.

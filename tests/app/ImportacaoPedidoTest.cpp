@@ -606,6 +606,36 @@ TEST_F(ImportacaoPedidoTest, CallersTransactionDecides)
     EXPECT_TRUE(Enviado(71));
 }
 
+// A batch shares one environment: the city and the payment form are read once
+// for all its orders, and only rows found are kept, so a form created during
+// the batch is found by its next order.
+TEST_F(ImportacaoPedidoTest, ABatchReadsTheCityAndThePaymentFormOnce)
+{
+    Platform("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Pix', 9)");
+    for (int id : {40, 41, 42}) {
+        PedidoPlataforma p;
+        p.Id = id;
+        if (id == 42)
+            p.Forma = QStringLiteral("Pix");
+        InserirPedido(p);
+    }
+    const TAmbienteImportacao ambiente = Ambiente();
+    auto importar = [&](int id) { return TImportacaoTarune::ImportarPedido(ambiente, LerPedido(PlatformConn, id)); };
+    vt::SqlTrace::Recorder rec(false);
+    EXPECT_EQ(importar(40).Situacao, TS::siImportado);
+    EXPECT_EQ(importar(41).Situacao, TS::siImportado);
+    EXPECT_EQ(importar(42).Situacao, TS::siErro);  // no local form 9 yet
+    Local("insert into formapagamento (codformapagamento, descricao) values (9, 'Pix')");
+    EXPECT_EQ(importar(42).Situacao, TS::siImportado);
+
+    EXPECT_EQ(rec.Statements().filter("from cidade", Qt::CaseInsensitive).size(), 1);
+    EXPECT_EQ(rec.Statements().filter("from formapagamento where", Qt::CaseInsensitive).size(), 3);
+    EXPECT_EQ(Linhas("select e.codigopedidotarunedelivery, c.codcidade, p.codformapagamento, p.descformapgto from "
+                     "entrega e join cliente c on c.codcliente = e.codcliente join pagamentoparcial p on "
+                     "p.codentrega = e.codentrega order by 1"),
+              (QList<QVariantList>{{40, 1, 2, "Cartão"}, {41, 1, 2, "Cartão"}, {42, 1, 9, "Pix"}}));
+}
+
 // --------------------------------------------------------------- the rules
 
 TEST_F(ImportacaoPedidoTest, Customers)

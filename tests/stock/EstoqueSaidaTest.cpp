@@ -198,7 +198,11 @@ TEST_F(EstoqueSaida, EachItemDecidesOnItsProductsBalanceAsItStands)
             EXPECT_FALSE(s.contains("FROM produto p", Qt::CaseInsensitive)) << s.toStdString();
     }
     EXPECT_EQ(Flags(a), "t - 0.000 - f");
-    Saida.BaixaItem(TM::tmEntrega, b);  // 4 left of its own: made from the recipe
+    {
+        vt::SqlTrace::Recorder rec(false);
+        Saida.BaixaItem(TM::tmEntrega, b);  // 4 left of its own: made from the recipe, read once
+        EXPECT_EQ(rec.Statements().filter("FROM produtoorigemfinal", Qt::CaseInsensitive).size(), 1);
+    }
     EXPECT_EQ(Flags(b), "t P 0.000 - f");
     EXPECT_EQ(Saldos(), Com(Saldos(), {"7=4.0000", "22=94.0000"}));
 
