@@ -23,7 +23,8 @@ public:
     // saved over. A row saved over keeps its stored stock flags; when a lowered row's
     // product or quantity changes, it is given back (flags cleared) before the save and
     // lowered afresh after it, so its stock always matches the row. One unit of work:
-    // a savepoint in the caller's transaction, which decides in the end. Prod holds the
+    // a savepoint in the caller's transaction, which decides in the end, or a step of
+    // an enclosing joining unit (an order's import, vtUnidadeConjunta.h). Prod holds the
     // row as its save read it back, before the lowering wrote the stock flags.
     // Failures reach the caller as raised, message and kind kept.
     static void SalvaProduto(TProdutoEntrega& Prod, int32_t Emitente_ID, bool App);
