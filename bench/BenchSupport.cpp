@@ -1,4 +1,6 @@
 #include "BenchSupport.h"
+
+#include <QStringList>
 #include "TestDatabases.h"
 #include "UDM1.h"
 #include "dbDMConexao.h"
@@ -101,6 +103,28 @@ void ImprimirRodadas(std::vector<double> razoes)
     for (double r : razoes)
         std::printf(" %.2f", r);
     std::printf("\n");
+}
+
+void SemearPlataforma(plat::TDBConnection& nuvem, int pedidos, int itens)
+{
+    nuvem.ExecSQL("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Cartão', 2)");
+    nuvem.ExecSQL("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
+                  "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refri', 2, 0), (103, 1, 'Lanche', 3, 0)");
+    QStringList linhasPedidos, linhasItens;
+    for (int i = 1; i <= pedidos; ++i) {
+        linhasPedidos << QStringLiteral("(%1, 1, 'P%1', '2026-12-14 12:00:00', 'Cartão', 0, 'true', 5, 30, 35, "
+                                        "'119%2', 10, 'São Paulo', 'SP', 'Sem cebola', 'Aberto', 0, '01310100', 0, "
+                                        "'Rua A', 'Cliente %1')")
+                             .arg(i)
+                             .arg(10000000 + i);
+        for (int k = 0; k < itens; ++k)
+            linhasItens << QStringLiteral("(%1, %2, 1, 10, 'Não', 'Item')").arg(i).arg(101 + k);
+    }
+    nuvem.ExecSQL("insert into ws_pedidos (id, user_id, codigo_pedido, data, forma_pagamento, valor_troco, "
+                  "opcao_delivery, valor_taxa, sub_total, total, telefone, unidade, cidade, uf, observacao, status, "
+                  "enviado, cep, desconto, rua, nome) values " + linhasPedidos.join(u','));
+    nuvem.ExecSQL("insert into ws_pedidos_itens (ID_WS_PEDIDOS, ID_PRODUTO, QTDE, VALOR, OBS, nome) values " +
+                  linhasItens.join(u','));
 }
 
 }

@@ -36,6 +36,11 @@ private:
     bool FPrograma = false;
 };
 
+// The platform account 1 of the import benchmarks: the payment form "Cartão"
+// linked to local form 2, items 101 to 103 linked to local products 1 to 3,
+// and `pedidos` open orders of `itens` items each (items 101, 102, ...).
+void SemearPlataforma(plat::TDBConnection& nuvem, int pedidos, int itens);
+
 // A baseline's statement: run, or the benchmark stops with the server's error.
 void Executar(QSqlQuery& q);
 QSqlQuery Preparada(const QSqlDatabase& db, const QString& sql);

@@ -43,23 +43,7 @@ void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem)
                   "(21, 'Carne', 'Normal', 1e6), (22, 'Queijo', 'Normal', 1e6)");
     local.ExecSQL("insert into produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) values (20, 3, 1), "
                   "(21, 3, 0.5), (22, 3, 0.25)");
-    nuvem.ExecSQL("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Cartão', 2)");
-    nuvem.ExecSQL("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
-                  "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refri', 2, 0), (103, 1, 'Lanche', 3, 0)");
-    QStringList pedidos, itens;
-    for (int i = 1; i <= kPedidos; ++i) {
-        pedidos << QStringLiteral("(%1, 1, 'P%1', '2026-12-14 12:00:00', 'Cartão', 0, 'true', 5, 30, 35, '119%2', 10, "
-                                  "'São Paulo', 'SP', 'Sem cebola', 'Aberto', 0, '01310100', 0, 'Rua A', 'Cliente %1')")
-                       .arg(i)
-                       .arg(10000000 + i);
-        for (int k = 0; k < kItens; ++k)
-            itens << QStringLiteral("(%1, %2, 1, 10, 'Não', 'Item')").arg(i).arg(101 + k);
-    }
-    nuvem.ExecSQL("insert into ws_pedidos (id, user_id, codigo_pedido, data, forma_pagamento, valor_troco, "
-                  "opcao_delivery, valor_taxa, sub_total, total, telefone, unidade, cidade, uf, observacao, status, "
-                  "enviado, cep, desconto, rua, nome) values " + pedidos.join(u','));
-    nuvem.ExecSQL("insert into ws_pedidos_itens (ID_WS_PEDIDOS, ID_PRODUTO, QTDE, VALOR, OBS, nome) values " +
-                  itens.join(u','));
+    bench::SemearPlataforma(nuvem, kPedidos, kItens);
 }
 
 // Outside the timing: no delivery, no customer, the balances as seeded.

@@ -37,23 +37,7 @@ void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem)
     Exec(local, "insert into cidade (nomecidade, uf) values ('São Paulo', 'SP')");
     Exec(local, "insert into formapagamento (codformapagamento, descricao) values (1, 'Dinheiro'), (2, 'Cartão')");
     Exec(local, "insert into produto (codproduto, descricao) values (1, 'Pizza'), (2, 'Refri'), (3, 'Lanche')");
-    Exec(nuvem, "insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Cartão', 2)");
-    Exec(nuvem, "insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
-                "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refri', 2, 0), (103, 1, 'Lanche', 3, 0)");
-    QStringList pedidos, itens;
-    for (int i = 1; i <= kPedidos; ++i) {
-        pedidos << QStringLiteral("(%1, 1, 'P%1', '2026-12-14 12:00:00', 'Cartão', 0, 'true', 5, 30, 35, '119%2', 10, "
-                                  "'São Paulo', 'SP', 'Sem cebola', 'Aberto', 0, '01310100', 0, 'Rua A', 'Cliente %1')")
-                       .arg(i)
-                       .arg(10000000 + i);
-        for (int k = 0; k < kItens; ++k)
-            itens << QStringLiteral("(%1, %2, 1, 10, 'Não', 'Item')").arg(i).arg(101 + k);
-    }
-    Exec(nuvem, "insert into ws_pedidos (id, user_id, codigo_pedido, data, forma_pagamento, valor_troco, "
-                "opcao_delivery, valor_taxa, sub_total, total, telefone, unidade, cidade, uf, observacao, status, "
-                "enviado, cep, desconto, rua, nome) values " + pedidos.join(u','));
-    Exec(nuvem, "insert into ws_pedidos_itens (ID_WS_PEDIDOS, ID_PRODUTO, QTDE, VALOR, OBS, nome) values " +
-                    itens.join(u','));
+    bench::SemearPlataforma(nuvem, kPedidos, kItens);
 }
 
 void Limpar(plat::TDBConnection& local, plat::TDBConnection& nuvem)

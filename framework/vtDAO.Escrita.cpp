@@ -145,32 +145,30 @@ void TvtDAOBase::InsertSemPkERetorno(const TvtEntidade& Item)
 
 void TvtDAOBase::Inserir(TvtEntidade& aValue)
 {
-    if (FMysql)
-        throw Exception(QStringLiteral("Função não suportada para Mysql"));
-    QList<QVariant> valores;
-    QString sql;
-    FRtti.InsertNovoPg(aValue, sql, valores);
-    auto q = TvtPoolQuery::Alugar(Conn(), sql, FQuery->ConexaoEfemera());
-    for (qsizetype i = 0; i < valores.size(); ++i)
-        q->ParamByName(QStringLiteral("p_%1").arg(i)).Value = valores[i];
-    q->Open();
+    const auto q = InsereNovo(aValue, false);
     if (!q->IsEmpty())
         FRtti.DataSetToEntity(*q, aValue);
 }
 
 void TvtDAOBase::InserirChave(TvtEntidade& aValue)
 {
+    const auto q = InsereNovo(aValue, true);
+    if (!q->IsEmpty() && !q->Fields().empty())
+        FRtti.SetPKPg(aValue, q->Fields()[0]->Value().toLongLong());
+}
+
+TvtPoolQuery::TAluguel TvtDAOBase::InsereNovo(const TvtEntidade& aValue, bool ASoChave)
+{
     if (FMysql)
         throw Exception(QStringLiteral("Função não suportada para Mysql"));
     QList<QVariant> valores;
     QString sql;
-    FRtti.InsertNovoPg(aValue, sql, valores, true);
+    FRtti.InsertNovoPg(aValue, sql, valores, ASoChave);
     auto q = TvtPoolQuery::Alugar(Conn(), sql, FQuery->ConexaoEfemera());
     for (qsizetype i = 0; i < valores.size(); ++i)
         q->ParamByName(QStringLiteral("p_%1").arg(i)).Value = valores[i];
     q->Open();
-    if (!q->IsEmpty() && !q->Fields().empty())
-        FRtti.SetPKPg(aValue, q->Fields()[0]->Value().toLongLong());
+    return q;
 }
 
 // ---------------------------------------------------------------- batch insert

@@ -5,6 +5,7 @@
 // back. TvtContadorDAO counts the objects alive in the process.
 
 #include "vtInterface.h"
+#include "vtPoolQuery.h"
 #include "vtQuery.h"
 #include "vtRTTI.h"
 #include "vtSQL.h"
@@ -111,6 +112,9 @@ public:
     static void AplicaParamsEm(plat::TDBQuery& AQuery, const TvtParams& AParams);
 
 private:
+    // The single-statement insert of a new entity (Inserir, InserirChave), run
+    // and opened; its row, or its key alone.
+    TvtPoolQuery::TAluguel InsereNovo(const TvtEntidade& aValue, bool ASoChave);
     void MontaSelect();
     void AcumulaWhere(const QString& aWhere);
     void LimpaFiltros();

@@ -55,11 +55,8 @@ EP_PRIMEIRA(bool, VenderReceitaProduto, "venderreceitaproduto", VenderReceitaPro
 #define EP_UNICA(Nome, coluna, Campo, Valor)                                                     \
     bool TController_Configuracao::Nome()                                                      \
     {                                                                                          \
-        if (const TValoresConfiguracao* v = configuracaounica::Valores()) {                    \
-            if (!v->TemConfiguracao)                                                           \
-                configuracaounica::SemLinha();                                                 \
+        if (const auto* v = configuracaounica::Valores(&TValoresConfiguracao::TemConfiguracao)) \
             return v->Valor;                                                                   \
-        }                                                                                      \
         return PrimeiraLinha(QStringLiteral(coluna), &TConfiguracao::Campo);                   \
     }
 
@@ -73,11 +70,8 @@ EP_UNICA(ZerarSequenciaDiaria, "zerarsequenciadiaria", ZerarSequenciaDiaria, Zer
 
 TBaixaEstoqueRestaurante TController_Configuracao::BaixaEstoqueRestauranteEComposicao()
 {
-    if (const TValoresConfiguracao* v = configuracaounica::Valores()) {
-        if (!v->TemConfiguracao)
-            configuracaounica::SemLinha();
+    if (const auto* v = configuracaounica::Valores(&TValoresConfiguracao::TemConfiguracao))
         return {v->BaixaEstoqueRestaurante, v->BaixaComposicao};
-    }
     auto dao = GetDao();
     dao->Campos({QStringLiteral("utilizarbaixaestoquerestaurante"), QStringLiteral("utilizabaixaautomaticacomposicao")})
         .Find(1);

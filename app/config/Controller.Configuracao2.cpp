@@ -110,11 +110,8 @@ EP_COPIA(bool, cashback_pedido, "cashback_pedido", Cashback_Pedido)
 // (Controller.ConfiguracaoUnica.h).
 QString TController_Configuracao2::IdentificacaoAcrescimo()
 {
-    if (const TValoresConfiguracao* v = configuracaounica::Valores()) {
-        if (!v->TemConfiguracao2)
-            configuracaounica::SemLinha();
+    if (const auto* v = configuracaounica::Valores(&TValoresConfiguracao::TemConfiguracao2))
         return v->IdentificacaoAcrescimo;
-    }
     return PrimeiraLinha(QStringLiteral("identificacaoacrescimo"), &TConfiguracao2::IdentificacaoAcrescimo);
 }
 

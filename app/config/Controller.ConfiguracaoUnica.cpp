@@ -70,10 +70,14 @@ void Esquecer()
     tValores.reset();
 }
 
-void SemLinha()
+const TValoresConfiguracao* Valores(bool TValoresConfiguracao::*temLinha)
 {
-    Esquecer();
-    vt::RaiseArgumentOutOfRange();
+    const TValoresConfiguracao* v = Valores();
+    if (v && !(v->*temLinha)) {
+        Esquecer();
+        vt::RaiseArgumentOutOfRange();
+    }
+    return v;
 }
 
 } // namespace configuracaounica

@@ -34,10 +34,11 @@ namespace configuracaounica {
 
 // The open scope's values, read now if they were not; nullptr without a scope.
 const TValoresConfiguracao* Valores();
+// The same for a getter of one table: when that table has no row (`temLinha`
+// false) raises "Argument out of range", as the getters do without a scope,
+// and keeps nothing, as for a failed read.
+const TValoresConfiguracao* Valores(bool TValoresConfiguracao::*temLinha);
 // The values read are stale: the next ask reads again.
 void Esquecer();
-// A getter's table has no row: raises "Argument out of range" as the getters do
-// without a scope, and keeps nothing, as for a failed read.
-[[noreturn]] void SemLinha();
 
 } // namespace configuracaounica

@@ -387,8 +387,8 @@ void TImportacaoTarune::GravarPagamento(const TAmbienteImportacao& A, int32_t AC
                                         const TPedidoPlataforma& APedido, const QDateTime& ADataPedido, double ATroco)
 {
     const int32_t codforma = APedido.CodigoFormaPagamentoOrvalis;
-    auto descricao = A.Lote->FormasPagamento.constFind(codforma);
-    if (descricao == A.Lote->FormasPagamento.cend()) {
+    auto lida = A.Lote->FormasPagamento.constFind(codforma);
+    if (lida == A.Lote->FormasPagamento.cend()) {
         const auto rForma = Consulta(A.Local, QStringLiteral("select codformapagamento, descricao from formapagamento "
                                                              "where codformapagamento =:codformapagamento"));
         auto& forma = *rForma;
@@ -397,15 +397,15 @@ void TImportacaoTarune::GravarPagamento(const TAmbienteImportacao& A, int32_t AC
         if (forma.IsEmpty())
             throw plat::Exception(
                 QStringLiteral("Forma de pagamento \"%1\" sem vínculo com o Orvalis.").arg(APedido.FormaPagamento));
-        descricao = A.Lote->FormasPagamento.insert(F(forma, "codformapagamento").AsInteger(),
+        lida = A.Lote->FormasPagamento.insert(F(forma, "codformapagamento").AsInteger(),
                                                    F(forma, "descricao").AsString());
     }
 
     TPagamentoParcial pagamento;
     pagamento.Codentrega = ACodEntrega;
     pagamento.Codpedido = 0;
-    pagamento.Codformapagamento = descricao.key();
-    pagamento.Descformapgto = descricao.value();
+    pagamento.Codformapagamento = lida.key();
+    pagamento.Descformapgto = lida.value();
     const bool dinheiro = APedido.FormaPagamento.toLower() == QLatin1String("dinheiro");
     pagamento.Valorpago = dinheiro && APedido.ValorTroco > 0 ? APedido.ValorTroco : APedido.Total;
     pagamento.Troco = ATroco;
