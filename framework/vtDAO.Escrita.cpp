@@ -165,8 +165,13 @@ TvtPoolQuery::TAluguel TvtDAOBase::InsereNovo(const TvtEntidade& aValue, bool AS
     QString sql;
     FRtti.InsertNovoPg(aValue, sql, valores, ASoChave);
     auto q = TvtPoolQuery::Alugar(Conn(), sql, FQuery->ConexaoEfemera());
+    // The text names its values p_0, p_1, ... in the order it lists them, the
+    // order in which the query lists its parameters.
+    QList<plat::TDBParam>& params = q->Params();
+    if (params.size() != valores.size())
+        throw Exception(QStringLiteral("Inserção com %1 valores para %2 parâmetros").arg(valores.size()).arg(params.size()));
     for (qsizetype i = 0; i < valores.size(); ++i)
-        q->ParamByName(QStringLiteral("p_%1").arg(i)).Value = valores[i];
+        params[i].Value = valores[i];
     q->Open();
     return q;
 }

@@ -37,7 +37,7 @@ bool TipoDeData(int tipo) { return tipo == QMetaType::QDate || tipo == QMetaType
 bool CampoDeData(const plat::TDBField& f) { return TipoDeData(f.DataType().id()); }
 
 // The property's value as the field takes it; dates as the field's own date type.
-QVariant ValorParaCampo(const Variant& valor, bool dataValorada, int tipoCampo)
+QVariant ValorParaCampo(const Variant& valor, bool dataValorada, int tipoCampo, bool semFuso)
 {
     if (valor.isNullOrEmpty())
         return QVariant();
@@ -47,7 +47,7 @@ QVariant ValorParaCampo(const Variant& valor, bool dataValorada, int tipoCampo)
     switch (tipoCampo) {
     case QMetaType::QDate: return ToQDate(d);
     case QMetaType::QTime: return ToQTime(d);
-    default: return ToQDateTime(d);
+    default: return semFuso ? QDateTime(ToQDate(d), ToQTime(d), Qt::UTC) : ToQDateTime(d);
     }
 }
 
@@ -256,7 +256,8 @@ int TipoDaPropriedade(const PropInfo& p)
 
 } // namespace
 
-QVariant TvtRTTIBase::ValorGravado(const PropInfo& p, const TvtEntidade& aEntity, int tipoCampo) const
+QVariant TvtRTTIBase::ValorGravado(const PropInfo& p, const TvtEntidade& aEntity, int tipoCampo,
+                                   bool AParametro) const
 {
     Variant valor = IsNullable(p) ? GetValueNullable(p, aEntity) : p.getValue(aEntity);
     // Cut to the mapping's size as the statement writers do: the server would
@@ -265,7 +266,7 @@ QVariant TvtRTTIBase::ValorGravado(const PropInfo& p, const TvtEntidade& aEntity
     if (tamanho > 0 && valor.type() == Variant::Type::String)
         valor = TvtFuncoesSQL::CortaString(valor.toString(), tamanho);
     const bool emDias = ValorEmDias(p.kind());
-    QVariant v = ValorParaCampo(valor, emDias, tipoCampo);
+    QVariant v = ValorParaCampo(valor, emDias, tipoCampo, AParametro);
     if (EhVazioNull(p) && TextoDoCampo(v).isEmpty())
         v = QVariant();
     if (EhDoubleZeroNull(p) && TextoDoCampo(v) == u"0")
@@ -318,7 +319,7 @@ void TvtRTTIBase::InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<
     AValores.clear();
     for (QStringView i : QStringView(indices).split(u',', Qt::SkipEmptyParts)) {
         const PropInfo& p = props[size_t(i.toInt())];
-        AValores << ValorGravado(p, aEntity, TipoDaPropriedade(p));
+        AValores << ValorGravado(p, aEntity, TipoDaPropriedade(p), true);
     }
 }
 

@@ -120,7 +120,10 @@ public:
     void EntityToDataSet(plat::TDBQuery& aDataSet, const TvtEntidade& aEntity, bool IgnorePKPg) const;
     // The value the edited row gets for the property, in a column of type tipoCampo
     // (a QMetaType id): texts cut, zero keys, zero dates and the marked empties as NULL.
-    QVariant ValorGravado(const PropInfo& p, const TvtEntidade& aEntity, int tipoCampo) const;
+    // AParametro: for a statement's parameter, whose date-time goes as its written
+    // digits; the date-time then carries no time zone, which costs a zone lookup.
+    QVariant ValorGravado(const PropInfo& p, const TvtEntidade& aEntity, int tipoCampo,
+                          bool AParametro = false) const;
     // PostgreSQL: one statement inserting the row the upsert writes for a new entity
     // (the same columns and values, the generated key drawn from its sequence in the
     // statement) and answering the stored row with its joined columns.

@@ -1,6 +1,7 @@
 #include "Controller.ProdutoEntrega.h"
 
 #include "DBComponents.h"
+#include "DTO.SaldoProduto.h"
 #include "vtConexaoLocal.h"
 #include "vtPoolQuery.h"
 #include "vtUnidadeConjunta.h"
@@ -52,11 +53,20 @@ void SalvaEBaixa(vt::ivtDAO<TProdutoEntrega>& Dao, ivtEstoqueSaida& Saida, TProd
             CopiaDadosEstoque(Gravado, Item);
         }
     }
-    // A row never stored goes in with one statement.
-    if (Gravado.Sequencia > 0 || Item.Sequencia > 0)
+    if (Gravado.Sequencia > 0 || Item.Sequencia > 0) {
         Dao.InsertOrUpdate(Item, Emitente_ID);
-    else
+    } else {
+        // A row never stored goes in with one statement, which reads it back
+        // with its product's kind: the lowering need not read the row again.
+        // Without its product or delivery the kind comes back empty, and the
+        // lowering below reports the item as not found.
         Dao.Inserir(Item);
+        if (!Item.Tipo.isEmpty()) {
+            const auto operacao = TController_ProdutoEntrega::ProdutoEntregaToOperacaoSaida(Item);
+            Saida.BaixaItemLido(TTipoMovimentacao::tmEntrega, *operacao, TipoProdutoDe(Item.Tipo));
+            return;
+        }
+    }
     Saida.BaixaItem(TTipoMovimentacao::tmEntrega, Item.Sequencia);
 }
 
@@ -171,14 +181,24 @@ std::unique_ptr<TOperacaoSaida> TController_ProdutoEntrega::ProdutoEntregaToOper
 
 void TController_ProdutoEntrega::SetDadosEstoque(const TOperacaoSaida& Operacao)
 {
-    GetDao()->Update(
-        vt::CamposValor(vt::CampoValor(QStringLiteral("baixouestoque"), Operacao.BaixouEstoque, TCVWhere::twIgual),
-                        vt::CampoValor(QStringLiteral("codproducao"), Operacao.CodProducao, TCVWhere::twIgual),
-                        vt::CampoValor(QStringLiteral("quantidadeproduto"), Operacao.QuantidadeBaixar,
-                                       TCVWhere::twIgual),
-                        vt::CampoValor(QStringLiteral("codbaixar"), Operacao.CodBaixar, TCVWhere::twIgual),
-                        vt::CampoValor(QStringLiteral("voltouestoque"), Operacao.VoltouEstoque, TCVWhere::twIgual)),
-        vt::CamposValor(vt::CampoValor(QStringLiteral("sequencia"), Operacao.Sequencia, TCVWhere::twIgual)));
+    // Every lowering and return writes these five columns: one prepared
+    // statement. A key 0 is no production or origin (NULL), as the item's
+    // writer stores it.
+    const auto r = vt::TvtPoolQuery::Alugar(
+        &vt::TConexaoLocal::Atual(),
+        QStringLiteral("update produtoentrega set baixouestoque = :baixouestoque, codproducao = :codproducao, "
+                       "quantidadeproduto = :quantidadeproduto, codbaixar = :codbaixar, voltouestoque = :voltouestoque "
+                       "where sequencia = :sequencia"),
+        false);
+    auto& q = *r;
+    auto chave = [](int32_t codigo) { return codigo != 0 ? QVariant(codigo) : QVariant(); };
+    q.ParamByName(QStringLiteral("baixouestoque")) = Operacao.BaixouEstoque;
+    q.ParamByName(QStringLiteral("codproducao")) = chave(Operacao.CodProducao);
+    q.ParamByName(QStringLiteral("quantidadeproduto")) = Operacao.QuantidadeBaixar;
+    q.ParamByName(QStringLiteral("codbaixar")) = chave(Operacao.CodBaixar);
+    q.ParamByName(QStringLiteral("voltouestoque")) = Operacao.VoltouEstoque;
+    q.ParamByName(QStringLiteral("sequencia")) = Operacao.Sequencia;
+    q.ExecSQL();
 }
 
 void TController_ProdutoEntrega::SalvaProduto(TProdutoEntrega& Prod, int32_t Emitente_ID, bool App)

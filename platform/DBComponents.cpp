@@ -817,10 +817,12 @@ void TDBQuery::SetSQL(const QString& sql)
     for (const auto& o : FParams)
         old.insert(o.Name.toLower(), o.Value);
     FParams.clear();
+    FPlaceholders.clear();
     FParamIndex.clear();
     for (const QString& name : SqlParamNames(sql, FConnection && FConnection->IsMySQL())) {
         FParamIndex.insert(name.toLower(), int(FParams.size()));
         FParams.append(TDBParam{name, old.value(name.toLower())});
+        FPlaceholders.append(u':' + name);
     }
 }
 
@@ -885,9 +887,10 @@ void TDBQuery::BindParams()
             FMyValues.append(ToBindable(p ? p->Value : QVariant()));
         }
     }
-    for (const auto& p : FParams) {
+    for (qsizetype i = 0; i < FParams.size(); ++i) {
+        const TDBParam& p = FParams[i];
         if (FQuery)
-            FQuery->bindValue(u':' + p.Name, ToBindable(p.Value));
+            FQuery->bindValue(i < FPlaceholders.size() ? FPlaceholders[i] : u':' + p.Name, ToBindable(p.Value));
         if (withValues)
             traced.append({p.Name, p.Value});
     }

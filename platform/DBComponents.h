@@ -336,6 +336,7 @@ private:
     int FNextListener = 1;
     QString FSql;
     QList<TDBParam> FParams;
+    QStringList FPlaceholders;        // ":name" of each of FParams, as the driver binds it
     QHash<QString, int> FParamIndex;  // lower-case name -> position in FParams
     std::unique_ptr<QSqlQuery> FQuery;           // PostgreSQL
     bool FColunasLidas = false;                  // FFields describe FQuery's result

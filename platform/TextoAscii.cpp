@@ -13,8 +13,17 @@ char16_t Minuscula(char16_t c)
 
 QString LowerAscii(QString text)
 {
-    for (QChar& c : text)
-        c = QChar(Minuscula(c.unicode()));
+    // Names are mostly lower case already: those come back shared, uncopied.
+    const QChar* inicio = text.constData();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && Minuscula(inicio[i].unicode()) == inicio[i].unicode())
+        ++i;
+    if (i == n)
+        return text;
+    QChar* c = text.data();
+    for (; i < n; ++i)
+        c[i] = QChar(Minuscula(c[i].unicode()));
     return text;
 }
 

@@ -2,6 +2,11 @@
 
 TTipoProduto TSaldoProduto::TipoProduto() const
 {
+    return TipoProdutoDe(Tipo);
+}
+
+TTipoProduto TipoProdutoDe(const QString& Tipo)
+{
     struct Texto {
         const char16_t* texto;
         TTipoProduto tipo;

@@ -21,3 +21,6 @@ public:
     // pNormal.
     TTipoProduto TipoProduto() const;
 };
+
+// The kind of a product's Tipo column as written, by the rule of TipoProduto().
+TTipoProduto TipoProdutoDe(const QString& Tipo);

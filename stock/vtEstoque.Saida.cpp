@@ -134,7 +134,46 @@ void BaixaOrigem(TOperacaoSaida& Operacao, int32_t CodProduto)
     TController_SaldoProduto::DiminuiQtd(vinculo->Codprodutoorigem, quantidade);
 }
 
-void BaixaEstoqueItem(ivtEstoqueProducao& Producao, AjustesBaixa& ajustes, TM Tipo, TOperacaoSaida& Operacao)
+bool SaiPorSi(TTipoProduto Tipo)
+{
+    return Tipo == TTipoProduto::pNormal || Tipo == TTipoProduto::pGrade;
+}
+
+// Lowers the item its product's way: by itself when its balance covers the
+// item, otherwise as its kind says.
+void BaixaPeloSaldo(ivtEstoqueProducao& Producao, AjustesBaixa& ajustes, TM Tipo, TOperacaoSaida& Operacao)
+{
+    // The product as the item's own read found it, else read now; used once.
+    std::shared_ptr<const TSaldoProduto> saldo = std::move(Operacao.Produto);
+    if (!saldo)
+        saldo = TController_SaldoProduto::Get(Operacao.CodProduto);
+    if (Cobre(saldo->Quantidade, Operacao.Quantidade)) {
+        BaixaProprio(Operacao, saldo->Codproduto);
+        return;
+    }
+    switch (saldo->TipoProduto()) {
+    case TTipoProduto::pNormal:
+    case TTipoProduto::pGrade: BaixaProprio(Operacao, saldo->Codproduto); break;
+    case TTipoProduto::pBaixar:
+    case TTipoProduto::pAcrescimo: BaixaOrigem(Operacao, saldo->Codproduto); break;
+    case TTipoProduto::pComposto: {
+        // Without a recipe nothing is produced and the product itself goes out.
+        const int32_t producao = ajustes.Composicao() ? Producao.CriarProducaoSaidaSeHouverReceita(Tipo, Operacao) : 0;
+        if (producao > 0) {
+            Operacao.LimpaDadosEstoque();
+            Operacao.BaixouEstoque = true;
+            Operacao.CodProducao = producao;
+        } else {
+            BaixaProprio(Operacao, saldo->Codproduto);
+        }
+        break;
+    }
+    }
+}
+
+// TipoLido: the product's kind as the item's writer read it, when it did.
+void BaixaEstoqueItem(ivtEstoqueProducao& Producao, AjustesBaixa& ajustes, TM Tipo, TOperacaoSaida& Operacao,
+                      std::optional<TTipoProduto> TipoLido = std::nullopt)
 {
     if (Operacao.BaixouEstoque || !ajustes.Baixa() || TController_CFOP::NaoAlteraEstoque(Operacao.CodCfop))
         return;
@@ -145,32 +184,11 @@ void BaixaEstoqueItem(ivtEstoqueProducao& Producao, AjustesBaixa& ajustes, TM Ti
                                 .arg(Operacao.Quantidade));
 
     TUnidadeEstoque unidade;
-    // The product as the item's own read found it, else read now; used once.
-    std::shared_ptr<const TSaldoProduto> saldo = std::move(Operacao.Produto);
-    if (!saldo)
-        saldo = TController_SaldoProduto::Get(Operacao.CodProduto);
-    if (Cobre(saldo->Quantidade, Operacao.Quantidade)) {
-        BaixaProprio(Operacao, saldo->Codproduto);
-    } else {
-        switch (saldo->TipoProduto()) {
-        case TTipoProduto::pNormal:
-        case TTipoProduto::pGrade: BaixaProprio(Operacao, saldo->Codproduto); break;
-        case TTipoProduto::pBaixar:
-        case TTipoProduto::pAcrescimo: BaixaOrigem(Operacao, saldo->Codproduto); break;
-        case TTipoProduto::pComposto: {
-            // Without a recipe nothing is produced and the product itself goes out.
-            const int32_t producao = ajustes.Composicao() ? Producao.CriarProducaoSaidaSeHouverReceita(Tipo, Operacao) : 0;
-            if (producao > 0) {
-                Operacao.LimpaDadosEstoque();
-                Operacao.BaixouEstoque = true;
-                Operacao.CodProducao = producao;
-            } else {
-                BaixaProprio(Operacao, saldo->Codproduto);
-            }
-            break;
-        }
-        }
-    }
+    // Such a product goes out by itself whatever its balance: no need to read it.
+    if (!Operacao.Produto && TipoLido && SaiPorSi(*TipoLido))
+        BaixaProprio(Operacao, Operacao.CodProduto);
+    else
+        BaixaPeloSaldo(Producao, ajustes, Tipo, Operacao);
     SetDadosEstoque(Tipo, Operacao);
     unidade.Commit();
 }
@@ -213,6 +231,13 @@ void TvtEstoqueSaida::BaixaItem(TM Tipo, int32_t Sequencia)
                 .arg(NomeDoTipo(Tipo)));
     AjustesBaixa ajustes(Tipo);
     BaixaEstoqueItem(*FProducao, ajustes, Tipo, *operacao);
+}
+
+void TvtEstoqueSaida::BaixaItemLido(TM Tipo, TOperacaoSaida& Operacao, TTipoProduto TipoDoProduto)
+{
+    SoEntrega(Tipo);
+    AjustesBaixa ajustes(Tipo);
+    BaixaEstoqueItem(*FProducao, ajustes, Tipo, Operacao, TipoDoProduto);
 }
 
 void TvtEstoqueSaida::VoltaItem(TM Tipo, int32_t Sequencia, bool LimpaDadosEstoque)

@@ -27,6 +27,9 @@ public:
     bool VerificarQuantidade(TTipoMovimentacao Tipo, int32_t CodProduto, double Quantidade) override;
     // Lowers an item not lowered yet. A key that reads back no item raises.
     void BaixaItem(TTipoMovimentacao Tipo, int32_t Sequencia) override;
+    // Reads nothing of the item; the product's balance only for the kinds that
+    // decide on it (an own or grid product goes out by itself whatever it is).
+    void BaixaItemLido(TTipoMovimentacao Tipo, TOperacaoSaida& Operacao, TTipoProduto TipoDoProduto) override;
     // Gives back a lowered item; LimpaDadosEstoque leaves it as never lowered,
     // otherwise it is marked returned. A missing or unlowered item is left alone.
     void VoltaItem(TTipoMovimentacao Tipo, int32_t Sequencia, bool LimpaDadosEstoque) override;

@@ -24,6 +24,9 @@ public:
     virtual bool VerificarQuantidade(TTipoMovimentacao Tipo, int32_t CodProduto, double Quantidade) = 0;
     // Sequencia: the item's key.
     virtual void BaixaItem(TTipoMovimentacao Tipo, int32_t Sequencia) = 0;
+    // The same for an item whose writer has just read its row back: Operacao as
+    // the item's adapter reads it, TipoDoProduto the kind of its product.
+    virtual void BaixaItemLido(TTipoMovimentacao Tipo, TOperacaoSaida& Operacao, TTipoProduto TipoDoProduto) = 0;
     virtual void VoltaItem(TTipoMovimentacao Tipo, int32_t Sequencia, bool LimpaDadosEstoque) = 0;
     // CodOperacao: the document; every item of it, in the adapter's order.
     virtual void VoltaOperacao(TTipoMovimentacao Tipo, int32_t CodOperacao, bool LimpaDadosEstoque) = 0;

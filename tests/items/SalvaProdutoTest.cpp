@@ -5,7 +5,10 @@
 #include "ConexaoLocalSuite.h"
 #include "Controller.ProdutoEntrega.h"
 #include "MensagemDeErro.h"
+#include "SqlTrace.h"
 #include "vtFormatSettings.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -110,6 +113,22 @@ TEST_F(SalvaProduto, WithoutAppEverySaveIsANewRowLoweredAgain)
     EXPECT_NE(prod->Sequencia, primeiro);
     EXPECT_EQ(Linhas(), "1 3.000 0 1 t f - 0.000; 1 3.000 0 1 t f - 0.000");
     EXPECT_EQ(Saldos(), "1=4.000 3=10.000 4=0.000 21=100.000");
+}
+
+// A new row comes back from its insert with its product's kind: an own product
+// is lowered without reading the row or the product again.
+TEST_F(SalvaProduto, ANewOwnItemIsLoweredWithoutReadingItsRowAgain)
+{
+    auto prod = Novo(1, 3);
+    vt::SqlTrace::Recorder rec(false);
+    PE::SalvaProduto(*prod, 0, false);
+    EXPECT_EQ(rec.Statements().filter(QRegularExpression("^\\s*select .*from produto(entrega)?\\s",
+                                                                 QRegularExpression::CaseInsensitiveOption |
+                                                                     QRegularExpression::DotMatchesEverythingOption)),
+              QStringList())
+        << rec.Statements().join('\n').toStdString();
+    EXPECT_EQ(Linhas(), "1 3.000 0 1 t f - 0.000");
+    EXPECT_EQ(Saldos(), "1=7.000 3=10.000 4=0.000 21=100.000");
 }
 
 TEST_F(SalvaProduto, AddOnsBecomeRowsOfTheirOwnLinkedToTheMainItem)

@@ -1,9 +1,12 @@
 // The stock exit for delivery items on the suite's local database: every way of
-// lowering an item followed through return, second return, lowering again and
+// lowering an item (by its key, or as its writer read it) followed through return, second return, lowering again and
 // return with clearing; the settings that stop it; the refusals; and failures
 // inside an item's movement that leave balances, productions and flags as they
 // were, with and without a caller's transaction.
 #include "ConexaoLocalSuite.h"
+#include "Controller.ProdutoEntrega.h"
+#include "DTO.OperacaoSaida.h"
+#include "DTO.SaldoProduto.h"
 #include "MensagemDeErro.h"
 #include "SqlTrace.h"
 #include "vtEstoque.Producao.h"
@@ -131,8 +134,12 @@ TEST_F(EstoqueSaida, EveryWayOfLoweringIsReturnedExactlyAndLoweredAgain)
         {"composed without a recipe", 6, "2", true, {"6=-2.0000"}, "t - 0.000 - f", false},
         {"composed with enough own balance", 7, "2", true, {"7=8.0000"}, "t - 0.000 - f", false},
     };
+    // First lowered by its key, or as its writer does right after storing it:
+    // with the row and the product's kind in hand, an own or grid product's
+    // lowering reads neither the row nor the product.
+    for (const bool lido : {false, true})
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
+        SCOPED_TRACE(std::string(c.nome) + (lido ? ", as read by its writer" : ", by its key"));
         Local("delete from producaoproduto");
         Local("delete from producao");
         Local("delete from produtoentrega");
@@ -140,7 +147,22 @@ TEST_F(EstoqueSaida, EveryWayOfLoweringIsReturnedExactlyAndLoweredAgain)
         const int seq = Item(c.produto, c.quantidade);
         const QString antes = Saldos();
 
-        Saida.BaixaItem(TM::tmEntrega, seq);
+        if (lido) {
+            auto itens = TController_ProdutoEntrega::GetDadosEstoqueByCodEntrega(1);
+            ASSERT_EQ(itens->Count(), 1);
+            const TTipoProduto tipo =
+                TipoProdutoDe(Valor(QString("select tipo from produto where codproduto = %1").arg(c.produto)).toString());
+            vt::SqlTrace::Recorder rec(false);
+            Saida.BaixaItemLido(TM::tmEntrega, (*itens)[0], tipo);
+            const bool porSi = tipo == TTipoProduto::pNormal || tipo == TTipoProduto::pGrade;
+            EXPECT_EQ(rec.Statements().filter(QRegularExpression("^select .*from produto(entrega)? ",
+                                                                 QRegularExpression::CaseInsensitiveOption))
+                          .isEmpty(),
+                      porSi)
+                << rec.Statements().join('\n').toStdString();
+        } else {
+            Saida.BaixaItem(TM::tmEntrega, seq);
+        }
         const QString baixado = Com(antes, c.baixado);
         EXPECT_EQ(Saldos(), baixado);
         EXPECT_EQ(Flags(seq), c.flags);

@@ -1,0 +1,34 @@
+// The ASCII-only case helpers used for column and parameter names: only A-Z
+// change, so accented letters and other scripts keep their form.
+#include "TextoAscii.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextoAscii, LowerAsciiChangesOnlyTheLettersAToZ)
+{
+    const struct {
+        const char* entrada;
+        const char* saida;
+    } casos[] = {
+        {"", ""},
+        {"codproduto", "codproduto"},
+        {"CodProduto", "codproduto"},
+        {"ID_WS_PEDIDOS", "id_ws_pedidos"},
+        {"p_10", "p_10"},
+        {"aÇÃO Z", "aÇÃo z"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(plat::LowerAscii(QString::fromUtf8(c.entrada)), QString::fromUtf8(c.saida)) << c.entrada;
+
+    // A name already in lower case comes back without a copy of its own.
+    const QString nome = QStringLiteral("sequenciadiariaentrega") + QString::number(1);
+    EXPECT_EQ(plat::LowerAscii(nome).constData(), nome.constData());
+    // One that changes leaves the original alone.
+    const QString misto = QStringLiteral("Tipo") + QString::number(2);
+    EXPECT_EQ(plat::LowerAscii(misto), "tipo2");
+    EXPECT_EQ(misto, "Tipo2");
+}
+
+}  // namespace
