@@ -8,6 +8,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
 
 namespace vt {
 
@@ -291,34 +295,53 @@ void TvtRTTIBase::EntityToDataSet(plat::TDBQuery& aDataSet, const TvtEntidade& a
     }
 }
 
+namespace {
+
+// What an insert of one class needs besides the entity's values: its text and
+// the properties it binds, in order. They depend only on the class, the side,
+// whether the key is drawn and whether only the key comes back, so each is
+// worked out once per process.
+struct TPlanoInsertNovoPg {
+    QString Sql;
+    std::vector<size_t> Props;
+};
+
+using TChavePlano = std::tuple<const ClassInfo*, bool, bool, bool>;  // class, PostgreSQL, key drawn, key only
+
+std::mutex gPlanosLock;
+std::map<TChavePlano, std::shared_ptr<const TPlanoInsertNovoPg>> gPlanos;
+
+} // namespace
+
 void TvtRTTIBase::InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<QVariant>& AValores,
                                bool ASoChave) const
 {
     Confere(aEntity);
-    QString tabela, colunaGerada;
-    PKPgParaGerar(aEntity, tabela, colunaGerada);
-    // The statement and the properties it binds depend only on the class, the
-    // side and whether the key is drawn: built once, then taken from the cache.
-    const QString operacao = colunaGerada.isEmpty() ? QStringLiteral("InsertNovoPg") : QStringLiteral("InsertNovoPg|gera");
+    const PropInfo* chave = FPg ? ChaveInteiraPg(FType) : nullptr;
+    const bool gera = chave && chave->getValue(aEntity).toInt64(TCacheMetaRTTI::FmtSql()) == 0;
+    const TChavePlano chavePlano{&FType, FPg, gera, ASoChave};
+    std::shared_ptr<const TPlanoInsertNovoPg> plano;
+    {
+        std::lock_guard lock(gPlanosLock);
+        if (const auto it = gPlanos.find(chavePlano); it != gPlanos.end())
+            plano = it->second;
+    }
     const auto& props = FType.properties();
-    QString indices;
-    const QString chaveIndices = ChaveMeta(operacao + QStringLiteral("|props"));
-    if (!TCacheMetaRTTI::Obter(chaveIndices, indices)) {
-        QStringList lista;
+    if (!plano) {
+        const QString colunaGerada = gera ? FieldNamePg(*chave) : QString();
+        auto novo = std::make_shared<TPlanoInsertNovoPg>();
         for (size_t i = 0; i < props.size(); ++i)
             if (ColunaDoInsertNovoPg(props[i]) && NomeCampo(props[i], true, false) != colunaGerada)
-                lista << QString::number(i);
-        indices = lista.join(u',');
-        TCacheMetaRTTI::Guardar(chaveIndices, indices);
+                novo->Props.push_back(i);
+        MontaInsertNovoPg(colunaGerada, ASoChave, novo->Sql);
+        std::lock_guard lock(gPlanosLock);
+        plano = gPlanos.emplace(chavePlano, std::move(novo)).first->second;
     }
-    const QString chaveSql = ChaveMeta(operacao + (ASoChave ? QStringLiteral("|chave") : QString()));
-    if (!TCacheMetaRTTI::Obter(chaveSql, aSQL)) {
-        MontaInsertNovoPg(colunaGerada, ASoChave, aSQL);
-        TCacheMetaRTTI::Guardar(chaveSql, aSQL);
-    }
+    aSQL = plano->Sql;
     AValores.clear();
-    for (QStringView i : QStringView(indices).split(u',', Qt::SkipEmptyParts)) {
-        const PropInfo& p = props[size_t(i.toInt())];
+    AValores.reserve(qsizetype(plano->Props.size()));
+    for (const size_t i : plano->Props) {
+        const PropInfo& p = props[i];
         AValores << ValorGravado(p, aEntity, TipoDaPropriedade(p), true);
     }
 }
