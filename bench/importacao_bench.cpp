@@ -2,7 +2,9 @@
 // orders of 3 items (two own products and one composed of a 3-ingredient
 // recipe) imported one by one, as the period tool does, beside a baseline
 // that writes the same customer, delivery, item, balance, production and
-// payment rows with prepared statements, one transaction per order.
+// payment rows with prepared statements, one transaction per order. The two
+// sides take turns in blocks of orders, so both meet the same moments of the
+// machine.
 //
 //   scripts/dbs.sh start && build/bench/importacao_bench && scripts/dbs.sh stop
 #include "Application.h"
@@ -19,6 +21,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -28,6 +33,7 @@ namespace {
 constexpr int kPedidos = 500;
 constexpr int kItens = 3;
 constexpr int kRodadas = 5;
+constexpr int kBloco = 50;
 
 void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem)
 {
@@ -56,8 +62,15 @@ void Limpar(plat::TDBConnection& local, plat::TDBConnection& nuvem)
 }
 
 struct Medida {
-    double segundos;
-    qsizetype instrucoes;
+    double segundos = 0;
+    qsizetype instrucoes = 0;
+
+    Medida& operator+=(const Medida& m)
+    {
+        segundos += m.segundos;
+        instrucoes += m.instrucoes;
+        return *this;
+    }
 };
 
 // The orders as the period tool lists them, read before the timing.
@@ -70,142 +83,213 @@ QList<TPedidoPlataforma> Listar(plat::TDBConnection& nuvem)
     return LerPedidosPlataforma(q);
 }
 
-Medida Nossa(const QString& pg, plat::TDBConnection& nuvem, TDMImportarPeriodo& dm)
-{
-    // The main window's own session, for the reads of committed rows.
-    plat::TDBConnection local;
-    testsupport::ConfigurePg(local, pg);
-    local.Connect();
-    const QList<TPedidoPlataforma> pedidos = Listar(nuvem);
-    TAmbienteImportacao ambiente{local, nuvem, dm, TConfigPedidos{}};
-    ambiente.Config.IdentificacaoAcrescimo = QStringLiteral("+");
-    vt::SqlTrace::Recorder rec(false);
-    QElapsedTimer t;
-    t.start();
-    for (const TPedidoPlataforma& p : pedidos) {
-        const auto r = TImportacaoTarune::ImportarPedido(ambiente, p);
-        if (r.Situacao != TSituacaoImportacao::siImportado || !r.Mensagem.isEmpty())
-            throw std::runtime_error(QStringLiteral("pedido %1: %2").arg(p.Id).arg(r.Mensagem).toStdString());
+// Our side: the period tool's import, order by order.
+class Nossa {
+public:
+    Nossa(const QString& pg, plat::TDBConnection& nuvem, TDMImportarPeriodo& dm)
+        : FPedidos(Listar(nuvem)), FAmbiente{FLocal, nuvem, dm, TConfigPedidos{}}
+    {
+        // The main window's own session, for the reads of committed rows.
+        testsupport::ConfigurePg(FLocal, pg);
+        FLocal.Connect();
+        FAmbiente.Config.IdentificacaoAcrescimo = QStringLiteral("+");
     }
-    return {t.nsecsElapsed() / 1e9, rec.Entries().size()};
-}
+
+    Medida Importar(int de, int ate)
+    {
+        vt::SqlTrace::Recorder rec(false);
+        QElapsedTimer t;
+        t.start();
+        for (int i = de; i < ate; ++i) {
+            const TPedidoPlataforma& p = FPedidos[i];
+            const auto r = TImportacaoTarune::ImportarPedido(FAmbiente, p);
+            if (r.Situacao != TSituacaoImportacao::siImportado || !r.Mensagem.isEmpty())
+                throw std::runtime_error(QStringLiteral("pedido %1: %2").arg(p.Id).arg(r.Mensagem).toStdString());
+        }
+        return {t.nsecsElapsed() / 1e9, rec.Entries().size()};
+    }
+
+private:
+    plat::TDBConnection FLocal;
+    const QList<TPedidoPlataforma> FPedidos;
+    TAmbienteImportacao FAmbiente;
+};
 
 // The same rows, knowing each item's way in advance: per order one
-// transaction of prepared statements, then the flag.
-Medida Referencia(plat::TDBConnection& local, plat::TDBConnection& nuvem)
-{
-    const QList<TPedidoPlataforma> pedidos = Listar(nuvem);
-    QSqlDatabase pg = local.Db(), my = nuvem.Db();
-    QSqlQuery cli = bench::Preparada(pg, "insert into cliente (razaosocialnome, cep, logradouro, numero, telefone, "
-                                  "datacadastro, codcidade, observacao) values (?, ?, ?, ?, ?, ?, 1, ?) returning "
-                                  "codcliente");
-    QSqlQuery ent = bench::Preparada(pg, "insert into entrega (datahorasolicitacao, datahorafechamento, datahoraetapa, "
-                                  "datautilizacao, codcliente, totalprodutos, taxaentrega, taxatotalgeral, observacoes, "
-                                  "status, etapa, tipo, codigopedidotarunedelivery, sequenciadiariaentrega) values (?, "
-                                  "?, ?, ?, ?, ?, ?, ?, ?, 'Fechada', 'FINALIZADO', 'ENTREGA', ?, ?) returning "
-                                  "codentrega");
-    QSqlQuery item = bench::Preparada(pg, "insert into produtoentrega (codentrega, codproduto, quantidade, valorunitario, "
-                                   "valortotal, observacoes, cancelado, impressao, datahorainsercao) values (?, ?, 1, "
-                                   "10, 10, '', false, '1', ?) returning sequencia");
-    QSqlQuery move = bench::Preparada(pg, "update produto set quantidade = quantidade - ? where codproduto = ?");
-    QSqlQuery flags = bench::Preparada(pg, "update produtoentrega set baixouestoque = true, codproducao = ? where "
-                                    "sequencia = ?");
-    QSqlQuery cab = bench::Preparada(pg, "insert into producao (codentrega, codprodutogerado, qtdproducao, sequenciaitem, "
-                                  "status, data, tipoentrada) values (?, 3, 1, ?, 'Produzido', current_date, false) "
-                                  "returning codproducao");
-    QSqlQuery linha = bench::Preparada(pg, "insert into producaoproduto (codproducao, codprodutoproducao, quantidadeunt, "
-                                    "quantidadetot) values (?, ?, ?, ?)");
-    QSqlQuery pag = bench::Preparada(pg, "insert into pagamentoparcial (codentrega, codformapagamento, descformapgto, "
-                                  "valorpago, troco, horapagamento, datahorainsercao, cancelado) values (?, 2, "
-                                  "'Cartão', ?, 0, ?, ?, false)");
-    QSqlQuery flag = bench::Preparada(my, "update ws_pedidos set enviado = 1 where id = ?");
-    const int ingredientes[] = {20, 21, 22};
-    const double porUnidade[] = {1.0, 0.5, 0.25};
-    qsizetype n = 0;
-    auto exec = [&n](QSqlQuery& q) {
-        bench::Executar(q);
-        ++n;
-    };
-    QElapsedTimer t;
-    t.start();
-    int seq = 0;
-    for (const TPedidoPlataforma& p : pedidos) {
-        const QDateTime data = p.Data.toDateTime();
-        pg.transaction();
-        cli.addBindValue(p.Nome);
-        cli.addBindValue(p.Cep);
-        cli.addBindValue(p.Rua);
-        cli.addBindValue(p.Unidade);
-        cli.addBindValue(p.Telefone);
-        cli.addBindValue(data.date());
-        cli.addBindValue(p.Nome);
-        exec(cli);
-        cli.next();
-        for (int k = 0; k < 3; ++k)
-            ent.addBindValue(data);
-        ent.addBindValue(data.date());
-        ent.addBindValue(cli.value(0));
-        ent.addBindValue(p.SubTotal);
-        ent.addBindValue(p.ValorTaxa);
-        ent.addBindValue(p.Total);
-        ent.addBindValue(QStringLiteral("COD SITE: ") + p.CodigoPedido);
-        ent.addBindValue(p.Id);
-        ent.addBindValue(++seq);
-        exec(ent);
-        ent.next();
-        const QVariant codentrega = ent.value(0);
-        for (int produto = 1; produto <= kItens; ++produto) {
-            item.addBindValue(codentrega);
-            item.addBindValue(produto);
-            item.addBindValue(data);
-            exec(item);
-            item.next();
-            const QVariant sequencia = item.value(0);
-            QVariant producao(QMetaType(QMetaType::Int));
-            if (produto == 3) {
-                cab.addBindValue(codentrega);
-                cab.addBindValue(sequencia);
-                exec(cab);
-                cab.next();
-                producao = cab.value(0);
-                for (int k = 0; k < 3; ++k) {
-                    linha.addBindValue(producao);
-                    linha.addBindValue(ingredientes[k]);
-                    linha.addBindValue(porUnidade[k]);
-                    linha.addBindValue(porUnidade[k]);
-                    exec(linha);
-                    move.addBindValue(porUnidade[k]);
-                    move.addBindValue(ingredientes[k]);
+// transaction of prepared statements, then the flag. Its customers and
+// deliveries carry a telephone and a platform link that no platform order
+// has, so our side never takes them for its own.
+class Referencia {
+public:
+    Referencia(plat::TDBConnection& local, plat::TDBConnection& nuvem)
+        : FPedidos(Listar(nuvem)), pg(local.Db()), my(nuvem.Db())
+    {
+    }
+
+    Medida Gravar(int de, int ate)
+    {
+        qsizetype n = 0;
+        auto exec = [&n](QSqlQuery& q) {
+            bench::Executar(q);
+            ++n;
+        };
+        QElapsedTimer t;
+        t.start();
+        for (int i = de; i < ate; ++i) {
+            const TPedidoPlataforma& p = FPedidos[i];
+            const QDateTime data = p.Data.toDateTime();
+            pg.transaction();
+            cli.addBindValue(p.Nome);
+            cli.addBindValue(p.Cep);
+            cli.addBindValue(p.Rua);
+            cli.addBindValue(p.Unidade);
+            cli.addBindValue(QStringLiteral("B") + p.Telefone);
+            cli.addBindValue(data.date());
+            cli.addBindValue(p.Nome);
+            exec(cli);
+            cli.next();
+            for (int k = 0; k < 3; ++k)
+                ent.addBindValue(data);
+            ent.addBindValue(data.date());
+            ent.addBindValue(cli.value(0));
+            ent.addBindValue(p.SubTotal);
+            ent.addBindValue(p.ValorTaxa);
+            ent.addBindValue(p.Total);
+            ent.addBindValue(QStringLiteral("COD SITE: ") + p.CodigoPedido);
+            ent.addBindValue(-p.Id);
+            ent.addBindValue(++FSequencia);
+            exec(ent);
+            ent.next();
+            const QVariant codentrega = ent.value(0);
+            for (int produto = 1; produto <= kItens; ++produto) {
+                item.addBindValue(codentrega);
+                item.addBindValue(produto);
+                item.addBindValue(data);
+                exec(item);
+                item.next();
+                const QVariant sequencia = item.value(0);
+                QVariant producao(QMetaType(QMetaType::Int));
+                if (produto == 3) {
+                    cab.addBindValue(codentrega);
+                    cab.addBindValue(sequencia);
+                    exec(cab);
+                    cab.next();
+                    producao = cab.value(0);
+                    for (int k = 0; k < 3; ++k) {
+                        linha.addBindValue(producao);
+                        linha.addBindValue(kIngredientes[k]);
+                        linha.addBindValue(kPorUnidade[k]);
+                        linha.addBindValue(kPorUnidade[k]);
+                        exec(linha);
+                        move.addBindValue(kPorUnidade[k]);
+                        move.addBindValue(kIngredientes[k]);
+                        exec(move);
+                    }
+                } else {
+                    move.addBindValue(1.0);
+                    move.addBindValue(produto);
                     exec(move);
                 }
-            } else {
-                move.addBindValue(1.0);
-                move.addBindValue(produto);
-                exec(move);
+                flags.addBindValue(producao);
+                flags.addBindValue(sequencia);
+                exec(flags);
             }
-            flags.addBindValue(producao);
-            flags.addBindValue(sequencia);
-            exec(flags);
+            pag.addBindValue(codentrega);
+            pag.addBindValue(p.Total);
+            pag.addBindValue(data.time());
+            pag.addBindValue(data);
+            exec(pag);
+            pg.commit();
+            flag.addBindValue(p.Id);
+            exec(flag);
         }
-        pag.addBindValue(codentrega);
-        pag.addBindValue(p.Total);
-        pag.addBindValue(data.time());
-        pag.addBindValue(data);
-        exec(pag);
-        pg.commit();
-        flag.addBindValue(p.Id);
-        exec(flag);
+        return {t.nsecsElapsed() / 1e9, n};
     }
-    return {t.nsecsElapsed() / 1e9, n};
-}
 
-// Both sides must leave the same balances: the same stock moved.
-QString Saldos(plat::TDBConnection& local)
+private:
+    static constexpr int kIngredientes[] = {20, 21, 22};
+    static constexpr double kPorUnidade[] = {1.0, 0.5, 0.25};
+
+    const QList<TPedidoPlataforma> FPedidos;
+    QSqlDatabase pg, my;
+    int FSequencia = 0;
+    QSqlQuery cli = bench::Preparada(pg, "insert into cliente (razaosocialnome, cep, logradouro, numero, telefone, "
+                                         "datacadastro, codcidade, observacao) values (?, ?, ?, ?, ?, ?, 1, ?) "
+                                         "returning codcliente");
+    QSqlQuery ent = bench::Preparada(pg, "insert into entrega (datahorasolicitacao, datahorafechamento, "
+                                         "datahoraetapa, datautilizacao, codcliente, totalprodutos, taxaentrega, "
+                                         "taxatotalgeral, observacoes, status, etapa, tipo, "
+                                         "codigopedidotarunedelivery, sequenciadiariaentrega) values (?, ?, ?, ?, ?, "
+                                         "?, ?, ?, ?, 'Fechada', 'FINALIZADO', 'ENTREGA', ?, ?) returning codentrega");
+    QSqlQuery item = bench::Preparada(pg, "insert into produtoentrega (codentrega, codproduto, quantidade, "
+                                          "valorunitario, valortotal, observacoes, cancelado, impressao, "
+                                          "datahorainsercao) values (?, ?, 1, 10, 10, '', false, '1', ?) returning "
+                                          "sequencia");
+    QSqlQuery move = bench::Preparada(pg, "update produto set quantidade = quantidade - ? where codproduto = ?");
+    QSqlQuery flags = bench::Preparada(pg, "update produtoentrega set baixouestoque = true, codproducao = ? where "
+                                           "sequencia = ?");
+    QSqlQuery cab = bench::Preparada(pg, "insert into producao (codentrega, codprodutogerado, qtdproducao, "
+                                         "sequenciaitem, status, data, tipoentrada) values (?, 3, 1, ?, 'Produzido', "
+                                         "current_date, false) returning codproducao");
+    QSqlQuery linha = bench::Preparada(pg, "insert into producaoproduto (codproducao, codprodutoproducao, "
+                                           "quantidadeunt, quantidadetot) values (?, ?, ?, ?)");
+    QSqlQuery pag = bench::Preparada(pg, "insert into pagamentoparcial (codentrega, codformapagamento, descformapgto, "
+                                         "valorpago, troco, horapagamento, datahorainsercao, cancelado) values (?, 2, "
+                                         "'Cartão', ?, 0, ?, ?, false)");
+    QSqlQuery flag = bench::Preparada(my, "update ws_pedidos set enviado = 1 where id = ?");
+};
+
+// Each product's balance, to see what a stretch of orders moved.
+std::map<int, double> Saldos(plat::TDBConnection& local)
 {
     plat::TDBQuery q(&local);
-    q.SetSQL("select string_agg(codproduto || '=' || quantidade::float8, ' ' order by codproduto) from produto");
+    q.SetSQL("select codproduto, quantidade::float8 as q from produto");
     q.Open();
-    return q.Fields()[0]->AsString();
+    std::map<int, double> saldos;
+    for (q.First(); !q.Eof(); q.Next())
+        saldos[q.FieldByName("codproduto").AsInteger()] = q.FieldByName("q").AsFloat();
+    return saldos;
+}
+
+std::map<int, double> Movido(const std::map<int, double>& antes, const std::map<int, double>& depois)
+{
+    std::map<int, double> movido;
+    for (const auto& [produto, saldo] : depois)
+        movido[produto] = std::round((saldo - antes.at(produto)) * 1e4) / 1e4;
+    return movido;
+}
+
+// One round: the orders in blocks, each block imported by our side and written
+// by the baseline in turn (which goes first alternates), so that both sides
+// meet the same moments of a shared, noisy machine. Both must move the same
+// stock in every block.
+std::pair<Medida, Medida> Rodada(bench::TBancos& bancos, TDMImportarPeriodo& dm)
+{
+    Limpar(bancos.Local, bancos.Nuvem);
+    Nossa nossa(bancos.PgName, bancos.Nuvem, dm);
+    Referencia base(bancos.Local, bancos.Nuvem);
+    Medida a, b;
+    for (int de = 0, bloco = 0; de < kPedidos; de += kBloco, ++bloco) {
+        const int ate = std::min(de + kBloco, kPedidos);
+        const auto s0 = Saldos(bancos.Local);
+        Medida primeira, segunda;
+        if (bloco % 2 == 0)
+            primeira = nossa.Importar(de, ate);
+        else
+            primeira = base.Gravar(de, ate);
+        const auto s1 = Saldos(bancos.Local);
+        if (bloco % 2 == 0)
+            segunda = base.Gravar(de, ate);
+        else
+            segunda = nossa.Importar(de, ate);
+        const auto s2 = Saldos(bancos.Local);
+        if (Movido(s0, s1) != Movido(s1, s2))
+            throw std::runtime_error("as duas importações não moveram o mesmo estoque no bloco " +
+                                     std::to_string(bloco));
+        a += bloco % 2 == 0 ? primeira : segunda;
+        b += bloco % 2 == 0 ? segunda : primeira;
+    }
+    return {a, b};
 }
 
 }  // namespace
@@ -224,18 +308,11 @@ int main(int argc, char** argv)
         vt::TConexaoLocal::TRegistro registro(bancos.Local);
         TDMImportarPeriodo dm(bancos.Local);
 
-        // A warm-up of each side, then the rounds in turn.
+        // A warm-up round, then the rounds in turn.
         std::vector<double> nossos, bases, razoes;
         qsizetype instrNossa = 0, instrBase = 0;
         for (int rodada = 0; rodada <= kRodadas; ++rodada) {
-            Limpar(bancos.Local, bancos.Nuvem);
-            const Medida a = Nossa(bancos.PgName, bancos.Nuvem, dm);
-            const QString saldosNossos = Saldos(bancos.Local);
-            Limpar(bancos.Local, bancos.Nuvem);
-            const Medida b = Referencia(bancos.Local, bancos.Nuvem);
-            if (Saldos(bancos.Local) != saldosNossos)
-                throw std::runtime_error("as duas importações não moveram o mesmo estoque: " +
-                                         saldosNossos.toStdString() + " / " + Saldos(bancos.Local).toStdString());
+            const auto [a, b] = Rodada(bancos, dm);
             if (rodada == 0)
                 continue;
             nossos.push_back(a.segundos);
@@ -246,8 +323,8 @@ int main(int argc, char** argv)
         }
         const double nosso = bench::Mediana(nossos), base = bench::Mediana(bases);
         std::printf("per-order import, %d orders x %d items (2 own, 1 composed of 3), one by one "
-                    "(median of %d rounds each)\n",
-                    kPedidos, kItens, kRodadas);
+                    "(median of %d rounds each; the sides take turns in blocks of %d orders)\n",
+                    kPedidos, kItens, kRodadas, kBloco);
         std::printf("  ours:     %7.3f s  %8.1f orders/s  %5.1f statements/order\n", nosso, kPedidos / nosso,
                     double(instrNossa) / kPedidos);
         std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, kPedidos / base,
@@ -260,7 +337,7 @@ int main(int argc, char** argv)
         bancos.Local.ExecSQL("update configuracao set utilizarbaixaestoquerestaurante = false, "
                              "utilizabaixaautomaticacomposicao = false");
         Limpar(bancos.Local, bancos.Nuvem);
-        const Medida semEstoque = Nossa(bancos.PgName, bancos.Nuvem, dm);
+        const Medida semEstoque = Nossa(bancos.PgName, bancos.Nuvem, dm).Importar(0, kPedidos);
         std::printf("  ours without stock moves: %7.3f s  %8.1f orders/s  %5.1f statements/order\n",
                     semEstoque.segundos, kPedidos / semEstoque.segundos, double(semEstoque.instrucoes) / kPedidos);
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include "vtRTTIHelper.h"
 
 #include <charconv>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -181,8 +182,32 @@ bool ValorEmDias(ValueKind k)
 
 } // namespace
 
+namespace {
+
+// The column name (or alias) of every property of a class on one side, in the
+// order of its properties: worked out once per process.
+const std::vector<QString>& NomesNoResultado(const ClassInfo& tipo, bool pg)
+{
+    static std::mutex lock;
+    static std::map<std::pair<const ClassInfo*, bool>, std::vector<QString>> nomes;
+    std::lock_guard guarda(lock);
+    auto [it, novo] = nomes.try_emplace({&tipo, pg});
+    if (novo)
+        for (const PropInfo& p : tipo.properties())
+            it->second.push_back(NomeCampoOrAlias(p, pg));
+    return it->second;
+}
+
+} // namespace
+
 plat::TDBField* TvtRTTIBase::GetField(plat::TDBQuery& aDataSet, const PropInfo& prpRtti) const
 {
+    // A property of this class takes its name from the list; any other is named now.
+    const auto& props = FType.properties();
+    const PropInfo* inicio = props.data();
+    const std::less<const PropInfo*> antes;
+    if (!antes(&prpRtti, inicio) && antes(&prpRtti, inicio + props.size()))
+        return aDataSet.FindField(NomesNoResultado(FType, FPg)[size_t(&prpRtti - inicio)]);
     return aDataSet.FindField(NomeCampoOrAlias(prpRtti, FPg));
 }
 

@@ -828,7 +828,10 @@ void TDBQuery::SetSQL(const QString& sql)
 
 TDBParam* TDBQuery::FindParam(const QString& name)
 {
-    auto it = FParamIndex.constFind(name.toLower());
+    // Names come mostly in lower case already, as the index keeps them.
+    auto it = FParamIndex.constFind(name);
+    if (it == FParamIndex.cend())
+        it = FParamIndex.constFind(name.toLower());
     return it == FParamIndex.cend() ? nullptr : &FParams[*it];
 }
 
@@ -1187,7 +1190,9 @@ void TDBQuery::Notify(TChange change)
 
 TDBField* TDBQuery::FindField(const QString& name)
 {
-    auto it = FFieldIndex.constFind(name.toLower());
+    auto it = FFieldIndex.constFind(name);
+    if (it == FFieldIndex.cend())
+        it = FFieldIndex.constFind(name.toLower());
     return it == FFieldIndex.cend() ? nullptr : FFields[size_t(*it)].get();
 }
 
