@@ -99,6 +99,16 @@ QVariant ToBindable(const QVariant& v)
     }
 }
 
+// The same value of the same type, as a driver would write it.
+bool MesmoValor(const QVariant& a, const QVariant& b)
+{
+    if (a.isValid() != b.isValid() || a.isNull() != b.isNull())
+        return false;
+    if (!a.isValid() || a.isNull())
+        return a.metaType() == b.metaType();
+    return a.metaType() == b.metaType() && a == b;
+}
+
 QString QuoteIdent(const QString& name, bool mysql)
 {
     return mysql ? u'`' + name + u'`' : u'"' + name + u'"';
@@ -861,6 +871,7 @@ void TDBQuery::Prepare()
         }
     } else {
         FQuery = std::make_unique<QSqlQuery>(FConnection->Db());
+        FValoresAtados.clear();
         FColunasLidas = false;
         // Whole results at once: PostgreSQL's row-by-row mode would lose them
         // as soon as another statement runs on the same connection.
@@ -890,10 +901,20 @@ void TDBQuery::BindParams()
             FMyValues.append(ToBindable(p ? p->Value : QVariant()));
         }
     }
+    if (FQuery && FValoresAtados.size() != FParams.size())
+        FValoresAtados = QList<std::optional<QVariant>>(FParams.size());
     for (qsizetype i = 0; i < FParams.size(); ++i) {
         const TDBParam& p = FParams[i];
-        if (FQuery)
-            FQuery->bindValue(i < FPlaceholders.size() ? FPlaceholders[i] : u':' + p.Name, ToBindable(p.Value));
+        if (FQuery) {
+            // The statement keeps what was bound to it from one run to the
+            // next: only a value that changed is bound again.
+            QVariant v = ToBindable(p.Value);
+            std::optional<QVariant>& atado = FValoresAtados[i];
+            if (!atado || !MesmoValor(*atado, v)) {
+                FQuery->bindValue(i < FPlaceholders.size() ? FPlaceholders[i] : u':' + p.Name, v);
+                atado = std::move(v);
+            }
+        }
         if (withValues)
             traced.append({p.Name, p.Value});
     }

@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSqlError;
@@ -339,6 +341,7 @@ private:
     QStringList FPlaceholders;        // ":name" of each of FParams, as the driver binds it
     QHash<QString, int> FParamIndex;  // lower-case name -> position in FParams
     std::unique_ptr<QSqlQuery> FQuery;           // PostgreSQL
+    QList<std::optional<QVariant>> FValoresAtados;  // what FQuery holds bound, per parameter
     bool FColunasLidas = false;                  // FFields describe FQuery's result
     std::unique_ptr<TMySqlStatement> FMy;        // MySQL (see MySqlStatement.h)
     QStringList FMyNames;                        // name of each "?" in order

@@ -90,6 +90,43 @@ TEST_P(DBComponents, RepeatedParameterAndCastsBindOnce)
     EXPECT_THROW(q.ParamByName("outro"), EDatabaseError);
 }
 
+// One prepared statement run again and again: every run sees the values set
+// for it, whether a value changed, went NULL, came back or kept its digits
+// under another type.
+TEST_P(DBComponents, EachRunOfAStatementSeesItsOwnValues)
+{
+    TDBQuery q(&conn);
+    q.SetSQL(Pg() ? "select cast(:a as text) as a, cast(:b as text) as b, cast(:a as text) is null as nulo"
+                  : "select cast(:a as char) as a, cast(:b as char) as b, :a is null as nulo");
+    const struct {
+        QVariant a, b;
+        const char* esperado;
+    } execucoes[] = {
+        {1, "x", "1 x 0"},
+        {1, "x", "1 x 0"},
+        {QVariant(), "x", "- x 1"},
+        {1, QString(), "1  0"},
+        {2.5, "y", "2.5 y 0"},
+        {QStringLiteral("2.5"), "y", "2.5 y 0"},
+        {QVariant(), QVariant(), "- - 1"},
+        {QDate(2026, 12, 15), "z", "2026-12-15 z 0"},
+        {true, "z", Pg() ? "true z 0" : "1 z 0"},
+        {1, "z", "1 z 0"},
+    };
+    for (const auto& e : execucoes) {
+        q.ParamByName("a") = e.a;
+        q.ParamByName("b") = e.b;
+        q.Open();
+        auto texto = [&q](const char* c) {
+            return q.FieldByName(c).IsNull() ? QStringLiteral("-") : q.FieldByName(c).AsString();
+        };
+        EXPECT_EQ(texto("a") + u' ' + texto("b") + u' ' + QString::number(q.FieldByName("nulo").AsBoolean() ? 1 : 0),
+                  QString(e.esperado))
+            << e.esperado;
+        q.Close();
+    }
+}
+
 TEST_P(DBComponents, QuotedColonsCommentsAndCastsAreNoParameters)
 {
     // Each side in its own dialect; the names in quotes, comments and casts are not
