@@ -52,11 +52,18 @@ void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem)
     bench::SemearPlataforma(nuvem, kPedidos, kItens);
 }
 
-// Outside the timing: no delivery, no customer, the balances as seeded.
+// The tables the two sides write.
+const char* const kTabelasEscritas = "producaoproduto, producao, produtoentrega, pagamentoparcial, entrega, cliente";
+
+// Outside the timing: no delivery, no customer, the balances as seeded. The
+// emptied tables are vacuumed and analyzed, as autovacuum keeps a shop's, so
+// that every round starts from the same pages and statistics, not from the
+// dead rows of the rounds before.
 void Limpar(plat::TDBConnection& local, plat::TDBConnection& nuvem)
 {
-    local.ExecSQL("delete from producaoproduto; delete from producao; delete from produtoentrega; delete from "
-                  "pagamentoparcial; delete from entrega; delete from cliente");
+    for (const QString& tabela : QString::fromLatin1(kTabelasEscritas).split(QStringLiteral(", ")))
+        local.ExecSQL(QStringLiteral("delete from ") + tabela);
+    local.ExecSQL(QStringLiteral("vacuum analyze ") + QLatin1String(kTabelasEscritas));
     local.ExecSQL("update produto set quantidade = case when codproduto = 3 then 0 else 1e6 end");
     nuvem.ExecSQL("update ws_pedidos set enviado = 0");
 }
@@ -305,6 +312,13 @@ int main(int argc, char** argv)
         // them the planner takes the freshly filled tables for empty and scans
         // them where a key lookup belongs.
         bancos.Local.ExecSQL("analyze");
+        // No autovacuum pass in the middle of a round: its passes come at
+        // random moments and change plans and page counts under whichever
+        // side happens to be running.
+        QStringList tabelas = QString::fromLatin1(kTabelasEscritas).split(QStringLiteral(", "));
+        tabelas << QStringLiteral("produto");
+        for (const QString& tabela : tabelas)
+            bancos.Local.ExecSQL(QStringLiteral("alter table %1 set (autovacuum_enabled = false)").arg(tabela));
         vt::TConexaoLocal::TRegistro registro(bancos.Local);
         TDMImportarPeriodo dm(bancos.Local);
 
