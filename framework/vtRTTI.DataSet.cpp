@@ -7,8 +7,8 @@
 #include "vtRTTIHelper.h"
 
 #include <charconv>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -179,10 +179,6 @@ bool ValorEmDias(ValueKind k)
     const ValueKind inner = NullableInnerKind(k);
     return inner == ValueKind::Date || inner == ValueKind::Time || inner == ValueKind::DateTime;
 }
-
-} // namespace
-
-namespace {
 
 // The column name (or alias) of every property of a class on one side, in the
 // order of its properties: worked out once per process.
