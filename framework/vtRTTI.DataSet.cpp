@@ -338,8 +338,8 @@ void TvtRTTIBase::InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<
                                bool ASoChave) const
 {
     Confere(aEntity);
-    const PropInfo* chave = FPg ? ChaveInteiraPg(FType) : nullptr;
-    const bool gera = chave && chave->getValue(aEntity).toInt64(TCacheMetaRTTI::FmtSql()) == 0;
+    const PropInfo* chave = ChavePgAGerar(aEntity);
+    const bool gera = chave != nullptr;
     const TChavePlano chavePlano{&FType, FPg, gera, ASoChave};
     std::shared_ptr<const TPlanoInsertNovoPg> plano;
     {

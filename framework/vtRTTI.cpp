@@ -773,14 +773,18 @@ bool TvtRTTIBase::PKPgParaGerar(const TvtEntidade& aEntity, QString& aTabela, QS
     Confere(aEntity);
     aTabela.clear();
     aColuna.clear();
-    if (!FPg)
-        return false;
-    const PropInfo* p = ChaveInteiraPg(FType);
-    if (!p || p->getValue(aEntity).toInt64(TCacheMetaRTTI::FmtSql()) != 0)
+    const PropInfo* p = ChavePgAGerar(aEntity);
+    if (!p)
         return false;
     TableName(aTabela, false);
     aColuna = FieldNamePg(*p);
     return true;
+}
+
+const PropInfo* TvtRTTIBase::ChavePgAGerar(const TvtEntidade& aEntity) const
+{
+    const PropInfo* p = FPg ? ChaveInteiraPg(FType) : nullptr;
+    return p && p->getValue(aEntity).toInt64(TCacheMetaRTTI::FmtSql()) == 0 ? p : nullptr;
 }
 
 void TvtRTTIBase::SetPKPg(TvtEntidade& aEntity, int64_t AId) const

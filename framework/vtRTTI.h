@@ -142,6 +142,9 @@ public:
     // PostgreSQL: true when the first integer PKPg property holds 0, with the table
     // (no alias) and column its sequence belongs to.
     bool PKPgParaGerar(const TvtEntidade& aEntity, QString& aTabela, QString& aColuna) const;
+    // PostgreSQL: the first integer PKPg property when it holds 0 (its key is to be
+    // drawn); nullptr otherwise.
+    const PropInfo* ChavePgAGerar(const TvtEntidade& aEntity) const;
     void SetPKPg(TvtEntidade& aEntity, int64_t AId) const;
     // aMapFields: column name (or AliasCampo alias) -> spreadsheet header.
     void ExcelToEntityList(TvtExcelReader& Excel, const QMap<QString, QString>& aMapFields, TEntityList& aList) const;
