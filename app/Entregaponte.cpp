@@ -1,9 +1,11 @@
-// The program body: creates the data modules and the main window in their
-// order and runs the message loop.
+// The program body: registers what the lower libraries reach through
+// interfaces, creates the data modules and the main window in their order and
+// runs the message loop.
 #include "Application.h"
 #include "DBComponents.h"
 #include "NamedMutex.h"
 #include "Prompt.h"
+#include "RegistroEstoqueItens.h"
 #include "UDM1.h"
 #include "dbDMConexao.h"
 #include "uDMImportarPeriodo.h"
@@ -120,6 +122,10 @@ int main(int argc, char** argv)
     const std::unique_ptr<plat::TNamedMutex> trava = TravarInstancia(rc);
     if (!trava)
         return rc;
+
+    // What the lower libraries reach through interfaces, registered before any
+    // module, timer or thread exists.
+    RegistrarAdaptadoresEstoque();
 
     // The body owns the data modules and the window; the global names only
     // point at them, and are cleared before each goes.

@@ -1,9 +1,7 @@
 #include "uUteis.h"
 #include "Controller.Configuracao2.h"
-#include "DBComponents.h"
+#include "Controller.Ibpt.h"
 #include "LogErros.h"
-#include "RoundABNT.h"
-#include "UDM1.h"
 #include "uAlerta.h"
 #include "uAlertaTelaCheia.h"
 #include "vtFuncoesSQL.h"
@@ -147,11 +145,5 @@ QString TUteis::toGZIP(const QString& jsonString)
 
 double TUteis::CalculaIbpt(const QString& Ncm, double ValorTotal)
 {
-    plat::TDBQuery q(&DM1->GetConn());
-    q.SetSQL(QStringLiteral("select codibpt, aliqnacional from ibpt where ncm = :ncm"));
-    q.ParamByName(QStringLiteral("ncm")) = Ncm;
-    q.Open();
-    if (q.IsEmpty() || q.FieldByName(QStringLiteral("codibpt")).AsInteger() < 1)
-        return 0;
-    return plat::RoundABNT(q.FieldByName(QStringLiteral("aliqnacional")).AsFloat() * ValorTotal / 100, 2);
+    return TController_Ibpt::CalculaIbpt(Ncm, ValorTotal);
 }

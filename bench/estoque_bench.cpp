@@ -8,6 +8,7 @@
 //   scripts/dbs.sh start && build/bench/estoque_bench && scripts/dbs.sh stop
 #include "Application.h"
 #include "BenchSupport.h"
+#include "RegistroEstoqueItens.h"
 #include "SqlTrace.h"
 #include "vtConexaoLocal.h"
 #include "vtEstoque.Producao.h"
@@ -199,6 +200,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     plat::TApplication app(argc, argv);
+    RegistrarAdaptadoresEstoque();
     try {
         bench::TBancos bancos;
         Semear(bancos.Local);

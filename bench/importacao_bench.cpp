@@ -9,6 +9,7 @@
 //   scripts/dbs.sh start && build/bench/importacao_bench && scripts/dbs.sh stop
 #include "Application.h"
 #include "BenchSupport.h"
+#include "RegistroEstoqueItens.h"
 #include "DBComponents.h"
 #include "SqlTrace.h"
 #include "TestDatabases.h"
@@ -305,6 +306,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     plat::TApplication app(argc, argv);
+    RegistrarAdaptadoresEstoque();
     try {
         bench::TBancos bancos;
         Semear(bancos.Local, bancos.Nuvem);

@@ -105,7 +105,28 @@ void SalvaAcrescimo(vt::ivtDAO<TProdutoEntrega>& Dao, ivtEstoqueSaida& Saida, co
     SalvaEBaixa(Dao, Saida, *item, *gravado, Emitente_ID);
 }
 
+class TAdaptadorEstoqueEntrega final : public ivtAdaptadorItemSaida {
+public:
+    std::unique_ptr<TOperacaoSaida> GetDadosEstoque(int32_t Sequencia) override
+    {
+        return TController_ProdutoEntrega::GetDadosEstoque(Sequencia);
+    }
+    std::unique_ptr<vt::TObjectList<TOperacaoSaida>> GetItensOperacao(int32_t CodOperacao) override
+    {
+        return TController_ProdutoEntrega::GetDadosEstoqueByCodEntrega(CodOperacao);
+    }
+    void SetDadosEstoque(const TOperacaoSaida& Operacao) override
+    {
+        TController_ProdutoEntrega::SetDadosEstoque(Operacao);
+    }
+};
+
 } // namespace
+
+std::shared_ptr<ivtAdaptadorItemSaida> TController_ProdutoEntrega::AdaptadorEstoque()
+{
+    return std::make_shared<TAdaptadorEstoqueEntrega>();
+}
 
 std::shared_ptr<vt::ivtDAO<TProdutoEntrega>> TController_ProdutoEntrega::GetDao()
 {

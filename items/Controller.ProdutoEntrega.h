@@ -8,6 +8,7 @@
 #include "DTO.OperacaoSaida.h"
 #include "DTO.ProdutoEntrega.h"
 #include "vtDAO.h"
+#include "vtEstoque.Adaptadores.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,4 +43,6 @@ public:
     // Writes the stock flags onto the item keyed by Operacao.Sequencia; no such
     // item, no change.
     static void SetDadosEstoque(const TOperacaoSaida& Operacao);
+    // The three above as the stock exit's adapter for tmEntrega.
+    static std::shared_ptr<ivtAdaptadorItemSaida> AdaptadorEstoque();
 };

@@ -2,12 +2,12 @@
 
 #include "Controller.CFOP.h"
 #include "Controller.Configuracao.h"
-#include "Controller.ProdutoEntrega.h"
 #include "Controller.ProdutoOrigemFinal.h"
 #include "Controller.SaldoProduto.h"
 #include "DTO.OperacaoSaida.h"
 #include "RoundABNT.h"
 #include "UnidadeEstoque.h"
+#include "vtEstoque.Adaptadores.h"
 #include "vtException.h"
 
 #include <cmath>
@@ -28,45 +28,6 @@ double R(double valor)
 bool Cobre(double saldo, double quantidade)
 {
     return std::isnan(saldo) || std::isnan(quantidade) || R(saldo) >= R(quantidade);
-}
-
-QString NomeDoTipo(TM Tipo)
-{
-    switch (Tipo) {
-    case TM::tmVenda: return QStringLiteral("tmVenda");
-    case TM::tmPedido: return QStringLiteral("tmPedido");
-    case TM::tmEntrega: return QStringLiteral("tmEntrega");
-    case TM::tmPedidoVenda: return QStringLiteral("tmPedidoVenda");
-    case TM::tmCompra: return QStringLiteral("tmCompra");
-    case TM::tmOrdemProducao: return QStringLiteral("tmOrdemProducao");
-    }
-    return QString::number(int(Tipo));
-}
-
-// Only deliveries have an item adapter so far; any other kind is the caller's error.
-void SoEntrega(TM Tipo)
-{
-    if (Tipo != TM::tmEntrega)
-        throw vt::Exception(
-            QStringLiteral("A saída de estoque não atende itens do tipo %1").arg(NomeDoTipo(Tipo)));
-}
-
-std::unique_ptr<TOperacaoSaida> GetDadosEstoque(TM Tipo, int32_t Sequencia)
-{
-    SoEntrega(Tipo);
-    return TController_ProdutoEntrega::GetDadosEstoque(Sequencia);
-}
-
-std::unique_ptr<Itens> GetItensOperacao(TM Tipo, int32_t CodOperacao)
-{
-    SoEntrega(Tipo);
-    return TController_ProdutoEntrega::GetDadosEstoqueByCodEntrega(CodOperacao);
-}
-
-void SetDadosEstoque(TM Tipo, const TOperacaoSaida& Operacao)
-{
-    SoEntrega(Tipo);
-    TController_ProdutoEntrega::SetDadosEstoque(Operacao);
 }
 
 // Table orders and deliveries lower stock only when the shop asks for it.
@@ -172,15 +133,15 @@ void BaixaPeloSaldo(ivtEstoqueProducao& Producao, AjustesBaixa& ajustes, TM Tipo
 }
 
 // TipoLido: the product's kind as the item's writer read it, when it did.
-void BaixaEstoqueItem(ivtEstoqueProducao& Producao, AjustesBaixa& ajustes, TM Tipo, TOperacaoSaida& Operacao,
-                      std::optional<TTipoProduto> TipoLido = std::nullopt)
+void BaixaEstoqueItem(ivtEstoqueProducao& Producao, ivtAdaptadorItemSaida& Adaptador, AjustesBaixa& ajustes, TM Tipo,
+                      TOperacaoSaida& Operacao, std::optional<TTipoProduto> TipoLido = std::nullopt)
 {
     if (Operacao.BaixouEstoque || !ajustes.Baixa() || TController_CFOP::NaoAlteraEstoque(Operacao.CodCfop))
         return;
     if (!std::isfinite(Operacao.Quantidade))
         throw vt::Exception(QStringLiteral("Quantidade inválida no item %1 (%2): %3")
                                 .arg(Operacao.Sequencia)
-                                .arg(NomeDoTipo(Tipo))
+                                .arg(NomeDoTipoMovimentacao(Tipo))
                                 .arg(Operacao.Quantidade));
 
     TUnidadeEstoque unidade;
@@ -189,7 +150,7 @@ void BaixaEstoqueItem(ivtEstoqueProducao& Producao, AjustesBaixa& ajustes, TM Ti
         BaixaProprio(Operacao, Operacao.CodProduto);
     else
         BaixaPeloSaldo(Producao, ajustes, Tipo, Operacao);
-    SetDadosEstoque(Tipo, Operacao);
+    Adaptador.SetDadosEstoque(Operacao);
     unidade.Commit();
 }
 
@@ -200,7 +161,8 @@ TvtEstoqueSaida::TvtEstoqueSaida(std::shared_ptr<ivtEstoqueProducao> aProducao)
 {
 }
 
-void TvtEstoqueSaida::VoltaEstoqueItem(TM Tipo, TOperacaoSaida& Operacao, bool LimpaDadosEstoque)
+void TvtEstoqueSaida::VoltaEstoqueItem(ivtAdaptadorItemSaida& Adaptador, TOperacaoSaida& Operacao,
+                                       bool LimpaDadosEstoque)
 {
     if (!Operacao.BaixouEstoque || Operacao.VoltouEstoque)
         return;
@@ -215,58 +177,63 @@ void TvtEstoqueSaida::VoltaEstoqueItem(TM Tipo, TOperacaoSaida& Operacao, bool L
     Operacao.VoltouEstoque = true;
     if (LimpaDadosEstoque)
         Operacao.LimpaDadosEstoque();
-    SetDadosEstoque(Tipo, Operacao);
+    Adaptador.SetDadosEstoque(Operacao);
+    Adaptador.VoltaLoteItem(Operacao);
     unidade.Commit();
 }
 
 void TvtEstoqueSaida::BaixaItem(TM Tipo, int32_t Sequencia)
 {
-    auto operacao = GetDadosEstoque(Tipo, Sequencia);
+    const auto adaptador = AdaptadorSaida(Tipo);
+    auto operacao = adaptador->GetDadosEstoque(Sequencia);
     // Lowering product 0 in place of a lost item would hide the fault.
     if (Sequencia != 0 && operacao->Sequencia == 0)
         throw vt::Exception(
             QStringLiteral("Item %1 (%2) não encontrado: sem o item, seu produto ou seu documento, o estoque não foi "
                            "baixado")
                 .arg(Sequencia)
-                .arg(NomeDoTipo(Tipo)));
+                .arg(NomeDoTipoMovimentacao(Tipo)));
     AjustesBaixa ajustes(Tipo);
-    BaixaEstoqueItem(*FProducao, ajustes, Tipo, *operacao);
+    BaixaEstoqueItem(*FProducao, *adaptador, ajustes, Tipo, *operacao);
 }
 
 void TvtEstoqueSaida::BaixaItemLido(TM Tipo, TOperacaoSaida& Operacao, TTipoProduto TipoDoProduto)
 {
-    SoEntrega(Tipo);
+    const auto adaptador = AdaptadorSaida(Tipo);
     AjustesBaixa ajustes(Tipo);
-    BaixaEstoqueItem(*FProducao, ajustes, Tipo, Operacao, TipoDoProduto);
+    BaixaEstoqueItem(*FProducao, *adaptador, ajustes, Tipo, Operacao, TipoDoProduto);
 }
 
 void TvtEstoqueSaida::VoltaItem(TM Tipo, int32_t Sequencia, bool LimpaDadosEstoque)
 {
-    auto operacao = GetDadosEstoque(Tipo, Sequencia);
-    VoltaEstoqueItem(Tipo, *operacao, LimpaDadosEstoque);
+    const auto adaptador = AdaptadorSaida(Tipo);
+    auto operacao = adaptador->GetDadosEstoque(Sequencia);
+    VoltaEstoqueItem(*adaptador, *operacao, LimpaDadosEstoque);
 }
 
 void TvtEstoqueSaida::VoltaOperacao(TM Tipo, int32_t CodOperacao, bool LimpaDadosEstoque)
 {
     if (CodOperacao == 0)
         return;
-    auto itens = GetItensOperacao(Tipo, CodOperacao);
+    const auto adaptador = AdaptadorSaida(Tipo);
+    auto itens = adaptador->GetItensOperacao(CodOperacao);
     for (TOperacaoSaida& operacao : *itens)
-        VoltaEstoqueItem(Tipo, operacao, LimpaDadosEstoque);
+        VoltaEstoqueItem(*adaptador, operacao, LimpaDadosEstoque);
 }
 
 void TvtEstoqueSaida::BaixaOperacaoQueJaVoltouEstoque(TM Tipo, int32_t CodOperacao, bool LimpaDadosEstoque)
 {
     if (CodOperacao == 0)
         return;
-    auto itens = GetItensOperacao(Tipo, CodOperacao);
+    const auto adaptador = AdaptadorSaida(Tipo);
+    auto itens = adaptador->GetItensOperacao(CodOperacao);
     // One call is one operation: its items see the same settings.
     AjustesBaixa ajustes(Tipo);
     for (TOperacaoSaida& operacao : *itens) {
         if (!operacao.BaixouEstoque || !operacao.VoltouEstoque)
             continue;
         operacao.LimpaDadosEstoque();
-        BaixaEstoqueItem(*FProducao, ajustes, Tipo, operacao);
+        BaixaEstoqueItem(*FProducao, *adaptador, ajustes, Tipo, operacao);
     }
 }
 

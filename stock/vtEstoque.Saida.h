@@ -1,8 +1,10 @@
 #pragma once
-// The stock exit: items of deliveries leave stock and come back. An item's
-// product is lowered itself when its balance covers the quantity; otherwise an
-// origin product ("Produto Baixar", "Acréscimo") is lowered in its place, or a
-// composed product is produced from its recipe. The way taken is written onto the
+// The stock exit: the items of sales, table orders and deliveries leave stock
+// and come back, each kind read and written through the adapter it registered
+// (vtEstoque.Adaptadores.h). An item's product is lowered itself when its
+// balance covers the quantity; otherwise an origin product ("Produto Baixar",
+// "Acréscimo") is lowered in its place, or a composed product is produced from
+// its recipe. The way taken is written onto the
 // item's stock flags so that a return moves back exactly what went out.
 //
 // Each item's movement is one unit of work on the calling thread's connection (a
@@ -10,9 +12,9 @@
 // balances moved, and a failure leaves balances, productions and flags as they
 // were before the exception reaches the caller.
 //
-// Sale and table-order items have no adapter yet: their kinds raise, as do the
-// kinds the exit does not serve.
+// A kind with no adapter registered raises before anything moves.
 
+#include "vtEstoque.Adaptadores.h"
 #include "vtEstoque.h"
 
 #include <memory>
@@ -41,7 +43,7 @@ public:
                                          bool LimpaDadosEstoque) override;
 
 private:
-    void VoltaEstoqueItem(TTipoMovimentacao Tipo, TOperacaoSaida& Operacao, bool LimpaDadosEstoque);
+    void VoltaEstoqueItem(ivtAdaptadorItemSaida& Adaptador, TOperacaoSaida& Operacao, bool LimpaDadosEstoque);
 
     std::shared_ptr<ivtEstoqueProducao> FProducao;
 };

@@ -17,7 +17,7 @@ QStringList Faltas(const vt::ClassInfo& info, plat::TDBConnection& conn);
 // A header's path from the source root when it lies in one of the folders ("orders"),
 // else empty.
 QString PastaDoPrograma(const QString& header, const QStringList& pastas);
-// "orders/DTO.OpcoesItens.h TOpcoesItens" for each registered entity of the folders.
+// "items/DTO.OpcoesItens.h TOpcoesItens" for each registered entity of the folders.
 QSet<QString> Registradas(const QStringList& pastas);
 // The same, read from the VT_ENTITY lines of the folders' headers.
 QSet<QString> DeclaradasNasFontes(const QStringList& pastas);

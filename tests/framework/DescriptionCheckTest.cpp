@@ -15,7 +15,7 @@ namespace {
 
 // The folders of the program's libraries that hold entities (the top CMakeLists adds
 // them when they exist; tests/framework/CMakeLists links each one whole).
-const QStringList PastasDoPrograma = {"orders", "stock", "items", "registry", "dashboard"};
+const QStringList PastasDoPrograma = {"config", "registry", "stock", "items", "orders", "dashboard"};
 
 QString PastaDoPrograma(const QString& header) { return desccheck::PastaDoPrograma(header, PastasDoPrograma); }
 

@@ -9,6 +9,7 @@
 #include "DTO.SaldoProduto.h"
 #include "MensagemDeErro.h"
 #include "SqlTrace.h"
+#include "vtEstoque.Adaptadores.h"
 #include "vtEstoque.Producao.h"
 #include "vtEstoque.Saida.h"
 #include "vtException.h"
@@ -277,6 +278,74 @@ TEST_F(EstoqueSaida, RefusalsMoveAndWriteNothing)
     EXPECT_EQ(Mensagem([&] { Saida.VoltaOperacao(TM::tmVenda, 1, false); }),
               "A saída de estoque não atende itens do tipo tmVenda");
     EXPECT_EQ(Estado(), antes);
+}
+
+// The exit reaches a kind's items only through the adapter registered for it:
+// without one the kind is refused before anything moves; a kind given one is
+// lowered and returned through it, and a return asks it to give back batches.
+class TAdaptadorContado final : public ivtAdaptadorItemSaida {
+public:
+    std::unique_ptr<TOperacaoSaida> GetDadosEstoque(int32_t Sequencia) override
+    {
+        ++Leituras;
+        return Entrega->GetDadosEstoque(Sequencia);
+    }
+    std::unique_ptr<vt::TObjectList<TOperacaoSaida>> GetItensOperacao(int32_t CodOperacao) override
+    {
+        ++Leituras;
+        return Entrega->GetItensOperacao(CodOperacao);
+    }
+    void SetDadosEstoque(const TOperacaoSaida& Operacao) override
+    {
+        ++Escritas;
+        Entrega->SetDadosEstoque(Operacao);
+    }
+    void VoltaLoteItem(const TOperacaoSaida& Operacao) override { Lotes << Operacao.Sequencia; }
+
+    std::shared_ptr<ivtAdaptadorItemSaida> Entrega = TController_ProdutoEntrega::AdaptadorEstoque();
+    int Leituras = 0, Escritas = 0;
+    QList<int32_t> Lotes;
+};
+
+TEST_F(EstoqueSaida, EachKindGoesThroughTheAdapterItRegistered)
+{
+    // Whatever happens below, the process's table is as the program registers it.
+    struct Restaura {
+        ~Restaura()
+        {
+            RegistrarAdaptadorSaida(TM::tmEntrega, TController_ProdutoEntrega::AdaptadorEstoque());
+            RegistrarAdaptadorSaida(TM::tmPedido, nullptr);
+        }
+    } restaura;
+    const int seq = Item(1, "2");
+    const QString antes = Estado(), saldos = Saldos();
+
+    RegistrarAdaptadorSaida(TM::tmEntrega, nullptr);
+    for (const auto& chamada : std::initializer_list<std::function<void()>>{
+             [&] { Saida.BaixaItem(TM::tmEntrega, seq); },
+             [&] { Saida.VoltaItem(TM::tmEntrega, seq, true); },
+             [&] { Saida.VoltaOperacao(TM::tmEntrega, 1, false); },
+             [&] { Saida.BaixaOperacaoQueJaVoltouEstoque(TM::tmEntrega, 1, false); }})
+        EXPECT_EQ(Mensagem(chamada), "A saída de estoque não atende itens do tipo tmEntrega");
+    EXPECT_EQ(Estado(), antes);
+
+    // The same rows served as another kind, through an adapter of its own.
+    const auto contado = std::make_shared<TAdaptadorContado>();
+    RegistrarAdaptadorSaida(TM::tmPedido, contado);
+    Saida.BaixaItem(TM::tmPedido, seq);
+    EXPECT_EQ(Flags(seq), "t - 0.000 - f");
+    EXPECT_EQ(Saldos(), Com(saldos, {"1=8.0000"}));
+    Saida.BaixaItem(TM::tmPedido, seq);  // lowered once
+    EXPECT_EQ(contado->Escritas, 1);
+    EXPECT_TRUE(contado->Lotes.isEmpty());
+
+    Saida.VoltaOperacao(TM::tmPedido, 1, true);
+    EXPECT_EQ(contado->Lotes, QList<int32_t>{seq});
+    EXPECT_EQ(Saldos(), saldos);
+    Saida.VoltaItem(TM::tmPedido, seq, true);  // not lowered: no batch to give back
+    EXPECT_EQ(contado->Lotes, QList<int32_t>{seq});
+    EXPECT_EQ(contado->Escritas, 2);
+    EXPECT_GE(contado->Leituras, 4);
 }
 
 TEST_F(EstoqueSaida, AFailureInsideAMovementLeavesEverythingAsBefore)

@@ -1,0 +1,125 @@
+#include "GrafoBibliotecas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace estrutura {
+
+TGrafo LerGrafo(const QString& texto)
+{
+    TGrafo grafo;
+    QMap<QString, QStringList> palavras;
+    for (const QString& linha : texto.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList partes = linha.split(u'|');
+        if (partes.size() < 3)
+            continue;
+        grafo[partes[0]].Pasta = partes[1];
+        // "$<LINK_LIBRARY:WHOLE_ARCHIVE,app>" links app; "Qt6::Core" is not ours.
+        static const QRegularExpression palavra(QStringLiteral("[A-Za-z0-9_:]+"));
+        for (auto it = palavra.globalMatch(partes[2]); it.hasNext();)
+            palavras[partes[0]].append(it.next().captured());
+    }
+    for (auto it = palavras.cbegin(); it != palavras.cend(); ++it)
+        for (const QString& p : it.value())
+            if (grafo.contains(p) && p != it.key() && !grafo[it.key()].Ligacoes.contains(p))
+                grafo[it.key()].Ligacoes.append(p);
+    return grafo;
+}
+
+TGrafo SoDoPrograma(const TGrafo& grafo)
+{
+    TGrafo so;
+    for (auto it = grafo.cbegin(); it != grafo.cend(); ++it) {
+        const QString raiz = it->Pasta.section(u'/', 0, 0);
+        if (raiz != QLatin1String("tests") && raiz != QLatin1String("bench") && raiz != QLatin1String("tools"))
+            so.insert(it.key(), *it);
+    }
+    for (TBiblioteca& b : so)
+        b.Ligacoes.removeIf([&](const QString& l) { return !so.contains(l); });
+    return so;
+}
+
+QStringList Lacos(const TGrafo& grafo)
+{
+    QStringList lacos;
+    QSet<QSet<QString>> vistos;
+    std::function<void(const QStringList&)> anda = [&](const QStringList& caminho) {
+        for (const QString& proxima : grafo.value(caminho.last()).Ligacoes) {
+            const qsizetype i = caminho.indexOf(proxima);
+            if (i >= 0) {
+                const QStringList laco = caminho.mid(i) << proxima;
+                const QSet<QString> chave(laco.cbegin(), laco.cend());
+                if (!vistos.contains(chave)) {
+                    vistos.insert(chave);
+                    lacos << laco.join(QStringLiteral(" -> "));
+                }
+            } else {
+                anda(QStringList(caminho) << proxima);
+            }
+        }
+    };
+    for (auto it = grafo.cbegin(); it != grafo.cend(); ++it)
+        anda({it.key()});
+    return lacos;
+}
+
+QSet<QString> Alcance(const TGrafo& grafo, const QString& biblioteca)
+{
+    QSet<QString> alcance;
+    QStringList fila = grafo.value(biblioteca).Ligacoes;
+    while (!fila.isEmpty()) {
+        const QString b = fila.takeFirst();
+        if (b == biblioteca || alcance.contains(b))
+            continue;
+        alcance.insert(b);
+        fila << grafo.value(b).Ligacoes;
+    }
+    return alcance;
+}
+
+QMap<QString, QList<TFonte>> LerFontes(const TGrafo& grafo, const QString& raiz)
+{
+    static const QRegularExpression inclusao(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""),
+                                             QRegularExpression::MultilineOption);
+    QMap<QString, QList<TFonte>> fontes;
+    for (auto it = grafo.cbegin(); it != grafo.cend(); ++it) {
+        const QDir pasta(QDir(raiz).filePath(it->Pasta));
+        for (const QString& nome : pasta.entryList({"*.h", "*.cpp"}, QDir::Files, QDir::Name)) {
+            QFile f(pasta.filePath(nome));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            TFonte fonte{it->Pasta + u'/' + nome, {}};
+            const QString texto = QString::fromUtf8(f.readAll());
+            for (auto m = inclusao.globalMatch(texto); m.hasNext();)
+                fonte.Inclusoes << m.next().captured(1);
+            fontes[it.key()].append(fonte);
+        }
+    }
+    return fontes;
+}
+
+QStringList InclusoesForaDoAlcance(const TGrafo& grafo, const QMap<QString, QList<TFonte>>& fontes,
+                                   const QString& raiz)
+{
+    // Which library's folder holds each header of the program.
+    QHash<QString, QString> donoDoCabecalho;
+    for (auto it = grafo.cbegin(); it != grafo.cend(); ++it)
+        for (const QString& nome : QDir(QDir(raiz).filePath(it->Pasta)).entryList({"*.h"}, QDir::Files))
+            donoDoCabecalho.insert(nome, it.key());
+    QStringList fora;
+    for (auto it = fontes.cbegin(); it != fontes.cend(); ++it) {
+        const QSet<QString> alcance = Alcance(grafo, it.key());
+        for (const TFonte& fonte : it.value())
+            for (const QString& cabecalho : fonte.Inclusoes) {
+                const QString dono = donoDoCabecalho.value(cabecalho);
+                if (!dono.isEmpty() && dono != it.key() && !alcance.contains(dono))
+                    fora << QStringLiteral("%1: %2 (%3)").arg(fonte.Caminho, cabecalho, dono);
+            }
+    }
+    return fora;
+}
+
+} // namespace estrutura

@@ -1,0 +1,40 @@
+#pragma once
+// The program's own libraries as the build links them, read from the file the
+// top CMakeLists writes at configure time, and the two rules checked on it.
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace estrutura {
+
+struct TBiblioteca {
+    QString Pasta;        // relative to the source folder
+    QStringList Ligacoes; // the project's own libraries it links directly
+};
+using TGrafo = QMap<QString, TBiblioteca>;
+
+// Lines "name|folder|link;link;..." (links may be generator expressions).
+TGrafo LerGrafo(const QString& texto);
+// Only the program's libraries: not those of tests/, bench/ or tools/.
+TGrafo SoDoPrograma(const TGrafo& grafo);
+// Every loop, once, as "a -> b -> a".
+QStringList Lacos(const TGrafo& grafo);
+// What a library reaches through its links, itself left out.
+QSet<QString> Alcance(const TGrafo& grafo, const QString& biblioteca);
+
+// One source file of a library's folder with the headers it includes in quotes.
+struct TFonte {
+    QString Caminho;
+    QStringList Inclusoes;
+};
+// The program folders' sources (each folder alone; a subfolder that is a library
+// of its own is read as that library).
+QMap<QString, QList<TFonte>> LerFontes(const TGrafo& grafo, const QString& raiz);
+// Each include of a header that lives in another library's folder which the
+// including library does not reach, as "file: header (library)".
+QStringList InclusoesForaDoAlcance(const TGrafo& grafo, const QMap<QString, QList<TFonte>>& fontes,
+                                   const QString& raiz);
+
+} // namespace estrutura
