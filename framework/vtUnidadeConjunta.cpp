@@ -20,7 +20,12 @@ const QString& MensagemPadrao()
 } // namespace
 
 TUnidadeConjunta::TUnidadeConjunta(TModo modo, const QString& mensagemFalha)
-    : FConexao(TConexaoLocal::Atual()), FMensagemFalha(mensagemFalha.isEmpty() ? MensagemPadrao() : mensagemFalha)
+    : TUnidadeConjunta(TConexaoLocal::Atual(), modo, mensagemFalha)
+{
+}
+
+TUnidadeConjunta::TUnidadeConjunta(plat::TDBConnection& conexao, TModo modo, const QString& mensagemFalha)
+    : FConexao(conexao), FMensagemFalha(mensagemFalha.isEmpty() ? MensagemPadrao() : mensagemFalha)
 {
     // Joining is only safe while nothing else opened a unit inside the enclosing
     // one: that unit's own undo would not cover a failed step.
@@ -82,6 +87,13 @@ void TUnidadeConjunta::Rollback()
         return;
     Sai();
     FUnidade->Rollback();
+}
+
+void TUnidadeConjunta::AposConfirmar(std::function<void()> Acao)
+{
+    if (FFeita || !FDona->FUnidade)
+        throw Exception(QStringLiteral("A unidade de trabalho já terminou"));
+    FDona->FUnidade->AposConfirmar(std::move(Acao));
 }
 
 bool TUnidadeConjunta::Nested() const

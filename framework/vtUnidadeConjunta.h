@@ -15,6 +15,7 @@
 #include "DBComponents.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace vt {
@@ -26,9 +27,12 @@ public:
         Propria,  // always its own transaction or savepoint
     };
 
-    // `mensagemFalha`: what the enclosing commit raises when this step failed
-    // joined and the failure was caught.
+    // On the calling thread's local connection (TConexaoLocal). `mensagemFalha`:
+    // what the enclosing commit raises when this step failed joined and the
+    // failure was caught.
     explicit TUnidadeConjunta(TModo modo = TModo::Junta, const QString& mensagemFalha = QString());
+    // On a connection the caller holds (a service's own), of this thread.
+    TUnidadeConjunta(plat::TDBConnection& conexao, TModo modo, const QString& mensagemFalha = QString());
     ~TUnidadeConjunta();
     TUnidadeConjunta(const TUnidadeConjunta&) = delete;
     TUnidadeConjunta& operator=(const TUnidadeConjunta&) = delete;
@@ -39,6 +43,11 @@ public:
     void Rollback();
     // Inside a transaction that someone else opened.
     bool Nested() const;
+    // Runs Acao once the outermost transaction commits with this unit's work
+    // in it (at once when this unit is that transaction's commit); dropped when
+    // this unit, the one it joined or one around them is undone. For what tells
+    // a peer that the work is done: the peer never hears of work that was undone.
+    void AposConfirmar(std::function<void()> Acao);
 
 private:
     void Sai();

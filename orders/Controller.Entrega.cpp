@@ -8,6 +8,7 @@
 #include "LogErros.h"
 #include "vtConexaoLocal.h"
 #include "vtEstoque.h"
+#include "vtUnidadeConjunta.h"
 
 #include <atomic>
 #include <mutex>
@@ -112,30 +113,31 @@ int32_t TController_Entrega::GetUltimaSequenciaUnificada(int32_t CodEntrega)
 void TController_Entrega::Salvar(TEntrega& Entrega, int32_t Emitente_ID, bool Api, bool EnviarProducao)
 {
     const bool unificado = BancoUnificado();
-    {
-        // The row, its printing mark and its stock go together: a failed stock
-        // return must not leave a cancelled delivery with half its stock back.
-        plat::TDBUnitOfWork unidade(vt::TConexaoLocal::Atual());
-        auto dao = GetDao();
-        if (Entrega.Codcliente == 0)
-            Entrega.Codcliente = TController_Cliente::GetConsumidorFinal();
-        if (unificado && Entrega.Natureza_Id <= 0)
-            Entrega.Natureza_Id = GetNaturezaPadrao(Emitente_ID);
-        dao->InsertOrUpdate(Entrega, Emitente_ID);
+    // The row, its printing mark and its stock go together: a failed stock
+    // return must not leave a cancelled delivery with half its stock back.
+    // Inside a caller's unit of work the save is one of its steps.
+    vt::TUnidadeConjunta unidade;
+    auto dao = GetDao();
+    if (Entrega.Codcliente == 0)
+        Entrega.Codcliente = TController_Cliente::GetConsumidorFinal();
+    if (unificado && Entrega.Natureza_Id <= 0)
+        Entrega.Natureza_Id = GetNaturezaPadrao(Emitente_ID);
+    dao->InsertOrUpdate(Entrega, Emitente_ID);
 
-        if (!unificado && EnviarProducao && PedeImpressao(Entrega, Api))
-            TController_ProdutoEntrega::EnviaParaImpressao(Entrega.Codentrega);
-        if (!unificado && Entrega.Status == Status_Cancelada)
-            NewvtEstoque()->Saida()->VoltaOperacao(TTipoMovimentacao::tmEntrega, Entrega.Codentrega, false);
-        unidade.Commit();
-    }
+    if (!unificado && EnviarProducao && PedeImpressao(Entrega, Api))
+        TController_ProdutoEntrega::EnviaParaImpressao(Entrega.Codentrega);
+    if (!unificado && Entrega.Status == Status_Cancelada)
+        NewvtEstoque()->Saida()->VoltaOperacao(TTipoMovimentacao::tmEntrega, Entrega.Codentrega, false);
 
-    if (Api) {
-        if (Entrega.Status == Status_Fechada)
-            EnfileirarEntregaDashboard(Entrega.Codentrega, QStringLiteral("FINALIZACAO"));
-        else if (Entrega.Status == Status_Cancelada)
-            EnfileirarEntregaDashboard(Entrega.Codentrega, QStringLiteral("CANCELAMENTO"));
+    // The dashboard hears of the delivery only once it is kept: after the
+    // outermost commit, never when the save or its caller's work is undone.
+    if (Api && (Entrega.Status == Status_Fechada || Entrega.Status == Status_Cancelada)) {
+        const QString operacao =
+            Entrega.Status == Status_Fechada ? QStringLiteral("FINALIZACAO") : QStringLiteral("CANCELAMENTO");
+        unidade.AposConfirmar(
+            [codentrega = Entrega.Codentrega, operacao] { EnfileirarEntregaDashboard(codentrega, operacao); });
     }
+    unidade.Commit();
 }
 
 int32_t TController_Entrega::GetNaturezaPadrao(int32_t Emitente_ID)
@@ -144,12 +146,16 @@ int32_t TController_Entrega::GetNaturezaPadrao(int32_t Emitente_ID)
         return 0;
     int32_t resultado = 0;
     try {
+        // A failed read is logged and the save goes on: in a savepoint of its
+        // own, so the failure never aborts the caller's transaction.
+        vt::TUnidadeConjunta leitura(vt::TUnidadeConjunta::TModo::Propria);
         plat::TDBQuery qry(&vt::TConexaoLocal::Atual());
         qry.SetSQL(QStringLiteral("select min(id) as id from natureza_operacaos  where empresa_id = :empresa_id"));
         qry.ParamByName(QStringLiteral("empresa_id")) = Emitente_ID;
         qry.Open();
         if (!qry.IsEmpty() && !qry.Fields()[0]->IsNull())
             resultado = qry.Fields()[0]->AsInteger();
+        leitura.Commit();
         if (resultado <= 0)
             plat::GravarErro(QStringLiteral("GetNaturezaPadrao"),
                              QStringLiteral("Empresa ") + QString::number(Emitente_ID) +

@@ -42,9 +42,10 @@ public:
 
     // Stores the delivery (customer 0 becomes the final consumer) and, as one unit
     // of work with it, marks its items for production printing and gives back the
-    // stock of a "Cancelada" delivery (once: returned items are skipped). With Api,
-    // "Fechada" and "Cancelada" are then queued for the dashboard; a failure there
-    // is logged, never raised.
+    // stock of a "Cancelada" delivery (once: returned items are skipped); inside a
+    // caller's unit of work, a step of it. With Api, "Fechada" and "Cancelada" are
+    // queued for the dashboard once the outermost transaction commits (never when
+    // it is undone); a failure there is logged, never raised.
     static void Salvar(TEntrega& Entrega, int32_t Emitente_ID, bool Api, bool EnviarProducao);
 
     // The company's default operation nature on the unified database; 0 without a

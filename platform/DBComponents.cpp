@@ -1,4 +1,5 @@
 #include "DBComponents.h"
+#include "LogErros.h"
 #include "SqlTrace.h"
 #include "MySqlStatement.h"
 #include "MySqlTls.h"
@@ -308,6 +309,7 @@ void TDBConnection::Connect()
     db.setPassword(Password);
     db.setConnectOptions(ConnectOptions());
     FInTransaction = false;
+    FAposConfirmar.clear();
     FLimitPassed = false;
     CloseSocket();
     ++FGeneration;
@@ -379,6 +381,7 @@ void TDBConnection::Disconnect()
     for (TDBQuery* q : FQueries)
         q->ReleaseStatement();
     FInTransaction = false;
+    FAposConfirmar.clear();
     const bool aberta = FOpen.exchange(false);
     if (FDriver.isEmpty() || !aberta)
         return;
@@ -395,6 +398,7 @@ bool TDBConnection::Connected() const
 
 void TDBConnection::StartTransaction()
 {
+    FAposConfirmar.clear();
     CheckOpen();
     QSqlDatabase db = Db();
     bool ok = false;
@@ -406,6 +410,9 @@ void TDBConnection::StartTransaction()
 
 void TDBConnection::Commit()
 {
+    // Nothing kept, nobody told.
+    std::vector<TAcaoAposConfirmar> acoes;
+    acoes.swap(FAposConfirmar);
     CheckOpen();
     QSqlDatabase db = Db();
     FInTransaction = false;
@@ -413,10 +420,65 @@ void TDBConnection::Commit()
     Limited([&] { ok = db.commit(); });
     if (!ok)
         ServerError(db.lastError());
+    FAposConfirmar.swap(acoes);
+    ExecutarAposConfirmar();
+}
+
+void TDBConnection::AposConfirmar(std::function<void()> Acao)
+{
+    RegistrarAposConfirmar(UnitDepth(), std::move(Acao));
+}
+
+void TDBConnection::RegistrarAposConfirmar(int Nivel, std::function<void()> Acao)
+{
+    if (!Acao)
+        return;
+    FAposConfirmar.push_back({Nivel, std::move(Acao)});
+    if (!FInTransaction)
+        ExecutarAposConfirmar();
+}
+
+void TDBConnection::PassarAcoesAoNivel(int Nivel)
+{
+    for (TAcaoAposConfirmar& a : FAposConfirmar)
+        if (a.Nivel >= Nivel)
+            a.Nivel = Nivel - 1;
+}
+
+void TDBConnection::DescartarAcoesDoNivel(int Nivel)
+{
+    std::erase_if(FAposConfirmar, [Nivel](const TAcaoAposConfirmar& a) { return a.Nivel >= Nivel; });
+}
+
+void TDBConnection::ExecutarAposConfirmar()
+{
+    // Taken first: an action may write on this connection, and a transaction
+    // it opens starts with a list of its own.
+    std::vector<TAcaoAposConfirmar> acoes;
+    acoes.swap(FAposConfirmar);
+    for (TAcaoAposConfirmar& a : acoes) {
+        QString falha;
+        try {
+            a.Acao();
+        } catch (const std::exception& e) {
+            falha = ErrorMessage(e);
+        } catch (...) {
+            falha = QStringLiteral("erro desconhecido");
+        }
+        if (falha.isEmpty())
+            continue;
+        try {
+            GravarErro(QStringLiteral("AposConfirmar"),
+                       QStringLiteral("Ação após a confirmação da transação falhou: ") + falha, false);
+        } catch (...) {
+            // No log to write to: the work itself is kept all the same.
+        }
+    }
 }
 
 void TDBConnection::Rollback()
 {
+    FAposConfirmar.clear();
     FInTransaction = false;
     if (!Connected())
         return;
@@ -524,6 +586,7 @@ void TDBUnitOfWork::Undo()
         FConnection.Rollback();
         return;
     }
+    FConnection.DescartarAcoesDoNivel(FDepth);
     FConnection.ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + FSavepoint);
     FConnection.ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + FSavepoint);
 }
@@ -555,7 +618,15 @@ void TDBUnitOfWork::Commit()
         }
         throw;
     }
+    FConnection.PassarAcoesAoNivel(FDepth);
     Leave();
+}
+
+void TDBUnitOfWork::AposConfirmar(std::function<void()> Acao)
+{
+    if (!FOpen)
+        throw EDatabaseError(QStringLiteral("A unidade de trabalho já terminou"));
+    FConnection.RegistrarAposConfirmar(FDepth, std::move(Acao));
 }
 
 void TDBUnitOfWork::Rollback()

@@ -93,9 +93,20 @@ public:
     bool Connected() const;
 
     void StartTransaction();
+    // Commits, then runs the actions registered with AposConfirmar, in their
+    // order. A COMMIT the server refuses drops them.
     void Commit();
+    // Drops the actions registered with AposConfirmar.
     void Rollback();
     bool InTransaction() const { return FInTransaction; }
+
+    // What tells a peer that the work is done (a platform flag, a dashboard
+    // movement) runs only once that work is kept: Acao runs after the
+    // transaction open now commits, and never when it, or the unit of work
+    // open now (TDBUnitOfWork), is undone. With no transaction open it runs at
+    // once. An action that fails is written to the error log: the work it
+    // follows is already kept.
+    void AposConfirmar(std::function<void()> Acao);
     // How many units of work (TDBUnitOfWork) are open on this session; 0 after
     // a reconnection, whose session has none.
     int UnitDepth() const { return FUnitGeneration == FGeneration ? FUnitDepth : 0; }
@@ -146,6 +157,20 @@ private:
     friend class TDBUnitOfWork;
     int FUnitDepth = 0;
     uint64_t FUnitGeneration = 0;
+
+    // The actions waiting for the commit, each with the depth of the unit of
+    // work that registered it (0: the transaction itself).
+    struct TAcaoAposConfirmar {
+        int Nivel;
+        std::function<void()> Acao;
+    };
+    std::vector<TAcaoAposConfirmar> FAposConfirmar;
+    void RegistrarAposConfirmar(int Nivel, std::function<void()> Acao);
+    // A unit at depth Nivel released: its actions now wait with the enclosing one.
+    void PassarAcoesAoNivel(int Nivel);
+    // A unit at depth Nivel undone: its actions, and those of units inside it, go.
+    void DescartarAcoesDoNivel(int Nivel);
+    void ExecutarAposConfirmar();
 };
 
 // One transaction on a connection: rolled back when it goes out of scope
@@ -182,6 +207,9 @@ public:
     void Rollback();
     // Inside a transaction that someone else opened.
     bool Nested() const { return !FSavepoint.isEmpty(); }
+    // Acao runs once the outermost transaction commits with this unit's work
+    // in it; never when this unit or one around it is undone.
+    void AposConfirmar(std::function<void()> Acao);
 
 private:
     void Leave();

@@ -4,16 +4,10 @@
 #include "DBComponents.h"
 #include "vtConexaoLocal.h"
 #include "vtPoolQuery.h"
-#include "vtUnidadeConjunta.h"
 
 using vt::TCVWhere;
 
 namespace {
-
-// The import's own unit of work on this thread, while one is open.
-// Its own savepoint when the caller holds a transaction: a refused order
-// undoes only its rows. The steps inside (items, stock) join it.
-thread_local std::unique_ptr<vt::TUnidadeConjunta> GUnidade;
 
 // Ties the lock to the link column, so no other advisory lock of the
 // database shares its numbers.
@@ -73,34 +67,6 @@ void TController_EntregaIntegracao::CancelarEntrega(int32_t ACodEntrega)
     entrega->Datahoraetapa = vt::Now();
     // The save's own unit of work holds the status and the stock return together.
     TController_Entrega::Salvar(*entrega, 0, false, false);
-}
-
-void TController_EntregaIntegracao::IniciarTransacao()
-{
-    GUnidade.reset();
-    GUnidade = std::make_unique<vt::TUnidadeConjunta>(vt::TUnidadeConjunta::TModo::Propria);
-}
-
-void TController_EntregaIntegracao::ConfirmarTransacao()
-{
-    if (!GUnidade)
-        return;
-    // Cleared first: a commit that fails has undone the unit all the same.
-    const auto unidade = std::move(GUnidade);
-    unidade->Commit();
-}
-
-void TController_EntregaIntegracao::DesfazerTransacao()
-{
-    if (!GUnidade)
-        return;
-    const auto unidade = std::move(GUnidade);
-    unidade->Rollback();
-}
-
-bool TController_EntregaIntegracao::TransacaoDoChamador()
-{
-    return GUnidade && GUnidade->Nested();
 }
 
 int32_t TController_EntregaIntegracao::ReservarPedido(int32_t APedidoId)

@@ -1,7 +1,8 @@
 #pragma once
 // The per-order import's writer of the delivery header and its payment row,
-// its cancellation of a delivery, and its transaction guard, all on the
-// calling thread's local connection (vt::TConexaoLocal).
+// its cancellation of a delivery, and its lock on a platform order, all on the
+// calling thread's local connection (vt::TConexaoLocal). The import holds its
+// unit of work itself (vt::TUnidadeConjunta, on its stack).
 
 #include "DTO.Entrega.h"
 #include "DTO.PagamentoParcial.h"
@@ -27,15 +28,6 @@ public:
     // "Cancelada", stage "CANCELADO" now, saved with its stock returned as one
     // unit of work; nothing when there is no such delivery.
     static void CancelarEntrega(int32_t ACodEntrega);
-
-    // The import's unit of work on this thread: a transaction of its own, or
-    // a savepoint inside one the caller opened, which commits or rolls back
-    // the whole. Confirmar and Desfazer end it; with none open they do nothing.
-    static void IniciarTransacao();
-    static void ConfirmarTransacao();
-    static void DesfazerTransacao();
-    // The open unit is a savepoint inside the caller's transaction.
-    static bool TransacaoDoChamador();
 
     // Waits until no other session imports the platform order, up to the end
     // of the open transaction; then the local delivery that carries it, or 0.

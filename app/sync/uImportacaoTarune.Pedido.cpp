@@ -13,6 +13,7 @@
 #include "vtConexaoLocal.h"
 #include "vtDateTime.h"
 #include "vtPoolQuery.h"
+#include "vtUnidadeConjunta.h"
 
 #include <QHash>
 
@@ -86,21 +87,61 @@ int32_t CidadeDoPedido(const TAmbienteImportacao& A, const QString& cidade, cons
     return codcidade;
 }
 
-// An order imported before: siJaImportado with its delivery. Its flag is
-// written now unless the caller's transaction holds the delivery, which
-// only the caller's commit makes final.
-TResultadoImportacaoTarune JaImportado(const TAmbienteImportacao& A, int32_t pedidoId, int32_t codEntrega,
-                                       bool marcar)
+const QString& NaoMarcouEnviado()
+{
+    static const QString m = QStringLiteral("Importado, mas não marcou enviado na nuvem: ");
+    return m;
+}
+
+// An order imported before, found before any transaction: siJaImportado with
+// its delivery, and its flag written now.
+TResultadoImportacaoTarune JaImportado(const TAmbienteImportacao& A, int32_t pedidoId, int32_t codEntrega)
 {
     TResultadoImportacaoTarune r{TSituacaoImportacao::siJaImportado, codEntrega, QString()};
-    if (!marcar)
-        return r;
     try {
         TImportacaoTarune::MarcarEnviadoNaNuvem(A.Nuvem, pedidoId);
     } catch (const std::exception& e) {
-        r.Mensagem = QStringLiteral("Importado, mas não marcou enviado na nuvem: ") + plat::ErrorMessage(e);
+        r.Mensagem = NaoMarcouEnviado() + plat::ErrorMessage(e);
     }
     return r;
+}
+
+// The platform flag of an order whose delivery the unit holds, written once
+// that delivery is kept: right after the unit's own commit, whose caller
+// reads a failure in Falha; or, inside a caller's transaction, after the
+// caller's commit, when a failure goes to the error log (nobody waits for
+// it). The platform connection must outlive the caller's transaction.
+struct TAvisoPlataforma {
+    bool Executado = false;
+    bool SemLeitor = false;
+    QString Falha;
+};
+
+std::shared_ptr<TAvisoPlataforma> MarcarAposConfirmar(vt::TUnidadeConjunta& unidade, plat::TDBConnection& nuvem,
+                                                      int32_t pedidoId)
+{
+    auto aviso = std::make_shared<TAvisoPlataforma>();
+    unidade.AposConfirmar([&nuvem, pedidoId, aviso] {
+        aviso->Executado = true;
+        try {
+            TImportacaoTarune::MarcarEnviadoNaNuvem(nuvem, pedidoId);
+        } catch (const std::exception& e) {
+            if (aviso->SemLeitor)
+                throw plat::Exception(QStringLiteral("Pedido %1: ").arg(pedidoId) + NaoMarcouEnviado() +
+                                      plat::ErrorMessage(e));
+            aviso->Falha = NaoMarcouEnviado() + plat::ErrorMessage(e);
+        }
+    });
+    return aviso;
+}
+
+// After the unit's commit: the flag's failure, when it ran; otherwise it
+// waits for the caller's commit and reports to the error log.
+QString ResultadoDoAviso(TAvisoPlataforma& aviso)
+{
+    if (!aviso.Executado)
+        aviso.SemLeitor = true;
+    return aviso.Falha;
 }
 
 std::unique_ptr<TEntrega> CabecalhoDoPedido(const TPedidoPlataforma& P, const QDateTime& data, const QString& tipo,
@@ -145,15 +186,6 @@ int32_t GravarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& P, c
     return codentrega;
 }
 
-void Desfazer()
-{
-    try {
-        Ctrl::DesfazerTransacao();
-    } catch (const plat::EConexaoPerdida&) {
-        // The session is gone, and the server has dropped the work with it.
-    }
-}
-
 }  // namespace
 
 TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& P)
@@ -164,7 +196,7 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         return r;
     }
     if (const int32_t existente = EntregaDoPedido(A.Local, P.Id).CodEntrega; existente > 0)
-        return JaImportado(A, P.Id, existente, true);
+        return JaImportado(A, P.Id, existente);
     const QDateTime data = P.Data.toDateTime();
     if (P.Data.isNull() || !data.isValid()) {
         r.Mensagem = QStringLiteral("Pedido sem data na nuvem.");
@@ -174,38 +206,28 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         return r;
     const QString tipo = TipoEntregaDoPedido(P.OpcaoDelivery);
 
-    bool doChamador = false;
     // The settings that the header, each item's note and each item's stock ask
     // for, read once for the order.
     const TConfiguracaoUnica configuracao;
     try {
-        Ctrl::IniciarTransacao();
-        doChamador = Ctrl::TransacaoDoChamador();
+        // The order's own unit: inside a caller's transaction a savepoint, so a
+        // refused order undoes only its rows. Items and stock join it.
+        vt::TUnidadeConjunta unidade(vt::TUnidadeConjunta::TModo::Propria);
         // A concurrent import of the same order waits here until this one
         // ends, then finds its delivery.
         if (const int32_t existente = Ctrl::ReservarPedido(P.Id); existente > 0) {
-            Ctrl::ConfirmarTransacao();
-            return JaImportado(A, P.Id, existente, !doChamador);
+            const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, P.Id);
+            unidade.Commit();
+            return {TSituacaoImportacao::siJaImportado, existente, ResultadoDoAviso(*aviso)};
         }
         r.CodEntrega = GravarPedido(A, P, data, tipo);
-        Ctrl::ConfirmarTransacao();
+        const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, P.Id);
+        unidade.Commit();
+        r.Mensagem = ResultadoDoAviso(*aviso);
     } catch (const plat::EConexaoPerdida&) {
-        Desfazer();
         throw;
     } catch (const plat::Exception& e) {
-        Desfazer();
         return {TSituacaoImportacao::siErro, 0, e.message()};
-    } catch (...) {
-        Desfazer();
-        throw;
-    }
-
-    if (!doChamador) {
-        try {
-            MarcarEnviadoNaNuvem(A.Nuvem, P.Id);
-        } catch (const std::exception& e) {
-            r.Mensagem = QStringLiteral("Importado, mas não marcou enviado na nuvem: ") + plat::ErrorMessage(e);
-        }
     }
     r.Situacao = TSituacaoImportacao::siImportado;
     return r;

@@ -168,10 +168,12 @@ public:
     // every failure of the order's own leaves no row and answers siErro with
     // its message. An order already imported (also by a concurrent import of
     // the same id, which waits for this one) answers siJaImportado with its
-    // delivery, and its flag is written then. Inside a transaction the caller
-    // opened, the order is a savepoint of it and the flag is left to the
-    // caller (MarcarEnviadoNaNuvem after its commit). A lost connection
-    // (plat::EConexaoPerdida) reaches the caller, with nothing kept.
+    // delivery, and its flag is written then. The flag follows the commit that
+    // keeps the delivery: inside a transaction the caller opened, the order is
+    // a savepoint of it and the flag is written when the caller commits (a
+    // failure then goes to the error log; the platform connection must outlive
+    // that transaction), and never when the caller undoes it. A lost
+    // connection (plat::EConexaoPerdida) reaches the caller, with nothing kept.
     static TResultadoImportacaoTarune ImportarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& APedido);
     // Cancels the local delivery of a platform order, its stock returned in
     // the same unit of work, then flags the platform order: siCanceladoLocal.

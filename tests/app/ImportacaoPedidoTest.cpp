@@ -560,7 +560,7 @@ TEST_F(ImportacaoPedidoTest, FailedFlagIsWrittenByTheNextAttempt)
 
 // Inside the caller's transaction the order is a part of it: the caller's
 // commit or rollback decides, a refused order leaves the caller's own rows,
-// and the flag waits for the caller.
+// and the flag waits for the caller's commit (never written on its rollback).
 TEST_F(ImportacaoPedidoTest, CallersTransactionDecides)
 {
     for (int id : {70, 71})
@@ -582,6 +582,7 @@ TEST_F(ImportacaoPedidoTest, CallersTransactionDecides)
         chamador.Rollback();
     }
     EXPECT_EQ(Rastro(), inicio);
+    EXPECT_FALSE(Enviado(70));
 
     {
         plat::TDBTransaction chamador(Ctl);
@@ -601,9 +602,8 @@ TEST_F(ImportacaoPedidoTest, CallersTransactionDecides)
     EXPECT_EQ(Entregas(72), 0);
     EXPECT_EQ(LocalValue("select descricao from formapagamento where codformapagamento = 2").toString(),
               "Cartão de crédito");
-    EXPECT_FALSE(Enviado(71));
-    TImportacaoTarune::MarcarEnviadoNaNuvem(SvcNuvem, 71);
     EXPECT_TRUE(Enviado(71));
+    EXPECT_FALSE(Enviado(72));
 }
 
 // A batch shares one environment: the city and the payment form are read once

@@ -135,3 +135,45 @@ TEST_F(UnidadeConjunta, AUnitOfItsOwnNeverJoinsAndAFinishedOneTakesNoSteps)
 }
 
 } // namespace
+
+// What a step asks to follow the commit waits for the unit it joined, and goes
+// with it when that unit is undone, also when a caught failed step made the
+// commit raise.
+TEST_F(UnidadeConjunta, AStepsActionAfterTheCommitFollowsTheUnitItJoined)
+{
+    QStringList ouvidas;
+    {
+        TUnidadeConjunta dona(Modo::Propria);
+        {
+            TUnidadeConjunta passo;
+            Grava(1);
+            passo.AposConfirmar([&] { ouvidas << QStringLiteral("passo ") + Linhas(); });
+            passo.Commit();
+        }
+        EXPECT_TRUE(ouvidas.isEmpty());
+        dona.AposConfirmar([&] { ouvidas << QStringLiteral("dona"); });
+        dona.Commit();
+    }
+    EXPECT_EQ(ouvidas, QStringList({"passo 1", "dona"}));
+
+    ouvidas.clear();
+    {
+        TUnidadeConjunta dona(Modo::Propria);
+        dona.AposConfirmar([&] { ouvidas << QStringLiteral("dona"); });
+        try {
+            TUnidadeConjunta passo;
+            passo.AposConfirmar([&] { ouvidas << QStringLiteral("passo"); });
+            throw vt::Exception(QStringLiteral("falha"));
+        } catch (const vt::Exception&) {
+        }
+        EXPECT_THROW(dona.Commit(), vt::Exception);
+    }
+    EXPECT_TRUE(ouvidas.isEmpty()) << ouvidas.join(", ").toStdString();
+    EXPECT_THROW(
+        {
+            TUnidadeConjunta feita;
+            feita.Commit();
+            feita.AposConfirmar([] {});
+        },
+        vt::Exception);
+}

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <stdexcept>
 
 using orderstest::Registros;
@@ -301,6 +302,29 @@ TEST_F(Salvar, DashboardQueuesFinishedAndCancelledWithApiOnly)
     EXPECT_TRUE(Log().contains("fila fora do ar")) << Log().toStdString();
 }
 
+// The dashboard hears of a delivery only when the work that holds its save is
+// kept: inside a caller's transaction, at the caller's commit, and never when
+// the caller undoes it.
+TEST_F(Salvar, DashboardWaitsForTheOutermostCommit)
+{
+    auto fila = std::make_shared<FilaGravada>();
+    TController_Entrega::DefineFilaDashboard(fila);
+    for (const bool confirma : {false, true}) {
+        SCOPED_TRACE(confirma ? "the caller commits" : "the caller undoes");
+        fila->Chamadas.clear();
+        plat::TDBTransaction chamador(Conn);
+        auto e = Entrega30();
+        e->Status = "Fechada";
+        TController_Entrega::Salvar(*e, 0, true, false);
+        EXPECT_TRUE(fila->Chamadas.isEmpty());
+        if (confirma)
+            chamador.Commit();
+        else
+            chamador.Rollback();
+        EXPECT_EQ(fila->Chamadas, confirma ? QStringList{"30 FINALIZACAO"} : QStringList{});
+    }
+}
+
 // ---------------------------------------------------------------- operation nature
 
 TEST_F(ControllerEntrega, DefaultOperationNature)
@@ -323,6 +347,28 @@ TEST_F(ControllerEntrega, DefaultOperationNature)
     EXPECT_EQ(TController_Entrega::GetNaturezaPadrao(3), 0);
     EXPECT_TRUE(Log().contains("Empresa 3: ")) << Log().toStdString();
     EXPECT_TRUE(Log().contains("GetNaturezaPadrao"));
+}
+
+// A failed look-up of the operation nature is logged and the save goes on, in
+// its own unit of work and inside a caller's transaction: the failed read never
+// aborts the transaction that holds the save.
+TEST_F(Salvar, AFailedOperationNatureLookUpDoesNotAbortTheSave)
+{
+    TController_Entrega::DefineBancoUnificado(true);  // and no natureza_operacaos table here
+    for (const bool chamador : {false, true}) {
+        SCOPED_TRACE(chamador ? "inside the caller's transaction" : "alone");
+        std::optional<plat::TDBTransaction> transacao;
+        if (chamador)
+            transacao.emplace(Conn);
+        auto e = Entrega30();
+        e->Observacoes = chamador ? "dentro" : "sozinha";
+        EXPECT_NO_THROW(TController_Entrega::Salvar(*e, 3, false, false));
+        if (transacao)
+            EXPECT_NO_THROW(transacao->Commit());
+        EXPECT_EQ(Valor("select observacoes from entrega where codentrega = 30").toString(), e->Observacoes);
+    }
+    EXPECT_TRUE(Log().contains("GetNaturezaPadrao")) << Log().toStdString();
+    EXPECT_TRUE(Log().contains("natureza_operacaos")) << Log().toStdString();
 }
 
 // ---------------------------------------------------------------- reads

@@ -2,7 +2,12 @@
 // a caller's transaction it is a savepoint, so its failure undoes only its own
 // statements and the caller's work goes on.
 #include "DBComponents.h"
+#include "LogErros.h"
+#include "PastaPrograma.h"
 #include "TestDatabases.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -185,6 +190,143 @@ TEST_P(UnitOfWork, ACommitAfterAReconnectionReportsTheLostWork)
     Insert(2);
     outra.Commit();
     EXPECT_EQ(Committed(), QList<int>{2});
+}
+
+// What must follow a commit (telling a peer) runs once the outermost commit has
+// kept the work, in order, and never when the work is undone at any level.
+TEST_P(UnitOfWork, ActionsAfterTheCommitRunOnlyOnceTheOutermostCommitKeepsTheWork)
+{
+    QStringList ouvidas;
+    // Each action notes its name and whether row 1 was already kept when it ran.
+    auto aviso = [&](const QString& nome) {
+        return [&, nome] { ouvidas << nome + (Committed().contains(1) ? "+" : "-"); };
+    };
+    const struct {
+        const char* nome;
+        std::function<void()> passos;
+        QStringList esperadas;
+    } casos[] = {
+        {"a unit that is the transaction commits",
+         [&] {
+             TDBUnitOfWork unidade(conn);
+             Insert(1);
+             unidade.AposConfirmar(aviso("a"));
+             unidade.AposConfirmar(aviso("b"));
+             EXPECT_TRUE(ouvidas.isEmpty());
+             unidade.Commit();
+         },
+         {"a+", "b+"}},
+        {"a unit that is the transaction is undone",
+         [&] {
+             TDBUnitOfWork unidade(conn);
+             Insert(1);
+             unidade.AposConfirmar(aviso("a"));
+         },
+         {}},
+        {"a savepoint released, then the caller commits",
+         [&] {
+             TDBTransaction chamador(conn);
+             {
+                 TDBUnitOfWork unidade(conn);
+                 Insert(1);
+                 unidade.AposConfirmar(aviso("a"));
+                 unidade.Commit();
+             }
+             EXPECT_TRUE(ouvidas.isEmpty()) << "a savepoint's release keeps nothing yet";
+             conn.AposConfirmar(aviso("b"));
+             chamador.Commit();
+         },
+         {"a+", "b+"}},
+        {"a savepoint released, then the caller undoes",
+         [&] {
+             TDBTransaction chamador(conn);
+             TDBUnitOfWork unidade(conn);
+             Insert(1);
+             unidade.AposConfirmar(aviso("a"));
+             unidade.Commit();
+             chamador.Rollback();
+         },
+         {}},
+        {"a savepoint undone, the caller commits",
+         [&] {
+             TDBTransaction chamador(conn);
+             Insert(1);
+             {
+                 TDBUnitOfWork unidade(conn);
+                 unidade.AposConfirmar(aviso("a"));
+             }
+             conn.AposConfirmar(aviso("b"));
+             chamador.Commit();
+         },
+         {"b+"}},
+        {"three levels, the middle one undone after the inner one released",
+         [&] {
+             TDBUnitOfWork externa(conn);
+             Insert(1);
+             externa.AposConfirmar(aviso("externa"));
+             {
+                 TDBUnitOfWork meio(conn);
+                 meio.AposConfirmar(aviso("meio"));
+                 TDBUnitOfWork interna(conn);
+                 interna.AposConfirmar(aviso("interna"));
+                 interna.Commit();
+             }
+             externa.Commit();
+         },
+         {"externa+"}},
+        {"no transaction: at once",
+         [&] {
+             Insert(1);
+             conn.AposConfirmar(aviso("a"));
+         },
+         {"a+"}},
+        {"the commit itself fails: the session was lost",
+         [&] {
+             TDBUnitOfWork unidade(conn);
+             Insert(1);
+             unidade.AposConfirmar(aviso("a"));
+             conn.Disconnect();
+             conn.Connect();
+             EXPECT_THROW(unidade.Commit(), EConexaoPerdida);
+             TDBUnitOfWork seguinte(conn);  // the new session's commit runs nothing of the old one
+             seguinte.Commit();
+         },
+         {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        conn.ExecSQL("delete from t_uow");
+        ouvidas.clear();
+        c.passos();
+        EXPECT_EQ(ouvidas, c.esperadas);
+        EXPECT_FALSE(conn.InTransaction());
+    }
+}
+
+// The work is kept when an action fails: the failure goes to the error log and
+// the actions after it still run.
+TEST_P(UnitOfWork, AFailingActionIsLoggedAndTheRestStillRun)
+{
+    QTemporaryDir pasta;
+    SetPastaPrograma(pasta.path());
+    struct Volta {
+        ~Volta() { SetPastaPrograma(QString()); }
+    } volta;
+    QStringList ouvidas;
+    {
+        TDBUnitOfWork unidade(conn);
+        Insert(1);
+        unidade.AposConfirmar([] { throw std::runtime_error("o par não respondeu"); });
+        unidade.AposConfirmar([&] { ouvidas << "seguinte"; });
+        EXPECT_NO_THROW(unidade.Commit());
+    }
+    EXPECT_EQ(Committed(), QList<int>{1});
+    EXPECT_EQ(ouvidas, QStringList{"seguinte"});
+    QFile log(ArquivoLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(texto.contains("Ação após a confirmação da transação falhou: o par não respondeu"))
+        << texto.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothServers, UnitOfWork, ::testing::Values(Side::Pg, Side::My),
