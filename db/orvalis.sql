@@ -489,7 +489,7 @@ CREATE TABLE produtoentrega (
   datahorainsercao timestamp,
   baixouestoque boolean DEFAULT false,
   codproducao integer,
-  quantidadeproduto numeric(15,3) DEFAULT 0,
+  quantidadeproduto numeric(15,4) DEFAULT 0,
   codbaixar integer,
   voltouestoque boolean DEFAULT false,
   datahora_validade timestamp,

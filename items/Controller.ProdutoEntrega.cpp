@@ -115,9 +115,9 @@ public:
     {
         return TController_ProdutoEntrega::GetDadosEstoqueByCodEntrega(CodOperacao);
     }
-    void SetDadosEstoque(const TOperacaoSaida& Operacao) override
+    std::optional<double> SetDadosEstoque(const TOperacaoSaida& Operacao) override
     {
-        TController_ProdutoEntrega::SetDadosEstoque(Operacao);
+        return TController_ProdutoEntrega::SetDadosEstoque(Operacao);
     }
 };
 
@@ -200,16 +200,16 @@ std::unique_ptr<TOperacaoSaida> TController_ProdutoEntrega::ProdutoEntregaToOper
     return op;
 }
 
-void TController_ProdutoEntrega::SetDadosEstoque(const TOperacaoSaida& Operacao)
+std::optional<double> TController_ProdutoEntrega::SetDadosEstoque(const TOperacaoSaida& Operacao)
 {
     // Every lowering and return writes these five columns: one prepared
-    // statement. A key 0 is no production or origin (NULL), as the item's
-    // writer stores it.
+    // statement, which also brings back the quantity as the column keeps it.
+    // A key 0 is no production or origin (NULL), as the item's writer stores it.
     const auto r = vt::TvtPoolQuery::Alugar(
         &vt::TConexaoLocal::Atual(),
         QStringLiteral("update produtoentrega set baixouestoque = :baixouestoque, codproducao = :codproducao, "
                        "quantidadeproduto = :quantidadeproduto, codbaixar = :codbaixar, voltouestoque = :voltouestoque "
-                       "where sequencia = :sequencia"),
+                       "where sequencia = :sequencia returning quantidadeproduto"),
         false);
     auto& q = *r;
     auto chave = [](int32_t codigo) { return codigo != 0 ? QVariant(codigo) : QVariant(); };
@@ -219,7 +219,10 @@ void TController_ProdutoEntrega::SetDadosEstoque(const TOperacaoSaida& Operacao)
     q.ParamByName(QStringLiteral("codbaixar")) = chave(Operacao.CodBaixar);
     q.ParamByName(QStringLiteral("voltouestoque")) = Operacao.VoltouEstoque;
     q.ParamByName(QStringLiteral("sequencia")) = Operacao.Sequencia;
-    q.ExecSQL();
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return q.Fields()[0]->AsFloat();
 }
 
 void TController_ProdutoEntrega::SalvaProduto(TProdutoEntrega& Prod, int32_t Emitente_ID, bool App)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TController_ProdutoEntrega {
 public:
@@ -40,9 +41,10 @@ public:
     // the database's order.
     static std::unique_ptr<vt::TObjectList<TOperacaoSaida>> GetDadosEstoqueByCodEntrega(int32_t CodEntrega);
     static std::unique_ptr<TOperacaoSaida> ProdutoEntregaToOperacaoSaida(const TProdutoEntrega& Pe);
-    // Writes the stock flags onto the item keyed by Operacao.Sequencia; no such
-    // item, no change.
-    static void SetDadosEstoque(const TOperacaoSaida& Operacao);
+    // Writes the stock flags onto the item keyed by Operacao.Sequencia and
+    // answers quantidadeproduto as the row now keeps it; no such item, no change
+    // and no answer.
+    static std::optional<double> SetDadosEstoque(const TOperacaoSaida& Operacao);
     // The three above as the stock exit's adapter for tmEntrega.
     static std::shared_ptr<ivtAdaptadorItemSaida> AdaptadorEstoque();
 };

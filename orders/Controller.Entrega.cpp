@@ -6,19 +6,18 @@
 #include "DBComponents.h"
 #include "DTO.ProdutoEntrega.h"
 #include "LogErros.h"
+#include "vtBancoUnificado.h"
 #include "vtConexaoLocal.h"
 #include "vtEstoque.h"
 #include "vtUnidadeConjunta.h"
 
-#include <atomic>
 #include <mutex>
+#include <optional>
 
 using vt::TCOType;
 using vt::TCVWhere;
 
 namespace {
-
-std::atomic<bool> GBancoUnificado{false};
 
 std::mutex GFilaMutex;
 std::shared_ptr<ivtFilaDashboardEntrega> GFila;
@@ -74,6 +73,11 @@ std::shared_ptr<vt::ivtDAO<TProdutoEntrega>> TController_Entrega::GetDaoProdutoE
 
 void TController_Entrega::DefineSequencia(TEntrega& Entrega, bool _Salvar)
 {
+    // With the save, the cleared restart flag goes with the delivery it numbered:
+    // a failed save must not leave the next delivery numbered from 1 again.
+    std::optional<vt::TUnidadeConjunta> unidade;
+    if (_Salvar)
+        unidade.emplace();
     const bool unificada = TController_Configuracao::SequenciaUnificada();
     const bool zerar = TController_Configuracao::ZerarSequenciaDiaria();
 
@@ -95,8 +99,10 @@ void TController_Entrega::DefineSequencia(TEntrega& Entrega, bool _Salvar)
         Entrega.Sequenciadiariabalcao = nova;
     }
 
-    if (_Salvar)
+    if (_Salvar) {
         Salvar(Entrega, 0, false, true);
+        unidade->Commit();
+    }
 }
 
 int32_t TController_Entrega::GetUltimaSequencia(const QString& Tipo, int32_t CodEntrega)
@@ -198,12 +204,12 @@ std::unique_ptr<vt::TObjectList<TProdutoEntrega>> TController_Entrega::GetProdut
 
 bool TController_Entrega::BancoUnificado()
 {
-    return GBancoUnificado.load();
+    return vt::BancoUnificado();
 }
 
 void TController_Entrega::DefineBancoUnificado(bool Unificado)
 {
-    GBancoUnificado.store(Unificado);
+    vt::DefineBancoUnificado(Unificado);
 }
 
 void TController_Entrega::DefineFilaDashboard(std::shared_ptr<ivtFilaDashboardEntrega> Fila)

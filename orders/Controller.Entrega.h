@@ -34,8 +34,9 @@ public:
     // cleared on every settings row), else one above the number of the delivery
     // with the highest key (of the same Tipo in separate numbering; of any in
     // unified numbering, where both number fields take it). The delivery's own row
-    // is left out when it is renumbered. With _Salvar the delivery is also saved,
-    // sent to production printing. Numbering takes no lock: one thread numbers.
+    // is left out when it is renumbered. With _Salvar the delivery is also saved
+    // and sent to production printing, the cleared restart flag in the same unit
+    // of work as the save. Numbering takes no lock: one thread numbers.
     static void DefineSequencia(TEntrega& Entrega, bool _Salvar);
     static int32_t GetUltimaSequencia(const QString& Tipo, int32_t CodEntrega);
     static int32_t GetUltimaSequenciaUnificada(int32_t CodEntrega);
@@ -64,8 +65,8 @@ public:
     static std::unique_ptr<vt::TObjectList<TProdutoEntrega>> GetProdutos(int32_t CodEntrega, bool ExibeCancelados,
                                                                           bool ExibeAcrescimos);
 
-    // The local database is never the unified one; the switch exists so the
-    // unified road can be exercised.
+    // The local database is never the unified one; the switch (vtBancoUnificado.h,
+    // which the records below read too) exists so the unified road can be exercised.
     static bool BancoUnificado();
     static void DefineBancoUnificado(bool Unificado);
     // The process's dashboard queue; null removes it.

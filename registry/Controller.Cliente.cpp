@@ -1,6 +1,7 @@
 #include "Controller.Cliente.h"
 
 #include "Controller.Emitente.h"
+#include "vtBancoUnificado.h"
 #include "vtConexaoLocal.h"
 #include "vtDAO.h"
 
@@ -36,6 +37,9 @@ int32_t NovoCodigo(plat::TDBConnection& conn)
 
 int32_t TController_Cliente::GetConsumidorFinal()
 {
+    // The unified database has no final consumer of its own.
+    if (vt::BancoUnificado())
+        return 0;
     const QString prefixo = QStringLiteral("Erro ao Obter Consumidor Final - ");
     try {
         plat::TDBConnection& conn = vt::TConexaoLocal::Atual();

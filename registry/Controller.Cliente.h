@@ -13,5 +13,6 @@ public:
     // Opens no transaction: inside the caller's, the new row goes with it.
     // A failure raises "Erro ao Obter Consumidor Final - " and the failure's message
     // (plat::EConexaoPerdida when the connection was lost, so the caller reconnects).
+    // On the unified database (vtBancoUnificado.h): 0, without a query.
     static int32_t GetConsumidorFinal();
 };

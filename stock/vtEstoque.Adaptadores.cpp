@@ -1,6 +1,7 @@
 #include "vtEstoque.Adaptadores.h"
 
 #include "DTO.OperacaoSaida.h"
+#include "RoundABNT.h"
 #include "vtException.h"
 
 #include <array>
@@ -63,4 +64,18 @@ std::shared_ptr<ivtAdaptadorItemSaida> AdaptadorSaida(TM Tipo)
         throw vt::Exception(
             QStringLiteral("A saída de estoque não atende itens do tipo %1").arg(NomeDoTipoMovimentacao(Tipo)));
     return adaptador;
+}
+
+void ConfereQuantidadeGravada(TM Tipo, int32_t Sequencia, double Movida, std::optional<double> Gravada)
+{
+    // The balances move by the quantity rounded to four decimals, so that is
+    // what the row must give back.
+    if (!Gravada || plat::RoundABNT(*Gravada, 4) == plat::RoundABNT(Movida, 4))
+        return;
+    throw vt::Exception(QStringLiteral("O item %1 (%2) não guarda a quantidade movida no estoque: movida %3, gravada "
+                                       "%4. A movimentação foi desfeita; a coluna precisa de ao menos 4 casas decimais")
+                            .arg(Sequencia)
+                            .arg(NomeDoTipoMovimentacao(Tipo))
+                            .arg(Movida, 0, 'f', 4)
+                            .arg(*Gravada, 0, 'f', 4));
 }

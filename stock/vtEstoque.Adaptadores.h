@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TOperacaoSaida;
 
@@ -24,8 +25,10 @@ public:
     virtual std::unique_ptr<TOperacaoSaida> GetDadosEstoque(int32_t Sequencia) = 0;
     // One record per item of the document, in the database's order.
     virtual std::unique_ptr<vt::TObjectList<TOperacaoSaida>> GetItensOperacao(int32_t CodOperacao) = 0;
-    // Writes the record's stock flags onto the item keyed by its Sequencia.
-    virtual void SetDadosEstoque(const TOperacaoSaida& Operacao) = 0;
+    // Writes the record's stock flags onto the item keyed by its Sequencia and
+    // answers the quantity lowered on the origin product (QuantidadeBaixar) as
+    // the row now holds it; empty when no row has that key.
+    virtual std::optional<double> SetDadosEstoque(const TOperacaoSaida& Operacao) = 0;
     // Gives back what the item took from batches when it is returned; only sale
     // items take from batches, so by default there is nothing to give back.
     virtual void VoltaLoteItem(const TOperacaoSaida& Operacao) {}
@@ -40,3 +43,10 @@ std::shared_ptr<ivtAdaptadorItemSaida> AdaptadorSaida(TTipoMovimentacao Tipo);
 
 // "tmEntrega" and so on, as the kinds are named in messages.
 QString NomeDoTipoMovimentacao(TTipoMovimentacao Tipo);
+
+// A return moves back what the item's row says went out: a row that keeps
+// fewer decimals than were moved would create or destroy stock at every
+// return. Raises, naming the item, when the stored quantity (Gravada, as read
+// back from the row; empty: no row) differs from the one moved.
+void ConfereQuantidadeGravada(TTipoMovimentacao Tipo, int32_t Sequencia, double Movida,
+                              std::optional<double> Gravada);

@@ -6,6 +6,7 @@
 #include "Controller.SaldoProduto.h"
 #include "DTO.OperacaoEntrada.h"
 #include "UnidadeEstoque.h"
+#include "vtEstoque.Adaptadores.h"
 #include "vtException.h"
 
 namespace {
@@ -43,6 +44,17 @@ void SobeProdutoBaixar(TOperacaoEntrada& Operacao)
     TController_SaldoProduto::AumentaQtd(Operacao.CodBaixar, Operacao.QuantidadeBaixar);
 }
 
+// Writes the item's flags and reads the row back: a return takes back what the
+// row says came in, so it must keep every decimal that was raised.
+void GravaDadosEstoque(TTipoMovimentacao Tipo, const TOperacaoEntrada& Operacao)
+{
+    TController_ProdutoCompra::SetDadosEstoque(Operacao);
+    const auto gravado = TController_ProdutoCompra::GetDadosEstoque(Operacao.Sequencia);
+    ConfereQuantidadeGravada(Tipo, Operacao.Sequencia, Operacao.QuantidadeBaixar,
+                             gravado->Sequencia == Operacao.Sequencia ? std::optional(gravado->QuantidadeBaixar)
+                                                                      : std::nullopt);
+}
+
 } // namespace
 
 TvtEstoqueEntrada::TvtEstoqueEntrada(std::shared_ptr<ivtEstoqueProducao> aProducao)
@@ -78,11 +90,11 @@ void TvtEstoqueEntrada::SobeEstoqueItem(TTipoMovimentacao Tipo, TOperacaoEntrada
         TController_SaldoProduto::AumentaQtd(Operacao.CodProduto, Operacao.Quantidade);
         break;
     }
-    TController_ProdutoCompra::SetDadosEstoque(Operacao);
+    GravaDadosEstoque(Tipo, Operacao);
     unidade.Commit();
 }
 
-void TvtEstoqueEntrada::VoltaEstoqueItem(TTipoMovimentacao, TOperacaoEntrada& Operacao)
+void TvtEstoqueEntrada::VoltaEstoqueItem(TTipoMovimentacao Tipo, TOperacaoEntrada& Operacao)
 {
     if (!Operacao.SubiuEstoque)
         return;
@@ -97,7 +109,7 @@ void TvtEstoqueEntrada::VoltaEstoqueItem(TTipoMovimentacao, TOperacaoEntrada& Op
     else
         TController_SaldoProduto::DiminuiQtd(Operacao.CodProduto, Operacao.Quantidade);
     Operacao.LimpaDadosEstoque();
-    TController_ProdutoCompra::SetDadosEstoque(Operacao);
+    GravaDadosEstoque(Tipo, Operacao);
     unidade.Commit();
 }
 

@@ -150,7 +150,7 @@ void BaixaEstoqueItem(ivtEstoqueProducao& Producao, ivtAdaptadorItemSaida& Adapt
         BaixaProprio(Operacao, Operacao.CodProduto);
     else
         BaixaPeloSaldo(Producao, ajustes, Tipo, Operacao);
-    Adaptador.SetDadosEstoque(Operacao);
+    ConfereQuantidadeGravada(Tipo, Operacao.Sequencia, Operacao.QuantidadeBaixar, Adaptador.SetDadosEstoque(Operacao));
     unidade.Commit();
 }
 
@@ -161,7 +161,7 @@ TvtEstoqueSaida::TvtEstoqueSaida(std::shared_ptr<ivtEstoqueProducao> aProducao)
 {
 }
 
-void TvtEstoqueSaida::VoltaEstoqueItem(ivtAdaptadorItemSaida& Adaptador, TOperacaoSaida& Operacao,
+void TvtEstoqueSaida::VoltaEstoqueItem(TM Tipo, ivtAdaptadorItemSaida& Adaptador, TOperacaoSaida& Operacao,
                                        bool LimpaDadosEstoque)
 {
     if (!Operacao.BaixouEstoque || Operacao.VoltouEstoque)
@@ -177,7 +177,7 @@ void TvtEstoqueSaida::VoltaEstoqueItem(ivtAdaptadorItemSaida& Adaptador, TOperac
     Operacao.VoltouEstoque = true;
     if (LimpaDadosEstoque)
         Operacao.LimpaDadosEstoque();
-    Adaptador.SetDadosEstoque(Operacao);
+    ConfereQuantidadeGravada(Tipo, Operacao.Sequencia, Operacao.QuantidadeBaixar, Adaptador.SetDadosEstoque(Operacao));
     Adaptador.VoltaLoteItem(Operacao);
     unidade.Commit();
 }
@@ -208,7 +208,7 @@ void TvtEstoqueSaida::VoltaItem(TM Tipo, int32_t Sequencia, bool LimpaDadosEstoq
 {
     const auto adaptador = AdaptadorSaida(Tipo);
     auto operacao = adaptador->GetDadosEstoque(Sequencia);
-    VoltaEstoqueItem(*adaptador, *operacao, LimpaDadosEstoque);
+    VoltaEstoqueItem(Tipo, *adaptador, *operacao, LimpaDadosEstoque);
 }
 
 void TvtEstoqueSaida::VoltaOperacao(TM Tipo, int32_t CodOperacao, bool LimpaDadosEstoque)
@@ -218,7 +218,7 @@ void TvtEstoqueSaida::VoltaOperacao(TM Tipo, int32_t CodOperacao, bool LimpaDado
     const auto adaptador = AdaptadorSaida(Tipo);
     auto itens = adaptador->GetItensOperacao(CodOperacao);
     for (TOperacaoSaida& operacao : *itens)
-        VoltaEstoqueItem(*adaptador, operacao, LimpaDadosEstoque);
+        VoltaEstoqueItem(Tipo, *adaptador, operacao, LimpaDadosEstoque);
 }
 
 void TvtEstoqueSaida::BaixaOperacaoQueJaVoltouEstoque(TM Tipo, int32_t CodOperacao, bool LimpaDadosEstoque)

@@ -43,7 +43,8 @@ public:
                                          bool LimpaDadosEstoque) override;
 
 private:
-    void VoltaEstoqueItem(ivtAdaptadorItemSaida& Adaptador, TOperacaoSaida& Operacao, bool LimpaDadosEstoque);
+    void VoltaEstoqueItem(TTipoMovimentacao Tipo, ivtAdaptadorItemSaida& Adaptador, TOperacaoSaida& Operacao,
+                          bool LimpaDadosEstoque);
 
     std::shared_ptr<ivtEstoqueProducao> FProducao;
 };

@@ -195,13 +195,13 @@ TEST_F(ProdutoEntrega, TheAdapterReadsAndWritesOnlyTheStockFlags)
 
     // Written back as read, then with every number 0: 0 keys become NULL.
     PE::SetDadosEstoque(*op);
-    EXPECT_EQ(Flags(a), "t 12 2.500 2 f");
+    EXPECT_EQ(Flags(a), "t 12 2.5000 2 f");
     op->CodProducao = 0;
     op->CodBaixar = 0;
     op->QuantidadeBaixar = 0;
     op->VoltouEstoque = true;
     PE::SetDadosEstoque(*op);
-    EXPECT_EQ(Flags(a), "t - 0.000 - t");
+    EXPECT_EQ(Flags(a), "t - 0.0000 - t");
 
     auto itens = PE::GetDadosEstoqueByCodEntrega(7);
     QList<int> chaves;

@@ -99,7 +99,7 @@ TEST_F(SalvaProduto, ASavedItemGetsItsRowNoteMarkAndStock)
         EXPECT_EQ(prod->Descricao, "X-Burguer");  // read back with its joins
         EXPECT_EQ(Valor(QString("select observacoes from produtoentrega where sequencia = %1").arg(seq)).toString(),
                   QString(c.gravada));
-        EXPECT_EQ(Linhas(), "1 3.000 0 1 t f - 0.000");
+        EXPECT_EQ(Linhas(), "1 3.000 0 1 t f - 0.0000");
         EXPECT_EQ(Saldos(), "1=7.000 3=10.000 4=0.000 21=100.000");
     }
 }
@@ -111,7 +111,7 @@ TEST_F(SalvaProduto, WithoutAppEverySaveIsANewRowLoweredAgain)
     const int primeiro = prod->Sequencia;
     PE::SalvaProduto(*prod, 0, false);
     EXPECT_NE(prod->Sequencia, primeiro);
-    EXPECT_EQ(Linhas(), "1 3.000 0 1 t f - 0.000; 1 3.000 0 1 t f - 0.000");
+    EXPECT_EQ(Linhas(), "1 3.000 0 1 t f - 0.0000; 1 3.000 0 1 t f - 0.0000");
     EXPECT_EQ(Saldos(), "1=4.000 3=10.000 4=0.000 21=100.000");
 }
 
@@ -127,7 +127,7 @@ TEST_F(SalvaProduto, ANewOwnItemIsLoweredWithoutReadingItsRowAgain)
                                                                      QRegularExpression::DotMatchesEverythingOption)),
               QStringList())
         << rec.Statements().join('\n').toStdString();
-    EXPECT_EQ(Linhas(), "1 3.000 0 1 t f - 0.000");
+    EXPECT_EQ(Linhas(), "1 3.000 0 1 t f - 0.0000");
     EXPECT_EQ(Saldos(), "1=7.000 3=10.000 4=0.000 21=100.000");
 }
 
@@ -137,7 +137,7 @@ TEST_F(SalvaProduto, AddOnsBecomeRowsOfTheirOwnLinkedToTheMainItem)
     Acrescimo(*prod, 4, 1.5, 3);
     Acrescimo(*prod, 3, 1, 5);
     PE::SalvaProduto(*prod, 0, false);
-    EXPECT_EQ(Linhas(prod->Sequencia), "1 1.000 0 1 t f - 0.000; 4 1.500 M 1 t f 21 3.000; 3 1.000 M 1 t f - 0.000");
+    EXPECT_EQ(Linhas(prod->Sequencia), "1 1.000 0 1 t f - 0.0000; 4 1.500 M 1 t f 21 3.0000; 3 1.000 M 1 t f - 0.0000");
     EXPECT_EQ(Saldos(), "1=9.000 3=9.000 4=0.000 21=97.000");
     EXPECT_EQ(Valor(QString("select format('%s %s %s %s %s', codentrega, codpedidoapp, sequenciaapp, imei, "
                             "valortotal) from produtoentrega where codproduto = 4"))
@@ -156,9 +156,9 @@ TEST_F(SalvaProduto, AnAddOnRowSavedAgainKeepsItsStockInStepWithItsQuantity)
         const char* linha;
         const char* saldo21;
     } casos[] = {
-        {"same quantity", 1, "4 1.000 M 1 t f 21 2.000", "21=98.000"},
-        {"larger quantity", 2, "4 2.000 M 1 t f 21 4.000", "21=96.000"},
-        {"smaller quantity", 0.5, "4 0.500 M 1 t f 21 1.000", "21=99.000"},
+        {"same quantity", 1, "4 1.000 M 1 t f 21 2.0000", "21=98.000"},
+        {"larger quantity", 2, "4 2.000 M 1 t f 21 4.0000", "21=96.000"},
+        {"smaller quantity", 0.5, "4 0.500 M 1 t f 21 1.0000", "21=99.000"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -168,7 +168,7 @@ TEST_F(SalvaProduto, AnAddOnRowSavedAgainKeepsItsStockInStepWithItsQuantity)
         Acrescimo(*prod, 4, 1, 3);
         Acrescimo(*prod, 4, c.segunda, 3);
         PE::SalvaProduto(*prod, 0, false);
-        EXPECT_EQ(Linhas(prod->Sequencia), "1 1.000 0 1 t f - 0.000; " + QString(c.linha));
+        EXPECT_EQ(Linhas(prod->Sequencia), "1 1.000 0 1 t f - 0.0000; " + QString(c.linha));
         EXPECT_TRUE(Saldos().endsWith(c.saldo21)) << Saldos().toStdString();
     }
 }
@@ -193,7 +193,7 @@ TEST_F(SalvaProduto, AnAppItemSavedAgainKeepsItsRowsAndItsStockInStep)
     Acrescimo(*denovo, 4, 1, 3);
     PE::SalvaProduto(*denovo, 0, true);
     EXPECT_EQ(denovo->Sequencia, seq);
-    EXPECT_EQ(Linhas(seq), "1 3.000 0 1 t f - 0.000; 4 1.000 M 1 t f 21 2.000");
+    EXPECT_EQ(Linhas(seq), "1 3.000 0 1 t f - 0.0000; 4 1.000 M 1 t f 21 2.0000");
     EXPECT_EQ(Saldos(), "1=7.000 3=10.000 4=0.000 21=98.000");
     EXPECT_EQ(Valor(QString("select format('%s %s %s', observacoes, cancelado, datahorainsercao) from produtoentrega "
                             "where sequencia = %1")
@@ -205,7 +205,7 @@ TEST_F(SalvaProduto, AnAppItemSavedAgainKeepsItsRowsAndItsStockInStep)
     Acrescimo(*mudou, 4, 2, 3);
     PE::SalvaProduto(*mudou, 0, true);
     EXPECT_EQ(mudou->Sequencia, seq);
-    EXPECT_EQ(Linhas(seq), "1 5.000 0 1 t f - 0.000; 4 2.000 M 1 t f 21 4.000");
+    EXPECT_EQ(Linhas(seq), "1 5.000 0 1 t f - 0.0000; 4 2.000 M 1 t f 21 4.0000");
     EXPECT_EQ(Saldos(), "1=5.000 3=10.000 4=0.000 21=96.000");
 
     // Another product: the first one comes back, the new one goes out.
@@ -219,7 +219,7 @@ TEST_F(SalvaProduto, AnAppItemSavedAgainKeepsItsRowsAndItsStockInStep)
     Local(QString("update produtoentrega set voltouestoque = true where sequencia = %1").arg(seq));
     auto devolvido = Novo(1, 4);
     PE::SalvaProduto(*devolvido, 0, true);
-    EXPECT_EQ(Linhas(seq), "1 4.000 0 1 t t - 0.000; 4 2.000 M 1 t f 21 4.000");
+    EXPECT_EQ(Linhas(seq), "1 4.000 0 1 t t - 0.0000; 4 2.000 M 1 t f 21 4.0000");
     EXPECT_EQ(Saldos(), "1=10.000 3=5.000 4=0.000 21=96.000");
 }
 

@@ -150,6 +150,34 @@ TEST_F(ControllerEntrega, RestartInsideARolledBackTransactionComesBack)
     EXPECT_EQ(Valor("select zerarsequenciadiaria from configuracao").toBool(), true);
 }
 
+// Numbering with the save is one unit of work: a save that fails leaves the
+// restart flag set, so the next delivery still restarts at 1.
+TEST_F(ControllerEntrega, ARestartWhoseSaveFailsComesBack)
+{
+    Local(kEntregas);
+    Local("update configuracao set zerarsequenciadiaria = true");
+    Local("create function falha_entrega() returns trigger language plpgsql as "
+          "$$ begin raise exception 'entrega recusada'; end $$; "
+          "create trigger falha_entrega before insert on entrega for each row execute function falha_entrega()");
+    TEntrega e;
+    e.Tipo = "ENTREGA";
+    e.Codentrega = 50;
+    e.Codcliente = 9;
+    EXPECT_ANY_THROW(TController_Entrega::DefineSequencia(e, true));
+    Local("drop trigger falha_entrega on entrega; drop function falha_entrega()");
+    EXPECT_EQ(Valor("select zerarsequenciadiaria from configuracao").toBool(), true);
+    EXPECT_EQ(Valor("select count(*) from entrega").toInt(), 4);
+
+    TEntrega outra;
+    outra.Tipo = "ENTREGA";
+    outra.Codentrega = 50;
+    outra.Codcliente = 9;
+    TController_Entrega::DefineSequencia(outra, true);
+    EXPECT_EQ(outra.Sequenciadiariaentrega, 1);
+    EXPECT_EQ(Valor("select zerarsequenciadiaria from configuracao").toBool(), false);
+    EXPECT_EQ(Valor("select count(*) from entrega").toInt(), 5);
+}
+
 TEST_F(ControllerEntrega, EmptySettingsRaiseAndChangeNothing)
 {
     Local(kEntregas);

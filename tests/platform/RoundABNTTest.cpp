@@ -42,7 +42,38 @@ const Case kCases[] = {
     {-0.00015, 4, -0.0002},
     {7.0, 4, 7.0},
     {0.0, 4, 0.0},
+    // A dropped part above one half by less than the tolerance (0.00001 of the
+    // last kept digit) is a half; by the tolerance or more, it goes up.
+    {1.234450000001, 4, 1.2344},
+    {1.234450000099, 4, 1.2344},
+    {1.2344501, 4, 1.2345},
+    {1.2345500001, 4, 1.2346},  // odd kept digit: a half goes up anyway
+    {-1.234450000001, 4, -1.2344},
+    {1.23444999, 4, 1.2344},
+    // Large and small magnitudes.
+    {98765432.123456, 4, 98765432.1235},
+    {0.000049999, 4, 0.0},
+    {1e-9, 4, 0.0},
 };
+
+// Products as the stock engine forms them (link or recipe quantity times the
+// item's quantity): the double lands a hair off the half it stands for, and the
+// rule must see the half.
+TEST(RoundABNT, ComputedProductsRoundAsTheHalvesTheyStandFor)
+{
+    const struct {
+        double a, b, expected;
+    } produtos[] = {
+        {0.005, 2.51, 0.0126},  // 0.01255: kept 5 odd, up
+        {0.005, 0.17, 0.0008},  // 0.00085: kept 8 even, stays
+        {0.019, 2.25, 0.0428},  // 0.04275: kept 7 odd, up
+        {0.5, 3.0003, 1.5002},  // 1.50015: kept 1 odd, up
+        {2.0, 1.00005, 2.0001},
+        {0.1, 0.3, 0.03},
+    };
+    for (const auto& p : produtos)
+        EXPECT_EQ(plat::RoundABNT(p.a * p.b, 4), p.expected) << p.a << " x " << p.b;
+}
 
 TEST(RoundABNT, TableOfHalvesAndNeighbours)
 {

@@ -3,6 +3,8 @@
 // consumer gets code 101.
 #include "ConexaoLocalSuite.h"
 #include "Controller.Cliente.h"
+#include "SqlTrace.h"
+#include "vtBancoUnificado.h"
 #include "vtConexaoLocal.h"
 #include "vtDAO.h"
 #include "vtException.h"
@@ -40,6 +42,24 @@ TEST_F(Cliente, AbsentFinalConsumerIsInsertedOnceWithTheIssuersCity)
               "true/true/true/false");
     EXPECT_EQ(TController_Cliente::GetConsumidorFinal(), 101);
     EXPECT_EQ(Linhas(), "101 Consumidor Final 7");
+}
+
+// The unified database has no final consumer of its own: 0, and not a
+// statement sent.
+TEST_F(Cliente, OnTheUnifiedDatabaseTheFinalConsumerIsZeroWithoutAQuery)
+{
+    struct Volta {
+        ~Volta() { vt::DefineBancoUnificado(false); }
+    } volta;
+    vt::DefineBancoUnificado(true);
+    {
+        vt::SqlTrace::Recorder rec(false);
+        EXPECT_EQ(TController_Cliente::GetConsumidorFinal(), 0);
+        EXPECT_TRUE(rec.Statements().isEmpty()) << rec.Statements().join('\n').toStdString();
+    }
+    EXPECT_EQ(Linhas(), "");
+    vt::DefineBancoUnificado(false);
+    EXPECT_EQ(TController_Cliente::GetConsumidorFinal(), 101);
 }
 
 TEST_F(Cliente, RowsAlreadyThereDecideWhetherOneIsInserted)

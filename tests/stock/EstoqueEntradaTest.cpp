@@ -129,6 +129,33 @@ TEST_F(EstoqueEntrada, OwnAndOriginProductsRiseTheirWayAndTakingBackMovesExactly
     EXPECT_FALSE(Conn.InTransaction());
 }
 
+// The row must give back what came in: a column that cannot keep the quantity
+// raised on the origin refuses the raise, and nothing moves.
+TEST_F(EstoqueEntrada, AQuantityTheRowCannotKeepIsRefused)
+{
+    auto tipo = [this](const char* numeric) {
+        Local(QString("alter table produtocompra alter column quantidadebaixar type %1").arg(numeric));
+        Conn.Disconnect();  // statements prepared against the old type cannot serve
+        Conn.Connect();
+    };
+    tipo("numeric(15,1)");
+    struct Volta {
+        std::function<void()> f;
+        ~Volta() { f(); }
+    } volta{[&] { tipo("double precision"); }};
+    Item(801, 80, 4, 2.5);  // 2.5 x 0.5 = 1.25 on origin 3
+    const QString antes = Estado();
+    EXPECT_EQ(Mensagem([&] { Entrada.SobeItem(TM::tmCompra, 801); }),
+              "O item 801 (tmCompra) não guarda a quantidade movida no estoque: movida 1.2500, gravada 1.3000. "
+              "A movimentação foi desfeita; a coluna precisa de ao menos 4 casas decimais");
+    EXPECT_EQ(Estado(), antes);
+    Item(802, 80, 4, 2);  // 1.0 fits: raised and taken back as usual
+    Entrada.SobeItem(TM::tmCompra, 802);
+    EXPECT_EQ(Colunas(802), "true:3:1.0:-");
+    Entrada.VoltaItem(TM::tmCompra, 802);
+    EXPECT_EQ(Saldos(), SaldosIniciais);
+}
+
 TEST_F(EstoqueEntrada, AComposedItemRaisesItsIngredientsThroughAProductionThatItsUndoDeletes)
 {
     Item(705, 70, 7, 2);

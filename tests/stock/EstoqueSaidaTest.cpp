@@ -124,16 +124,16 @@ TEST_F(EstoqueSaida, EveryWayOfLoweringIsReturnedExactlyAndLoweredAgain)
         const char* flags;      // the item's flags after lowering
         bool producao;
     } casos[] = {
-        {"own product", 1, "3", true, {"1=7.0000"}, "t - 0.000 - f", false},
-        {"balance equal to the quantity", 8, "2", true, {"8=0.0000"}, "t - 0.000 - f", false},
-        {"1.99996 covers 2", 9, "2", true, {"9=0.0000"}, "t - 0.000 - f", false},
-        {"origin with a link", 2, "3", true, {"20=98.5000"}, "t - 1.500 20 f", false},
-        {"origin without a link", 3, "3", true, {"3=-3.0000"}, "t - 0.000 - f", false},
-        {"add-on through its link", 4, "1.5", true, {"21=97.0000"}, "t - 3.000 21 f", false},
-        {"composed, setting off", 5, "2", false, {"5=-2.0000"}, "t - 0.000 - f", false},
-        {"composed with a recipe", 5, "2", true, {"22=98.0000", "23=99.0000"}, "t P 0.000 - f", true},
-        {"composed without a recipe", 6, "2", true, {"6=-2.0000"}, "t - 0.000 - f", false},
-        {"composed with enough own balance", 7, "2", true, {"7=8.0000"}, "t - 0.000 - f", false},
+        {"own product", 1, "3", true, {"1=7.0000"}, "t - 0.0000 - f", false},
+        {"balance equal to the quantity", 8, "2", true, {"8=0.0000"}, "t - 0.0000 - f", false},
+        {"1.99996 covers 2", 9, "2", true, {"9=0.0000"}, "t - 0.0000 - f", false},
+        {"origin with a link", 2, "3", true, {"20=98.5000"}, "t - 1.5000 20 f", false},
+        {"origin without a link", 3, "3", true, {"3=-3.0000"}, "t - 0.0000 - f", false},
+        {"add-on through its link", 4, "1.5", true, {"21=97.0000"}, "t - 3.0000 21 f", false},
+        {"composed, setting off", 5, "2", false, {"5=-2.0000"}, "t - 0.0000 - f", false},
+        {"composed with a recipe", 5, "2", true, {"22=98.0000", "23=99.0000"}, "t P 0.0000 - f", true},
+        {"composed without a recipe", 6, "2", true, {"6=-2.0000"}, "t - 0.0000 - f", false},
+        {"composed with enough own balance", 7, "2", true, {"7=8.0000"}, "t - 0.0000 - f", false},
     };
     // First lowered by its key, or as its writer does right after storing it:
     // with the row and the product's kind in hand, an own or grid product's
@@ -187,7 +187,7 @@ TEST_F(EstoqueSaida, EveryWayOfLoweringIsReturnedExactlyAndLoweredAgain)
 
         Saida.VoltaItem(TM::tmEntrega, seq, true);
         EXPECT_EQ(Saldos(), antes);
-        EXPECT_EQ(Flags(seq), "f - 0.000 - f");
+        EXPECT_EQ(Flags(seq), "f - 0.0000 - f");
         Saida.BaixaItem(TM::tmEntrega, seq);  // cleared: lowered afresh
         EXPECT_EQ(Saldos(), baixado);
         Saida.VoltaOperacao(TM::tmEntrega, 1, true);
@@ -220,13 +220,13 @@ TEST_F(EstoqueSaida, EachItemDecidesOnItsProductsBalanceAsItStands)
         for (const QString& s : rec.Statements())
             EXPECT_FALSE(s.contains("FROM produto p", Qt::CaseInsensitive)) << s.toStdString();
     }
-    EXPECT_EQ(Flags(a), "t - 0.000 - f");
+    EXPECT_EQ(Flags(a), "t - 0.0000 - f");
     {
         vt::SqlTrace::Recorder rec(false);
         Saida.BaixaItem(TM::tmEntrega, b);  // 4 left of its own: made from the recipe, read once
         EXPECT_EQ(rec.Statements().filter("FROM produtoorigemfinal", Qt::CaseInsensitive).size(), 1);
     }
-    EXPECT_EQ(Flags(b), "t P 0.000 - f");
+    EXPECT_EQ(Flags(b), "t P 0.0000 - f");
     EXPECT_EQ(Saldos(), Com(Saldos(), {"7=4.0000", "22=94.0000"}));
 
     Saida.VoltaOperacao(TM::tmEntrega, 1, false);
@@ -295,10 +295,10 @@ public:
         ++Leituras;
         return Entrega->GetItensOperacao(CodOperacao);
     }
-    void SetDadosEstoque(const TOperacaoSaida& Operacao) override
+    std::optional<double> SetDadosEstoque(const TOperacaoSaida& Operacao) override
     {
         ++Escritas;
-        Entrega->SetDadosEstoque(Operacao);
+        return Entrega->SetDadosEstoque(Operacao);
     }
     void VoltaLoteItem(const TOperacaoSaida& Operacao) override { Lotes << Operacao.Sequencia; }
 
@@ -333,7 +333,7 @@ TEST_F(EstoqueSaida, EachKindGoesThroughTheAdapterItRegistered)
     const auto contado = std::make_shared<TAdaptadorContado>();
     RegistrarAdaptadorSaida(TM::tmPedido, contado);
     Saida.BaixaItem(TM::tmPedido, seq);
-    EXPECT_EQ(Flags(seq), "t - 0.000 - f");
+    EXPECT_EQ(Flags(seq), "t - 0.0000 - f");
     EXPECT_EQ(Saldos(), Com(saldos, {"1=8.0000"}));
     Saida.BaixaItem(TM::tmPedido, seq);  // lowered once
     EXPECT_EQ(contado->Escritas, 1);
@@ -346,6 +346,47 @@ TEST_F(EstoqueSaida, EachKindGoesThroughTheAdapterItRegistered)
     EXPECT_EQ(contado->Lotes, QList<int32_t>{seq});
     EXPECT_EQ(contado->Escritas, 2);
     EXPECT_GE(contado->Leituras, 4);
+}
+
+// A quantity lowered with four decimals is kept with all four, so the return
+// gives back exactly what went out, through an origin link and through a
+// production; a row that cannot keep them refuses the movement.
+TEST_F(EstoqueSaida, FourDecimalsMovedAreKeptAndGivenBackExactly)
+{
+    Local("update produtoorigemfinal set quantidade = 0.005 where codprodutofinal = 2");
+    Local("update produtoorigemfinal set quantidade = 0.005 where codprodutofinal = 5 and codprodutoorigem = 22");
+    const QString inicial = Saldos();
+    const int origem = Item(2, "2.51");
+    const int composto = Item(5, "2.51");
+    Saida.BaixaItem(TM::tmEntrega, origem);
+    Saida.BaixaItem(TM::tmEntrega, composto);
+    // 0.005 x 2.51 = 0.01255, a half on an odd digit: 0.0126.
+    EXPECT_EQ(Flags(origem), "t - 0.0126 20 f");
+    EXPECT_EQ(Saldos(), Com(inicial, {"20=99.9874", "22=99.9874", "23=98.7450"}));
+    Saida.VoltaOperacao(TM::tmEntrega, 1, false);
+    EXPECT_EQ(Saldos(), inicial);
+
+    // As a shop's older schema might have it: three decimals. A new session, as
+    // the program would have on such a database (statements prepared against the
+    // other column type cannot serve it).
+    auto tipo = [this](const char* numeric) {
+        Local(QString("alter table produtoentrega alter column quantidadeproduto type %1").arg(numeric));
+        Conn.Disconnect();
+        Conn.Connect();
+    };
+    Local("delete from produtoentrega");
+    tipo("numeric(15,3)");
+    struct Volta {
+        std::function<void()> f;
+        ~Volta() { f(); }
+    } volta{[&] { tipo("numeric(15,4)"); }};
+    const int cortado = Item(2, "2.51");
+    const QString antes = Estado();
+    EXPECT_EQ(Mensagem([&] { Saida.BaixaItem(TM::tmEntrega, cortado); }),
+              QString("O item %1 (tmEntrega) não guarda a quantidade movida no estoque: movida 0.0126, gravada "
+                      "0.0130. A movimentação foi desfeita; a coluna precisa de ao menos 4 casas decimais")
+                  .arg(cortado));
+    EXPECT_EQ(Estado(), antes);
 }
 
 TEST_F(EstoqueSaida, AFailureInsideAMovementLeavesEverythingAsBefore)
