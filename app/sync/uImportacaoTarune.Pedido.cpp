@@ -7,7 +7,9 @@
 #include "Controller.ProdutoEntrega.h"
 #include "DBComponents.h"
 #include "DTO.ProdutoEntrega.h"
+#include "uComando.h"
 #include "uDMImportarPeriodo.h"
+#include "uFormatos.h"
 #include "uImportacaoTarune.h"
 #include "uPedidoPlataforma.h"
 #include "vtConexaoLocal.h"
@@ -22,13 +24,6 @@ using vt::TCVWhere;
 namespace {
 
 using Ctrl = TController_EntregaIntegracao;
-
-const QString kCRLF = QStringLiteral("\r\n");
-
-plat::TDBField& F(plat::TDBQuery& q, const char* nome)
-{
-    return q.FieldByName(QLatin1String(nome));
-}
 
 // A statement prepared once per connection and thread, closed when given back.
 vt::TvtPoolQuery::TAluguel Consulta(plat::TDBConnection& conn, const QString& sql)

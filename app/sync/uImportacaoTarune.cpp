@@ -1,21 +1,12 @@
 #include "uImportacaoTarune.h"
 #include "DBComponents.h"
 #include "MaskFormat.h"
+#include "uComando.h"
 #include "uFormatos.h"
+#include "uPedidoPlataforma.h"
 #include "vtPoolQuery.h"
 
 #include <cmath>
-
-namespace {
-
-const QString kCRLF = QStringLiteral("\r\n");
-
-const plat::TDBField& F(plat::TDBQuery& q, const char* nome)
-{
-    return q.FieldByName(QLatin1String(nome));
-}
-
-}  // namespace
 
 QString SomenteNumero(const QString& texto)
 {

@@ -1,30 +1,11 @@
 #include "uImportadorPedidos.h"
 #include "Clock.h"
 #include "DBComponents.h"
+#include "uComando.h"
 #include "uFormatos.h"
 #include "uRelatorioSync.h"
 
-namespace {
-
-const QString kCRLF = QStringLiteral("\r\n");
-
-plat::TDBField& F(plat::TDBQuery& q, const char* nome)
-{
-    return q.FieldByName(QLatin1String(nome));
-}
-
 // The statements of the order passes, each prepared once on its connection.
-struct TComando : plat::TDBQuery {
-    TComando(plat::TDBConnection& conn, const char* sql) : plat::TDBQuery(&conn) { SetSQL(QString::fromUtf8(sql)); }
-    TComando(plat::TDBConnection& conn, const char* sql, const char* tabela, const char* chave) : TComando(conn, sql)
-    {
-        UpdatingTable = QLatin1String(tabela);
-        KeyFields = {QLatin1String(chave)};
-    }
-};
-
-}  // namespace
-
 struct TImportadorPedidos::TComandos {
     explicit TComandos(plat::TDBConnection& local, plat::TDBConnection& nuvem)
         : Lista(nuvem, kSqlPedidosPendentes),
