@@ -329,8 +329,6 @@ QString TImportacaoTarune::MontarObservacaoItem(const TItemPedidoPlataforma& AIt
 void TImportacaoTarune::DefinirSequencia(const TConfigPedidos& ACfg, const TPedidoPlataforma& APedido,
                                          const QString& ATipo, int32_t& ASequenciaEntrega, int32_t& ASequenciaBalcao)
 {
-    if (!ACfg.SequenciaDoSite)
-        return;
     TSequencias seq;
     seq.Entrega = ASequenciaEntrega;
     seq.Balcao = ASequenciaBalcao;

@@ -63,19 +63,34 @@ TConfigPedidos ConfigPedidosDe(plat::TDBQuery& c1, plat::TDBQuery& c2)
     return c;
 }
 
+namespace {
+
+// The number columns a delivery of `tipo` fills: both when the numbering is unified.
+struct TColunasSequencia {
+    bool Entrega = false, Balcao = false;
+};
+
+TColunasSequencia ColunasSequencia(const TConfigPedidos& cfg, const QString& tipo)
+{
+    if (cfg.SequenciaUnificada)
+        return {true, true};
+    const bool entrega = tipo == QLatin1String("ENTREGA");
+    return {entrega, !entrega};
+}
+
+}  // namespace
+
 TSequencias DefinirSequencias(const TConfigPedidos& cfg, const QString& tipo, int ultimo)
 {
-    const bool entrega = tipo == QLatin1String("ENTREGA");
-    const bool zerar = entrega ? cfg.ZerarEntrega : cfg.ZerarBalcao;
+    const bool zerar = tipo == QLatin1String("ENTREGA") ? cfg.ZerarEntrega : cfg.ZerarBalcao;
     const int numero = zerar ? 1 : ultimo + 1;
+    const TColunasSequencia colunas = ColunasSequencia(cfg, tipo);
     TSequencias s;
-    if (cfg.SequenciaUnificada) {
-        s.Entrega = s.Balcao = numero;
-        s.LimpouEntrega = s.LimpouBalcao = zerar;
-    } else if (entrega) {
+    if (colunas.Entrega) {
         s.Entrega = numero;
         s.LimpouEntrega = zerar;
-    } else {
+    }
+    if (colunas.Balcao) {
         s.Balcao = numero;
         s.LimpouBalcao = zerar;
     }
@@ -84,14 +99,13 @@ TSequencias DefinirSequencias(const TConfigPedidos& cfg, const QString& tipo, in
 
 void UsarSequenciaDoSite(TSequencias& seq, const TConfigPedidos& cfg, const QString& tipo, int doSite)
 {
-    if (cfg.SequenciaUnificada) {
+    if (!cfg.SequenciaDoSite)
+        return;
+    const TColunasSequencia colunas = ColunasSequencia(cfg, tipo);
+    if (colunas.Entrega)
         seq.Entrega = doSite;
+    if (colunas.Balcao)
         seq.Balcao = doSite;
-    } else if (tipo == QLatin1String("ENTREGA")) {
-        seq.Entrega = doSite;
-    } else {
-        seq.Balcao = doSite;
-    }
 }
 
 void ConfirmarSequencias(TConfigPedidos& cfg, const TSequencias& seq)

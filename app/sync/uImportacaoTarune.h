@@ -65,7 +65,9 @@ struct TSequencias {
 // 1 where its restart flag is set, in both columns when the numbering is
 // unified.
 TSequencias DefinirSequencias(const TConfigPedidos& cfg, const QString& tipo, int ultimo);
-// The platform's own number in place of ours, in the columns `tipo` uses.
+// When the shop numbers its deliveries by the platform (SequenciaDoSite), the
+// platform's own number in place of ours, in the columns `tipo` uses; else
+// `seq` stays as it is. Both import roads number through this.
 void UsarSequenciaDoSite(TSequencias& seq, const TConfigPedidos& cfg, const QString& tipo, int doSite);
 // A pass goes on from the flags the committed order cleared.
 void ConfirmarSequencias(TConfigPedidos& cfg, const TSequencias& seq);

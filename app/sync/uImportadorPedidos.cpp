@@ -507,8 +507,7 @@ int TImportadorPedidos::importaentregabalacaocabecalhorodape(const TPedidoPlataf
     const double acrescimoentrega = valor(p.TaxaPagamento, "acrescimoentrega");
 
     seq = CalcularSequencias(cfg, tipo);
-    if (cfg.SequenciaDoSite)
-        UsarSequenciaDoSite(seq, cfg, tipo, p.PedidoCodigoSequencial);
+    UsarSequenciaDoSite(seq, cfg, tipo, p.PedidoCodigoSequencial);
 
     auto& ins = Q->InsereEntrega;
     ins.ParamByName(QStringLiteral("datahorasolicitacao")) = p.Data;
