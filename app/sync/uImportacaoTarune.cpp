@@ -147,6 +147,21 @@ QString CepDoPedido(const QString& cep)
     return CortarTexto(plat::FormatMaskText(QStringLiteral("99999-999;0;_"), SomenteNumero(cep)), 9);
 }
 
+TClienteDoPedido ClienteDoPedido(const TPedidoPlataforma& pedido, const QString& numero)
+{
+    TClienteDoPedido c;
+    c.Nome = NomeDoPedido(pedido.Nome);
+    c.RazaoSocialNome = TextoDaColuna(c.Nome, 65);
+    c.Cep = CepDoPedido(pedido.Cep);
+    c.Logradouro = TextoDaColuna(pedido.Rua, 41);
+    c.Numero = TextoDaColuna(numero, 20);
+    c.Complemento = TextoDaColuna(pedido.Complemento, 40);
+    c.Bairro = TextoDaColuna(pedido.Bairro, 41);
+    c.Telefone = TelefoneDoCliente(pedido.Telefone, pedido.CodigoPedido);
+    c.Email = TextoDaColuna(pedido.Email, 40);
+    return c;
+}
+
 TQuantidadeEValores QuantidadeEValores(double qtde, double valor)
 {
     // Without a quantity there is no unit price to derive: the line value stands.

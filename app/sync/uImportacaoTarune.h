@@ -87,6 +87,17 @@ QString TelefoneDeBusca(const QString& telefone);
 // "99999-999", cut to the column.
 QString CepDoPedido(const QString& cep);
 
+// An order's customer as both import roads write it to "cliente", new or
+// found by telephone: each text cut to its column, so one long field never
+// blocks an order. How each road writes it is its own.
+struct TClienteDoPedido {
+    QString Nome;  // the order's name, uncut: the customer's note
+    QString RazaoSocialNome, Cep, Logradouro, Numero, Complemento, Bairro, Telefone, Email;
+};
+// With `numero` as the road reads the house number. A telephone longer than
+// the column refuses the order (see TelefoneDoCliente).
+TClienteDoPedido ClienteDoPedido(const TPedidoPlataforma& pedido, const QString& numero);
+
 // quantidade, valorunitario and valortotal of a platform item line.
 struct TQuantidadeEValores {
     double Quantidade = 0, ValorUnitario = 0, ValorTotal = 0;
