@@ -6,6 +6,20 @@
 
 TDM1* DM1 = nullptr;
 
+namespace {
+
+// A settings query on the window's own connection; the settings dialog's
+// edits go back to `tabela` by its key.
+void PrepararConfiguracao(plat::TDBQuery& q, plat::TDBConnection& conn, const QString& tabela, const QString& sql)
+{
+    q.SetConnection(&conn);
+    q.SetSQL(sql);
+    q.UpdatingTable = tabela;
+    q.KeyFields = {QStringLiteral("codconfiguracao")};
+}
+
+}  // namespace
+
 TDM1::TDM1()
 {
     ConfigurarConexaoLocal(ZConnection1, QStringLiteral("postgresql"));
@@ -25,24 +39,21 @@ TDM1::TDM1()
     RESTRequest1.Client = &RESTClient1;
     RESTRequest1.Method = "POST";
 
-    QConfiguracao.SetConnection(&ZConnection1);
-    QConfiguracao.SetSQL(QStringLiteral(
-        "select codconfiguracao, delivery_tempoverificacao, delivery_datahoraimportacaoexportacao, "
-        "delivery_cargacompletagrupos, delivery_cargacompletaproduto, delivery_nomebanco, delivery_tiporeserva, "
-        "delivery_qtdreserva, delivery_user_id, delivery_tempoverificacaopedido, delivery_usuario, delivery_senha, "
-        "delivery_producao, delivery_diassemmovimentacaonaoenviar, sequenciaunificada, zerarsequenciadiaria, "
-        "zerarsequenciadiariabalcao from configuracao"));
-    QConfiguracao.UpdatingTable = QStringLiteral("configuracao");
-    QConfiguracao.KeyFields = {QStringLiteral("codconfiguracao")};
-
-    QConfiguracao2.SetConnection(&ZConnection1);
-    QConfiguracao2.SetSQL(QStringLiteral(
-        "select delivery_usar_restaurante, delivery_nao_atualizar_produtos, delivery_nao_atualizar_pedidos, "
-        "identificacaoacrescimo, aceitarpedidodeliveryrestauranteautomatico, zerasequenciadiariadeliveryerestaurante, "
-        "importardositeesalvarcomofechada, importaremandamento, importaraberto, importarfinalizado, "
-        "naoimprimirimportacaodelivery, codconfiguracao from configuracao2"));
-    QConfiguracao2.UpdatingTable = QStringLiteral("configuracao2");
-    QConfiguracao2.KeyFields = {QStringLiteral("codconfiguracao")};
+    PrepararConfiguracao(
+        QConfiguracao, ZConnection1, QStringLiteral("configuracao"),
+        QStringLiteral(
+            "select codconfiguracao, delivery_tempoverificacao, delivery_datahoraimportacaoexportacao, "
+            "delivery_cargacompletagrupos, delivery_cargacompletaproduto, delivery_nomebanco, delivery_tiporeserva, "
+            "delivery_qtdreserva, delivery_user_id, delivery_tempoverificacaopedido, delivery_usuario, delivery_senha, "
+            "delivery_producao, delivery_diassemmovimentacaonaoenviar, sequenciaunificada, zerarsequenciadiaria, "
+            "zerarsequenciadiariabalcao from configuracao"));
+    PrepararConfiguracao(QConfiguracao2, ZConnection1, QStringLiteral("configuracao2"),
+                         QStringLiteral("select delivery_usar_restaurante, delivery_nao_atualizar_produtos, "
+                                        "delivery_nao_atualizar_pedidos, identificacaoacrescimo, "
+                                        "aceitarpedidodeliveryrestauranteautomatico, "
+                                        "zerasequenciadiariadeliveryerestaurante, importardositeesalvarcomofechada, "
+                                        "importaremandamento, importaraberto, importarfinalizado, "
+                                        "naoimprimirimportacaodelivery, codconfiguracao from configuracao2"));
 
     QVerificar_ws_pedidos.SetConnection(&DMConexaoNuvem);
     QVerificar_ws_pedidos.SetSQL(QString::fromUtf8(kSqlPedidosPendentes));
@@ -51,4 +62,21 @@ TDM1::TDM1()
 plat::TDBConnection& TDM1::GetConn()
 {
     return vt::TConexaoLocal::Atual();
+}
+
+void AbrirOuAtualizar(plat::TDBQuery& q, bool reabrir)
+{
+    if (q.Active()) {
+        if (!reabrir) {
+            q.Refresh();
+            return;
+        }
+        try {
+            q.Refresh();
+            return;
+        } catch (...) {
+            q.Close();
+        }
+    }
+    q.Open();
 }

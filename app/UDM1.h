@@ -31,3 +31,8 @@ public:
 };
 
 extern TDM1* DM1;
+
+// Reads the query again, or opens it when it is closed. With `reabrir` a
+// refresh that fails (after a reconnection, a statement of the session that
+// was replaced) closes the query and opens it anew.
+void AbrirOuAtualizar(plat::TDBQuery& q, bool reabrir = false);

@@ -1,18 +1,10 @@
 // The catalogue export of the main window: the checks and the connection,
 // then the export service with the settings it needs.
 #include "UDM1.h"
+#include "uComando.h"
 #include "uExportadorCatalogo.h"
 #include "uRelatorioSync.h"
 #include "uPrincipal.h"
-
-namespace {
-
-plat::TDBField& F(plat::TDBQuery& q, const char* nome)
-{
-    return q.FieldByName(QLatin1String(nome));
-}
-
-}  // namespace
 
 double TFPrincipal::EstoqueParaSite(double quantidade, double reserva, const QString& tipoReserva, double qtdDelivery)
 {

@@ -24,19 +24,6 @@ void DesconectarIgnorandoErros(plat::TDBConnection& c)
     }
 }
 
-void AbrirOuAtualizar(plat::TDBQuery& q)
-{
-    if (q.Active()) {
-        try {
-            q.Refresh();
-            return;
-        } catch (...) {
-            q.Close();
-        }
-    }
-    q.Open();
-}
-
 // The text of a member as the login reads it: strings as they are, null as
 // nothing, other values in their JSON form.
 QString TextoDoMembro(const QJsonValue& v)
@@ -92,8 +79,8 @@ bool TFPrincipal::ReconectarLocal()
         pg.Database = DM1->ZConnection1.Database;
         pg.Connect();
 
-        AbrirOuAtualizar(DM1->QConfiguracao);
-        AbrirOuAtualizar(DM1->QConfiguracao2);
+        AbrirOuAtualizar(DM1->QConfiguracao, true);
+        AbrirOuAtualizar(DM1->QConfiguracao2, true);
         return DM1->ZConnection1.Connected() && DM1->QConfiguracao.Active() && DM1->QConfiguracao2.Active();
     } catch (const std::exception& e) {
         GuardarErroConexao(e);

@@ -91,14 +91,6 @@ int Inteiro(plat::TDBQuery& q, const char* nome)
     return q.FieldByName(QLatin1String(nome)).AsInteger();
 }
 
-void AbrirOuAtualizar(plat::TDBQuery& q)
-{
-    if (q.Active())
-        q.Refresh();
-    else
-        q.Open();
-}
-
 }  // namespace
 
 // What the services report, shown in the window's status lines, memo and

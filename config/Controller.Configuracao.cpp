@@ -6,24 +6,14 @@
 #include "vtConexaoLocal.h"
 
 using vt::TCVWhere;
-
-namespace {
-
-template <typename V>
-V PrimeiraLinha(const QString& coluna, V TConfiguracao::*campo)
-{
-    return linhaunica::PrimeiraLinha(*TController_Configuracao::GetDao(), coluna, campo);
-}
-
-} // namespace
+// For the getters of Controller.LinhaUnica.h.
+using TControlador = TController_Configuracao;
+using TLinha = TConfiguracao;
 
 std::shared_ptr<vt::ivtDAO<TConfiguracao>> TController_Configuracao::GetDao()
 {
     return vt::TvtDAO<TConfiguracao>::New(&vt::TConexaoLocal::Atual(), true);
 }
-
-#define EP_PRIMEIRA(Tipo, Nome, coluna, Campo) \
-    Tipo TController_Configuracao::Nome() { return PrimeiraLinha(QStringLiteral(coluna), &TConfiguracao::Campo); }
 
 EP_PRIMEIRA(bool, CalculaComissao, "calculacomissao", Calculacomissao)
 EP_PRIMEIRA(QString, CodigoFreteAutomatico, "codigofreteautomatico", CodigoFreteAutomatico)
@@ -48,16 +38,14 @@ EP_PRIMEIRA(bool, TefIp, "tefip", TefIp)
 EP_PRIMEIRA(bool, UtilizarLocalizacaoRestaurante, "utilizarlocalizacaorestaurante", Utilizarlocalizacaorestaurante)
 EP_PRIMEIRA(bool, VenderReceitaProduto, "venderreceitaproduto", VenderReceitaProduto)
 
-#undef EP_PRIMEIRA
-
 // The settings an order's writing reads again and again answer from the
 // thread's single read while one is open (Controller.ConfiguracaoUnica.h).
-#define EP_UNICA(Nome, coluna, Campo, Valor)                                                     \
-    bool TController_Configuracao::Nome()                                                      \
-    {                                                                                          \
-        if (const auto* v = configuracaounica::Valores(&TValoresConfiguracao::TemConfiguracao)) \
-            return v->Valor;                                                                   \
-        return PrimeiraLinha(QStringLiteral(coluna), &TConfiguracao::Campo);                   \
+#define EP_UNICA(Nome, coluna, Campo, Valor)                                                        \
+    bool TController_Configuracao::Nome()                                                           \
+    {                                                                                               \
+        if (const auto* v = configuracaounica::Valores(&TValoresConfiguracao::TemConfiguracao))     \
+            return v->Valor;                                                                        \
+        return linhaunica::PrimeiraLinha(*GetDao(), QStringLiteral(coluna), &TConfiguracao::Campo); \
     }
 
 EP_UNICA(BaixaComposicao, "utilizabaixaautomaticacomposicao", UtilizaBaixaAutomaticaComposicao, BaixaComposicao)

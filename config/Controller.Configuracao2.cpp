@@ -7,25 +7,16 @@
 #include "vtRTTI.h"
 
 using vt::TCVWhere;
+// For the getters of Controller.LinhaUnica.h.
+using TControlador = TController_Configuracao2;
+using TLinha = TConfiguracao2;
 
 namespace {
-
-template <typename V>
-V PrimeiraLinha(const QString& coluna, V TConfiguracao2::*campo)
-{
-    return linhaunica::PrimeiraLinha(*TController_Configuracao2::GetDao(), coluna, campo);
-}
-
-template <typename V>
-V CopiaDaPrimeira(const QString& coluna, V TConfiguracao2::*campo)
-{
-    return linhaunica::CopiaDaPrimeira(*TController_Configuracao2::GetDao(), coluna, campo);
-}
 
 bool PrimeiraLinhaOuFalso(const QString& coluna, bool TConfiguracao2::*campo)
 {
     try {
-        return PrimeiraLinha(coluna, campo);
+        return linhaunica::PrimeiraLinha(*TController_Configuracao2::GetDao(), coluna, campo);
     } catch (...) {
         return false;
     }
@@ -44,11 +35,6 @@ std::shared_ptr<vt::ivtDAO<TConfiguracao2>> TController_Configuracao2::GetDao()
 {
     return vt::TvtDAO<TConfiguracao2>::New(&vt::TConexaoLocal::Atual(), true);
 }
-
-#define EP_PRIMEIRA(Tipo, Nome, coluna, Campo) \
-    Tipo TController_Configuracao2::Nome() { return PrimeiraLinha(QStringLiteral(coluna), &TConfiguracao2::Campo); }
-#define EP_COPIA(Tipo, Nome, coluna, Campo) \
-    Tipo TController_Configuracao2::Nome() { return CopiaDaPrimeira(QStringLiteral(coluna), &TConfiguracao2::Campo); }
 
 EP_PRIMEIRA(int32_t, GetCodCaixaIntegracao, "codcaixaintegracao", Codcaixaintegracao)
 EP_PRIMEIRA(bool, GetIntegracaoEtapaEmRota, "integracao_etapa_em_rota", Integracao_Etapa_Em_Rota)
@@ -103,16 +89,14 @@ EP_COPIA(bool, cashback_mesa, "cashback_mesa", Cashback_Mesa)
 EP_COPIA(bool, cashback_pdv, "cashback_pdv", Cashback_Pdv)
 EP_COPIA(bool, cashback_pedido, "cashback_pedido", Cashback_Pedido)
 
-#undef EP_PRIMEIRA
-#undef EP_COPIA
-
 // Both answer from the thread's single read while one is open
 // (Controller.ConfiguracaoUnica.h).
 QString TController_Configuracao2::IdentificacaoAcrescimo()
 {
     if (const auto* v = configuracaounica::Valores(&TValoresConfiguracao::TemConfiguracao2))
         return v->IdentificacaoAcrescimo;
-    return PrimeiraLinha(QStringLiteral("identificacaoacrescimo"), &TConfiguracao2::IdentificacaoAcrescimo);
+    return linhaunica::PrimeiraLinha(*GetDao(), QStringLiteral("identificacaoacrescimo"),
+                                     &TConfiguracao2::IdentificacaoAcrescimo);
 }
 
 bool TController_Configuracao2::Rest_QuebrarLinhaObsItens()
@@ -120,7 +104,8 @@ bool TController_Configuracao2::Rest_QuebrarLinhaObsItens()
     // Without a row, the copy's initial value.
     if (const TValoresConfiguracao* v = configuracaounica::Valores())
         return v->TemConfiguracao2 && v->Rest_QuebrarLinhaObsItens;
-    return CopiaDaPrimeira(QStringLiteral("rest_quebrarlinhaobsitens"), &TConfiguracao2::Rest_QuebrarLinhaObsItens);
+    return linhaunica::CopiaDaPrimeira(*GetDao(), QStringLiteral("rest_quebrarlinhaobsitens"),
+                                       &TConfiguracao2::Rest_QuebrarLinhaObsItens);
 }
 
 std::unique_ptr<TConfiguracao2> TController_Configuracao2::GetConfig2()

@@ -35,3 +35,21 @@ void GravaEmTodas(vt::ivtDAO<T>& dao, vt::TCamposValor atribuicoes)
 }
 
 } // namespace linhaunica
+
+// A settings controller's getter Nome() of one column of the first row, one
+// line a getter, so a controller's columns read as the table they are. The
+// .cpp that uses them names its controller and row class first:
+//     using TControlador = TController_Configuracao;
+//     using TLinha = TConfiguracao;
+// EP_PRIMEIRA raises on an empty table (PrimeiraLinha); EP_COPIA gives the
+// initial value (CopiaDaPrimeira).
+#define EP_PRIMEIRA(Tipo, Nome, coluna, Campo)                                                               \
+    Tipo TControlador::Nome()                                                                                \
+    {                                                                                                        \
+        return linhaunica::PrimeiraLinha(*TControlador::GetDao(), QStringLiteral(coluna), &TLinha::Campo);   \
+    }
+#define EP_COPIA(Tipo, Nome, coluna, Campo)                                                                  \
+    Tipo TControlador::Nome()                                                                                \
+    {                                                                                                        \
+        return linhaunica::CopiaDaPrimeira(*TControlador::GetDao(), QStringLiteral(coluna), &TLinha::Campo); \
+    }

@@ -1,6 +1,7 @@
 #include "uDMImportarPeriodo.h"
 
 #include "DBComponents.h"
+#include "uPedidoPlataforma.h"
 #include "vtConexaoLocal.h"
 
 #include <algorithm>
@@ -15,19 +16,6 @@ std::unique_ptr<plat::TDBQuery> Consulta(plat::TDBConnection& conn, const char* 
     q->SetSQL(QString::fromUtf8(sql));
     return q;
 }
-
-const char* const kSqlPedidosPeriodo =
-    "select cast(p.bairro as char (41)) as bairro, cast(p.rua as char (41)) as rua, cast(p.nome as char (65)) as nome, "
-    "p.id, p.user_id, p.codigo_pedido, data, p.data_chart, p.data_chart2, p.resumo_pedidos, p.forma_pagamento, "
-    "f.codigo_orvalis as codigo_forma_pagamento_orvalis, p.valor_troco, p.opcao_delivery, p.valor_taxa, "
-    "p.telefone_empresa, p.adicionais, p.sub_total, p.total, p.telefone, p.unidade, p.cidade, p.uf, "
-    "cast(p.complemento as char (40)) as complemento, p.observacao, p.name_observacao_mesa, status, p.mes, p.ano, "
-    "view, p.desconto, p.confirm_whatsapp, p.msg_delivery_false, p.cep, cast(p.email as char (100)) as email, "
-    "p.taxa_pagamento, p.horario_delivery, p.enviado, p.pedido_codigo_sequencial from ws_pedidos p left join "
-    "ws_formas_pagamento f on f.f_pagamento=p.forma_pagamento and f.user_id=:user_id where p.user_id = :user_id "
-    "and p.data >= :data_ini and p.data < :data_fim and p.enviado = false and ( (:aberto = 1 and status = 'Aberto') "
-    "or (:andamento = 1 and status = 'Em Andamento') or (:finalizado = 1 and status = 'Finalizado') or "
-    "(:cancelado = 1 and status = 'Cancelado') ) order by p.data, p.id";
 
 const char* const kSqlMarcarFiltrados =
     "update ws_pedidos set enviado = 1 where user_id = :user_id   and data >= :data_ini   and data <  :data_fim   "

@@ -1,6 +1,7 @@
 #include "uExportadorCatalogo.h"
 #include "Clock.h"
 #include "DBComponents.h"
+#include "uComando.h"
 #include "uEspelhoPlataforma.h"
 #include "uFormatos.h"
 #include "uRelatorioSync.h"
@@ -13,21 +14,12 @@
 
 namespace {
 
-plat::TDBField& F(plat::TDBQuery& q, const char* nome)
-{
-    return q.FieldByName(QLatin1String(nome));
-}
-
 const QString kSemana = QStringLiteral("Domingo,Segunda,Terça,Quarta,Quinta,Sexta,Sabado");
 
 struct TProdutoEnviado {
     int Linha;          // row of ws_itens
     bool TemFoto;       // the item had a picture before this run
     int CodProduto;
-};
-
-struct TComando : plat::TDBQuery {
-    TComando(plat::TDBConnection& conn, const char* sql) : plat::TDBQuery(&conn) { SetSQL(QString::fromUtf8(sql)); }
 };
 
 }  // namespace

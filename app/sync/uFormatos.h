@@ -1,8 +1,11 @@
 #pragma once
-// The date-time texts the operator reads.
+// The texts the operator reads: date-times, cuts, values and line breaks.
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+
+// The line break of the notes written to the shop's rows and of the memo.
+inline const QString kCRLF = QStringLiteral("\r\n");
 
 // "dd/mm/yyyy hh:nn:ss": the memo's stamps.
 QString CarimboMemo(const QDateTime& dt);

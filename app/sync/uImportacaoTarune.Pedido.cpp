@@ -7,7 +7,9 @@
 #include "Controller.ProdutoEntrega.h"
 #include "DBComponents.h"
 #include "DTO.ProdutoEntrega.h"
+#include "uComando.h"
 #include "uDMImportarPeriodo.h"
+#include "uFormatos.h"
 #include "uImportacaoTarune.h"
 #include "uPedidoPlataforma.h"
 #include "vtConexaoLocal.h"
@@ -22,13 +24,6 @@ using vt::TCVWhere;
 namespace {
 
 using Ctrl = TController_EntregaIntegracao;
-
-const QString kCRLF = QStringLiteral("\r\n");
-
-plat::TDBField& F(plat::TDBQuery& q, const char* nome)
-{
-    return q.FieldByName(QLatin1String(nome));
-}
 
 // A statement prepared once per connection and thread, closed when given back.
 vt::TvtPoolQuery::TAluguel Consulta(plat::TDBConnection& conn, const QString& sql)
@@ -267,18 +262,10 @@ TResultadoImportacaoTarune TImportacaoTarune::CancelarEntregaDoPedido(const TAmb
 int32_t TImportacaoTarune::ResolverCliente(const TAmbienteImportacao& A, const TPedidoPlataforma& P,
                                            const QDateTime& ADataPedido)
 {
-    const QString nome = NomeDoPedido(P.Nome);
-    if (P.Telefone.trimmed().isEmpty() && nome.trimmed().isEmpty())
+    if (P.Telefone.trimmed().isEmpty() && NomeDoPedido(P.Nome).trimmed().isEmpty())
         return TController_Cliente::GetConsumidorFinal();
 
-    const QString cep = CepDoPedido(P.Cep);
-    const QString rua = TextoDaColuna(P.Rua, 41);
-    const QString numero = TextoDaColuna(P.Unidade, 20);
-    const QString complemento = TextoDaColuna(P.Complemento, 40);
-    const QString bairro = TextoDaColuna(P.Bairro, 41);
-    const QString email = TextoDaColuna(P.Email, 40);
-    const QString telefone = TelefoneDoCliente(P.Telefone, P.CodigoPedido);
-    const QString razao = TextoDaColuna(nome, 65);
+    const TClienteDoPedido c = ClienteDoPedido(P, P.Unidade);
     const int32_t codcidade = CidadeDoPedido(A, P.Cidade, P.Uf);
 
     // Without a digit there is no number to find a customer by: a blank
@@ -286,30 +273,31 @@ int32_t TImportacaoTarune::ResolverCliente(const TAmbienteImportacao& A, const T
     const QString busca = TelefoneDeBusca(P.Telefone);
     int32_t codcliente = busca.isEmpty() ? 0 : A.DM.ClientePorTelefone(busca, TelefoneAlternativo(busca));
     if (codcliente < 1) {
-        codcliente = A.DM.InserirClienteNovo(razao, cep, rua, numero, complemento, bairro, telefone, email,
-                                             ADataPedido, codcidade);
+        codcliente = A.DM.InserirClienteNovo(c.RazaoSocialNome, c.Cep, c.Logradouro, c.Numero, c.Complemento,
+                                             c.Bairro, c.Telefone, c.Email, ADataPedido, codcidade);
         if (codcliente < 1)
             throw plat::Exception(QStringLiteral("Não foi possível cadastrar o cliente do pedido."));
         // The new row already carries the order's date, and the name as its note
         // unless the name had to be cut.
-        if (nome == razao)
+        if (c.Nome == c.RazaoSocialNome)
             return codcliente;
     } else {
-        auto campos = vt::CamposValor(vt::CampoValor(QStringLiteral("razaosocialnome"), razao, TCVWhere::twIgual),
-                                      vt::CampoValor(QStringLiteral("cep"), cep, TCVWhere::twIgual),
-                                      vt::CampoValor(QStringLiteral("logradouro"), rua, TCVWhere::twIgual),
-                                      vt::CampoValor(QStringLiteral("numero"), numero, TCVWhere::twIgual),
-                                      vt::CampoValor(QStringLiteral("complemento"), complemento, TCVWhere::twIgual),
-                                      vt::CampoValor(QStringLiteral("bairro"), bairro, TCVWhere::twIgual),
-                                      vt::CampoValor(QStringLiteral("telefone"), telefone, TCVWhere::twIgual),
-                                      vt::CampoValor(QStringLiteral("email"), email, TCVWhere::twIgual));
+        auto campos =
+            vt::CamposValor(vt::CampoValor(QStringLiteral("razaosocialnome"), c.RazaoSocialNome, TCVWhere::twIgual),
+                            vt::CampoValor(QStringLiteral("cep"), c.Cep, TCVWhere::twIgual),
+                            vt::CampoValor(QStringLiteral("logradouro"), c.Logradouro, TCVWhere::twIgual),
+                            vt::CampoValor(QStringLiteral("numero"), c.Numero, TCVWhere::twIgual),
+                            vt::CampoValor(QStringLiteral("complemento"), c.Complemento, TCVWhere::twIgual),
+                            vt::CampoValor(QStringLiteral("bairro"), c.Bairro, TCVWhere::twIgual),
+                            vt::CampoValor(QStringLiteral("telefone"), c.Telefone, TCVWhere::twIgual),
+                            vt::CampoValor(QStringLiteral("email"), c.Email, TCVWhere::twIgual));
         if (codcidade >= 1)
             campos.push_back(vt::CampoValor(QStringLiteral("codcidade"), codcidade, TCVWhere::twIgual));
         vt::TvtDAO<TCliente>::New(&vt::TConexaoLocal::Atual(), false)
             ->Update(std::move(campos),
                      vt::CamposValor(vt::CampoValor(QStringLiteral("codcliente"), codcliente, TCVWhere::twIgual)));
     }
-    A.DM.GravarExtrasCliente(codcliente, nome, ADataPedido);
+    A.DM.GravarExtrasCliente(codcliente, c.Nome, ADataPedido);
     return codcliente;
 }
 
@@ -334,8 +322,6 @@ QString TImportacaoTarune::MontarObservacaoItem(const TItemPedidoPlataforma& AIt
 void TImportacaoTarune::DefinirSequencia(const TConfigPedidos& ACfg, const TPedidoPlataforma& APedido,
                                          const QString& ATipo, int32_t& ASequenciaEntrega, int32_t& ASequenciaBalcao)
 {
-    if (!ACfg.SequenciaDoSite)
-        return;
     TSequencias seq;
     seq.Entrega = ASequenciaEntrega;
     seq.Balcao = ASequenciaBalcao;

@@ -1,21 +1,12 @@
 #include "uImportacaoTarune.h"
 #include "DBComponents.h"
 #include "MaskFormat.h"
+#include "uComando.h"
 #include "uFormatos.h"
+#include "uPedidoPlataforma.h"
 #include "vtPoolQuery.h"
 
 #include <cmath>
-
-namespace {
-
-const QString kCRLF = QStringLiteral("\r\n");
-
-const plat::TDBField& F(plat::TDBQuery& q, const char* nome)
-{
-    return q.FieldByName(QLatin1String(nome));
-}
-
-}  // namespace
 
 QString SomenteNumero(const QString& texto)
 {
@@ -72,19 +63,34 @@ TConfigPedidos ConfigPedidosDe(plat::TDBQuery& c1, plat::TDBQuery& c2)
     return c;
 }
 
+namespace {
+
+// The number columns a delivery of `tipo` fills: both when the numbering is unified.
+struct TColunasSequencia {
+    bool Entrega = false, Balcao = false;
+};
+
+TColunasSequencia ColunasSequencia(const TConfigPedidos& cfg, const QString& tipo)
+{
+    if (cfg.SequenciaUnificada)
+        return {true, true};
+    const bool entrega = tipo == QLatin1String("ENTREGA");
+    return {entrega, !entrega};
+}
+
+}  // namespace
+
 TSequencias DefinirSequencias(const TConfigPedidos& cfg, const QString& tipo, int ultimo)
 {
-    const bool entrega = tipo == QLatin1String("ENTREGA");
-    const bool zerar = entrega ? cfg.ZerarEntrega : cfg.ZerarBalcao;
+    const bool zerar = tipo == QLatin1String("ENTREGA") ? cfg.ZerarEntrega : cfg.ZerarBalcao;
     const int numero = zerar ? 1 : ultimo + 1;
+    const TColunasSequencia colunas = ColunasSequencia(cfg, tipo);
     TSequencias s;
-    if (cfg.SequenciaUnificada) {
-        s.Entrega = s.Balcao = numero;
-        s.LimpouEntrega = s.LimpouBalcao = zerar;
-    } else if (entrega) {
+    if (colunas.Entrega) {
         s.Entrega = numero;
         s.LimpouEntrega = zerar;
-    } else {
+    }
+    if (colunas.Balcao) {
         s.Balcao = numero;
         s.LimpouBalcao = zerar;
     }
@@ -93,14 +99,13 @@ TSequencias DefinirSequencias(const TConfigPedidos& cfg, const QString& tipo, in
 
 void UsarSequenciaDoSite(TSequencias& seq, const TConfigPedidos& cfg, const QString& tipo, int doSite)
 {
-    if (cfg.SequenciaUnificada) {
+    if (!cfg.SequenciaDoSite)
+        return;
+    const TColunasSequencia colunas = ColunasSequencia(cfg, tipo);
+    if (colunas.Entrega)
         seq.Entrega = doSite;
+    if (colunas.Balcao)
         seq.Balcao = doSite;
-    } else if (tipo == QLatin1String("ENTREGA")) {
-        seq.Entrega = doSite;
-    } else {
-        seq.Balcao = doSite;
-    }
 }
 
 void ConfirmarSequencias(TConfigPedidos& cfg, const TSequencias& seq)
@@ -140,6 +145,21 @@ QString TelefoneDeBusca(const QString& telefone)
 QString CepDoPedido(const QString& cep)
 {
     return CortarTexto(plat::FormatMaskText(QStringLiteral("99999-999;0;_"), SomenteNumero(cep)), 9);
+}
+
+TClienteDoPedido ClienteDoPedido(const TPedidoPlataforma& pedido, const QString& numero)
+{
+    TClienteDoPedido c;
+    c.Nome = NomeDoPedido(pedido.Nome);
+    c.RazaoSocialNome = TextoDaColuna(c.Nome, 65);
+    c.Cep = CepDoPedido(pedido.Cep);
+    c.Logradouro = TextoDaColuna(pedido.Rua, 41);
+    c.Numero = TextoDaColuna(numero, 20);
+    c.Complemento = TextoDaColuna(pedido.Complemento, 40);
+    c.Bairro = TextoDaColuna(pedido.Bairro, 41);
+    c.Telefone = TelefoneDoCliente(pedido.Telefone, pedido.CodigoPedido);
+    c.Email = TextoDaColuna(pedido.Email, 40);
+    return c;
 }
 
 TQuantidadeEValores QuantidadeEValores(double qtde, double valor)

@@ -65,7 +65,9 @@ struct TSequencias {
 // 1 where its restart flag is set, in both columns when the numbering is
 // unified.
 TSequencias DefinirSequencias(const TConfigPedidos& cfg, const QString& tipo, int ultimo);
-// The platform's own number in place of ours, in the columns `tipo` uses.
+// When the shop numbers its deliveries by the platform (SequenciaDoSite), the
+// platform's own number in place of ours, in the columns `tipo` uses; else
+// `seq` stays as it is. Both import roads number through this.
 void UsarSequenciaDoSite(TSequencias& seq, const TConfigPedidos& cfg, const QString& tipo, int doSite);
 // A pass goes on from the flags the committed order cleared.
 void ConfirmarSequencias(TConfigPedidos& cfg, const TSequencias& seq);
@@ -84,6 +86,17 @@ QString TelefoneAlternativo(const QString& telefone);
 QString TelefoneDeBusca(const QString& telefone);
 // "99999-999", cut to the column.
 QString CepDoPedido(const QString& cep);
+
+// An order's customer as both import roads write it to "cliente", new or
+// found by telephone: each text cut to its column, so one long field never
+// blocks an order. How each road writes it is its own.
+struct TClienteDoPedido {
+    QString Nome;  // the order's name, uncut: the customer's note
+    QString RazaoSocialNome, Cep, Logradouro, Numero, Complemento, Bairro, Telefone, Email;
+};
+// With `numero` as the road reads the house number. A telephone longer than
+// the column refuses the order (see TelefoneDoCliente).
+TClienteDoPedido ClienteDoPedido(const TPedidoPlataforma& pedido, const QString& numero);
 
 // quantidade, valorunitario and valortotal of a platform item line.
 struct TQuantidadeEValores {

@@ -1,30 +1,11 @@
 #include "uImportadorPedidos.h"
 #include "Clock.h"
 #include "DBComponents.h"
+#include "uComando.h"
 #include "uFormatos.h"
 #include "uRelatorioSync.h"
 
-namespace {
-
-const QString kCRLF = QStringLiteral("\r\n");
-
-plat::TDBField& F(plat::TDBQuery& q, const char* nome)
-{
-    return q.FieldByName(QLatin1String(nome));
-}
-
 // The statements of the order passes, each prepared once on its connection.
-struct TComando : plat::TDBQuery {
-    TComando(plat::TDBConnection& conn, const char* sql) : plat::TDBQuery(&conn) { SetSQL(QString::fromUtf8(sql)); }
-    TComando(plat::TDBConnection& conn, const char* sql, const char* tabela, const char* chave) : TComando(conn, sql)
-    {
-        UpdatingTable = QLatin1String(tabela);
-        KeyFields = {QLatin1String(chave)};
-    }
-};
-
-}  // namespace
-
 struct TImportadorPedidos::TComandos {
     explicit TComandos(plat::TDBConnection& local, plat::TDBConnection& nuvem)
         : Lista(nuvem, kSqlPedidosPendentes),
@@ -307,20 +288,17 @@ bool TImportadorPedidos::BuscarClientePorTelefone(const QString& telefone)
     return true;
 }
 
-int TImportadorPedidos::InserirClienteDoPedido(const TPedidoPlataforma& p, const QString& numero,
-                                               const QVariant& codCidade, const QString& telefone)
+int TImportadorPedidos::InserirClienteDoPedido(const TClienteDoPedido& c, const QVariant& codCidade)
 {
     auto& ins = Q->InsereCliente;
-    // The texts are cut to the columns of "cliente", so one long field never
-    // blocks an order.
-    ins.ParamByName(QStringLiteral("razaosocialnome")) = TextoDaColuna(NomeDoPedido(p.Nome), 65);
-    ins.ParamByName(QStringLiteral("cep")) = CepDoPedido(p.Cep);
-    ins.ParamByName(QStringLiteral("logradouro")) = TextoDaColuna(p.Rua, 41);
-    ins.ParamByName(QStringLiteral("numero")) = TextoDaColuna(numero, 20);
-    ins.ParamByName(QStringLiteral("complemento")) = TextoDaColuna(p.Complemento, 40);
-    ins.ParamByName(QStringLiteral("bairro")) = TextoDaColuna(p.Bairro, 41);
-    ins.ParamByName(QStringLiteral("telefone")) = telefone;
-    ins.ParamByName(QStringLiteral("email")) = TextoDaColuna(p.Email, 40);
+    ins.ParamByName(QStringLiteral("razaosocialnome")) = c.RazaoSocialNome;
+    ins.ParamByName(QStringLiteral("cep")) = c.Cep;
+    ins.ParamByName(QStringLiteral("logradouro")) = c.Logradouro;
+    ins.ParamByName(QStringLiteral("numero")) = c.Numero;
+    ins.ParamByName(QStringLiteral("complemento")) = c.Complemento;
+    ins.ParamByName(QStringLiteral("bairro")) = c.Bairro;
+    ins.ParamByName(QStringLiteral("telefone")) = c.Telefone;
+    ins.ParamByName(QStringLiteral("email")) = c.Email;
     ins.ParamByName(QStringLiteral("datacadastro")) = plat::Now();
     ins.ParamByName(QStringLiteral("codcidade")) = codCidade;
     ins.Open();
@@ -456,22 +434,21 @@ void TImportadorPedidos::ApagarEntregaDivergente(int codentrega)
 
 int TImportadorPedidos::GravarCliente(const TPedidoPlataforma& p, const QVariant& codCidade)
 {
-    const QString telefone = TelefoneDoCliente(p.Telefone, p.CodigoPedido);
-    if (!BuscarClientePorTelefone(telefone))
-        return InserirClienteDoPedido(p, p.Unidade, codCidade, telefone);
+    const TClienteDoPedido c = ClienteDoPedido(p, p.Unidade);
+    if (!BuscarClientePorTelefone(c.Telefone))
+        return InserirClienteDoPedido(c, codCidade);
     auto& cliente = Q->VerificarCliente;
-    const QString nome = NomeDoPedido(p.Nome);
     const int codcliente = F(cliente, "codcliente").AsInteger();
     cliente.Edit();
-    F(cliente, "observacao").SetValue(nome);
-    F(cliente, "razaosocialnome").SetValue(TextoDaColuna(nome, 65));
-    F(cliente, "cep").SetValue(CepDoPedido(p.Cep));
-    F(cliente, "logradouro").SetValue(TextoDaColuna(p.Rua, 41));
-    F(cliente, "numero").SetValue(TextoDaColuna(p.Unidade, 20));
-    F(cliente, "complemento").SetValue(TextoDaColuna(p.Complemento, 40));
-    F(cliente, "bairro").SetValue(TextoDaColuna(p.Bairro, 41));
-    F(cliente, "telefone").SetValue(telefone);
-    F(cliente, "email").SetValue(TextoDaColuna(p.Email, 40));
+    F(cliente, "observacao").SetValue(c.Nome);
+    F(cliente, "razaosocialnome").SetValue(c.RazaoSocialNome);
+    F(cliente, "cep").SetValue(c.Cep);
+    F(cliente, "logradouro").SetValue(c.Logradouro);
+    F(cliente, "numero").SetValue(c.Numero);
+    F(cliente, "complemento").SetValue(c.Complemento);
+    F(cliente, "bairro").SetValue(c.Bairro);
+    F(cliente, "telefone").SetValue(c.Telefone);
+    F(cliente, "email").SetValue(c.Email);
     cliente.Post();
     cliente.ApplyUpdates();
     return codcliente;
@@ -526,8 +503,7 @@ int TImportadorPedidos::importaentregabalacaocabecalhorodape(const TPedidoPlataf
     const double acrescimoentrega = valor(p.TaxaPagamento, "acrescimoentrega");
 
     seq = CalcularSequencias(cfg, tipo);
-    if (cfg.SequenciaDoSite)
-        UsarSequenciaDoSite(seq, cfg, tipo, p.PedidoCodigoSequencial);
+    UsarSequenciaDoSite(seq, cfg, tipo, p.PedidoCodigoSequencial);
 
     auto& ins = Q->InsereEntrega;
     ins.ParamByName(QStringLiteral("datahorasolicitacao")) = p.Data;
@@ -694,12 +670,12 @@ void TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
     const double total = valor(p.Total, "valortotalpedido");
     const double produtos = valor(p.SubTotal, "valortotalprodutos");
     const double troco = valor(p.Total - p.ValorTroco, "valortroco");
-    const QString telefone = TelefoneDoCliente(p.Telefone, p.CodigoPedido);
+    const TClienteDoPedido novo = ClienteDoPedido(p, QString::number(p.UnidadeNumero));
 
     // The customer joins the order's unit of work: a failed order leaves none.
     plat::TDBTransaction transacao(FLocal);
     int codcliente = 0;
-    if (BuscarClientePorTelefone(telefone)) {
+    if (BuscarClientePorTelefone(novo.Telefone)) {
         auto& cliente = Q->VerificarCliente;
         codcliente = F(cliente, "codcliente").AsInteger();
         cliente.Edit();
@@ -708,7 +684,7 @@ void TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
         cliente.ApplyUpdates();
     } else {
         // Without the city the customer is still written, without one.
-        codcliente = InserirClienteDoPedido(p, QString::number(p.UnidadeNumero), codCidade, telefone);
+        codcliente = InserirClienteDoPedido(novo, codCidade);
     }
     PontoDeFalha(QStringLiteral("cliente"));
 

@@ -125,8 +125,7 @@ private:
     void InserirLinhas(const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas);
     // By the digits of the stored form (see TelefoneDoCliente).
     bool BuscarClientePorTelefone(const QString& telefone);
-    int InserirClienteDoPedido(const TPedidoPlataforma& p, const QString& numero, const QVariant& codCidade,
-                               const QString& telefone);
+    int InserirClienteDoPedido(const TClienteDoPedido& cliente, const QVariant& codCidade);
     QVariant BuscarCidade(const QString& nome, const QString& uf);
     // The rows the flag changed.
     int MarcarEnviado(int id, bool enviado);

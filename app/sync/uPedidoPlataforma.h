@@ -38,6 +38,10 @@ struct TPedidoPlataforma {
 // The account's pending orders: open, in progress, finished or cancelled,
 // not yet taken. Parameter :user_id.
 extern const char* const kSqlPedidosPendentes;
+// The account's orders of [:data_ini, :data_fim) not yet taken, in the
+// statuses whose switch (:aberto, :andamento, :finalizado, :cancelado) is 1,
+// by date. Parameter :user_id too.
+extern const char* const kSqlPedidosPeriodo;
 
 // One of the four statuses the list selects, spelt as the rules compare it:
 // the platform's selection ignores letter case and trailing blanks, so
