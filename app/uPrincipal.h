@@ -31,7 +31,6 @@ class QFrame;
 
 namespace plat {
 class TDBQuery;
-class TDBTransaction;
 class TDataSource;
 }
 

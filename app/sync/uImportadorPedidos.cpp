@@ -4,6 +4,7 @@
 #include "uComando.h"
 #include "uFormatos.h"
 #include "uRelatorioSync.h"
+#include "vtUnidadeConjunta.h"
 
 // The statements of the order passes, each prepared once on its connection.
 struct TImportadorPedidos::TComandos {
@@ -386,7 +387,7 @@ bool TImportadorPedidos::ImportarEntrega(const TPedidoPlataforma& p, const QVari
 {
     // Customer, delivery, payment and items are one unit of work: a failure
     // anywhere leaves none of them.
-    plat::TDBTransaction transacao(FLocal);
+    vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
     const int codcliente = GravarCliente(p, codCidade);
     PontoDeFalha(QStringLiteral("cliente"));
     TSequencias seq;
@@ -424,7 +425,7 @@ void TImportadorPedidos::ApagarEntregaDivergente(int codentrega)
     // same key (and made the count differ) go as well.
     if (codentrega <= 0)
         return;
-    plat::TDBTransaction transacao(FLocal);
+    vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
     for (TComando* q : {&Q->ApagarItensEntrega, &Q->ApagarPagamentosEntrega, &Q->ApagarEntrega}) {
         q->ParamByName(QStringLiteral("codentrega")) = codentrega;
         q->ExecSQL();
@@ -673,7 +674,7 @@ void TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
     const TClienteDoPedido novo = ClienteDoPedido(p, QString::number(p.UnidadeNumero));
 
     // The customer joins the order's unit of work: a failed order leaves none.
-    plat::TDBTransaction transacao(FLocal);
+    vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
     int codcliente = 0;
     if (BuscarClientePorTelefone(novo.Telefone)) {
         auto& cliente = Q->VerificarCliente;
