@@ -8,6 +8,7 @@
 #include "RegistroEstoqueItens.h"
 #include "UDM1.h"
 #include "dbDMConexao.h"
+#include "uAtualizacaoAPI.h"
 #include "uDMImportarPeriodo.h"
 #include "uPrincipal.h"
 
@@ -145,5 +146,6 @@ int main(int argc, char** argv)
     FPrincipal->show();
     rc = app.exec();
     plat::SetPromptService(nullptr);
+    FinalizarAtualizacaoAPI();
     return rc;
 }

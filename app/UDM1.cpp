@@ -57,6 +57,11 @@ TDM1::TDM1()
 
     QVerificar_ws_pedidos.SetConnection(&DMConexaoNuvem);
     QVerificar_ws_pedidos.SetSQL(QString::fromUtf8(kSqlPedidosPendentes));
+
+    AtualizacaoBanco_.CarregarListaGuardada();
+    QExecutaComando_.SetConnection(&ZConnection1);
+    QVersaoBanco.SetConnection(&ZConnection1);
+    QVersaoBanco.SetSQL(QStringLiteral("select codconfiguracao, versaobanco from configuracao"));
 }
 
 plat::TDBConnection& TDM1::GetConn()

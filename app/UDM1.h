@@ -6,6 +6,7 @@
 // services (sync/).
 #include "DBComponents.h"
 #include "RestClient.h"
+#include "uSQLBanco.h"
 
 class TDM1 {
 public:
@@ -22,6 +23,12 @@ public:
 
     // The pending platform orders of the account; the main window's list.
     plat::TDBQuery QVerificar_ws_pedidos;
+
+    // The Orvalis schema's upgrade scripts, a script runner and the schema
+    // version's query beside them; carried with the module, never run.
+    TAtualizacaoBanco AtualizacaoBanco_;
+    plat::TDBQuery QExecutaComando_;
+    plat::TDBQuery QVersaoBanco;
 
     // The local connection of the calling thread, as every controller gets
     // it; callers never own it.

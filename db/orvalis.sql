@@ -18,6 +18,7 @@ CREATE TABLE configuracao (
   delivery_cargacompletagrupos boolean DEFAULT false,
   delivery_cargacompletaproduto boolean DEFAULT false,
   delivery_nomebanco varchar(50),
+  versaobanco integer DEFAULT 0,
   delivery_tiporeserva varchar(20),  -- holds "PORCENTAGEM" (11 letters)
   delivery_qtdreserva double precision DEFAULT 0,
   delivery_user_id integer DEFAULT 0,

@@ -57,3 +57,20 @@ TEST_F(UteisBancoTest, GzipFormReadsBackAndIsAGzipStream)
     EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x8b);
     EXPECT_LT(gz.size(), texto.size());
 }
+
+// The main data module carries the schema scripts and the version query; the
+// query reads the settings table as the schema has it.
+TEST_F(UteisBancoTest, TheMainDataModuleCarriesTheSchemaScriptsAndVersionQuery)
+{
+    EXPECT_EQ(DM1->AtualizacaoBanco_.ListaAtualizacoes().Count(), TAtualizacaoBanco::kScriptsGuardados);
+    EXPECT_EQ(DM1->QExecutaComando_.SQL(), "");
+    EXPECT_EQ(DM1->QVersaoBanco.Connection(), &DM1->ZConnection1);
+    if (!DM1->ZConnection1.Connected()) {
+        testsupport::ConfigurePg(DM1->ZConnection1, PgName);
+        DM1->ZConnection1.Connect();
+    }
+    DM1->QVersaoBanco.Open();
+    EXPECT_EQ(DM1->QVersaoBanco.Fields().size(), 2u);
+    EXPECT_NE(DM1->QVersaoBanco.FindField("versaobanco"), nullptr);
+    DM1->QVersaoBanco.Close();
+}

@@ -1,0 +1,10 @@
+#include "uAtualizacaoAPI.h"
+
+std::unique_ptr<QStringList> FProdutosFechados;
+QString FProdutoForcado;
+
+void FinalizarAtualizacaoAPI()
+{
+    FProdutosFechados.reset();
+    FProdutoForcado.clear();
+}

@@ -1,0 +1,1 @@
+alter table configuracao2 add naoimprimirimportacaodelivery boolean default false;
