@@ -37,6 +37,7 @@ public:
     class TCopiaDaThread {
     public:
         explicit TCopiaDaThread(const plat::TConfiguracaoConexao& configuracao);
+        // Never from the live connection: it would be read on the worker.
         TCopiaDaThread(const plat::TDBConnection&) = delete;
         ~TCopiaDaThread();
         TCopiaDaThread(const TCopiaDaThread&) = delete;
