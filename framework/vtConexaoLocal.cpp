@@ -34,9 +34,9 @@ TConexaoLocal::TRegistro::~TRegistro()
     tAtual = FAnterior;
 }
 
-TConexaoLocal::TCopiaDaThread::TCopiaDaThread(const plat::TDBConnection& modelo)
+TConexaoLocal::TCopiaDaThread::TCopiaDaThread(const plat::TConfiguracaoConexao& configuracao)
 {
-    FConexao.AssignSettings(modelo);
+    FConexao.AplicarConfiguracao(configuracao);
     FConexao.Connect();
     FRegistro.emplace(FConexao);
 }

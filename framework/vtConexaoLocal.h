@@ -29,11 +29,16 @@ public:
         plat::TDBConnection* FAnterior;
     };
 
-    // A worker's own connection with the settings of `modelo`, connected and
+    // A worker's own connection with the settings `configuracao`, connected and
     // registered for the calling thread; unregistered and closed when it goes.
+    // The settings are taken by the thread that owns the model connection
+    // (its Configuracao()) before the worker starts: the live connection is
+    // rewritten there at each reconnection.
     class TCopiaDaThread {
     public:
-        explicit TCopiaDaThread(const plat::TDBConnection& modelo);
+        explicit TCopiaDaThread(const plat::TConfiguracaoConexao& configuracao);
+        // Never from the live connection: it would be read on the worker.
+        TCopiaDaThread(const plat::TDBConnection&) = delete;
         ~TCopiaDaThread();
         TCopiaDaThread(const TCopiaDaThread&) = delete;
         TCopiaDaThread& operator=(const TCopiaDaThread&) = delete;

@@ -5,7 +5,8 @@
 
 namespace vt {
 
-std::function<void(const QString&)> vtLogDiagnostico;
+// Ready before any static initialiser of another unit could call it.
+constinit plat::TGanchoTexto vtLogDiagnostico;
 
 QString TvtFuncoesSQL::ToGZIP(const QString& aTexto)
 {

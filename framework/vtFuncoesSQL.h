@@ -1,14 +1,15 @@
 #pragma once
 // Base64-GZip texts and the small text helpers of the SQL builder.
 
+#include "GanchoTexto.h"
+
 #include <QString>
-#include <functional>
 
 namespace vt {
 
 // Diagnostic hook: when set, the data-access layer reports statement timings through it.
-// Empty by default; set it before other threads start.
-extern std::function<void(const QString&)> vtLogDiagnostico;
+// Empty by default; any thread may set, clear or call it.
+extern plat::TGanchoTexto vtLogDiagnostico;
 
 class TvtFuncoesSQL {
 public:

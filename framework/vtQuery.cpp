@@ -109,9 +109,9 @@ std::unique_ptr<TvtQuery> TvtQuery::New(plat::TDBConnection* aConnection, bool C
         q->FMysql = true;
         if (CriaConMy) {
             // Everything that makes the session what it is travels with the copy,
-            // TLS and timeouts included.
+            // TLS and timeouts included; read here, on the connection's own thread.
             auto copia = std::make_unique<plat::TDBConnection>();
-            copia->AssignSettings(*aConnection);
+            copia->AplicarConfiguracao(aConnection->Configuracao());
             copia->Connect();
             q->FConnection = copia.get();
             q->FCopia = std::move(copia);

@@ -1,12 +1,15 @@
 #include "Application.h"
 #include "DebugOutput.h"
+#include "GanchoTexto.h"
 
 #include <exception>
 
 namespace plat {
 
 namespace {
-std::function<void(const QString&)> gHandler;
+// notify runs on every thread that receives events (a worker with an event loop
+// of its own too), so the handler is read from any of them.
+constinit TGanchoTexto gHandler;
 }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -18,9 +21,7 @@ void TApplication::SetExceptionHandler(std::function<void(const QString&)> handl
 
 void TApplication::HandleException(const QString& message)
 {
-    if (gHandler)
-        gHandler(message);
-    else
+    if (!gHandler(message))
         OutputDebugText(message);
 }
 

@@ -142,20 +142,9 @@ TDBConnection::~TDBConnection()
     CloseSocket();
 }
 
-void TDBConnection::AssignSettings(const TDBConnection& from)
+void TDBConnection::AplicarConfiguracao(const TConfiguracaoConexao& configuracao)
 {
-    ProviderName = from.ProviderName;
-    Server = from.Server;
-    Port = from.Port;
-    Database = from.Database;
-    Username = from.Username;
-    Password = from.Password;
-    SpecificOptions = from.SpecificOptions;
-    ConnectTimeoutSeconds = from.ConnectTimeoutSeconds;
-    ReadTimeoutSeconds = from.ReadTimeoutSeconds;
-    StatementTimeoutSeconds = from.StatementTimeoutSeconds;
-    TlsRequired = from.TlsRequired;
-    TlsCaFile = from.TlsCaFile;
+    static_cast<TConfiguracaoConexao&>(*this) = configuracao;
 }
 
 bool TDBConnection::IsMySQL() const

@@ -3,6 +3,7 @@
 // provider by name ("postgreSQL", "MySQL"), and a query with named parameters,
 // rows held in memory, and cached edits written back to one table. They stand
 // on Qt Sql; a connection is only used by the thread that opened it.
+#include "ConfiguracaoConexao.h"
 #include "Exception.h"
 
 #include <QHash>
@@ -46,38 +47,24 @@ public:
 // The message of any exception, decoded from UTF-8.
 QString ErrorMessage(const std::exception& e);
 
-class TDBConnection {
+// Its settings are the fields of TConfiguracaoConexao, so a copy through
+// Configuracao() always carries every one of them.
+class TDBConnection : public TConfiguracaoConexao {
 public:
     TDBConnection();
     ~TDBConnection();
     TDBConnection(const TDBConnection&) = delete;
     TDBConnection& operator=(const TDBConnection&) = delete;
 
-    QString ProviderName;  // "postgreSQL" or "MySQL", any letter case
-    QString Server;
-    int Port = 0;
-    QString Database;
-    QString Username;
-    QString Password;
-    // Provider options as "name=value" pairs, e.g.
-    // "postgreSQL.ApplicationName" -> "OrvalisRetaguarda".
-    QMap<QString, QString> SpecificOptions;
-    int ConnectTimeoutSeconds = 10;
-    // MySQL: how long a read or a write on the socket may wait for the server.
-    int ReadTimeoutSeconds = 30;
-    // PostgreSQL: the server cancels a statement running longer (the session
-    // goes on), and two seconds later the client takes a server that has not
-    // answered for lost (0: no limit).
-    int StatementTimeoutSeconds = 30;
-    // MySQL: the session must be encrypted and the server's certificate match
-    // its name and come from the authority in TlsCaFile (empty: the system's
-    // authorities); otherwise the connect is refused before the password is
-    // sent.
-    bool TlsRequired = false;
-    QString TlsCaFile;
-
-    // Copies the settings above from another connection; never its session.
-    void AssignSettings(const TDBConnection& from);
+    // The settings as they are now; read them on the thread that owns the
+    // connection, which is the one that changes them.
+    TConfiguracaoConexao Configuracao() const { return *this; }
+    // Takes these settings for the next connect; the session, if any, stays as
+    // it is.
+    void AplicarConfiguracao(const TConfiguracaoConexao& configuracao);
+    // Another connection's settings go through its Configuracao(), read on its
+    // own thread.
+    void AplicarConfiguracao(const TDBConnection&) = delete;
 
     bool IsMySQL() const;
     // Process-unique serial number; never reused.

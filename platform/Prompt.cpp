@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
+#include <atomic>
 #include <stdexcept>
 
 namespace plat {
@@ -71,7 +72,9 @@ public:
 };
 
 TQtPrompt gDefault;
-TPromptService* gCurrent = nullptr;
+// Replaced on the GUI thread; atomic so that a worker reaching for it by mistake
+// (which the Qt prompt refuses) is no data race with a replacement.
+std::atomic<TPromptService*> gCurrent{nullptr};
 
 }  // namespace
 
@@ -88,12 +91,13 @@ bool TPromptService::Alerta(const TPedidoAlerta& pedido)
 
 TPromptService& Prompt()
 {
-    return gCurrent ? *gCurrent : gDefault;
+    TPromptService* atual = gCurrent.load();
+    return atual ? *atual : gDefault;
 }
 
 void SetPromptService(TPromptService* service)
 {
-    gCurrent = service;
+    gCurrent.store(service);
 }
 
 }

@@ -157,13 +157,14 @@ TEST_F(ConexaoTest, EachThreadGetsItsOwnLocalConnection)
 
     bool propria = false, aberta = false;
     QString semRegistro;
+    const plat::TConfiguracaoConexao configuracao = DMConexao->DBPostgres.Configuracao();
     std::thread trabalhador([&] {
         try {
             DM1->GetConn();
         } catch (const std::exception& e) {
             semRegistro = plat::ErrorMessage(e);
         }
-        vt::TConexaoLocal::TCopiaDaThread copia(DMConexao->DBPostgres);
+        vt::TConexaoLocal::TCopiaDaThread copia(configuracao);
         propria = &DM1->GetConn() == &copia.Conexao() && &copia.Conexao() != &DMConexao->DBPostgres;
         aberta = copia.Conexao().Connected() && copia.Conexao().Database == PgName;
     });

@@ -58,11 +58,13 @@ TEST_P(ConexaoLocal, EachThreadSeesWhatItRegisteredAndAWorkerGetsItsOwnCopy)
             uint64_t Id = 0;
             QString Banco, Erro;
         } w;
+        // Taken here, on the thread that owns `a`.
+        const plat::TConfiguracaoConexao configuracao = a.Configuracao();
         std::thread worker([&] {
             try {
                 w.RegistradaAntes = TConexaoLocal::Registrada();  // the main thread's is not its own
                 {
-                    TConexaoLocal::TCopiaDaThread copia(a);
+                    TConexaoLocal::TCopiaDaThread copia(configuracao);
                     w.Atual = &TConexaoLocal::Atual();
                     EXPECT_EQ(w.Atual, &copia.Conexao());
                     w.Id = copia.Conexao().Id();
@@ -92,10 +94,11 @@ TEST_P(ConexaoLocal, AWorkerWhoseCopyCannotConnectRegistersNothing)
     Configure(modelo);
     modelo.Password = "errada";
     modelo.ConnectTimeoutSeconds = 3;
+    const plat::TConfiguracaoConexao configuracao = modelo.Configuracao();
     bool lancou = false, registrada = true;
     std::thread worker([&] {
         try {
-            TConexaoLocal::TCopiaDaThread copia(modelo);
+            TConexaoLocal::TCopiaDaThread copia(configuracao);
         } catch (const plat::EDatabaseError&) {
             lancou = true;
         }

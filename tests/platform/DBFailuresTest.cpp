@@ -256,8 +256,9 @@ TEST_P(FalhasDoBanco, SettingsAreCopiedWithoutTheSession)
     conn.SpecificOptions.insert("postgreSQL.ApplicationName", "Copia");
     conn.ConnectTimeoutSeconds = 7;
     conn.ReadTimeoutSeconds = 33;
+    conn.StatementTimeoutSeconds = 12;
     TDBConnection copia;
-    copia.AssignSettings(conn);
+    copia.AplicarConfiguracao(conn.Configuracao());
     EXPECT_EQ(copia.ProviderName, conn.ProviderName);
     EXPECT_EQ(copia.Server, conn.Server);
     EXPECT_EQ(copia.Port, conn.Port);
@@ -267,6 +268,7 @@ TEST_P(FalhasDoBanco, SettingsAreCopiedWithoutTheSession)
     EXPECT_EQ(copia.SpecificOptions, conn.SpecificOptions);
     EXPECT_EQ(copia.ConnectTimeoutSeconds, 7);
     EXPECT_EQ(copia.ReadTimeoutSeconds, 33);
+    EXPECT_EQ(copia.StatementTimeoutSeconds, 12);
     EXPECT_NE(copia.Id(), conn.Id());
     EXPECT_FALSE(copia.Connected());
     copia.Connect();

@@ -68,7 +68,7 @@ TEST_F(ConexaoTls, RequiredTlsWithTheRightAuthorityIsEncrypted)
     c.ExecSQL("select 1");
     c.Commit();
     TDBConnection copia;
-    copia.AssignSettings(c);
+    copia.AplicarConfiguracao(c.Configuracao());
     EXPECT_TRUE(copia.TlsRequired);
     EXPECT_EQ(copia.TlsCaFile, c.TlsCaFile);
     copia.Connect();

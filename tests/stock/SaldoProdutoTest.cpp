@@ -88,9 +88,10 @@ protected:
         std::atomic<bool> bTerminou{false};
         std::atomic<int> bPid{0};
         QString bErro;
+        const plat::TConfiguracaoConexao configuracao = Conn.Configuracao();
         std::thread b([&] {
             try {
-                vt::TConexaoLocal::TCopiaDaThread copia(Conn);
+                vt::TConexaoLocal::TCopiaDaThread copia(configuracao);
                 plat::TDBQuery q(&copia.Conexao());
                 q.SetSQL("select pg_backend_pid()");
                 q.Open();

@@ -1,0 +1,37 @@
+#pragma once
+// What a connection is opened with, as a value. A worker thread opens a
+// session of its own like another thread's from a copy taken by the thread
+// that owns that connection, never from the live connection, whose fields the
+// owner rewrites at each reconnection.
+#include <QMap>
+#include <QString>
+
+namespace plat {
+
+struct TConfiguracaoConexao {
+    QString ProviderName;  // "postgreSQL" or "MySQL", any letter case
+    QString Server;
+    int Port = 0;
+    QString Database;
+    QString Username;
+    // Only for the connect: never put into a message, a log or the status line.
+    QString Password;
+    // Provider options as "name=value" pairs, e.g.
+    // "postgreSQL.ApplicationName" -> "OrvalisRetaguarda".
+    QMap<QString, QString> SpecificOptions;
+    int ConnectTimeoutSeconds = 10;
+    // MySQL: how long a read or a write on the socket may wait for the server.
+    int ReadTimeoutSeconds = 30;
+    // PostgreSQL: the server cancels a statement running longer (the session
+    // goes on), and two seconds later the client takes a server that has not
+    // answered for lost (0: no limit).
+    int StatementTimeoutSeconds = 30;
+    // MySQL: the session must be encrypted and the server's certificate match
+    // its name and come from the authority in TlsCaFile (empty: the system's
+    // authorities); otherwise the connect is refused before the password is
+    // sent.
+    bool TlsRequired = false;
+    QString TlsCaFile;
+};
+
+}
