@@ -291,6 +291,11 @@ void TDBConnection::Connect()
     }
     CheckTlsSettings();
     QSqlDatabase db = Db();
+    if (IsMySQL()) {
+        const QString recusa = VerificarInterposicaoMySql(db.driver());
+        if (!recusa.isEmpty())
+            throw EDatabaseError(recusa);
+    }
     db.setHostName(Server);
     db.setPort(Port > 0 ? Port : (IsMySQL() ? 3306 : 5432));
     db.setDatabaseName(Database);

@@ -90,6 +90,7 @@ TEST_F(ConexaoTls, EveryOtherOutcomeIsRefused)
         // Signed by the right authority for 127.0.0.1, reached by another name.
         {"another server name", ComTls, "127.1", Certificados->Ca(), "autoridade certificadora"},
         {"server without TLS", SemTls, "127.0.0.1", Certificados->Ca(), "não aceita conexão cifrada"},
+        {"server without TLS, the system's authorities", SemTls, "127.0.0.1", QString(), "não aceita conexão cifrada"},
         {"missing authority file", ComTls, "127.0.0.1", vazia.path() + "/ca.pem", "não encontrado"},
     };
     for (const auto& caso : casos) {
