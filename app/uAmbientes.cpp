@@ -5,21 +5,26 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 
 // "tls": off only when said so plainly; any other word keeps it required, so
 // a misspelt value never sends the platform's data in the clear. "tls_ca": a
-// path, relative to the folder of ambientes.ini.
-TTlsPlataforma LerTls(const plat::TIniFile& ini, const QString& secao)
+// path, relative to the folder of ambientes.ini. Each key the section names
+// replaces the one of `herdado`, as every other connection key does.
+TTlsPlataforma LerTls(const plat::TIniFile& ini, const QString& secao, TTlsPlataforma herdado = {})
 {
-    TTlsPlataforma tls;
-    const QString valor = ini.ReadString(secao, QStringLiteral("tls"), QString()).trimmed().toLower();
-    tls.Exigido = !(valor.isEmpty() || valor == QLatin1String("0") || valor == QLatin1String("nao") ||
-                    valor == QString::fromUtf8("não") || valor == QLatin1String("false"));
-    const QString ca = ini.ReadString(secao, QStringLiteral("tls_ca"), QString()).trimmed();
-    if (!ca.isEmpty())
-        tls.Ca = QDir(QFileInfo(AmbientesIniPath()).absolutePath()).absoluteFilePath(ca);
+    TTlsPlataforma tls = std::move(herdado);
+    if (ini.ValueExists(secao, QStringLiteral("tls"))) {
+        const QString valor = ini.ReadString(secao, QStringLiteral("tls"), QString()).trimmed().toLower();
+        tls.Exigido = !(valor.isEmpty() || valor == QLatin1String("0") || valor == QLatin1String("nao") ||
+                        valor == QString::fromUtf8("não") || valor == QLatin1String("false"));
+    }
+    if (ini.ValueExists(secao, QStringLiteral("tls_ca"))) {
+        const QString ca = ini.ReadString(secao, QStringLiteral("tls_ca"), QString()).trimmed();
+        tls.Ca = ca.isEmpty() ? QString() : QDir(QFileInfo(AmbientesIniPath()).absolutePath()).absoluteFilePath(ca);
+    }
     return tls;
 }
 
@@ -82,8 +87,7 @@ TConexaoNuvemPadrao LerConexaoNuvemPadrao()
     c.Usuario = ini.ReadString(s, QStringLiteral("usuario"), c.Usuario);
     c.Senha = ini.ReadString(s, QStringLiteral("senha"), c.Senha);
     c.Banco = ini.ReadString(s, QStringLiteral("banco"), c.Banco);
-    if (ini.SectionExists(s))
-        c.Tls = LerTls(ini, s);
+    c.Tls = LerTls(ini, s, c.Tls);
     return c;
 }
 

@@ -33,6 +33,12 @@ bool TIniFile::SectionExists(const QString& section) const
     return FValues.contains(section.toLower());
 }
 
+bool TIniFile::ValueExists(const QString& section, const QString& key) const
+{
+    const auto s = FValues.constFind(section.toLower());
+    return s != FValues.cend() && s->contains(key.toLower());
+}
+
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
     const auto s = FValues.constFind(section.toLower());

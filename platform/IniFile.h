@@ -11,6 +11,8 @@ public:
     explicit TIniFile(const QString& path);
     bool Exists() const { return FExists; }
     bool SectionExists(const QString& section) const;
+    // The section names the key, even with an empty value.
+    bool ValueExists(const QString& section, const QString& key) const;
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     int ReadInteger(const QString& section, const QString& key, int def) const;
 
