@@ -179,8 +179,13 @@ QString TDBConnection::ConnectOptions() const
         // half a minute.
         opts << QStringLiteral("keepalives=1") << QStringLiteral("keepalives_idle=10")
              << QStringLiteral("keepalives_interval=5") << QStringLiteral("keepalives_count=3");
+        QStringList limites;
         if (StatementTimeoutSeconds > 0)
-            opts << QStringLiteral("options='-c statement_timeout=%1'").arg(StatementTimeoutSeconds * 1000);
+            limites << QStringLiteral("-c statement_timeout=%1").arg(StatementTimeoutSeconds * 1000);
+        if (const int bloqueio = LimiteBloqueioMs(); bloqueio > 0)
+            limites << QStringLiteral("-c lock_timeout=%1").arg(bloqueio);
+        if (!limites.isEmpty())
+            opts << QStringLiteral("options='%1'").arg(limites.join(u' '));
         for (auto it = SpecificOptions.cbegin(); it != SpecificOptions.cend(); ++it) {
             const QString key = it.key().section(u'.', -1);
             if (key.compare(QLatin1String("ApplicationName"), Qt::CaseInsensitive) == 0)
@@ -220,7 +225,21 @@ void TDBConnection::ServerError(const QSqlError& err) const
     if (FLimitPassed)
         throw EConexaoPerdida(QStringLiteral("O banco de dados não respondeu em %1 s; a conexão foi encerrada")
                                   .arg(LimitMs() / 1000));
+    // A row another program holds (lock_timeout, or NOWAIT): the server's own
+    // text says nothing an operator can act on.
+    if (FDriver == QLatin1String("QPSQL") && err.nativeErrorCode() == QLatin1String("55P03"))
+        throw EDatabaseError(QStringLiteral("Outro programa está com o registro em uso (bloqueado por outra conexão "
+                                            "ao banco de dados); tente de novo em instantes. ") +
+                             SqlErrorText(err));
     Falha(SqlErrorText(err), SessionLost(err.nativeErrorCode().toUInt()));
+}
+
+int TDBConnection::LimiteBloqueioMs() const
+{
+    const int instrucao = StatementTimeoutSeconds * 1000;
+    if (instrucao > 0 && (LockTimeoutSeconds <= 0 || LockTimeoutSeconds * 1000 >= instrucao))
+        return instrucao * 3 / 4;
+    return LockTimeoutSeconds > 0 ? LockTimeoutSeconds * 1000 : 0;
 }
 
 int TDBConnection::LimitMs() const

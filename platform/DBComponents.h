@@ -123,6 +123,8 @@ private:
     // limit; a call past it returns with the session lost.
     void Limited(const std::function<void()>& call) const;
     int LimitMs() const;
+    // PostgreSQL's lock_timeout, below the statement limit (0: none).
+    int LimiteBloqueioMs() const;
     void CheckTlsSettings() const;
     [[noreturn]] void TlsRefused(const QSqlError& err) const;
 

@@ -556,6 +556,37 @@ TEST_F(ImportacaoPedidoTest, FailedFlagIsWrittenByTheNextAttempt)
     EXPECT_EQ(Entregas(60), 1);
 }
 
+// The point of sale holds a product's balance row longer than the lock
+// limit: the order fails with a message that says another program holds the
+// row, keeps nothing, stays pending, and goes in once the row is free.
+TEST_F(ImportacaoPedidoTest, ARowHeldByThePointOfSaleLeavesTheOrderPendingUntilReleased)
+{
+    InserirPedido(Pedido(67));
+    Ctl.Disconnect();
+    Ctl.LockTimeoutSeconds = 1;
+    Ctl.Connect();
+    const QString antes = Rastro();
+    plat::TDBConnection ponto;
+    testsupport::ConfigurePg(ponto, PgName);
+    ponto.Connect();
+    ponto.StartTransaction();
+    ponto.ExecSQL("update produto set quantidade = quantidade where codproduto = 1");
+
+    const auto r = Importar(67);
+    EXPECT_EQ(r.Situacao, TS::siErro);
+    EXPECT_TRUE(r.Mensagem.startsWith("Outro programa está com o registro em uso")) << r.Mensagem.toStdString();
+    EXPECT_TRUE(r.Mensagem.contains("lock timeout")) << r.Mensagem.toStdString();
+    EXPECT_EQ(Rastro(), antes);
+    EXPECT_FALSE(Enviado(67));
+
+    ponto.Rollback();
+    const auto depois = Importar(67);
+    EXPECT_EQ(depois.Situacao, TS::siImportado) << depois.Mensagem.toStdString();
+    EXPECT_TRUE(Enviado(67));
+    EXPECT_EQ(Entregas(67), 1);
+    EXPECT_DOUBLE_EQ(Saldo(1), 99);
+}
+
 // ---------------------------------------------------------- caller's work
 
 // Inside the caller's transaction the order is a part of it: the caller's

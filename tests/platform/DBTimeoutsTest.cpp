@@ -64,6 +64,52 @@ TEST_F(LimiteLocal, ASlowStatementIsCancelledByTheServerAndTheSessionGoesOn)
     EXPECT_NO_THROW(longa.Open());
 }
 
+// A row another session holds (the point of sale's balance row): the wait
+// ends at the lock limit, before the statement limit could, with a message
+// that says another program holds the row, and the session goes on. The lock
+// limit stays below the statement limit whatever it is set to.
+TEST_F(LimiteLocal, ARowHeldByAnotherSessionEndsAtTheLockLimitWithItsOwnMessage)
+{
+    TDBConnection ponto;
+    testsupport::ConfigurePg(ponto, PgName);
+    ponto.Connect();
+    ponto.ExecSQL("create table if not exists t_saldo (id int primary key, quantidade numeric)");
+    ponto.ExecSQL("insert into t_saldo values (1, 10) on conflict do nothing");
+    ponto.StartTransaction();
+    ponto.ExecSQL("update t_saldo set quantidade = quantidade where id = 1");
+    const struct {
+        const char* Nome;
+        int Instrucao, Bloqueio;
+        double AteSegundos;  // well before the statement limit
+    } casos[] = {
+        {"its own limit", 4, 1, 3.0},
+        {"set above the statement limit", 2, 5, 1.9},
+        {"none given", 2, 0, 1.9},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        TDBConnection c;
+        testsupport::ConfigurePg(c, PgName);
+        c.StatementTimeoutSeconds = caso.Instrucao;
+        c.LockTimeoutSeconds = caso.Bloqueio;
+        c.Connect();
+        QElapsedTimer t;
+        t.start();
+        try {
+            c.ExecSQL("update t_saldo set quantidade = quantidade - 1 where id = 1");
+            ADD_FAILURE() << "the held row was written";
+        } catch (const EConexaoPerdida& e) {
+            ADD_FAILURE() << "the server answered, the session is not lost: " << e.what();
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith("Outro programa está com o registro em uso")) << e.what();
+            EXPECT_TRUE(e.message().contains("lock timeout")) << e.what();  // the server's own words after it
+        }
+        EXPECT_LT(t.elapsed() / 1000.0, caso.AteSegundos);
+        EXPECT_NO_THROW(c.ExecSQL("select 1"));
+    }
+    ponto.Rollback();
+}
+
 TEST(ServidorCongelado, TheLocalConnectionEndsItsCallsWithinTheLimit)
 {
     testsupport::PrivatePostgres servidor;
