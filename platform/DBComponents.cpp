@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <errmsg.h>
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <unistd.h>
 
@@ -350,8 +351,9 @@ void TDBConnection::Connect()
     if (FDriver == QLatin1String("QPSQL")) {
         const PGconn* pg = PgHandle(db);
         // Our own descriptor: libpq closes its own when the session fails,
-        // and the number may go to another file while a limit is armed.
-        FSocket = pg && PQsocket(pg) >= 0 ? ::dup(PQsocket(pg)) : -1;
+        // and the number may go to another file while a limit is armed. Not
+        // inherited: a child process would keep the session open.
+        FSocket = pg && PQsocket(pg) >= 0 ? ::fcntl(PQsocket(pg), F_DUPFD_CLOEXEC, 0) : -1;
     }
     FOpen = true;
 }

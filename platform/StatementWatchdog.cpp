@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <thread>
 
@@ -13,6 +14,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The thread's name, as tools and tests see it.
+constexpr char kNomeThread[] = "ep-limite-sql";
+
 struct TArmed {
     int Socket;
     Clock::time_point Deadline;
@@ -20,8 +24,9 @@ struct TArmed {
 };
 
 // One thread for the whole process looks at the armed calls a few times a
-// second; arming and disarming only touch a map, so a statement pays no
-// wake-up of that thread.
+// second while statements run; arming and disarming only touch a map, so a
+// statement pays no wake-up of that thread. A while after the last call it
+// sleeps until the next one arms.
 class TWatcher {
 public:
     static TWatcher& Instance()
@@ -30,13 +35,18 @@ public:
         return *watcher;
     }
 
-    unsigned long long Arm(int socket, Clock::time_point deadline)
+    unsigned long long Arm(int socket, Clock::time_point now, Clock::time_point deadline)
     {
         std::lock_guard lock(FMutex);
-        if (!FThread.joinable())
+        if (!FThread.joinable()) {
             FThread = std::thread([this] { Run(); });
+            pthread_setname_np(FThread.native_handle(), kNomeThread);
+        }
         const unsigned long long id = ++FNextId;
         FArmed.emplace(id, TArmed{socket, deadline});
+        FUltimoArmado = now;
+        if (FDormindo)
+            FWake.notify_one();
         return id;
     }
 
@@ -58,6 +68,11 @@ private:
     {
         std::unique_lock lock(FMutex);
         for (;;) {
+            if (FArmed.empty() && Clock::now() - FUltimoArmado >= kOcioso) {
+                FDormindo = true;
+                FWake.wait(lock, [this] { return !FArmed.empty(); });
+                FDormindo = false;
+            }
             FWake.wait_for(lock, std::chrono::milliseconds(100));
             const auto now = Clock::now();
             for (auto& [id, armed] : FArmed)
@@ -69,10 +84,16 @@ private:
         }
     }
 
+    // How long the thread keeps looking after the last call armed: a burst
+    // of statements wakes it once.
+    static constexpr std::chrono::seconds kOcioso{1};
+
     std::mutex FMutex;
     std::condition_variable FWake;
     std::map<unsigned long long, TArmed> FArmed;
     unsigned long long FNextId = 0;
+    Clock::time_point FUltimoArmado;
+    bool FDormindo = false;
     std::thread FThread;
 };
 
@@ -80,8 +101,10 @@ private:
 
 TStatementWatchdog::TStatementWatchdog(int socket, int limitMs)
 {
-    if (socket >= 0 && limitMs > 0)
-        FId = TWatcher::Instance().Arm(socket, Clock::now() + std::chrono::milliseconds(limitMs));
+    if (socket < 0 || limitMs <= 0)
+        return;
+    const auto now = Clock::now();
+    FId = TWatcher::Instance().Arm(socket, now, now + std::chrono::milliseconds(limitMs));
 }
 
 TStatementWatchdog::~TStatementWatchdog()

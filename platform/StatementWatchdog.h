@@ -4,7 +4,9 @@
 // acknowledges its packets (a frozen process on the same host, a stopped
 // virtual machine) never closes the socket, so neither TCP keepalives nor the
 // server's own statement timeout end the wait. Past the limit the socket is
-// shut down: the call returns at once with the session lost.
+// shut down: the call returns at once with the session lost. One thread of
+// the process ("ep-limite-sql") keeps the time; it sleeps while no call is
+// armed.
 
 namespace plat {
 
