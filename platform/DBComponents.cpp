@@ -89,13 +89,21 @@ QVariant ToBindable(const QVariant& v)
         return QVariant();
     if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
         return QVariant(QStringLiteral(""));
+    // A null or invalid date or time is no date: NULL, never its empty text,
+    // which a date column refuses (QVariant::isNull() no longer sees inside).
     switch (v.metaType().id()) {
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))) : QVariant();
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        return t.isValid() ? QVariant(t.toString(QStringLiteral("HH:mm:ss.zzz"))) : QVariant();
+    }
     default:
         return v;
     }

@@ -338,6 +338,50 @@ TEST_P(DBComponents, IndexFieldNamesSortRowsWithTheirEdits)
     EXPECT_EQ(q.RecNo(), 0);
 }
 
+// A null or invalid date, time or date-time is no value: NULL on the server
+// (its empty text would be refused by a date column, or taken for a zero
+// date), also when the statement ran before with a real one.
+TEST_P(DBComponents, NullAndInvalidDatesAndTimesAreSentAsNull)
+{
+    conn.ExecSQL("drop table if exists t_datas");
+    conn.ExecSQL(Pg() ? "create table t_datas (n int, dia date, quando timestamp, hora time)"
+                      : "create table t_datas (n int, dia date, quando datetime, hora time)");
+    const struct {
+        int N;
+        QVariant Dia, Quando, Hora;
+        bool Nulos;
+    } linhas[] = {
+        {1, QDate(2026, 12, 14), QDateTime(QDate(2026, 12, 14), QTime(13, 45, 10)), QTime(23, 59, 58), false},
+        {2, QDate(), QDateTime(), QTime(), true},
+        {3, QDate(2026, 2, 30), QDateTime(QDate(2026, 2, 30), QTime(10, 0)), QTime(25, 0), true},
+        {4, QVariant(QMetaType::fromType<QDate>()), QVariant(QMetaType::fromType<QDateTime>()),
+         QVariant(QMetaType::fromType<QTime>()), true},
+    };
+    TDBQuery ins(&conn);
+    ins.SetSQL("insert into t_datas (n, dia, quando, hora) values (:n, :dia, :quando, :hora)");
+    for (const auto& l : linhas) {
+        SCOPED_TRACE(l.N);
+        ins.ParamByName("n") = l.N;
+        ins.ParamByName("dia") = l.Dia;
+        ins.ParamByName("quando") = l.Quando;
+        ins.ParamByName("hora") = l.Hora;
+        ASSERT_NO_THROW(ins.ExecSQL());
+    }
+    TDBQuery q(&conn);
+    q.SetSQL("select n, dia is null as dia_nulo, quando is null as quando_nulo, hora is null as hora_nula from t_datas "
+             "order by n");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 4);
+    for (const auto& l : linhas) {
+        SCOPED_TRACE(l.N);
+        EXPECT_EQ(q.FieldByName("n").AsInteger(), l.N);
+        EXPECT_EQ(q.FieldByName("dia_nulo").AsBoolean(), l.Nulos);
+        EXPECT_EQ(q.FieldByName("quando_nulo").AsBoolean(), l.Nulos);
+        EXPECT_EQ(q.FieldByName("hora_nula").AsBoolean(), l.Nulos);
+        q.Next();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, DBComponents, ::testing::Values(Side::Pg, Side::My),
                          [](const auto& info) { return info.param == Side::Pg ? "PostgreSQL" : "MariaDB"; });
 
