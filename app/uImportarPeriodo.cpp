@@ -329,13 +329,14 @@ void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
 
 void TFImportarPeriodo::btnMarcarEnviadosClick()
 {
-    auto& q = FDados.QPedidosPeriodo;
-    if (!q.Active() || q.IsEmpty()) {
+    // What the operator sees and confirms is what gets flagged.
+    const QList<int32_t> ids = FDados.IdsListados();
+    if (ids.isEmpty()) {
         TUteis::Alerta(QStringLiteral("Não há pedidos filtrados para marcar."), TAPressioneESC);
         return;
     }
     if (!TUteis::Alerta(
-            QStringLiteral("Deseja marcar como enviados todos os %1 pedido(s) filtrado(s)?").arg(q.RecordCount()),
+            QStringLiteral("Deseja marcar como enviados todos os %1 pedido(s) filtrado(s)?").arg(ids.size()),
             TASimNao))
         return;
     int marcados = 0;
@@ -349,12 +350,22 @@ void TFImportarPeriodo::btnMarcarEnviadosClick()
         Etapa(QStringLiteral("Conectando na nuvem..."));
         FPrincipal.reconectarnuvem();
         Etapa(QStringLiteral("Marcando pedidos filtrados como enviados..."));
-        marcados = FDados.MarcarFiltradosComoEnviados();
+        marcados = FDados.MarcarComoEnviados(ids);
         Log(QStringLiteral("%1 pedido(s) marcado(s) como enviado(s) na nuvem.").arg(marcados));
     }
     Listar();
-    TUteis::Alerta(QStringLiteral("%1 pedido(s) marcado(s) como enviado(s) com sucesso!").arg(marcados),
-                   TAPressioneESC);
+    if (marcados == ids.size()) {
+        TUteis::Alerta(QStringLiteral("%1 pedido(s) marcado(s) como enviado(s) com sucesso!").arg(marcados),
+                       TAPressioneESC);
+        return;
+    }
+    const QString texto = QStringLiteral("%1 de %2 pedido(s) listado(s) marcado(s) como enviado(s): os outros %3 já "
+                                         "não estavam pendentes na nuvem com este filtro.")
+                              .arg(marcados)
+                              .arg(ids.size())
+                              .arg(ids.size() - marcados);
+    Log(texto);
+    TUteis::Alerta(texto, TAPressioneESC);
 }
 
 void TFImportarPeriodo::btnFecharClick()

@@ -225,15 +225,40 @@ QString TDMImportarPeriodo::SituacaoDaLinha(int ALinha)
         SituacaoPedido(q.ValueAt(ALinha, id->Index()).toInt(), q.ValueAt(ALinha, status->Index()).toString()));
 }
 
-int TDMImportarPeriodo::MarcarFiltradosComoEnviados()
+QList<int32_t> TDMImportarPeriodo::IdsListados()
+{
+    QList<int32_t> ids;
+    auto& q = QPedidosPeriodo;
+    if (!q.Active())
+        return ids;
+    const int campoId = q.FieldByName(QStringLiteral("id")).Index();
+    for (int linha = 0; linha < q.RecordCount(); ++linha)
+        ids << q.ValueAt(linha, campoId).toInt();
+    return ids;
+}
+
+int TDMImportarPeriodo::MarcarComoEnviados(const QList<int32_t>& AIds)
 {
     if (!QPedidosPeriodo.Active())
         return 0;
-    plat::TDBQuery marcar(QPedidosPeriodo.Connection());
-    marcar.SetSQL(QString::fromUtf8(kSqlMarcarFiltrados));
-    for (const char* nome : kParametrosFiltro) {
-        const QString n = QString::fromLatin1(nome);
-        marcar.ParamByName(n) = QPedidosPeriodo.ParamByName(n).Value;
+    // The ids go bound, a few hundred a statement.
+    constexpr qsizetype kPorInstrucao = 500;
+    int marcados = 0;
+    for (qsizetype inicio = 0; inicio < AIds.size(); inicio += kPorInstrucao) {
+        const QList<int32_t> parte = AIds.mid(inicio, kPorInstrucao);
+        QStringList marcas;
+        for (qsizetype i = 0; i < parte.size(); ++i)
+            marcas << QStringLiteral(":id_%1").arg(i);
+        plat::TDBQuery marcar(QPedidosPeriodo.Connection());
+        marcar.SetSQL(QString::fromUtf8(kSqlMarcarFiltrados) +
+                      QStringLiteral(" and id in (%1)").arg(marcas.join(QStringLiteral(", "))));
+        for (const char* nome : kParametrosFiltro) {
+            const QString n = QString::fromLatin1(nome);
+            marcar.ParamByName(n) = QPedidosPeriodo.ParamByName(n).Value;
+        }
+        for (qsizetype i = 0; i < parte.size(); ++i)
+            marcar.ParamByName(QStringLiteral("id_%1").arg(i)) = parte[i];
+        marcados += marcar.ExecSQL();
     }
-    return marcar.ExecSQL();
+    return marcados;
 }

@@ -79,9 +79,13 @@ public:
     QList<int32_t> IdsPendentes();
     // The calculated column "situacao" of a listed row.
     QString SituacaoDaLinha(int ALinha);
-    // Flags every order of the last listing's filter as sent, listed or not;
-    // the number of rows the platform changed (0 without a listing).
-    int MarcarFiltradosComoEnviados();
+    // The ids of the last listing, in its order.
+    QList<int32_t> IdsListados();
+    // Flags as sent those of AIds (the orders the operator was shown) that
+    // still match the last listing's filter: an order that came in after
+    // the listing stays as it is. The number of rows the platform changed
+    // (0 without a listing).
+    int MarcarComoEnviados(const QList<int32_t>& AIds);
 
     const QHash<int32_t, TInfoEntregaLocal>& EntregasLocais() const { return FEntregasLocais; }
 

@@ -71,9 +71,10 @@ TResultadoImportacaoTarune ProcessarPedido(const TAmbienteImportacao& A, TSituac
                                            TRelatorioPeriodo& relatorio)
 {
     try {
+        const TPedidoPlataforma pedido = LerPedidoPlataforma(A.DM.QPedidosPeriodo);
         if (situacao == TSituacaoPedido::spCancelarLocal)
-            return TImportacaoTarune::CancelarEntregaDoPedido(A, id);
-        return TImportacaoTarune::ImportarPedido(A, LerPedidoPlataforma(A.DM.QPedidosPeriodo));
+            return TImportacaoTarune::CancelarEntregaDoPedido(A, id, pedido.UserId);
+        return TImportacaoTarune::ImportarPedido(A, pedido);
     } catch (const std::exception& e) {
         TResultadoImportacaoTarune r;
         r.Situacao = TSituacaoImportacao::siErro;

@@ -90,11 +90,12 @@ const QString& NaoMarcouEnviado()
 
 // An order imported before, found before any transaction: siJaImportado with
 // its delivery, and its flag written now.
-TResultadoImportacaoTarune JaImportado(const TAmbienteImportacao& A, int32_t pedidoId, int32_t codEntrega)
+TResultadoImportacaoTarune JaImportado(const TAmbienteImportacao& A, int32_t pedidoId, int32_t userId,
+                                       int32_t codEntrega)
 {
     TResultadoImportacaoTarune r{TSituacaoImportacao::siJaImportado, codEntrega, QString()};
     try {
-        TImportacaoTarune::MarcarEnviadoNaNuvem(A.Nuvem, pedidoId);
+        TImportacaoTarune::MarcarEnviadoNaNuvem(A.Nuvem, pedidoId, userId);
     } catch (const std::exception& e) {
         r.Mensagem = NaoMarcouEnviado() + plat::ErrorMessage(e);
     }
@@ -113,13 +114,13 @@ struct TAvisoPlataforma {
 };
 
 std::shared_ptr<TAvisoPlataforma> MarcarAposConfirmar(vt::TUnidadeConjunta& unidade, plat::TDBConnection& nuvem,
-                                                      int32_t pedidoId)
+                                                      int32_t pedidoId, int32_t userId)
 {
     auto aviso = std::make_shared<TAvisoPlataforma>();
-    unidade.AposConfirmar([&nuvem, pedidoId, aviso] {
+    unidade.AposConfirmar([&nuvem, pedidoId, userId, aviso] {
         aviso->Executado = true;
         try {
-            TImportacaoTarune::MarcarEnviadoNaNuvem(nuvem, pedidoId);
+            TImportacaoTarune::MarcarEnviadoNaNuvem(nuvem, pedidoId, userId);
         } catch (const std::exception& e) {
             if (aviso->SemLeitor)
                 throw plat::Exception(QStringLiteral("Pedido %1: ").arg(pedidoId) + NaoMarcouEnviado() +
@@ -191,7 +192,7 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         return r;
     }
     if (const int32_t existente = EntregaDoPedido(A.Local, P.Id).CodEntrega; existente > 0)
-        return JaImportado(A, P.Id, existente);
+        return JaImportado(A, P.Id, P.UserId, existente);
     const QDateTime data = P.Data.toDateTime();
     if (P.Data.isNull() || !data.isValid()) {
         r.Mensagem = QStringLiteral("Pedido sem data na nuvem.");
@@ -211,12 +212,12 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         // A concurrent import of the same order waits here until this one
         // ends, then finds its delivery.
         if (const int32_t existente = Ctrl::ReservarPedido(P.Id); existente > 0) {
-            const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, P.Id);
+            const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, P.Id, P.UserId);
             unidade.Commit();
             return {TSituacaoImportacao::siJaImportado, existente, ResultadoDoAviso(*aviso)};
         }
         r.CodEntrega = GravarPedido(A, P, data, tipo);
-        const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, P.Id);
+        const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, P.Id, P.UserId);
         unidade.Commit();
         r.Mensagem = ResultadoDoAviso(*aviso);
     } catch (const plat::EConexaoPerdida&) {
@@ -228,7 +229,8 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
     return r;
 }
 
-TResultadoImportacaoTarune TImportacaoTarune::CancelarEntregaDoPedido(const TAmbienteImportacao& A, int32_t APedidoId)
+TResultadoImportacaoTarune TImportacaoTarune::CancelarEntregaDoPedido(const TAmbienteImportacao& A, int32_t APedidoId,
+                                                                      int32_t AUserId)
 {
     TResultadoImportacaoTarune r;
     const TEntregaDoPedido entrega = EntregaDoPedido(A.Local, APedidoId);
@@ -244,12 +246,12 @@ TResultadoImportacaoTarune TImportacaoTarune::CancelarEntregaDoPedido(const TAmb
     }
     if (entrega.Status.compare(QStringLiteral("Cancelada"), Qt::CaseInsensitive) == 0) {
         r.Situacao = TSituacaoImportacao::siJaImportado;
-        MarcarEnviadoNaNuvem(A.Nuvem, APedidoId);
+        MarcarEnviadoNaNuvem(A.Nuvem, APedidoId, AUserId);
         return r;
     }
     try {
         Ctrl::CancelarEntrega(entrega.CodEntrega);
-        MarcarEnviadoNaNuvem(A.Nuvem, APedidoId);
+        MarcarEnviadoNaNuvem(A.Nuvem, APedidoId, AUserId);
         r.Situacao = TSituacaoImportacao::siCanceladoLocal;
     } catch (const plat::EConexaoPerdida&) {
         throw;
@@ -425,11 +427,13 @@ void TImportacaoTarune::GravarPagamento(const TAmbienteImportacao& A, int32_t AC
     Ctrl::InserirPagamento(pagamento);
 }
 
-void TImportacaoTarune::MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_t APedidoId)
+void TImportacaoTarune::MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_t APedidoId, int32_t AUserId)
 {
-    const auto r = Consulta(ANuvem, QStringLiteral("update ws_pedidos set enviado = :enviado where id = :id"));
+    const auto r = Consulta(ANuvem, QStringLiteral("update ws_pedidos set enviado = :enviado where id = :id and "
+                                                   "user_id = :user_id"));
     auto& q = *r;
     q.ParamByName(QStringLiteral("enviado")) = true;
     q.ParamByName(QStringLiteral("id")) = APedidoId;
+    q.ParamByName(QStringLiteral("user_id")) = AUserId;
     q.ExecSQL();
 }

@@ -189,10 +189,12 @@ public:
     // connection (plat::EConexaoPerdida) reaches the caller, with nothing kept.
     static TResultadoImportacaoTarune ImportarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& APedido);
     // Cancels the local delivery of a platform order, its stock returned in
-    // the same unit of work, then flags the platform order: siCanceladoLocal.
-    // siCanceladoSite without a delivery, siVendaJaTransmitida when it belongs
-    // to a sale, siJaImportado when it was cancelled already (flagged again).
-    static TResultadoImportacaoTarune CancelarEntregaDoPedido(const TAmbienteImportacao& A, int32_t APedidoId);
+    // the same unit of work, then flags the platform order of the account
+    // AUserId: siCanceladoLocal. siCanceladoSite without a delivery,
+    // siVendaJaTransmitida when it belongs to a sale, siJaImportado when it
+    // was cancelled already (flagged again).
+    static TResultadoImportacaoTarune CancelarEntregaDoPedido(const TAmbienteImportacao& A, int32_t APedidoId,
+                                                              int32_t AUserId);
 
     // The order's customer, found by telephone and updated, or inserted; the
     // final consumer when both telephone and name are blank.
@@ -208,7 +210,9 @@ public:
                             const QDateTime& ADataPedido);
     static void GravarPagamento(const TAmbienteImportacao& A, int32_t ACodEntrega, const TPedidoPlataforma& APedido,
                                 const QDateTime& ADataPedido, double ATroco);
-    static void MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_t APedidoId);
+    // The order's platform flag, on the row of its own account only: ids are
+    // the platform's, shared by every account.
+    static void MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_t APedidoId, int32_t AUserId);
 
     // True when the order has items on the platform and every item is linked
     // to an existing local product; otherwise False with the reasons, joined

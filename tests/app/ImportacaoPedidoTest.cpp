@@ -113,7 +113,10 @@ protected:
 
     TAmbienteImportacao Ambiente() { return {SvcLocal, SvcNuvem, *DM, Config()}; }
     TResultadoImportacaoTarune Importar(int id) { return TImportacaoTarune::ImportarPedido(Ambiente(), LerPedido(PlatformConn, id)); }
-    TResultadoImportacaoTarune Cancelar(int id) { return TImportacaoTarune::CancelarEntregaDoPedido(Ambiente(), id); }
+    TResultadoImportacaoTarune Cancelar(int id, int conta = 1)
+    {
+        return TImportacaoTarune::CancelarEntregaDoPedido(Ambiente(), id, conta);
+    }
 
     // A trigger of the local database that refuses what `quando` selects.
     void Falhar(const char* tabela, const char* momento, const QString& quando, const QString& mensagem)
@@ -554,6 +557,23 @@ TEST_F(ImportacaoPedidoTest, FailedFlagIsWrittenByTheNextAttempt)
     EXPECT_TRUE(Enviado(60));
     EXPECT_EQ(Rastro(), depois);
     EXPECT_EQ(Entregas(60), 1);
+}
+
+// The platform's order ids are shared by every account: the flag is written
+// on the row of the order's own account only.
+TEST_F(ImportacaoPedidoTest, TheFlagIsWrittenOnTheAccountsOwnRowOnly)
+{
+    InserirPedido(Pedido(65));
+    TImportacaoTarune::MarcarEnviadoNaNuvem(SvcNuvem, 65, 2);
+    EXPECT_FALSE(Enviado(65));
+    TImportacaoTarune::MarcarEnviadoNaNuvem(SvcNuvem, 65, 1);
+    EXPECT_TRUE(Enviado(65));
+
+    // A cancellation told for another account cancels nothing of its flag.
+    ASSERT_EQ(Importar(65).Situacao, TS::siImportado);
+    Platform("update ws_pedidos set enviado = 0 where id = 65");
+    ASSERT_EQ(Cancelar(65, 2).Situacao, TS::siCanceladoLocal);
+    EXPECT_FALSE(Enviado(65));
 }
 
 // The point of sale holds a product's balance row longer than the lock

@@ -262,9 +262,10 @@ TEST_F(ImportarPeriodoTest, SummaryTexts)
         EXPECT_EQ(c.resumo.Texto(), c.texto);
 }
 
-// "Marcar como enviados" flags every order of the listing's filter of the
-// account, also one that arrived after the listing, and nothing else.
-TEST_F(ImportarPeriodoTest, MarkingFlagsTheFilteredOrdersOfTheAccount)
+// "Marcar como enviados" flags the orders the operator was shown, of the
+// account and the filter, and nothing else: not one that arrived after the
+// listing, and it says so when some of those shown had been taken meanwhile.
+TEST_F(ImportarPeriodoTest, MarkingFlagsTheListedOrdersOfTheAccount)
 {
     Pedido(20, "Aberto", "2026-03-05 10:00:00");
     Pedido(21, "Finalizado", "2026-03-05 11:00:00");
@@ -291,19 +292,58 @@ TEST_F(ImportarPeriodoTest, MarkingFlagsTheFilteredOrdersOfTheAccount)
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnMarcarEnviados, Qt::LeftButton);
     EXPECT_EQ(Prompts->Texts(), QStringList({"Deseja marcar como enviados todos os 2 pedido(s) filtrado(s)?",
-                                             "3 pedido(s) marcado(s) como enviado(s) com sucesso!"}));
-    QStringList marcados;
-    plat::TDBQuery q(&PlatformConn);
-    q.SetSQL("select id from ws_pedidos where enviado = 1 order by id");
-    q.Open();
-    for (; !q.Eof(); q.Next())
-        marcados << q.Fields()[0]->AsString();
-    EXPECT_EQ(marcados, QStringList({"20", "21", "25"}));
-    EXPECT_EQ(Linhas(), QStringList({"3 pedido(s) marcado(s) como enviado(s) na nuvem."}));
-    EXPECT_EQ(Janela->grdPedidos->model()->rowCount(), 0);
-    EXPECT_EQ(Janela->lblResumo->text(), "0 pedido(s) pendente(s) no período");
+                                             "2 pedido(s) marcado(s) como enviado(s) com sucesso!"}));
+    auto marcados = [this] {
+        QStringList ids;
+        plat::TDBQuery q(&PlatformConn);
+        q.SetSQL("select id from ws_pedidos where enviado = 1 order by id");
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            ids << q.Fields()[0]->AsString();
+        return ids;
+    };
+    EXPECT_EQ(marcados(), QStringList({"20", "21"}));
+    EXPECT_EQ(Linhas(), QStringList({"2 pedido(s) marcado(s) como enviado(s) na nuvem."}));
+    EXPECT_EQ(Ids(), QStringList({"25"}));
+    EXPECT_EQ(Janela->lblResumo->text(), "1 pedido(s) pendente(s) no período");
     EXPECT_TRUE(Janela->btnImportar->isEnabled());
     EXPECT_EQ(Janela->btnFechar->text(), "Fechar");
+
+    // Two shown, one of them taken by the timers meanwhile: the other is
+    // flagged, and the count says why it is not two.
+    Pedido(26, "Aberto", "2026-03-05 13:00:00");
+    Listar(QDate(2026, 3, 5), QDate(2026, 3, 5));
+    ASSERT_EQ(Ids(), QStringList({"25", "26"}));
+    Platform("update ws_pedidos set enviado = 1 where id = 26");
+    Janela->mmLog->clear();
+    Prompts->Clear();
+    Prompts->Answer(plat::mrYes);
+    QTest::mouseClick(Janela->btnMarcarEnviados, Qt::LeftButton);
+    const QString aviso = "1 de 2 pedido(s) listado(s) marcado(s) como enviado(s): os outros 1 já não estavam "
+                          "pendentes na nuvem com este filtro.";
+    EXPECT_EQ(Prompts->Texts(), QStringList({"Deseja marcar como enviados todos os 2 pedido(s) filtrado(s)?", aviso}));
+    EXPECT_EQ(Linhas(), QStringList({"1 pedido(s) marcado(s) como enviado(s) na nuvem.", aviso}));
+    EXPECT_EQ(marcados(), QStringList({"20", "21", "25", "26"}));
+}
+
+// More orders than one statement binds go in parts: each one asked for,
+// and none other, is flagged.
+TEST_F(ImportarPeriodoTest, MarkingManyOrdersFlagsEachOneAskedFor)
+{
+    QStringList valores;
+    for (int id = 1000; id < 2200; ++id)
+        valores << QStringLiteral("(%1, 42, 'C%1', '2026-03-05 10:00:00', 'Aberto', 0, 'Cliente', '11999', 'Pix', 1)")
+                       .arg(id);
+    Platform("insert into ws_pedidos (id, user_id, codigo_pedido, data, status, enviado, nome, telefone, "
+             "forma_pagamento, total) values " + valores.join(u','));
+    auto& dm = *DMImportarPeriodo;
+    dm.ListarPedidos(42, QDateTime(QDate(2026, 3, 5), QTime(0, 0)), QDateTime(QDate(2026, 3, 6), QTime(0, 0)), true,
+                     true, true, false);
+    const QList<int32_t> ids = dm.IdsListados();
+    ASSERT_EQ(ids.size(), 1200);
+    EXPECT_EQ(dm.MarcarComoEnviados(ids.mid(0, 1001)), 1001);
+    EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 1001);
+    EXPECT_EQ(PlatformValue("select min(id) from ws_pedidos where enviado = 0").toInt(), ids[1001]);
 }
 
 // ------------------------------------------------------------------ batches
