@@ -1,14 +1,19 @@
 // Connections of the main window: local reconnection from "arquivo.ini", the
 // platform connection, and the platform login.
+#include "Clock.h"
 #include "IniFile.h"
 #include "Prompt.h"
 #include "UDM1.h"
 #include "dbDMConexao.h"
 #include "uAmbientes.h"
 #include "uAppPaths.h"
+#include "uAvisosSeguranca.h"
+#include "uFormatos.h"
 #include "uPrincipal.h"
+#include "uUteis.h"
 
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -145,6 +150,33 @@ void TFPrincipal::SetBaseURL()
             AplicarTls(DM1->DMConexaoNuvem, p->Tls);
         }
         return;
+    }
+}
+
+void TFPrincipal::AvisarSeguranca()
+{
+    QStringList avisos, novos;
+    for (const QString& aviso : {AvisoPermissaoAmbientes(AmbientesIniPath()),
+                                 AvisoTlsPlataforma(DM1->DMConexaoNuvem.Configuracao()),
+                                 AvisoEnderecoLogin(DM1->RESTClient1.BaseURL)}) {
+        if (aviso.isEmpty() || avisos.contains(aviso))
+            continue;
+        avisos << aviso;
+        if (!FAvisados.contains(aviso))
+            novos << aviso;
+    }
+    // Told once a run: the memo shows them all whenever one is new.
+    if (novos.isEmpty())
+        return;
+    const QString carimbo = CarimboMemo(plat::Now()) + QStringLiteral(" [Segurança] ");
+    Memo1->setPlainText(carimbo + avisos.join(u'\n' + carimbo));
+    for (const QString& aviso : novos) {
+        FAvisados.insert(aviso);
+        // A log that cannot be written must not keep the program from starting.
+        try {
+            TUteis::GravarErro(QStringLiteral("Segurança"), aviso, false);
+        } catch (const std::exception&) {
+        }
     }
 }
 

@@ -401,6 +401,7 @@ void TFPrincipal::FormShow()
     const QScopedValueRollback<bool> mostrando(FMostrando, true);
     const QScopedValueRollback<bool> logou(FLogouNaMostra, false);
     Memo1->clear();
+    AvisarSeguranca();
     for (QWidget* w : {static_cast<QWidget*>(pnlBadgePedidos), static_cast<QWidget*>(lblDescPedidos),
                        static_cast<QWidget*>(pnlBadgeProdutos), static_cast<QWidget*>(lblDescProdutos)})
         w->raise();
@@ -418,6 +419,8 @@ void TFPrincipal::inicio()
     if (!FLogouNaMostra && q.Active() && !q.FieldByName(QStringLiteral("delivery_nomebanco")).AsString().isEmpty())
         Login(q.FieldByName(QStringLiteral("delivery_usuario")).AsString(),
               q.FieldByName(QStringLiteral("delivery_senha")).AsString(), true);
+    // The login put the preset's server and address in place.
+    AvisarSeguranca();
     AplicarConfiguracaoTimers();
 }
 

@@ -76,6 +76,9 @@ public:
     void reconectarnuvem();
     bool Login(const QString& usuario, const QString& senha, bool ASilent);
     void SetBaseURL();
+    // Shows in the memo, and writes to the error log, each warning about how
+    // the platform's secrets travel or are kept (uAvisosSeguranca) once.
+    void AvisarSeguranca();
     static bool Resultado(const QString& JsonString);
 
     // Timers, countdowns and the error pause.
@@ -177,6 +180,7 @@ private:
     std::unique_ptr<TImportadorPedidos> FImportador;
     std::unique_ptr<TExportadorCatalogo> FExportador;
     QString FUltimoErroConexao;
+    QSet<QString> FAvisados;
     plat::TDataSource* FDataSource = nullptr;
     bool FExportando = false;
     bool FMostrando = false;

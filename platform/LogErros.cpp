@@ -42,6 +42,15 @@ void RodarLog(const QString& arquivo)
     QFile::rename(arquivo, antigo);
 }
 
+// The log tells what failed with whose data, and the screen captures show
+// whatever was on the screen: both are the program user's alone, whatever the
+// umask says.
+void CriarPastaLog(const QString& pasta)
+{
+    if (!QFileInfo(pasta).isDir())
+        QDir().mkdir(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 bool NaThreadDaInterface()
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -94,7 +103,7 @@ bool CapturarPrintTela(const QString& NomeArquivoBmp)
             pintor.drawPixmap(tela->geometry().topLeft() - area.topLeft(), foto);
         }
     }
-    QDir().mkpath(QFileInfo(NomeArquivoBmp).absolutePath());
+    CriarPastaLog(QFileInfo(NomeArquivoBmp).absolutePath());
     if (!imagem.save(NomeArquivoBmp, "BMP"))
         throw Exception(QStringLiteral("Não foi possível gravar a imagem da tela em %1.").arg(NomeArquivoBmp));
     return true;
@@ -106,10 +115,10 @@ void GravarErro(const QString& Modulo, const QString& Tabela, const QString& Fun
     QMutexLocker trava(&gEscrita);
     const QString arquivo = ArquivoLog();
     RodarLog(arquivo);
-    QDir().mkpath(PastaLog());
+    CriarPastaLog(PastaLog());
 
     QFile log(arquivo);
-    if (!log.open(QIODevice::Append))
+    if (!log.open(QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw Exception(QStringLiteral("Não foi possível abrir o log de erros %1: %2").arg(arquivo, log.errorString()));
 
     const QString regua(70, u'-');

@@ -1,9 +1,17 @@
 // ambientes.ini: the designed platform connection takes each key of [nuvem]
-// over the first preset's, TLS keys included.
+// over the first preset's, TLS keys included; and what in a deployment lets
+// the platform's secrets out is told in the memo and the error log, once.
+#include "AppFixture.h"
+#include "ConfiguracaoConexao.h"
+#include "UDM1.h"
 #include "uAmbientes.h"
 #include "uAppPaths.h"
+#include "uAvisosSeguranca.h"
+#include "uPrincipal.h"
+#include "uUteis.h"
 
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -59,6 +67,108 @@ TEST_F(ConexaoNuvemPadrao, TlsKeysOfNuvemReplaceThePresetsOneByOne)
         EXPECT_EQ(c.Tls.Exigido, caso.Exigido);
         EXPECT_EQ(c.Tls.Ca, NaPasta(QLatin1String(caso.Ca)));
     }
+}
+
+using AvisosSeguranca = PastaDoPrograma;
+
+TEST_F(AvisosSeguranca, AmbientesIniReadableByOthers)
+{
+    const QString arquivo = Pasta.path() + "/ambientes.ini";
+    EXPECT_TRUE(AvisoPermissaoAmbientes(arquivo).isEmpty()) << "no file, nothing to say";
+    Ambientes("[local]\nsenha=segredo-local\n");
+    const struct {
+        QFileDevice::Permissions Modo;
+        bool Avisa;
+    } casos[] = {
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner, false},
+        {QFileDevice::ReadOwner, false},
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup, true},
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther, true},
+    };
+    for (const auto& caso : casos) {
+        ASSERT_TRUE(QFile::setPermissions(arquivo, caso.Modo));
+        const QString aviso = AvisoPermissaoAmbientes(arquivo);
+        EXPECT_EQ(!aviso.isEmpty(), caso.Avisa) << int(caso.Modo) << " " << aviso.toStdString();
+        if (caso.Avisa) {
+            EXPECT_TRUE(aviso.contains("chmod 600 " + arquivo)) << aviso.toStdString();
+            EXPECT_FALSE(aviso.contains("segredo-local"));
+        }
+    }
+}
+
+TEST_F(AvisosSeguranca, PlatformSessionWithoutTlsAndLoginWithoutHttps)
+{
+    plat::TConfiguracaoConexao nuvem;
+    nuvem.ProviderName = "MySQL";
+    nuvem.Server = "bd.exemplo";
+    nuvem.Password = "senha-do-banco";
+    const QString semTls = AvisoTlsPlataforma(nuvem);
+    EXPECT_TRUE(semTls.contains("bd.exemplo") && semTls.contains("TLS")) << semTls.toStdString();
+    EXPECT_FALSE(semTls.contains("senha-do-banco"));
+    nuvem.TlsRequired = true;
+    EXPECT_TRUE(AvisoTlsPlataforma(nuvem).isEmpty());
+    nuvem.TlsRequired = false;
+    nuvem.Server.clear();
+    EXPECT_TRUE(AvisoTlsPlataforma(nuvem).isEmpty()) << "no server, no session";
+
+    const struct {
+        const char* Url;
+        bool Avisa;
+    } enderecos[] = {
+        {"https://plataforma.exemplo/api", false},
+        {"HTTPS://plataforma.exemplo/api", false},
+        {"", false},
+        {"http://plataforma.exemplo/api", true},
+        {"http://loja:senha-da-conta@192.168.0.10/api", true},
+        {"ftp://plataforma.exemplo/api", true},
+    };
+    for (const auto& e : enderecos) {
+        const QString aviso = AvisoEnderecoLogin(QLatin1String(e.Url));
+        EXPECT_EQ(!aviso.isEmpty(), e.Avisa) << e.Url;
+        EXPECT_FALSE(aviso.contains("senha-da-conta")) << aviso.toStdString();
+    }
+}
+
+class AvisosSegurancaJanela : public testsupport::AppFixture {};
+
+// The program's start: ambientes.ini open to the group, no TLS to the
+// platform database, a login address in plain http. Each goes to the memo and
+// to the error log; the next show writes none of them again.
+TEST_F(AvisosSegurancaJanela, EachWarningReachesTheMemoAndTheErrorLogOnce)
+{
+    WriteAmbientesIni(DefaultAmbientes());
+    ASSERT_TRUE(QFile::setPermissions(Folder->path() + "/ambientes.ini",
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName));
+    // The preset puts the stand-in's http address in place at the login.
+    Local("update configuracao set delivery_nomebanco = 'ruderovaroraze'");
+    CreateModules();
+    FPrincipal->FormShow();
+
+    const QString memo = FPrincipal->Memo1->toPlainText();
+    const QStringList linhas = memo.split(u'\n');
+    ASSERT_EQ(linhas.size(), 3) << memo.toStdString();
+    EXPECT_TRUE(linhas[0].contains("chmod 600")) << memo.toStdString();
+    EXPECT_TRUE(linhas[1].contains("não exige TLS")) << memo.toStdString();
+    EXPECT_TRUE(linhas[2].contains("não usa https")) << memo.toStdString();
+    for (const QString& linha : linhas)
+        EXPECT_TRUE(linha.contains(" [Segurança] ")) << linha.toStdString();
+
+    auto log = [] {
+        QFile f(TUteis::ArquivoLog());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QString primeiro = log();
+    EXPECT_EQ(primeiro.count("Função      : Segurança"), 3) << primeiro.toStdString();
+    for (const char* trecho : {"chmod 600", "não exige TLS", "não usa https"})
+        EXPECT_EQ(primeiro.count(QString::fromUtf8(trecho)), 1) << trecho;
+    const auto& s = testsupport::Servers();
+    EXPECT_FALSE(primeiro.contains(s.MyPassword));
+    EXPECT_FALSE(primeiro.contains(s.PgPassword));
+
+    FPrincipal->FormShow();
+    EXPECT_EQ(log(), primeiro);
+    EXPECT_FALSE(FPrincipal->Memo1->toPlainText().contains("[Segurança]"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -73,6 +74,21 @@ TEST_F(LogErros, RecordsOfSeveralThreadsStayWhole)
             tamanho += r.size();
         }
     EXPECT_EQ(log.size(), tamanho);  // nothing but whole records
+}
+
+// What the log tells and what the captures show are the program user's
+// alone: a new log and its picture folder are made for the owner whatever
+// the umask would give them.
+TEST_F(LogErros, TheLogAndItsFolderAreMadeForTheOwnerOnly)
+{
+    const mode_t anterior = umask(0);
+    plat::GravarErro("f", "e", false);
+    umask(anterior);
+    struct stat log {}, pasta {};
+    ASSERT_EQ(stat(QFile::encodeName(plat::ArquivoLog()).constData(), &log), 0);
+    ASSERT_EQ(stat(QFile::encodeName(plat::PastaLog()).constData(), &pasta), 0);
+    EXPECT_EQ(log.st_mode & 0777, 0600u);
+    EXPECT_EQ(pasta.st_mode & 0777, 0700u);
 }
 
 } // namespace
