@@ -15,7 +15,13 @@ inline void QuandoModal(std::function<void(QWidget*)> acao, QWidget* anterior = 
 {
     auto relogio = std::make_shared<QElapsedTimer>();
     relogio->start();
+    // The pending timer holds the attempt; the attempt holds itself only
+    // weakly, so it goes once no timer is left to run it.
     auto tentar = std::make_shared<std::function<void()>>();
+    auto agendar = [fraco = std::weak_ptr<std::function<void()>>(tentar)](int ms) {
+        if (auto forte = fraco.lock())
+            QTimer::singleShot(ms, [forte] { (*forte)(); });
+    };
     *tentar = [=] {
         QWidget* w = QApplication::activeModalWidget();
         if (w && w != anterior && w->isVisible()) {
@@ -28,9 +34,9 @@ inline void QuandoModal(std::function<void(QWidget*)> acao, QWidget* anterior = 
                 w->close();
             return;
         }
-        QTimer::singleShot(10, *tentar);
+        agendar(10);
     };
-    QTimer::singleShot(0, *tentar);
+    agendar(0);
 }
 
 }
