@@ -2,8 +2,8 @@
 // library. Where it cannot vouch for what is behind it (another definition in
 // the process, a library other than the driver's, or no check made yet) every
 // connect is refused before the first packet: the server counts no connection.
-// Each case runs in a process of its own, since the check is made once per
-// process.
+// Each case runs in a process of its own (this test again, told its case by
+// the environment), since the check is made once per process.
 #include "DBComponents.h"
 #include "PrivateMariaDb.h"
 
@@ -32,11 +32,8 @@ void Configura(TDBConnection& c, int porta, const QString& usuario, const QStrin
 }
 
 // The child's side: connects as its case says and prints the outcome.
-TEST(InterposicaoMySqlFilho, Conecta)
+void ConectaNoFilho(const QString& caso)
 {
-    const QString caso = qEnvironmentVariable(kCaso);
-    if (caso.isEmpty())
-        GTEST_SKIP() << "run by InterposicaoMySql in a process of its own";
     const int porta = qEnvironmentVariableIntValue("EP_INTERPOSICAO_PORTA");
     const QString usuario = qEnvironmentVariable("EP_INTERPOSICAO_USUARIO");
     const QString senha = qEnvironmentVariable("EP_INTERPOSICAO_SENHA");
@@ -69,57 +66,50 @@ TEST(InterposicaoMySqlFilho, Conecta)
     std::fflush(stdout);
 }
 
-class InterposicaoMySql : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { Servidor = testsupport::NewPrivateMariaDb().release(); }
-    static void TearDownTestSuite()
-    {
-        delete Servidor;
-        Servidor = nullptr;
-    }
-
-    // Connections the server has accepted, counted on a session of our own.
-    static int Conexoes(TDBConnection& c)
-    {
-        TDBQuery q(&c);
-        q.SetSQL("show global status like 'Connections'");
-        q.Open();
-        return q.FieldByName("Value").AsInteger();
-    }
-
-    // The child's printed outcome.
-    static QString NoFilho(const QString& caso, const QString& preCarregar = QString())
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kCaso, caso);
-        env.insert("EP_INTERPOSICAO_PORTA", QString::number(Servidor->Port()));
-        env.insert("EP_INTERPOSICAO_USUARIO", Servidor->User());
-        env.insert("EP_INTERPOSICAO_SENHA", Servidor->Password());
-        if (!preCarregar.isEmpty()) {
-            env.insert("LD_PRELOAD", preCarregar);
-            // A sanitizer build wants its own runtime first; the order is the point here.
-            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
-        }
-        QProcess filho;
-        filho.setProcessEnvironment(env);
-        filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=InterposicaoMySqlFilho.Conecta"});
-        EXPECT_TRUE(filho.waitForFinished(60000));
-        const QString saida = QString::fromUtf8(filho.readAllStandardOutput());
-        EXPECT_EQ(filho.exitStatus(), QProcess::NormalExit) << filho.readAllStandardError().constData();
-        EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString() << filho.readAllStandardError().constData();
-        const auto linha = saida.indexOf("RESULTADO: ");
-        return linha < 0 ? QString() : saida.mid(linha + 11).section(u'\n', 0, 0);
-    }
-
-    static testsupport::PrivateMariaDb* Servidor;
-};
-
-testsupport::PrivateMariaDb* InterposicaoMySql::Servidor = nullptr;
-
-TEST_F(InterposicaoMySql, RefusedBeforeAnyPacketUnlessTheLibraryIsVouchedFor)
+// Connections the server has accepted, counted on a session of our own.
+int Conexoes(TDBConnection& c)
 {
+    TDBQuery q(&c);
+    q.SetSQL("show global status like 'Connections'");
+    q.Open();
+    return q.FieldByName("Value").AsInteger();
+}
+
+// This test run again in a child process for `caso`: its printed outcome.
+QString NoFilho(const testsupport::PrivateMariaDb& servidor, const QString& caso, const QString& preCarregar)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kCaso, caso);
+    env.insert("EP_INTERPOSICAO_PORTA", QString::number(servidor.Port()));
+    env.insert("EP_INTERPOSICAO_USUARIO", servidor.User());
+    env.insert("EP_INTERPOSICAO_SENHA", servidor.Password());
+    if (!preCarregar.isEmpty()) {
+        env.insert("LD_PRELOAD", preCarregar);
+        // A sanitizer build wants its own runtime first; the order is the point here.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    }
+    QProcess filho;
+    filho.setProcessEnvironment(env);
+    const auto* teste = ::testing::UnitTest::GetInstance()->current_test_info();
+    filho.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(teste->test_suite_name(), teste->name())});
+    EXPECT_TRUE(filho.waitForFinished(60000));
+    const QString saida = QString::fromUtf8(filho.readAllStandardOutput());
+    EXPECT_EQ(filho.exitStatus(), QProcess::NormalExit) << filho.readAllStandardError().constData();
+    EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString() << filho.readAllStandardError().constData();
+    const auto linha = saida.indexOf("RESULTADO: ");
+    return linha < 0 ? QString() : saida.mid(linha + 11).section(u'\n', 0, 0);
+}
+
+TEST(InterposicaoMySql, RefusedBeforeAnyPacketUnlessTheLibraryIsVouchedFor)
+{
+    if (const QString caso = qEnvironmentVariable(kCaso); !caso.isEmpty()) {
+        ConectaNoFilho(caso);
+        return;
+    }
+    const auto servidor = testsupport::NewPrivateMariaDb();
     TDBConnection contador;
-    Configura(contador, Servidor->Port(), Servidor->User(), Servidor->Password());
+    Configura(contador, servidor->Port(), servidor->User(), servidor->Password());
     contador.Connect();
     const struct {
         const char* Nome;
@@ -139,10 +129,11 @@ TEST_F(InterposicaoMySql, RefusedBeforeAnyPacketUnlessTheLibraryIsVouchedFor)
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.Nome);
         const int antes = Conexoes(contador);
-        const QString resultado = NoFilho(caso.Caso, caso.PreCarregada ? EP_CLIENTE_ESTRANHO : QString());
+        const QString resultado =
+            NoFilho(*servidor, caso.Caso, caso.PreCarregada ? QStringLiteral(EP_CLIENTE_ESTRANHO) : QString());
         EXPECT_TRUE(resultado.startsWith(caso.Resultado)) << resultado.toStdString();
         EXPECT_TRUE(resultado.contains(QString::fromUtf8(caso.NaMensagem))) << resultado.toStdString();
-        EXPECT_FALSE(resultado.contains(Servidor->Password()));
+        EXPECT_FALSE(resultado.contains(servidor->Password()));
         EXPECT_EQ(Conexoes(contador) - antes, caso.NovasConexoes);
     }
 }
