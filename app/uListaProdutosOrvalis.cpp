@@ -2,6 +2,7 @@
 
 #include "DBGridC.h"
 #include "DataSource.h"
+#include "TamanhoJanela.h"
 #include "UDM1.h"
 #include "uAcoesPlataforma.h"
 #include "uFormatos.h"
@@ -78,7 +79,7 @@ TFListaProdutosOrvalis::TFListaProdutosOrvalis(QWidget* parent)
     connect(btnConfirmar, &QPushButton::clicked, this, [this] { ConfirmarVinculo(); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { reject(); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { ConfirmarVinculo(); });
-    setFixedSize(780, 520);
+    AjustarTamanhoJanela(this, QSize(780, 520));
 }
 
 TFListaProdutosOrvalis::~TFListaProdutosOrvalis()

@@ -4,6 +4,7 @@
 #include "DBGridC.h"
 #include "DataSource.h"
 #include "Prompt.h"
+#include "TamanhoJanela.h"
 #include "UDM1.h"
 #include "uExportadorCatalogo.h"
 #include "uFormatos.h"
@@ -306,7 +307,7 @@ void TFPrincipal::CriarComponentes()
     if (QSystemTrayIcon::isSystemTrayAvailable())
         RxTrayIcon1->show();
 
-    setFixedSize(765, 304 + menuBar()->sizeHint().height());
+    FixarTamanhoJanela(this, QSize(765, 304 + menuBar()->sizeHint().height()));
 }
 
 void TFPrincipal::CriarMenus()
