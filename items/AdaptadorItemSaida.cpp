@@ -1,6 +1,7 @@
 #include "AdaptadorItemSaida.h"
 
 #include "DTO.ProdutoEntrega.h"
+#include "DTO.ProdutoPedido.h"
 #include "vtConexaoLocal.h"
 #include "vtPoolQuery.h"
 
@@ -22,6 +23,7 @@ std::unique_ptr<TOperacaoSaida> OperacaoSaidaDoItem(const TItem& Item, int32_t C
 }
 
 template std::unique_ptr<TOperacaoSaida> OperacaoSaidaDoItem(const TProdutoEntrega&, int32_t);
+template std::unique_ptr<TOperacaoSaida> OperacaoSaidaDoItem(const TProdutoPedido&, int32_t);
 
 std::optional<double> GravaDadosEstoqueSaida(const QString& Tabela, const TOperacaoSaida& Operacao)
 {

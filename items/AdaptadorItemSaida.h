@@ -1,7 +1,7 @@
 #pragma once
-// What the outgoing item kinds of this library share as the stock exit's
-// adapters: they keep the same five stock columns under the key sequencia, so the
-// record is read, written back and served alike.
+// What the outgoing item kinds of this library (delivery and table-order items)
+// share as the stock exit's adapters: both keep the same five stock columns under
+// the key sequencia, so the record is read, written back and served alike.
 
 #include "DTO.OperacaoSaida.h"
 #include "vtEstoque.Adaptadores.h"
