@@ -801,6 +801,69 @@ ALTER TABLE produtoentrega
   ADD COLUMN IF NOT EXISTS evento_data timestamp;
 -- ================================================================ end of delivery items
 
+-- ================================================================ order items
+-- The items of the restaurant's table orders. An add-on row points at its main
+-- item through sequenciaacrescimo (0 on a main item). baixouestoque,
+-- codproducao, quantidadeproduto (what was lowered of codbaixar, kept with the
+-- four decimals the stock engine moves), codbaixar and voltouestoque are the
+-- stock engine's state (NULL reads as false or 0). An item is read joined to
+-- its product, the product's group and its waiter (vendedor).
+CREATE TABLE produtopedido (
+  sequencia serial PRIMARY KEY,
+  codproduto integer NOT NULL,
+  codpedido integer NOT NULL,
+  acrescimo numeric(15,4) DEFAULT 0,
+  codmesaorigem integer,
+  codprodutopedido integer,
+  codvendedor integer,
+  datahoraimpressao timestamp,
+  datahorainsercao timestamp DEFAULT now(),
+  desconto numeric(15,4) DEFAULT 0,
+  imei varchar(200),
+  observacoes text,
+  prioridade varchar(1),
+  quantidade numeric(15,4) DEFAULT 0,
+  referencia varchar(100),
+  sequenciaapp integer,
+  situacao varchar(13),
+  totalproduto numeric(15,4) DEFAULT 0,
+  valortotal numeric(15,4) DEFAULT 0,
+  valorunitario numeric(15,4) DEFAULT 0,
+  sequenciaacrescimo integer DEFAULT 0,
+  impressao varchar(1),
+  motivocancelamento varchar(200),
+  rodizio boolean DEFAULT false,
+  baixouestoque boolean DEFAULT false,
+  codproducao integer,
+  quantidadeproduto numeric(10,4) DEFAULT 0,
+  codbaixar integer,
+  voltouestoque boolean DEFAULT false,
+  versaoapp text,
+  seq_principal_adicional integer,
+  codprodutogrupoadicionais integer
+);
+CREATE INDEX produtopedido_pedido ON produtopedido (codpedido);
+CREATE INDEX produtopedido_produto ON produtopedido (codproduto);
+CREATE INDEX produtopedido_vendedor ON produtopedido (codvendedor);
+CREATE INDEX produtopedido_situacao ON produtopedido (situacao);
+
+-- The product facts an order item reads.
+ALTER TABLE produto ADD COLUMN IF NOT EXISTS naocobrartaxa boolean DEFAULT false;
+ALTER TABLE produto ADD COLUMN IF NOT EXISTS indicadorrodizio boolean DEFAULT false;
+
+-- The sellers and waiters: an order item reads its waiter's name, an employee
+-- (funcionario) the rest of the seller row.
+CREATE TABLE IF NOT EXISTS vendedor (
+  codvendedor serial PRIMARY KEY
+);
+ALTER TABLE vendedor ADD COLUMN IF NOT EXISTS nome varchar(41);
+ALTER TABLE vendedor ADD COLUMN IF NOT EXISTS codfuncionario integer;
+ALTER TABLE vendedor ADD COLUMN IF NOT EXISTS ultilizarmultiplosprecostabelapreco boolean DEFAULT false;
+ALTER TABLE vendedor ADD COLUMN IF NOT EXISTS valormaxdesconto numeric(10,2) DEFAULT 0;
+ALTER TABLE vendedor ADD COLUMN IF NOT EXISTS saldo_dc double precision DEFAULT 0;
+ALTER TABLE vendedor ADD COLUMN IF NOT EXISTS inativo boolean DEFAULT false;
+-- ================================================================ end of order items
+
 -- ================================================================ purchase items
 -- The whole purchase-item row. The stock entry keeps its state in four of these
 -- columns: subiuestoque, codbaixarnoestoque, quantidadebaixar and codproducao
