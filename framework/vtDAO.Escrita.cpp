@@ -31,6 +31,8 @@ QString TextoDaData(double data)
 
 void TvtDAOBase::InsertOrUpdate(TvtEntidade& aValue, int32_t Empresa_Id)
 {
+    // Its look-up of the row is by key: without one it would find any row.
+    ExigeChave(TemChave(), QStringLiteral("InsertOrUpdate"));
     if (FMysql)
         InsertOrUpdatemy(aValue, Empresa_Id);
     else
@@ -126,6 +128,7 @@ void TvtDAOBase::InsertSemPkERetorno(const TvtEntidade& Item)
 {
     if (FMysql)
         throw Exception(QStringLiteral("Função não suportada para Mysql"));
+    ExigeChave(TemChave(), QStringLiteral("InsertSemPkERetorno"));
     Finalmente limpa{[&] {
         FQuery->Close();
         FQuery->SetSQL(QString());
@@ -215,14 +218,24 @@ bool TvtDAOBase::TemCriterio(const TCamposValor& aCampos) const
     return false;
 }
 
-void TvtDAOBase::ExigeChave(bool temChave) const
+bool TvtDAOBase::TemChave() const
 {
-    // Without a condition the statement would change every row of the table.
-    if (!temChave) {
-        QString tabela;
-        FRtti.TableName(tabela, false);
-        throw Exception(QStringLiteral("Update em %1 sem condição de chave: nenhuma linha foi alterada").arg(tabela));
-    }
+    return !FRtti.ColunasChave().isEmpty();
+}
+
+QString TvtDAOBase::NomeDaTabela() const
+{
+    QString tabela;
+    FRtti.TableName(tabela, false);
+    return tabela;
+}
+
+void TvtDAOBase::ExigeChave(bool temChave, const QString& operacao) const
+{
+    // Without a condition the statement would reach every row of the table.
+    if (!temChave)
+        throw Exception(QStringLiteral("%1 em %2 sem condição de chave: nenhuma linha foi alterada")
+                            .arg(operacao, NomeDaTabela()));
 }
 
 void TvtDAOBase::Update(const TvtEntidade& aValue)
@@ -248,7 +261,7 @@ void TvtDAOBase::AtualizaEntidade(const TvtEntidade& aValue, const QStringList* 
     }
     if (!temSet)
         return;
-    ExigeChave(!FRtti.ColunasChave().isEmpty());
+    ExigeChave(TemChave(), QStringLiteral("Update"));
     TvtParams params;
     QString sql;
     if (aCampos)
@@ -262,7 +275,7 @@ void TvtDAOBase::Update(TCamposValor aCampos, TCamposValor aChaves)
 {
     if (!TemCriterio(aCampos))
         return;
-    ExigeChave(TemCriterio(aChaves));
+    ExigeChave(TemCriterio(aChaves), QStringLiteral("Update"));
     TvtParams params;
     QString sql;
     FSQl.Update(aCampos, aChaves, sql, params);
@@ -365,6 +378,11 @@ void TvtDAOBase::MaxUpdate(int32_t Empresa_ID, TPaginaSync& att)
 
 void TvtDAOBase::FindUpdate(TPaginaSync att, TEntityList& aDados)
 {
+    // Pages are ordered by the key; without one their order, and so which rows a page
+    // holds, would be the server's whim.
+    if (!TemChave())
+        throw Exception(QStringLiteral("FindUpdate em %1 sem chave que ordene as páginas: nenhuma linha foi lida")
+                            .arg(NomeDaTabela()));
     if (att.Pagina == 1)
         GetDadosPaginacao(att.Empresa_id, att);
     {

@@ -3,9 +3,12 @@
 // threshold, updates by key, by columns and by criteria, and deletes with and without
 // a company.
 #include "DAOServers.h"
+#include "MensagemDeErro.h"
 #include "RTTIEntities.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vt;
 using daotest::Opcao;
@@ -14,6 +17,26 @@ using rttitest::Escalar;
 using rttitest::TPedidoTeste;
 
 namespace {
+
+// The option table read with no key on either side, as a table the program only reads.
+class TOpcaoSemChave : public TvtEntidade {
+    VT_ENTITY(TOpcaoSemChave)
+public:
+    int32_t Codopcoesitens = 0;
+    QString Descricao;
+    int32_t Posicao = 0;
+};
+
+const ClassInfo& TOpcaoSemChave::StaticClassInfo()
+{
+    static const ClassInfo info = ClassBuilder<TOpcaoSemChave>("T.TOpcaoSemChave")
+                                      .attr(Tabela{"opcoesitens", "opcoesitens", ""})
+                                      .VT_PROP(TOpcaoSemChave, Codopcoesitens, Campo("codopcoesitens", "id"))
+                                      .VT_PROP(TOpcaoSemChave, Descricao, FormatField(100, 0))
+                                      .VT_PROP(TOpcaoSemChave, Posicao)
+                                      .build();
+    return info;
+}
 
 class DAOEscrita : public daotest::DAONosDoisServidores {
 protected:
@@ -265,6 +288,36 @@ TEST_P(DAOEscrita, DatabaseErrorsOfWritesPassUnchanged)
     else
         EXPECT_NO_THROW(Dao<TOpcoesItens>()->Insert(false, repetida, 4)); // an upsert there
     EXPECT_EQ(Linhas("opcoesitens"), 1);
+}
+
+// A mapping without a key: what would address a row by its key is refused with nothing
+// sent, as an update by criteria without a key condition is.
+TEST_P(DAOEscrita, KeyWritesAndSyncPagesOfAKeylessMappingSendNothing)
+{
+    Semeia(1);
+    auto dao = Dao<TOpcaoSemChave>();
+    TOpcaoSemChave opcao;
+    opcao.Codopcoesitens = 1;
+    opcao.Descricao = "Outra";
+    TAtualizacaoApp<TOpcaoSemChave> pagina;
+    pagina.Pagina = 1;
+    const QString semChave = "%1 em opcoesitens sem condição de chave: nenhuma linha foi alterada";
+    const std::pair<QString, std::function<void()>> casos[] = {
+        {semChave.arg("InsertOrUpdate"), [&] { dao->InsertOrUpdate(opcao, 4); }},
+        {Pg() ? semChave.arg("InsertSemPkERetorno") : "Função não suportada para Mysql",
+         [&] { dao->InsertSemPkERetorno(opcao); }},
+        {semChave.arg("Update"), [&] { dao->Update(opcao); }},
+        {semChave.arg("Update"), [&] { dao->Update({"descricao"}, opcao); }},
+        {"FindUpdate em opcoesitens sem chave que ordene as páginas: nenhuma linha foi lida",
+         [&] { dao->FindUpdate(pagina); }},
+    };
+    SqlTrace::Recorder rec(false);
+    for (const auto& [mensagem, escrita] : casos)
+        EXPECT_EQ(testsupport::Mensagem(escrita), mensagem);
+    EXPECT_TRUE(rec.Entries().isEmpty()) << Vistos(rec);
+    EXPECT_EQ(Linhas("opcoesitens"), 1);
+    EXPECT_EQ(Le(1)->Descricao, QString("Opção 1"));
+    EXPECT_EQ(pagina.Dados(), nullptr);
 }
 
 FW_BOTH_SERVERS(DAOEscrita);
