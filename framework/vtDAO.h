@@ -129,6 +129,7 @@ private:
     // Makes aSQL the base of a statement of its own, with no criteria yet.
     void NovaBase(const QString& aSQL);
 
+    void InsereSemPk(const TvtEntidade& Item);
     void InsertOrUpdatePg(TvtEntidade& aValue);
     void GarantePKPg(TvtEntidade& aValue);
     void InsertOrUpdatemy(TvtEntidade& aValue, int32_t Empresa_Id);

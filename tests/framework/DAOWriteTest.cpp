@@ -5,6 +5,7 @@
 #include "DAOServers.h"
 #include "MensagemDeErro.h"
 #include "RTTIEntities.h"
+#include "vtJson.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,29 @@ const ClassInfo& TOpcaoSemChave::StaticClassInfo()
                                       .VT_PROP(TOpcaoSemChave, Descricao, FormatField(100, 0))
                                       .VT_PROP(TOpcaoSemChave, Posicao)
                                       .build();
+    return info;
+}
+
+// The option with its description kept as a secret.
+class TOpcaoSigilosa : public TvtEntidade {
+    VT_ENTITY(TOpcaoSigilosa)
+public:
+    int32_t Codopcoesitens = 0;
+    int32_t Empresa_id = 0;
+    QString Descricao;
+    int32_t Posicao = 0;
+};
+
+const ClassInfo& TOpcaoSigilosa::StaticClassInfo()
+{
+    static const ClassInfo info =
+        ClassBuilder<TOpcaoSigilosa>("T.TOpcaoSigilosa")
+            .attr(Tabela{"opcoesitens", "opcoesitens", ""})
+            .VT_PROP(TOpcaoSigilosa, Codopcoesitens, Campo("codopcoesitens", "id"), PKPg | PKMy | AutoIncMy)
+            .VT_PROP(TOpcaoSigilosa, Empresa_id, IgnorePg | PKMy)
+            .VT_PROP(TOpcaoSigilosa, Descricao, Sigiloso, FormatField(100, 0))
+            .VT_PROP(TOpcaoSigilosa, Posicao)
+            .build();
     return info;
 }
 
@@ -318,6 +342,75 @@ TEST_P(DAOEscrita, KeyWritesAndSyncPagesOfAKeylessMappingSendNothing)
     EXPECT_EQ(Linhas("opcoesitens"), 1);
     EXPECT_EQ(Le(1)->Descricao, QString("Opção 1"));
     EXPECT_EQ(pagina.Dados(), nullptr);
+}
+
+// A write the server refuses may come back with the refused row quoted whole
+// (PostgreSQL's "Failing row contains"): its secrets are blanked out, and the failure
+// keeps its kind.
+TEST_P(DAOEscrita, FailedWritesKeepTheirSecretsOutOfTheMessage)
+{
+    Semeia(1);
+    conn.ExecSQL("alter table opcoesitens add constraint opcoes_posicao check (posicao < 100)");
+    struct Volta {
+        plat::TDBConnection& c;
+        ~Volta() { c.ExecSQL("alter table opcoesitens drop constraint opcoes_posicao"); }
+    } volta{conn};
+
+    auto dao = Dao<TOpcaoSigilosa>();
+    for (const QString segredo : {QString("s3nha-do-caixa"), QString("se\"g,r\\do")}) {
+        TOpcaoSigilosa existente;
+        existente.Codopcoesitens = 1;
+        existente.Empresa_id = 4;
+        existente.Descricao = segredo;
+        existente.Posicao = 500;
+        TOpcaoSigilosa nova = existente;
+        nova.Codopcoesitens = 0;
+        TObjectList<TOpcaoSigilosa> lote;
+        lote.Add(std::make_unique<TOpcaoSigilosa>(nova));
+        std::vector<std::pair<const char*, std::function<void()>>> escritas = {
+            {"InsertOrUpdate", [&] { dao->InsertOrUpdate(nova, 4); }},
+            {"Insert", [&] { dao->Insert(true, lote, 4); }},
+            {"Update", [&] { dao->Update(existente); }},
+            {"Update by criteria", [&] {
+                 dao->Update(CamposValor(CampoValor("descricao", segredo, TCVWhere::twIgual),
+                                         CampoValor("posicao", 500, TCVWhere::twIgual)),
+                             CamposValor(CampoValor("codopcoesitens", 1, TCVWhere::twIgual)));
+             }},
+        };
+        if (Pg()) {
+            escritas.emplace_back("Inserir", [&] { dao->Inserir(nova); });
+            escritas.emplace_back("InsertSemPkERetorno", [&] { dao->InsertSemPkERetorno(nova); });
+        }
+        for (const auto& [nome, escrita] : escritas) {
+            try {
+                escrita();
+                ADD_FAILURE() << nome << " accepted";
+            } catch (const plat::EDatabaseError& e) {
+                EXPECT_FALSE(e.message().contains(segredo)) << nome << ": " << e.message().toStdString();
+                // Only PostgreSQL quotes the row; MariaDB names the constraint alone.
+                if (Pg())
+                    EXPECT_TRUE(e.message().contains("Failing row contains") && e.message().contains("***"))
+                        << nome << ": " << e.message().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(Linhas("opcoesitens"), 1);
+    EXPECT_EQ(Le(1)->Descricao, QString("Opção 1"));
+}
+
+// A secret never reaches JSON, alone or in a list; the rest of the row does.
+TEST(Sigiloso, SecretsAreLeftOutOfJson)
+{
+    TOpcaoSigilosa opcao;
+    opcao.Codopcoesitens = 7;
+    opcao.Descricao = "s3nha";
+    opcao.Posicao = 2;
+    EXPECT_EQ(opcao.ToJSON(), QString(R"({"codopcoesitens":7,"empresa_id":0,"posicao":2})"));
+    TObjectList<TOpcaoSigilosa> lista;
+    lista.Add(std::make_unique<TOpcaoSigilosa>(opcao));
+    const QString texto = TvtJson::ObjectToJsonString(&lista);
+    EXPECT_FALSE(texto.contains("s3nha")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(R"("posicao":2)")) << texto.toStdString();
 }
 
 FW_BOTH_SERVERS(DAOEscrita);
