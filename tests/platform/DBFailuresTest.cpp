@@ -24,7 +24,6 @@ class FalhasDoBanco : public DatabaseSuite, public ::testing::WithParamInterface
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
         Configure(conn);
         conn.Connect();
         conn.ExecSQL("drop table if exists t_falha");
@@ -35,9 +34,9 @@ protected:
     void Configure(TDBConnection& c) const
     {
         if (Pg())
-            testsupport::ConfigurePg(c, PgName);
+            testsupport::ConfigurePg(c, PgName());
         else
-            testsupport::ConfigureMy(c, MyName);
+            testsupport::ConfigureMy(c, MyName());
     }
     int64_t Escalar(TDBConnection& c, const QString& sql)
     {
