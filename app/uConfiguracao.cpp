@@ -5,6 +5,7 @@
 #include "DBEditC.h"
 #include "DataSource.h"
 #include "Prompt.h"
+#include "TamanhoJanela.h"
 #include "UDM1.h"
 #include "uAcoesPlataforma.h"
 #include "uPrincipal.h"
@@ -31,7 +32,7 @@ TFConfiguracao::TFConfiguracao(TFPrincipal& principal, QWidget* parent)
     dsConfiguracao2 = new plat::TDataSource(this);
     dsConfiguracao2->SetDataSet(&DM1->QConfiguracao2);
     CriarComponentes();
-    setFixedSize(295, 615);
+    AjustarTamanhoJanela(this, QSize(295, 615));
 }
 
 TFConfiguracao::~TFConfiguracao() = default;
@@ -68,8 +69,17 @@ void Rotulado(QVBoxLayout* l, const QString& texto, TDBEditC* e)
 
 void TFConfiguracao::CriarComponentes()
 {
-    auto* raiz = new QVBoxLayout(this);
+    // Two columns, so every control keeps its room on a 1024x768 screen: the
+    // login, reserve and timers on the left, the import switches on the right.
+    auto* colunas = new QHBoxLayout;
+    auto* raiz = new QVBoxLayout;
     raiz->setSpacing(4);
+    auto* direita = new QVBoxLayout;
+    direita->setSpacing(4);
+    colunas->addLayout(raiz);
+    colunas->addLayout(direita);
+    auto* tudo = new QVBoxLayout(this);
+    tudo->addLayout(colunas);
 
     auto* login = new QGroupBox(QStringLiteral("Dados de Login"), this);
     auto* l1 = new QVBoxLayout(login);
@@ -138,7 +148,9 @@ void TFConfiguracao::CriarComponentes()
     };
     for (const auto& c : checks)
         l5->addWidget(Check(dsConfiguracao2, QString::fromUtf8(c.texto), c.campo, config));
-    raiz->addWidget(config);
+    direita->addWidget(config);
+    direita->addStretch(1);
+    raiz->addStretch(1);
 
     auto* rodape = new QHBoxLayout;
     PngBitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Gravar"), this);
@@ -152,7 +164,7 @@ void TFConfiguracao::CriarComponentes()
     }
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
-    raiz->addLayout(rodape);
+    tudo->addLayout(rodape);
 
     connect(PngBitBtn1, &QPushButton::clicked, this, [this] { PngBitBtn1Click(); });
     connect(PngBitBtn2, &QPushButton::clicked, this, [this] { PngBitBtn2Click(); });

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DBGridC.h"
 #include "DataSource.h"
+#include "TamanhoJanela.h"
 #include "UDM1.h"
 #include "uDMImportarPeriodo.h"
 #include "uFormatos.h"
@@ -171,7 +172,7 @@ TFImportarPeriodo::TFImportarPeriodo(TFPrincipal& principal, TDMImportarPeriodo&
     connect(btnMarcarEnviados, &QPushButton::clicked, this, [this] { btnMarcarEnviadosClick(); });
     connect(btnImportar, &QPushButton::clicked, this, [this] { ImportarLista(IdsPendentes()); });
     connect(btnFechar, &QPushButton::clicked, this, [this] { btnFecharClick(); });
-    setFixedSize(990, 610);
+    AjustarTamanhoJanela(this, QSize(990, 610));
 }
 
 TFImportarPeriodo::~TFImportarPeriodo()

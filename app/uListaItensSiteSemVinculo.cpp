@@ -2,6 +2,7 @@
 
 #include "DBGridC.h"
 #include "DataSource.h"
+#include "TamanhoJanela.h"
 #include "UDM1.h"
 #include "uFormatos.h"
 #include "uListaProdutosOrvalis.h"
@@ -76,7 +77,7 @@ TFListaItensSiteSemVinculo::TFListaItensSiteSemVinculo(TFPrincipal& principal, Q
     connect(btnVincular, &QPushButton::clicked, this, [this] { VincularItemSelecionado(); });
     connect(btnFechar, &QPushButton::clicked, this, [this] { reject(); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { VincularItemSelecionado(); });
-    setFixedSize(820, 520);
+    AjustarTamanhoJanela(this, QSize(820, 520));
 }
 
 TFListaItensSiteSemVinculo::~TFListaItensSiteSemVinculo()

@@ -2,6 +2,7 @@
 
 #include "DBGridC.h"
 #include "DataSource.h"
+#include "TamanhoJanela.h"
 #include "UDM1.h"
 #include "uAcoesPlataforma.h"
 #include "uFormatos.h"
@@ -78,7 +79,7 @@ TFListaProdutosOrvalis::TFListaProdutosOrvalis(QWidget* parent)
     connect(btnConfirmar, &QPushButton::clicked, this, [this] { ConfirmarVinculo(); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { reject(); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { ConfirmarVinculo(); });
-    setFixedSize(780, 520);
+    AjustarTamanhoJanela(this, QSize(780, 520));
 }
 
 TFListaProdutosOrvalis::~TFListaProdutosOrvalis()
@@ -170,10 +171,19 @@ void TFListaProdutosOrvalis::ConfirmarVinculo()
                                  .arg(QString::number(FIdItem), FNomeItem, QString::number(codProduto), descricao);
     if (!TUteis::Alerta(pergunta, TASimNao))
         return;
+    bool vinculado = false;
     try {
-        TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, codProduto, FUserId, FIdItem);
+        vinculado = TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, codProduto, FUserId, FIdItem);
     } catch (const std::exception& e) {
         TUteis::Alerta(QStringLiteral("Erro ao vincular item ao Orvalis: ") + plat::ErrorMessage(e), TAPressioneESC);
+        return;
+    }
+    if (!vinculado) {
+        // Nothing changed: the picker stays open for the operator to see why.
+        TUteis::Alerta(QStringLiteral("O item do site [ID %1] não está mais na plataforma para esta conta: nada foi "
+                                      "vinculado.")
+                           .arg(FIdItem),
+                       TAPressioneESC);
         return;
     }
     TUteis::Alerta(QStringLiteral("Vínculo realizado com sucesso!"), TAPressioneESC);

@@ -4,6 +4,7 @@
 #include "DBGridC.h"
 #include "DataSource.h"
 #include "Prompt.h"
+#include "TamanhoJanela.h"
 #include "UDM1.h"
 #include "uExportadorCatalogo.h"
 #include "uFormatos.h"
@@ -287,7 +288,10 @@ void TFPrincipal::CriarComponentes()
     FDataSource->setObjectName(QStringLiteral("DSVerificar_ws_pedidos"));
     if (DM1) {
         FDataSource->SetDataSet(&DM1->QVerificar_ws_pedidos);
-        FDataSource->SetColumns({{QStringLiteral("nome"), QStringLiteral("Nome"), 220},
+        // Names come from the platform with "%20" for blanks: shown as the
+        // period tool shows them.
+        FDataSource->SetColumns({{QStringLiteral("nome"), QStringLiteral("Nome"), 220, false,
+                                  [](const QVariant& v) { return NomeDoPedido(v.toString()); }},
                                  {QStringLiteral("data"), QStringLiteral("DATA"), -1},
                                  {QStringLiteral("enviado"), QStringLiteral("Enviado"), -1}});
     }
@@ -306,7 +310,7 @@ void TFPrincipal::CriarComponentes()
     if (QSystemTrayIcon::isSystemTrayAvailable())
         RxTrayIcon1->show();
 
-    setFixedSize(765, 304 + menuBar()->sizeHint().height());
+    FixarTamanhoJanela(this, QSize(765, 304 + menuBar()->sizeHint().height()));
 }
 
 void TFPrincipal::CriarMenus()
@@ -334,9 +338,8 @@ void TFPrincipal::CriarMenus()
     pmGridPedidos->setObjectName(QStringLiteral("pmGridPedidos"));
     miPularPedido = pmGridPedidos->addAction(QStringLiteral("Pular este Pedido (Marcar como Enviado)"));
     miPularPedido->setObjectName(QStringLiteral("miPularPedido"));
-    miPularPedido->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    miPularPedido->setShortcutContext(Qt::WidgetShortcut);
-    DBGridC1->addAction(miPularPedido);
+    // Ctrl+Del belongs to the menu item alone: two actions on one key would
+    // make Qt run neither.
     QObject::connect(DBGridC1, &QWidget::customContextMenuRequested, this,
                      [this](const QPoint& p) { pmGridPedidos->popup(DBGridC1->viewport()->mapToGlobal(p)); });
 

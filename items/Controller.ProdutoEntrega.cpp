@@ -1,5 +1,6 @@
 #include "Controller.ProdutoEntrega.h"
 
+#include "AdaptadorItemSaida.h"
 #include "DBComponents.h"
 #include "DTO.SaldoProduto.h"
 #include "vtConexaoLocal.h"
@@ -105,27 +106,11 @@ void SalvaAcrescimo(vt::ivtDAO<TProdutoEntrega>& Dao, ivtEstoqueSaida& Saida, co
     SalvaEBaixa(Dao, Saida, *item, *gravado, Emitente_ID);
 }
 
-class TAdaptadorEstoqueEntrega final : public ivtAdaptadorItemSaida {
-public:
-    std::unique_ptr<TOperacaoSaida> GetDadosEstoque(int32_t Sequencia) override
-    {
-        return TController_ProdutoEntrega::GetDadosEstoque(Sequencia);
-    }
-    std::unique_ptr<vt::TObjectList<TOperacaoSaida>> GetItensOperacao(int32_t CodOperacao) override
-    {
-        return TController_ProdutoEntrega::GetDadosEstoqueByCodEntrega(CodOperacao);
-    }
-    std::optional<double> SetDadosEstoque(const TOperacaoSaida& Operacao) override
-    {
-        return TController_ProdutoEntrega::SetDadosEstoque(Operacao);
-    }
-};
-
 } // namespace
 
 std::shared_ptr<ivtAdaptadorItemSaida> TController_ProdutoEntrega::AdaptadorEstoque()
 {
-    return std::make_shared<TAdaptadorEstoqueEntrega>();
+    return std::make_shared<TAdaptadorItemSaida>(&GetDadosEstoque, &GetDadosEstoqueByCodEntrega, &SetDadosEstoque);
 }
 
 std::shared_ptr<vt::ivtDAO<TProdutoEntrega>> TController_ProdutoEntrega::GetDao()
@@ -186,43 +171,12 @@ std::unique_ptr<vt::TObjectList<TOperacaoSaida>> TController_ProdutoEntrega::Get
 
 std::unique_ptr<TOperacaoSaida> TController_ProdutoEntrega::ProdutoEntregaToOperacaoSaida(const TProdutoEntrega& Pe)
 {
-    auto op = std::make_unique<TOperacaoSaida>();
-    op->Sequencia = Pe.Sequencia;
-    op->CodProduto = Pe.Codproduto;
-    op->CodOperacao = Pe.Codentrega;
-    op->CodCfop = 0;
-    op->Quantidade = Pe.Quantidade;
-    op->BaixouEstoque = Pe.BaixouEstoque;
-    op->CodProducao = Pe.CodProducao;
-    op->QuantidadeBaixar = Pe.QuantidadeProduto;
-    op->CodBaixar = Pe.CodBaixar;
-    op->VoltouEstoque = Pe.VoltouEstoque;
-    return op;
+    return OperacaoSaidaDoItem(Pe, Pe.Codentrega);
 }
 
 std::optional<double> TController_ProdutoEntrega::SetDadosEstoque(const TOperacaoSaida& Operacao)
 {
-    // Every lowering and return writes these five columns: one prepared
-    // statement, which also brings back the quantity as the column keeps it.
-    // A key 0 is no production or origin (NULL), as the item's writer stores it.
-    const auto r = vt::TvtPoolQuery::Alugar(
-        &vt::TConexaoLocal::Atual(),
-        QStringLiteral("update produtoentrega set baixouestoque = :baixouestoque, codproducao = :codproducao, "
-                       "quantidadeproduto = :quantidadeproduto, codbaixar = :codbaixar, voltouestoque = :voltouestoque "
-                       "where sequencia = :sequencia returning quantidadeproduto"),
-        false);
-    auto& q = *r;
-    auto chave = [](int32_t codigo) { return codigo != 0 ? QVariant(codigo) : QVariant(); };
-    q.ParamByName(QStringLiteral("baixouestoque")) = Operacao.BaixouEstoque;
-    q.ParamByName(QStringLiteral("codproducao")) = chave(Operacao.CodProducao);
-    q.ParamByName(QStringLiteral("quantidadeproduto")) = Operacao.QuantidadeBaixar;
-    q.ParamByName(QStringLiteral("codbaixar")) = chave(Operacao.CodBaixar);
-    q.ParamByName(QStringLiteral("voltouestoque")) = Operacao.VoltouEstoque;
-    q.ParamByName(QStringLiteral("sequencia")) = Operacao.Sequencia;
-    q.Open();
-    if (q.IsEmpty())
-        return std::nullopt;
-    return q.Fields()[0]->AsFloat();
+    return GravaDadosEstoqueSaida(QStringLiteral("produtoentrega"), Operacao);
 }
 
 void TController_ProdutoEntrega::SalvaProduto(TProdutoEntrega& Prod, int32_t Emitente_ID, bool App)

@@ -1,72 +1,25 @@
 #include "DTO.ProdutoEntrega.h"
 
 #include "Controller.Configuracao2.h"
-#include "vtFormatSettings.h"
+#include "ObsItem.h"
 
 namespace {
 
 const QString FimDeLinha = QStringLiteral("\r\n");
 
-const QString Recuo = QStringLiteral("        ");
-
-// Control characters count as blanks too, as the shop's other programs trim.
-QString Apara(const QString& texto)
+// One line each for the note, the options and the add-ons, every line ended by
+// CRLF; a list with nothing in it gives no line.
+QString ObsLinhaUnica(const QString& Observacoes, const vt::TObjectList<TOpcoesItens>& Opcoes,
+                      const vt::TObjectList<TAcrescimo>& Acrescimos, const QString& Rotulo)
 {
-    qsizetype inicio = 0, fim = texto.size();
-    while (inicio < fim && texto.at(inicio).unicode() <= 0x20)
-        ++inicio;
-    while (fim > inicio && texto.at(fim - 1).unicode() <= 0x20)
-        --fim;
-    return texto.mid(inicio, fim - inicio);
-}
-
-// Only A to Z: accented capitals stay as the kitchen printers expect them.
-QString MinusculasAsciiSo(QString texto)
-{
-    for (QChar& c : texto)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + 32);
-    return texto;
-}
-
-QString ParteAcrescimo(const TAcrescimo& a)
-{
-    return vt::FloatToStr(a.Quantidade) + QLatin1Char(' ') + MinusculasAsciiSo(a.Descricao);
-}
-
-void Opcoes(QString& obs, const vt::TObjectList<TOpcoesItens>& opcoes, bool multiLinha)
-{
-    if (multiLinha) {
-        obs += QStringLiteral("OPÇÕES: ") + FimDeLinha;
-        for (const TOpcoesItens& o : opcoes)
-            obs += Recuo + Apara(o.Descricao) + FimDeLinha;
-        return;
-    }
-    QString linha;
-    for (const TOpcoesItens& o : opcoes) {
-        if (!linha.isEmpty())
-            linha += QStringLiteral(", ");
-        linha += o.Descricao;
-    }
-    obs += QStringLiteral("OPÇÕES: ") + linha + FimDeLinha;
-}
-
-void Acrescimos(QString& obs, const vt::TObjectList<TAcrescimo>& acrescimos, const QString& rotulo,
-                bool multiLinha)
-{
-    if (multiLinha) {
-        obs += rotulo + FimDeLinha;
-        for (const TAcrescimo& a : acrescimos)
-            obs += Recuo + ParteAcrescimo(a) + FimDeLinha;
-        return;
-    }
-    QString partes;
-    for (const TAcrescimo& a : acrescimos) {
-        if (!partes.isEmpty())
-            partes += QStringLiteral(", ");
-        partes += ParteAcrescimo(a);
-    }
-    obs += rotulo + QLatin1Char(' ') + partes + FimDeLinha;
+    QString obs;
+    if (!AparaObs(Observacoes).isEmpty())
+        obs += QStringLiteral("OBS: ") + Observacoes + FimDeLinha;
+    if (Opcoes.Count() > 0)
+        obs += QStringLiteral("OPÇÕES: ") + OpcoesEmLinha(Opcoes) + FimDeLinha;
+    if (Acrescimos.Count() > 0)
+        obs += Rotulo + QLatin1Char(' ') + AcrescimosEmLinha(Acrescimos) + FimDeLinha;
+    return obs;
 }
 
 } // namespace
@@ -75,17 +28,10 @@ QString TProdutoEntrega::GetObsComAcrescimo() const
 {
     QString rotulo = TController_Configuracao2::IdentificacaoAcrescimo();
     const bool multiLinha = TController_Configuracao2::Rest_QuebrarLinhaObsItens();
-    if (Apara(rotulo).isEmpty())
+    if (AparaObs(rotulo).isEmpty())
         rotulo = QStringLiteral("ACRESC:");
-
-    QString obs;
-    if (!Apara(Observacoes).isEmpty())
-        obs += QStringLiteral("OBS: ") + Observacoes + FimDeLinha;
-    if (Opcoes.Count() > 0)
-        ::Opcoes(obs, Opcoes, multiLinha);
-    if (Acrescimos.Count() > 0)
-        ::Acrescimos(obs, Acrescimos, rotulo, multiLinha);
-    return obs;
+    return multiLinha ? ObsQuebraLinha(Observacoes, Opcoes, Acrescimos, rotulo)
+                      : ObsLinhaUnica(Observacoes, Opcoes, Acrescimos, rotulo);
 }
 
 const vt::ClassInfo& TProdutoEntrega::StaticClassInfo()

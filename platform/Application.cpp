@@ -2,6 +2,9 @@
 #include "DebugOutput.h"
 #include "GanchoTexto.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include <exception>
 
 namespace plat {
@@ -12,7 +15,17 @@ namespace {
 constinit TGanchoTexto gHandler;
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Qt's own texts (the standard buttons "Sim", "Não", "Cancelar", the
+    // context menus) in the operator's language, from Qt's translations
+    // package; without it they stay in English.
+    auto* traducao = new QTranslator(this);
+    if (traducao->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(traducao);
+    else
+        delete traducao;
+}
 
 void TApplication::SetExceptionHandler(std::function<void(const QString&)> handler)
 {

@@ -10,6 +10,12 @@ inline const QStringList Saida_Campos_ProdutoEntrega = {
     QStringLiteral("quantidadeproduto"), QStringLiteral("codbaixar"), QStringLiteral("voltouestoque"),
 };
 
+inline const QStringList Saida_Campos_ProdutoPedido = {
+    QStringLiteral("sequencia"),     QStringLiteral("codproduto"),    QStringLiteral("codpedido"),
+    QStringLiteral("quantidade"),    QStringLiteral("baixouestoque"), QStringLiteral("codproducao"),
+    QStringLiteral("quantidadeproduto"), QStringLiteral("codbaixar"), QStringLiteral("voltouestoque"),
+};
+
 inline const QStringList Producao_Ordem_Producao_Produto = {
     QStringLiteral("codordemproducaoproduto"), QStringLiteral("codordemproducao"), QStringLiteral("codproducao"),
     QStringLiteral("codproduto"),    QStringLiteral("produzido"),     QStringLiteral("baixouestoque"),

@@ -2,7 +2,7 @@
 
 #include "DBComponents.h"
 
-int TAcoesPlataforma::VincularItem(plat::TDBConnection& nuvem, int32_t codProduto, int32_t userId, int32_t idItem)
+bool TAcoesPlataforma::VincularItem(plat::TDBConnection& nuvem, int32_t codProduto, int32_t userId, int32_t idItem)
 {
     if (codProduto <= 0)
         throw plat::Exception(QStringLiteral("Código do produto inválido."));
@@ -11,7 +11,18 @@ int TAcoesPlataforma::VincularItem(plat::TDBConnection& nuvem, int32_t codProdut
     q.ParamByName(QStringLiteral("codproduto")) = codProduto;
     q.ParamByName(QStringLiteral("user_id")) = userId;
     q.ParamByName(QStringLiteral("id")) = idItem;
-    return q.ExecSQL();
+    if (q.ExecSQL() > 0)
+        return true;
+    // MySQL counts a row set to the value it held as unchanged: the item may
+    // be linked already, or be gone.
+    plat::TDBQuery ja(&nuvem);
+    ja.SetSQL(QStringLiteral("select id from ws_itens where user_id = :user_id and id = :id and codigo_orvalis = "
+                             ":codproduto"));
+    ja.ParamByName(QStringLiteral("codproduto")) = codProduto;
+    ja.ParamByName(QStringLiteral("user_id")) = userId;
+    ja.ParamByName(QStringLiteral("id")) = idItem;
+    ja.Open();
+    return !ja.IsEmpty();
 }
 
 int TAcoesPlataforma::PassarEnviado(plat::TDBConnection& nuvem, int32_t userId)

@@ -220,6 +220,8 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, P.Id, P.UserId);
         unidade.Commit();
         r.Mensagem = ResultadoDoAviso(*aviso);
+        if (r.Mensagem.isEmpty())
+            r.Mensagem = AvisoTelefone(P);
     } catch (const plat::EConexaoPerdida&) {
         throw;
     } catch (const plat::Exception& e) {

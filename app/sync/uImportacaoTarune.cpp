@@ -36,15 +36,30 @@ double ValorDaColuna(double valor, int precisao, int escala, const char* coluna,
                               .arg(precisao - escala));
 }
 
-QString TelefoneDoCliente(const QString& telefone, const QString& codigoPedido)
+QString TelefoneDoCliente(const QString& telefone)
 {
+    // The customer's column holds 14 characters: the display form when it
+    // fits, else the digits alone, else the display form cut. An order is
+    // never refused for its telephone (AvisoTelefone tells what was kept).
     const QString forma = TImportacaoTarune::FormatarTelefone(telefone);
-    if (forma.size() <= 14)
+    if (forma.size() <= kTamanhoTelefone)
         return forma;
-    throw EPedidoRecusado(QStringLiteral("Pedido %1 recusado: o telefone \"%2\" tem %3 dígitos e não cabe no cadastro "
-                                         "do cliente (até 14)")
-                              .arg(codigoPedido, TextoDaColuna(telefone))
-                              .arg(forma.size()));
+    const QString digitos = SomenteNumero(telefone);
+    if (!digitos.isEmpty() && digitos.size() <= kTamanhoTelefone)
+        return digitos;
+    return forma.left(kTamanhoTelefone);
+}
+
+QString AvisoTelefone(const TPedidoPlataforma& pedido)
+{
+    const QString guardado = TelefoneDoCliente(pedido.Telefone);
+    if (guardado == TImportacaoTarune::FormatarTelefone(pedido.Telefone))
+        return QString();
+    return QStringLiteral("Pedido %1: o telefone \"%2\" não cabe no cadastro do cliente (até %3 caracteres) e foi "
+                          "gravado como \"%4\"")
+        .arg(pedido.CodigoPedido, TextoDaColuna(pedido.Telefone))
+        .arg(kTamanhoTelefone)
+        .arg(guardado);
 }
 
 TConfigPedidos ConfigPedidosDe(plat::TDBQuery& c1, plat::TDBQuery& c2)
@@ -157,7 +172,7 @@ TClienteDoPedido ClienteDoPedido(const TPedidoPlataforma& pedido, const QString&
     c.Numero = TextoDaColuna(numero, 20);
     c.Complemento = TextoDaColuna(pedido.Complemento, 40);
     c.Bairro = TextoDaColuna(pedido.Bairro, 41);
-    c.Telefone = TelefoneDoCliente(pedido.Telefone, pedido.CodigoPedido);
+    c.Telefone = TelefoneDoCliente(pedido.Telefone);
     c.Email = TextoDaColuna(pedido.Email, 40);
     return c;
 }

@@ -39,9 +39,14 @@ QString TextoDaColuna(const QString& texto, int tamanho = 0);
 // A number for a numeric(precisao, escala) column; one that would not fit
 // refuses the order `codigoPedido`, naming the column.
 double ValorDaColuna(double valor, int precisao, int escala, const char* coluna, const QString& codigoPedido);
-// The order's telephone as the customer record stores it (see
-// FormatarTelefone); one longer than the column refuses the order.
-QString TelefoneDoCliente(const QString& telefone, const QString& codigoPedido);
+// The order's telephone as the customer record stores it: its display form
+// (FormatarTelefone) when that fits the column, else its digits alone when
+// they fit, else the display form cut to the column.
+inline constexpr int kTamanhoTelefone = 14;
+QString TelefoneDoCliente(const QString& telefone);
+// What the operator is told when the stored telephone is not the order's
+// display form (naming the order and its full number); empty otherwise.
+QString AvisoTelefone(const TPedidoPlataforma& pedido);
 
 // The settings an order import reads once per pass.
 struct TConfigPedidos {
@@ -94,8 +99,7 @@ struct TClienteDoPedido {
     QString Nome;  // the order's name, uncut: the customer's note
     QString RazaoSocialNome, Cep, Logradouro, Numero, Complemento, Bairro, Telefone, Email;
 };
-// With `numero` as the road reads the house number. A telephone longer than
-// the column refuses the order (see TelefoneDoCliente).
+// With `numero` as the road reads the house number.
 TClienteDoPedido ClienteDoPedido(const TPedidoPlataforma& pedido, const QString& numero);
 
 // quantidade, valorunitario and valortotal of a platform item line.

@@ -167,6 +167,13 @@ void TImportadorPedidos::RelatarRecusa(const TPedidoPlataforma& p, const QString
                                      .arg(motivo));
 }
 
+void TImportadorPedidos::RelatarTelefone(const TPedidoPlataforma& p, TRelatorioSync& relatorio)
+{
+    const QString aviso = AvisoTelefone(p);
+    if (!aviso.isEmpty())
+        relatorio.Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - ") + aviso);
+}
+
 QVariant TImportadorPedidos::BuscarCidade(const QString& nome, const QString& uf)
 {
     const QString chave = nome + u'|' + uf;
@@ -416,6 +423,7 @@ bool TImportadorPedidos::ImportarEntrega(const TPedidoPlataforma& p, const QVari
     ConfirmarSequencias(cfg, seq);
     PontoDeFalha(QStringLiteral("flag"));
     MarcarEnviado(p.Id, true);
+    RelatarTelefone(p, relatorio);
     return false;
 }
 
@@ -661,6 +669,7 @@ bool TImportadorPedidos::TratarRetaguarda(const TPedidoPlataforma& p, const QVar
     ImportarPedidoRetaguarda(p, codCidade);
     PontoDeFalha(QStringLiteral("flag"));
     MarcarEnviado(p.Id, true);
+    RelatarTelefone(p, relatorio);
     return true;
 }
 

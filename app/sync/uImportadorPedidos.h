@@ -127,6 +127,9 @@ private:
     bool BuscarClientePorTelefone(const QString& telefone);
     int InserirClienteDoPedido(const TClienteDoPedido& cliente, const QVariant& codCidade);
     QVariant BuscarCidade(const QString& nome, const QString& uf);
+    // An imported order whose telephone was kept in another form: the memo
+    // names the order and its full number.
+    void RelatarTelefone(const TPedidoPlataforma& p, TRelatorioSync& relatorio);
     // The rows the flag changed.
     int MarcarEnviado(int id, bool enviado);
     bool JaEnviado(int pedidoId);

@@ -1,8 +1,11 @@
 -- Demo shop for scripts/run.sh: settings that log in to the demo platform
 -- account, a small catalogue and the payment forms its orders use.
+-- Deliveries lower stock (utilizarbaixaestoquerestaurante): the orders the
+-- period tool imports take their products' balances down.
 INSERT INTO configuracao (codconfiguracao, delivery_tempoverificacao, delivery_nomebanco, delivery_usuario,
-  delivery_senha, delivery_tempoverificacaopedido, delivery_tiporeserva, delivery_qtdreserva)
-VALUES (1, 15000, 'ruderovaroraze', 'loja', 'demo', 10000, 'VALOR', 0);
+  delivery_senha, delivery_tempoverificacaopedido, delivery_tiporeserva, delivery_qtdreserva,
+  utilizarbaixaestoquerestaurante)
+VALUES (1, 15000, 'ruderovaroraze', 'loja', 'demo', 10000, 'VALOR', 0, true);
 
 INSERT INTO configuracao2 (codconfiguracao, delivery_usar_restaurante, importaraberto, importaremandamento,
   importarfinalizado, identificacaoacrescimo)

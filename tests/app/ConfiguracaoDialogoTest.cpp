@@ -25,7 +25,7 @@ protected:
     {
         AppFixture::SetUp();
         WriteAmbientesIni(DefaultAmbientes());
-        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName));
+        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName()));
         Local("update configuracao set delivery_tiporeserva = 'VALOR', delivery_qtdreserva = 2, "
               "delivery_tempoverificacao = 60000, delivery_tempoverificacaopedido = 30000");
         CreateModules();
@@ -62,7 +62,7 @@ TEST_F(ConfiguracaoDialogoTest, ControlsShowTheRowAndTheDialogPausesTheTimers)
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.windowTitle(), "Configuração");
-    EXPECT_EQ(dlg.size(), QSize(295, 615));
+    EXPECT_EQ(dlg.size(), QSize(295, 615).expandedTo(dlg.minimumSize()));  // room for every control
     EXPECT_FALSE(FPrincipal->tEnviaCadastros->isActive());
     EXPECT_FALSE(FPrincipal->tImportaPedidoRetaguarda->isActive());
     EXPECT_EQ(DM1->QConfiguracao.GetState(), plat::TDBQuery::State::Edit);

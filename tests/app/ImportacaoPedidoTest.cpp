@@ -96,7 +96,7 @@ protected:
         Local("update produto set tipo = 'Normal', quantidade = 100");
         Local("update configuracao set utilizarbaixaestoquerestaurante = true, utilizabaixaautomaticacomposicao = "
               "true");
-        testsupport::ConfigurePg(Ctl, PgName);
+        testsupport::ConfigurePg(Ctl, PgName());
         Ctl.Connect();
         Registro = std::make_unique<vt::TConexaoLocal::TRegistro>(Ctl);
         DM = std::make_unique<TDMImportarPeriodo>(Ctl);
@@ -302,10 +302,6 @@ TEST_F(ImportacaoPedidoTest, FailureTable)
         {"another failure inside the transaction", [](PedidoPlataforma&) {},
          [&] { Falhar("pagamentoparcial", "before insert", "true", "pagamento recusado"); },
          [&] { Limpar("pagamentoparcial"); }, TS::siErro, "~pagamento recusado"},
-        {"telephone longer than the customer's column",
-         [](PedidoPlataforma& p) { p.Telefone = QString(20, u'7'); p.Codigo = "T20"; }, nada, nada, TS::siErro,
-         "Pedido T20 recusado: o telefone \"77777777777777777777\" tem 20 dígitos e não cabe no cadastro do cliente "
-         "(até 14)"},
     };
     // The restart request of the daily numbers is among what a refused order
     // leaves as it was.
@@ -485,7 +481,7 @@ TEST_F(ImportacaoPedidoTest, ItemsChangingAfterTheCheck)
         InserirPedido(p);
         const QString antes = Rastro();
         Local(QStringLiteral("select pg_advisory_lock(%1)").arg(kPausa));
-        ImportacaoNaThread t(PgName, MyName, p.Id, Config());
+        ImportacaoNaThread t(PgName(), MyName(), p.Id, Config());
         while (Esperando() == 0)
             QThread::msleep(20);
         Platform(QString::fromUtf8(c.mudanca).replace(QStringLiteral("%1"), QString::number(p.Id)));
@@ -514,9 +510,9 @@ TEST_F(ImportacaoPedidoTest, ConcurrentImportsOfOneOrderWriteItOnce)
             QThread::msleep(20);
         return Esperando();
     };
-    ImportacaoNaThread primeira(PgName, MyName, 50, Config());
+    ImportacaoNaThread primeira(PgName(), MyName(), 50, Config());
     ASSERT_EQ(esperando(1), 1);  // the first holds the order and waits at its customer
-    ImportacaoNaThread segunda(PgName, MyName, 50, Config());
+    ImportacaoNaThread segunda(PgName(), MyName(), 50, Config());
     ASSERT_EQ(esperando(2), 2);  // the second waits for the order
     Local(QStringLiteral("select pg_advisory_unlock(%1)").arg(kPausa));
     primeira.Terminar();
@@ -896,8 +892,7 @@ TEST_F(ImportacaoPedidoTest, BadPlatformRows)
     for (int len : {0, 1, 7, 8, 11, 13, 14})
         novo("telephones", [len](PedidoPlataforma& p) { p.Telefone = QString(len, u'8'); });
     for (int len : {15, 20})
-        novo("telephone beyond the column", [len](PedidoPlataforma& p) { p.Telefone = QString(len, u'7'); },
-             "não cabe no cadastro do cliente");
+        novo("telephone beyond the column", [len](PedidoPlataforma& p) { p.Telefone = QString(len, u'7'); });
     novo("zero and negative quantities", [](PedidoPlataforma& p) {
         p.Itens = {ItemPlataforma{101, 0, 10, "Não", "Pizza", {}}, ItemPlataforma{102, -2, -12, "Não", "Refri", {}}};
     });
@@ -953,6 +948,50 @@ TEST_F(ImportacaoPedidoTest, BadPlatformRows)
     EXPECT_DOUBLE_EQ(LocalValue("select valorunitario from produtoentrega where quantidade = 0").toDouble(), 10);
     EXPECT_EQ(LocalValue("select telefone from cliente where telefone like '88888888888888'").toString(),
               "88888888888888");
+}
+
+// An order is never refused for its telephone: the customer keeps its display
+// form when that fits, else its digits, else the display form cut; the
+// operator is told the order and its full number.
+TEST_F(ImportacaoPedidoTest, ATelephoneOfAnyLengthIsKeptAndTold)
+{
+    const struct {
+        const char* telefone;
+        const char* guardado;
+        bool aviso;
+    } casos[] = {
+        {"11987654321", "(11)98765-4321", false},
+        {"+55 (11) 98765-4321", "(11)98765-4321", false},
+        {"77777777777777777777", "77777777777777", true},  // 20 digits: the first 14
+        {"ramal 12345678901234567", "12345678901234", true},
+        {"9 9999 9999 9999 9999", "99999999999999", true},
+    };
+    for (const auto& c : casos) {
+        TPedidoPlataforma p;
+        p.CodigoPedido = QStringLiteral("T1");
+        p.Telefone = QString::fromUtf8(c.telefone);
+        EXPECT_EQ(TelefoneDoCliente(p.Telefone), c.guardado) << c.telefone;
+        const QString aviso = AvisoTelefone(p);
+        if (c.aviso)
+            EXPECT_EQ(aviso, QStringLiteral("Pedido T1: o telefone \"%1\" não cabe no cadastro do cliente (até 14 "
+                                            "caracteres) e foi gravado como \"%2\"")
+                                 .arg(QString::fromUtf8(c.telefone), QString::fromUtf8(c.guardado)));
+        else
+            EXPECT_EQ(aviso, "") << c.telefone;
+    }
+
+    PedidoPlataforma p = Pedido(130);
+    p.Codigo = "T20";
+    p.Telefone = QString(20, u'7');
+    InserirPedido(p);
+    const auto r = Importar(130);
+    EXPECT_EQ(r.Situacao, TS::siImportado) << r.Mensagem.toStdString();
+    EXPECT_TRUE(r.Mensagem.contains("Pedido T20: o telefone \"77777777777777777777\"")) << r.Mensagem.toStdString();
+    EXPECT_TRUE(Enviado(130));
+    EXPECT_EQ(LocalValue("select c.telefone from entrega e join cliente c on c.codcliente = e.codcliente "
+                         "where e.codigopedidotarunedelivery = 130")
+                  .toString(),
+              "77777777777777");
 }
 
 // ------------------------------------------------------------ cancellation

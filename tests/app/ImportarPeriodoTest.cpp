@@ -39,7 +39,7 @@ protected:
         AppFixture::SetUp();
         plat::SetClock([] { return kAgora; });
         WriteAmbientesIni(DefaultAmbientes());
-        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName));
+        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName()));
         Platform("delete from ws_pedidos");
         Local("delete from entrega");
         CreateModules();
@@ -115,7 +115,7 @@ TEST_F(ImportarPeriodoTest, WindowOpensWithItsControlsAndPausesTheTimers)
     FPrincipal->tEnviaCadastros->start(30000);
     Abrir();
     EXPECT_EQ(Janela->windowTitle(), "Importar pedidos do site por período");
-    EXPECT_EQ(Janela->size(), QSize(990, 610));
+    EXPECT_EQ(Janela->size(), QSize(990, 610).expandedTo(Janela->minimumSize()));
     EXPECT_EQ(Janela->gbFiltro->title(), " Filtro ");
     EXPECT_EQ(Janela->dtpInicio->date(), QDate(2026, 3, 3));
     EXPECT_EQ(Janela->dtpFim->date(), QDate(2026, 3, 10));

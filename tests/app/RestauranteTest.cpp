@@ -51,12 +51,12 @@ TEST(FormatarTelefone, Masks)
         {"01234567", "01234567"},
         {"351912345678", "351912345678"},
         {"99999999999999", "99999999999999"},
-        {"9 9999 9999 9999 9999", "99999999999999999"},  // longer than the column: the import refuses it
+        {"9 9999 9999 9999 9999", "99999999999999999"},  // longer than the column: the customer keeps it cut
     };
     for (const auto& c : cases)
         EXPECT_EQ(TImportacaoTarune::FormatarTelefone(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
     EXPECT_EQ(TelefoneDeBusca("+55 (11) 98765-4321"), "11987654321");
-    EXPECT_THROW(TelefoneDoCliente(QString(15, u'9'), "P1"), EPedidoRecusado);
+    EXPECT_EQ(TelefoneDoCliente(QString(15, u'9')), QString(14, u'9'));
 }
 
 TEST(ValoresDoPedido, ChecksBeforeTheDatabase)
@@ -316,7 +316,7 @@ TEST_F(RestauranteTest, BadPlatformRows)
     for (int len : {0, 1, 7, 11, 14}) {
         novo("telephones", [len](PedidoPlataforma& p) { p.Telefone = QString(len, u'8'); });
     }
-    novo("telephone beyond the column", [](PedidoPlataforma& p) { p.Telefone = QString(20, u'7'); }, "telefone");
+    novo("telephone beyond the column", [](PedidoPlataforma& p) { p.Telefone = QString(20, u'7'); });
     novo("zero and negative quantities", [](PedidoPlataforma& p) {
         p.Itens = {ItemPlataforma{101, 0, 10, "Não", "Pizza", {}}, ItemPlataforma{102, -2, -12, "Não", "Refri", {}}};
     });
@@ -382,6 +382,8 @@ TEST_F(RestauranteTest, BadPlatformRows)
             << onde.toStdString() << ": " << Relatorio.Erros.join("\n").toStdString();
     }
     EXPECT_EQ(Relatorio.Erros.size(), casos.size() - importados);
+    // A telephone beyond the customer's column is kept cut, never refused.
+    EXPECT_EQ(LocalValue("select count(*) from cliente where telefone = '77777777777777'").toInt(), 1);
     // The texts arrive without their U+0000.
     EXPECT_EQ(LocalValue("select razaosocialnome || '|' || telefone || '|' || cep || '|' || logradouro || '|' || "
                          "bairro || '|' || complemento || '|' || email from cliente where telefone = '(11)95555-5555'")
@@ -411,6 +413,24 @@ TEST_F(RestauranteTest, BadPlatformRows)
     PassarRestaurante();
     EXPECT_EQ(Relatorio.Erros.size(), casos.size() - importados);
     EXPECT_EQ(Contar("select count(*) from entrega"), importados);
+}
+
+// The memo names the order whose telephone the customer keeps cut, with its
+// full number.
+TEST_F(RestauranteTest, ATelephoneBeyondTheColumnIsImportedAndTold)
+{
+    PedidoPlataforma p;
+    p.Id = 90;
+    p.Codigo = "T90";
+    p.Telefone = QString(20, u'7');
+    InserirPedido(p);
+    PassarRestaurante();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    EXPECT_TRUE(Enviado(90));
+    EXPECT_TRUE(Relatorio.UltimoMemo.contains("Pedido T90: o telefone \"77777777777777777777\" não cabe no cadastro "
+                                              "do cliente (até 14 caracteres) e foi gravado como \"77777777777777\""))
+        << Relatorio.UltimoMemo.toStdString();
+    EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join("\n").toStdString();
 }
 
 TEST_F(RestauranteTest, ProductLinkVanishingAfterValidationDiverges)

@@ -1,10 +1,14 @@
 // Back-office order import and skipping a problem order.
 #include "RestauranteFixture.h"
+#include "DBGridC.h"
 #include "UDM1.h"
 #include "uPrincipal.h"
 
+#include <QAbstractItemModel>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -297,6 +301,33 @@ TEST_F(PularTest, ShortQuestionYesFlagsAndCancelsTheDelivery)
     EXPECT_EQ(DM1->QVerificar_ws_pedidos.RecordCount(), 0);  // gone from the list
 }
 
+// In the grid, names read as the operator typed them ("%20" is a blank) and
+// Ctrl+Del on the chosen row asks to skip it: one action owns that key.
+TEST_F(PularTest, TheGridShowsNamesDecodedAndCtrlDelAsksToSkip)
+{
+    PedidoPlataforma p;
+    p.Id = 61;
+    p.Codigo = "K10";
+    p.Nome = "Maria%20da%20Silva";
+    InserirPedido(p);
+    SelecionarPedido(61);
+    FPrincipal->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FPrincipal));
+    const QAbstractItemModel* modelo = FPrincipal->DBGridC1->model();
+    ASSERT_NE(modelo, nullptr);
+    QStringList nomes;
+    for (int r = 0; r < modelo->rowCount(); ++r)
+        nomes << modelo->index(r, 0).data().toString();
+    EXPECT_TRUE(nomes.contains("Maria da Silva")) << nomes.join(", ").toStdString();
+
+    Prompts->Answer(plat::mrNo);
+    FPrincipal->DBGridC1->setFocus();
+    QTest::keyClick(FPrincipal->DBGridC1, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_FALSE(Prompts->History().isEmpty());
+    EXPECT_TRUE(Prompts->History()[0].Text.contains("Pedido nº K10")) << Prompts->History()[0].Text.toStdString();
+    EXPECT_FALSE(Enviado(61));
+}
+
 TEST_F(PularTest, LongQuestionNoWritesNothing)
 {
     PedidoPlataforma p;
@@ -363,6 +394,14 @@ TEST_F(PularTest, EmptyListAndPlatformFailure)
     InserirPedido(p);
     SelecionarPedido(63);
     Platform("alter table ws_pedidos change enviado enviado_antigo tinyint(1) not null default 0");
+    // The suite's other tests share the table: the column comes back however this case ends.
+    const auto devolve = qScopeGuard([this] {
+        try {
+            Platform("alter table ws_pedidos change enviado_antigo enviado tinyint(1) not null default 0");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "coluna enviado não voltou: " << e.what();
+        }
+    });
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();

@@ -26,7 +26,7 @@ protected:
     {
         AppFixture::SetUp();
         WriteAmbientesIni(DefaultAmbientes());
-        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName));
+        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName()));
         Local("delete from produto");
         Local("insert into produto (codproduto, descricao, preco, inativo) values "
               "(10, 'Banana', 3.5, false), (11, 'Calabresa Acebolada', 42, null), (12, 'CALDO VERDE', 1234.5, false), "
@@ -220,16 +220,38 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
         picker.reject();
         EXPECT_EQ(Codigo(2).toInt(), 0);
     }
+    // The item deleted on the platform while the picker was open: nothing
+    // linked, and the operator is told so.
+    Platform("delete from ws_itens where id = 2");
+    DM1->DMConexaoNuvem.Connect();
+    {
+        Prompts->Clear();
+        TFListaProdutosOrvalis picker;
+        picker.FIdItem = 2;
+        picker.FUserId = 42;
+        Abrir(picker);
+        picker.QryProdutos.SetRecNo(1);
+        Prompts->Answer(plat::mrYes);
+        QTest::mouseClick(picker.btnConfirmar, Qt::LeftButton);
+        ASSERT_EQ(Prompts->Texts().size(), 2);
+        EXPECT_EQ(Prompts->Texts()[1],
+                  "O item do site [ID 2] não está mais na plataforma para esta conta: nada foi vinculado.");
+        EXPECT_TRUE(picker.isVisible());
+        picker.reject();
+    }
 }
 
 // The write itself: the account's one item, never another account's; a code
 // of 0 or below refused.
 TEST_F(VinculoItensTest, ServiceLinksOnlyTheAccountsItem)
 {
-    EXPECT_EQ(TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, 10, 43, 1), 0);
+    EXPECT_FALSE(TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, 10, 43, 1));
     EXPECT_TRUE(Codigo(1).isNull());
-    EXPECT_EQ(TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, 10, 42, 1), 1);
+    EXPECT_TRUE(TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, 10, 42, 1));
     EXPECT_EQ(Codigo(1).toInt(), 10);
+    // Linked to the same product again: MySQL changes no row, the link holds.
+    EXPECT_TRUE(TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, 10, 42, 1));
+    EXPECT_FALSE(TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, 10, 42, 77));  // no such item
     for (int codigo : {0, -5})
         EXPECT_THROW(TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, codigo, 42, 2), plat::Exception);
     EXPECT_EQ(Codigo(2).toInt(), 0);

@@ -1,9 +1,10 @@
 // The delivery item on the suite's local database: the note folded with options
-// and add-ons in both layouts, the joined read, and the stock adapter's reads and
-// write-back.
+// and add-ons in both layouts and the joined read (its stock adapter is tested
+// with the order item's, AdaptadorItemSaidaTest.cpp).
 #include "ConexaoLocalSuite.h"
 #include "Controller.ConfiguracaoUnica.h"
 #include "Controller.ProdutoEntrega.h"
+#include "ListasItem.h"
 #include "SqlTrace.h"
 #include "vtException.h"
 #include "vtFormatSettings.h"
@@ -35,30 +36,6 @@ protected:
                       "values (1, %1, %2)")
                   .arg(rotulo.isNull() ? "null" : "'" + rotulo + "'", multiLinha ? "true" : "false"));
     }
-    // An item row; returns its key.
-    int Item(int entrega, int produto, const QString& extra = QString(), const QString& valores = QString())
-    {
-        return Valor(QString("insert into produtoentrega (codentrega, codproduto, quantidade%1) values (%2, %3, 2%4) "
-                             "returning sequencia")
-                         .arg(extra)
-                         .arg(entrega)
-                         .arg(produto)
-                         .arg(valores))
-            .toInt();
-    }
-    QString Flags(int seq)
-    {
-        return Valor(QString("select format('%s %s %s %s %s', baixouestoque, coalesce(codproducao::text, '-'), "
-                             "quantidadeproduto, coalesce(codbaixar::text, '-'), voltouestoque) "
-                             "from produtoentrega where sequencia = %1")
-                         .arg(seq))
-            .toString();
-    }
-};
-
-struct Acr {
-    double quantidade;
-    const char* descricao;
 };
 
 TEST_F(ProdutoEntrega, TheNoteFoldsOptionsAndAddOnsInBothLayouts)
@@ -99,17 +76,7 @@ TEST_F(ProdutoEntrega, TheNoteFoldsOptionsAndAddOnsInBothLayouts)
         Config2(c.rotulo ? QString::fromUtf8(c.rotulo) : QString(), c.multiLinha);
         TProdutoEntrega item;
         item.Observacoes = QString::fromUtf8(c.obs);
-        for (const char* o : c.opcoes) {
-            auto op = std::make_unique<TOpcoesItens>();
-            op->Descricao = QString::fromUtf8(o);
-            item.Opcoes.Add(std::move(op));
-        }
-        for (const Acr& a : c.acrescimos) {
-            auto ac = std::make_unique<TAcrescimo>();
-            ac->Quantidade = a.quantidade;
-            ac->Descricao = QString::fromUtf8(a.descricao);
-            item.Acrescimos.Add(std::move(ac));
-        }
+        PoeListas(item, c.opcoes, c.acrescimos);
         EXPECT_EQ(item.GetObsComAcrescimo(), QString::fromUtf8(c.esperado)) << c.nome;
     }
 }
@@ -172,70 +139,6 @@ TEST_F(ProdutoEntrega, SavedAndReadBackWithItsJoinsAndEmptyLists)
     EXPECT_EQ(lido->Codgrupo, 3);
     EXPECT_EQ(lido->Acrescimos.Count(), 0);
     EXPECT_EQ(lido->Opcoes.Count(), 0);
-}
-
-TEST_F(ProdutoEntrega, TheAdapterReadsAndWritesOnlyTheStockFlags)
-{
-    const int a = Item(7, 1, ", codproducao, quantidadeproduto, codbaixar, baixouestoque", ", 12, 2.5, 2, true");
-    const int acrescimo = Item(7, 2, ", sequenciaacrescimo", QString(", %1").arg(a));
-    const int cancelado = Item(7, 1, ", cancelado", ", true");
-    Item(8, 1);
-
-    auto op = PE::GetDadosEstoque(a);
-    EXPECT_EQ(op->Sequencia, a);
-    EXPECT_EQ(op->CodOperacao, 7);
-    EXPECT_EQ(op->CodProduto, 1);
-    EXPECT_EQ(op->Quantidade, 2);
-    EXPECT_TRUE(op->BaixouEstoque);
-    EXPECT_EQ(op->CodProducao, 12);
-    EXPECT_EQ(op->QuantidadeBaixar, 2.5);
-    EXPECT_EQ(op->QuantidadeProduto, 0);
-    EXPECT_EQ(op->CodBaixar, 2);
-    EXPECT_FALSE(op->VoltouEstoque);
-
-    // Written back as read, then with every number 0: 0 keys become NULL.
-    PE::SetDadosEstoque(*op);
-    EXPECT_EQ(Flags(a), "t 12 2.5000 2 f");
-    op->CodProducao = 0;
-    op->CodBaixar = 0;
-    op->QuantidadeBaixar = 0;
-    op->VoltouEstoque = true;
-    PE::SetDadosEstoque(*op);
-    EXPECT_EQ(Flags(a), "t - 0.0000 - t");
-
-    auto itens = PE::GetDadosEstoqueByCodEntrega(7);
-    QList<int> chaves;
-    for (const TOperacaoSaida& o : *itens)
-        chaves << o.Sequencia;
-    std::sort(chaves.begin(), chaves.end());
-    EXPECT_EQ(chaves, (QList<int>{a, acrescimo, cancelado}));
-
-    vt::SqlTrace::Recorder rec(false);
-    PE::GetDadosEstoque(a);
-    ASSERT_EQ(rec.Statements().size(), 1);
-    EXPECT_TRUE(rec.Statements()[0].contains(" limit 1")) << rec.Statements()[0].toStdString();
-    EXPECT_FALSE(rec.Statements()[0].contains("observacoes")) << rec.Statements()[0].toStdString();
-}
-
-TEST_F(ProdutoEntrega, MissingRowsReadAsZeroAndWriteNothing)
-{
-    const int orfao = Item(7, 1);
-    Local("delete from produto where codproduto = 1");  // the inner join hides the item now
-
-    for (int chave : {0, 999, orfao}) {
-        auto op = PE::GetDadosEstoque(chave);
-        EXPECT_EQ(op->Sequencia, 0) << chave;
-        EXPECT_EQ(op->CodProduto, 0) << chave;
-        EXPECT_FALSE(op->BaixouEstoque) << chave;
-    }
-    EXPECT_EQ(PE::GetDadosEstoqueByCodEntrega(0)->Count(), 0);
-    EXPECT_EQ(PE::GetDadosEstoqueByCodEntrega(8)->Count(), 0);
-
-    TOperacaoSaida op;
-    op.Sequencia = 999;
-    op.BaixouEstoque = true;
-    PE::SetDadosEstoque(op);
-    EXPECT_EQ(Valor("select count(*) from produtoentrega where baixouestoque").toInt(), 0);
 }
 
 } // namespace

@@ -3,6 +3,11 @@
 #include "Exception.h"
 #include "Prompt.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
@@ -28,6 +33,26 @@ TEST(Prompt, TheQtPromptFailsClearlyOffTheGuiThread)
     outra.join();
     EXPECT_TRUE(recusouMensagem);
     EXPECT_TRUE(recusouPergunta);
+}
+
+// The operator reads the standard buttons in Portuguese: Qt's own texts come
+// from its translations, which the application object installs.
+TEST(Prompt, TheStandardButtonsReadInPortuguese)
+{
+    plat::SetPromptService(nullptr);
+    QStringList textos;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons())
+            textos << b->text().remove(u'&');
+        box->button(QMessageBox::No)->click();
+    });
+    const int r = plat::Prompt().MessageBox("Pular o pedido?", "Pergunta", plat::TMsgIcon::Question,
+                                            plat::TMsgButtons::YesNoCancel);
+    EXPECT_EQ(r, plat::mrNo);
+    textos.sort();
+    EXPECT_EQ(textos, QStringList({"Cancelar", "Não", "Sim"}));
 }
 
 } // namespace

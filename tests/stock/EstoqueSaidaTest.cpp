@@ -1,13 +1,15 @@
-// The stock exit for delivery items on the suite's local database: every way of
-// lowering an item (by its key, or as its writer read it) followed through return, second return, lowering again and
-// return with clearing; the settings that stop it; the refusals; and failures
-// inside an item's movement that leave balances, productions and flags as they
-// were, with and without a caller's transaction.
+// The stock exit on the suite's local database, for delivery and table-order
+// items alike: every way of lowering an item (by its key, or as its writer read
+// it) followed through return, second return, lowering again and return with
+// clearing; the settings that stop it; the refusals; and failures injected at
+// each write of an item's movement that leave balances, productions and flags as
+// they were, with and without a caller's transaction.
 #include "ConexaoLocalSuite.h"
 #include "Controller.ProdutoEntrega.h"
 #include "DTO.OperacaoSaida.h"
 #include "DTO.SaldoProduto.h"
 #include "MensagemDeErro.h"
+#include "RegistroEstoqueItens.h"
 #include "SqlTrace.h"
 #include "vtEstoque.Adaptadores.h"
 #include "vtEstoque.Producao.h"
@@ -23,6 +25,19 @@ using TM = TTipoMovimentacao;
 
 using testsupport::Mensagem;
 
+// An item kind the exit serves, as its rows are written and read here.
+struct TipoItem {
+    TM tipo;
+    const char* nome;       // as messages name the kind
+    const char* tabela;     // the item table
+    const char* documento;  // the item's document column, also producao's
+    const char* cancelado;  // a cancelled row: its column and value
+    const char* canceladoValor;
+};
+
+const TipoItem Entregas{TM::tmEntrega, "tmEntrega", "produtoentrega", "codentrega", "cancelado", "true"};
+const TipoItem Pedidos{TM::tmPedido, "tmPedido", "produtopedido", "codpedido", "situacao", "'Cancelado'"};
+
 class EstoqueSaida : public testsupport::ConexaoLocalSuite {
 protected:
     // Own products 1 (10), 8 (2), 9 (1.99996); "Produto Baixar" 2 linked to 20
@@ -35,6 +50,7 @@ protected:
         Local("delete from producaoproduto");
         Local("delete from producao");
         Local("delete from produtoentrega");
+        Local("delete from produtopedido");
         Local("delete from entrega");
         Local("delete from produtoorigemfinal");
         Local("delete from produto");
@@ -55,18 +71,31 @@ protected:
     void TearDown() override
     {
         Local("alter table produto drop constraint if exists teste_saldo");
+        for (const char* tabela : {"produto", "produtoentrega", "produtopedido", "producao", "producaoproduto"})
+            Local(QString("drop trigger if exists teste_falha on %1").arg(tabela));
+        Local("drop function if exists teste_falha()");
         ConexaoLocalSuite::TearDown();
     }
+    // An item of document 1 of the kind under test.
     int Item(int produto, const QString& quantidade, const QString& extra = QString(),
              const QString& valores = QString())
     {
-        return Valor(QString("insert into produtoentrega (codentrega, codproduto, quantidade%1) values (1, %2, %3%4) "
-                             "returning sequencia")
-                         .arg(extra)
+        return Valor(QString("insert into %1 (%2, codproduto, quantidade%3) values (1, %4, %5%6) returning sequencia")
+                         .arg(K.tabela, K.documento, extra)
                          .arg(produto)
                          .arg(quantidade, valores))
             .toInt();
     }
+    // Every row the statement (quando: "insert", "update") writes to the table
+    // fails, until SemFalha.
+    void Falha(const QString& tabela, const char* quando)
+    {
+        Local("create or replace function teste_falha() returns trigger language plpgsql as $$ "
+              "begin raise exception 'falha injetada'; end $$");
+        Local(QString("create trigger teste_falha before %1 on %2 for each row execute function teste_falha()")
+                  .arg(quando, tabela));
+    }
+    void SemFalha(const QString& tabela) { Local(QString("drop trigger if exists teste_falha on %1").arg(tabela)); }
     QString Saldos()
     {
         return Valor("select string_agg(format('%s=%s', codproduto, round(quantidade::numeric, 4)), ' ' "
@@ -79,7 +108,8 @@ protected:
         return Valor(QString("select format('%s %s %s %s %s', baixouestoque, "
                              "case when codproducao is null then '-' else 'P' end, "
                              "quantidadeproduto, coalesce(codbaixar::text, '-'), voltouestoque) "
-                             "from produtoentrega where sequencia = %1")
+                             "from %1 where sequencia = %2")
+                         .arg(K.tabela)
                          .arg(seq))
             .toString();
     }
@@ -92,7 +122,9 @@ protected:
                      "(select string_agg(to_jsonb(t)::text, ';' order by codproducao) from producao t), "
                      "(select string_agg(to_jsonb(t)::text, ';' order by sequencia) from producaoproduto t), "
                      "(select string_agg(format('%s %s %s %s %s %s', sequencia, baixouestoque, codproducao, "
-                     "quantidadeproduto, codbaixar, voltouestoque), ';' order by sequencia) from produtoentrega))")
+                     "quantidadeproduto, codbaixar, voltouestoque), ';' order by sequencia) from produtoentrega), "
+                     "(select string_agg(format('%s %s %s %s %s %s', sequencia, baixouestoque, codproducao, "
+                     "quantidadeproduto, codbaixar, voltouestoque), ';' order by sequencia) from produtopedido))")
             .toString();
     }
     // A balance with the product's code replaced, in the text of Saldos().
@@ -111,9 +143,20 @@ protected:
 
     std::shared_ptr<TvtEstoqueProducao> Producao = std::make_shared<TvtEstoqueProducao>();
     TvtEstoqueSaida Saida{Producao};
+    TipoItem K = Entregas;
 };
 
-TEST_F(EstoqueSaida, EveryWayOfLoweringIsReturnedExactlyAndLoweredAgain)
+// The cases every item kind the exit serves goes through alike.
+class EstoqueSaidaPorTipo : public EstoqueSaida, public ::testing::WithParamInterface<TipoItem> {
+protected:
+    void SetUp() override
+    {
+        EstoqueSaida::SetUp();
+        K = GetParam();
+    }
+};
+
+TEST_P(EstoqueSaidaPorTipo, EveryWayOfLoweringIsReturnedExactlyAndLoweredAgain)
 {
     const struct Caso {
         const char* nome;
@@ -143,69 +186,72 @@ TEST_F(EstoqueSaida, EveryWayOfLoweringIsReturnedExactlyAndLoweredAgain)
         SCOPED_TRACE(std::string(c.nome) + (lido ? ", as read by its writer" : ", by its key"));
         Local("delete from producaoproduto");
         Local("delete from producao");
-        Local("delete from produtoentrega");
+        Local(QString("delete from %1").arg(K.tabela));
         Local(QString("update configuracao set utilizabaixaautomaticacomposicao = %1").arg(c.composicao ? "true" : "false"));
         const int seq = Item(c.produto, c.quantidade);
         const QString antes = Saldos();
 
         if (lido) {
-            auto itens = TController_ProdutoEntrega::GetDadosEstoqueByCodEntrega(1);
+            auto itens = AdaptadorSaida(K.tipo)->GetItensOperacao(1);
             ASSERT_EQ(itens->Count(), 1);
             const TTipoProduto tipo =
                 TipoProdutoDe(Valor(QString("select tipo from produto where codproduto = %1").arg(c.produto)).toString());
             vt::SqlTrace::Recorder rec(false);
-            Saida.BaixaItemLido(TM::tmEntrega, (*itens)[0], tipo);
+            Saida.BaixaItemLido(K.tipo, (*itens)[0], tipo);
             const bool porSi = tipo == TTipoProduto::pNormal || tipo == TTipoProduto::pGrade;
-            EXPECT_EQ(rec.Statements().filter(QRegularExpression("^select .*from produto(entrega)? ",
+            EXPECT_EQ(rec.Statements().filter(QRegularExpression("^select .*from produto(entrega|pedido)? ",
                                                                  QRegularExpression::CaseInsensitiveOption))
                           .isEmpty(),
                       porSi)
                 << rec.Statements().join('\n').toStdString();
         } else {
-            Saida.BaixaItem(TM::tmEntrega, seq);
+            Saida.BaixaItem(K.tipo, seq);
         }
         const QString baixado = Com(antes, c.baixado);
         EXPECT_EQ(Saldos(), baixado);
         EXPECT_EQ(Flags(seq), c.flags);
-        EXPECT_EQ(Producoes("status = 'Produzido' and codentrega = 1"), c.producao ? 1 : 0);
+        EXPECT_EQ(Producoes(QString("status = 'Produzido' and %1 = 1").arg(K.documento)), c.producao ? 1 : 0);
 
-        Saida.BaixaItem(TM::tmEntrega, seq);  // lowered already: nothing moves
+        Saida.BaixaItem(K.tipo, seq);  // lowered already: nothing moves
         EXPECT_EQ(Saldos(), baixado);
 
-        Saida.VoltaItem(TM::tmEntrega, seq, false);
+        Saida.VoltaItem(K.tipo, seq, false);
         EXPECT_EQ(Saldos(), antes);
         EXPECT_EQ(Flags(seq), QString(c.flags).replace(QRegularExpression("f$"), "t"));
         EXPECT_EQ(Producoes("status = 'Desfeito'"), c.producao ? 1 : 0);
 
-        Saida.VoltaItem(TM::tmEntrega, seq, false);  // returned already
-        Saida.BaixaItem(TM::tmEntrega, seq);         // returned rows are not lowered by BaixaItem
+        Saida.VoltaItem(K.tipo, seq, false);  // returned already
+        Saida.BaixaItem(K.tipo, seq);         // returned rows are not lowered by BaixaItem
         EXPECT_EQ(Saldos(), antes);
 
-        Saida.BaixaOperacaoQueJaVoltouEstoque(TM::tmEntrega, 1, false);
+        Saida.BaixaOperacaoQueJaVoltouEstoque(K.tipo, 1, false);
         EXPECT_EQ(Saldos(), baixado);
         EXPECT_EQ(Flags(seq), c.flags);
 
-        Saida.VoltaItem(TM::tmEntrega, seq, true);
+        Saida.VoltaItem(K.tipo, seq, true);
         EXPECT_EQ(Saldos(), antes);
         EXPECT_EQ(Flags(seq), "f - 0.0000 - f");
-        Saida.BaixaItem(TM::tmEntrega, seq);  // cleared: lowered afresh
+        Saida.BaixaItem(K.tipo, seq);  // cleared: lowered afresh
         EXPECT_EQ(Saldos(), baixado);
-        Saida.VoltaOperacao(TM::tmEntrega, 1, true);
+        Saida.VoltaOperacao(K.tipo, 1, true);
         EXPECT_EQ(Saldos(), antes);
     }
 }
 
-TEST_F(EstoqueSaida, WithoutRestaurantLoweringNothingIsWritten)
+TEST_P(EstoqueSaidaPorTipo, WithoutRestaurantLoweringNothingIsWritten)
 {
     Local("update configuracao set utilizarbaixaestoquerestaurante = false");
-    const int seq = Item(1, "3");
+    const int proprio = Item(1, "3"), origem = Item(2, "3"), composto = Item(5, "2");
     const QString antes = Estado();
     vt::SqlTrace::Recorder rec(false);
-    Saida.BaixaItem(TM::tmEntrega, seq);
+    for (int seq : {proprio, origem, composto})
+        Saida.BaixaItem(K.tipo, seq);
+    Saida.BaixaOperacaoQueJaVoltouEstoque(K.tipo, 1, false);
     EXPECT_EQ(Estado(), antes);
     for (const QString& s : rec.Statements())
-        EXPECT_FALSE(s.startsWith("update", Qt::CaseInsensitive)) << s.toStdString();
-    EXPECT_TRUE(Saida.VerificarQuantidade(TM::tmEntrega, 1, 1000));
+        EXPECT_FALSE(s.startsWith("update", Qt::CaseInsensitive) || s.startsWith("insert", Qt::CaseInsensitive))
+            << s.toStdString();
+    EXPECT_TRUE(Saida.VerificarQuantidade(K.tipo, 1, 1000));
 }
 
 // One item's lowering decides on the product as the item's own read found it,
@@ -236,44 +282,45 @@ TEST_F(EstoqueSaida, EachItemDecidesOnItsProductsBalanceAsItStands)
     EXPECT_EQ(Producoes("status = 'Produzido'"), 1);
 }
 
-TEST_F(EstoqueSaida, ReturningTheDeliveryTakesAddOnAndCancelledRows)
+TEST_P(EstoqueSaidaPorTipo, ReturningTheDocumentTakesAddOnAndCancelledRows)
 {
     const int principal = Item(1, "1");
     const int acrescimo = Item(4, "1", ", sequenciaacrescimo", QString(", %1").arg(principal));
-    const int cancelado = Item(2, "2", ", cancelado", ", true");
+    const int cancelado = Item(2, "2", QString(", ") + K.cancelado, QString(", ") + K.canceladoValor);
     const QString antes = Saldos();
     for (int seq : {principal, acrescimo, cancelado})
-        Saida.BaixaItem(TM::tmEntrega, seq);
+        Saida.BaixaItem(K.tipo, seq);
     EXPECT_EQ(Saldos(), Com(antes, {"1=9.0000", "20=99.0000", "21=98.0000"}));
 
     {
         vt::SqlTrace::Recorder rec(false);
-        Saida.VoltaOperacao(TM::tmEntrega, 0, false);
-        Saida.BaixaOperacaoQueJaVoltouEstoque(TM::tmEntrega, 0, false);
+        Saida.VoltaOperacao(K.tipo, 0, false);
+        Saida.BaixaOperacaoQueJaVoltouEstoque(K.tipo, 0, false);
         EXPECT_TRUE(rec.Statements().isEmpty()) << rec.Statements().join('\n').toStdString();
     }
-    Saida.VoltaOperacao(TM::tmEntrega, 1, false);
+    Saida.VoltaOperacao(K.tipo, 1, false);
     EXPECT_EQ(Saldos(), antes);
     for (int seq : {principal, acrescimo, cancelado})
         EXPECT_TRUE(Flags(seq).startsWith("t ") && Flags(seq).endsWith(" t")) << Flags(seq).toStdString();
-    Saida.VoltaOperacao(TM::tmEntrega, 1, false);  // a second return moves nothing
+    Saida.VoltaOperacao(K.tipo, 1, false);  // a second return moves nothing
     EXPECT_EQ(Saldos(), antes);
 }
 
-TEST_F(EstoqueSaida, RefusalsMoveAndWriteNothing)
+TEST_P(EstoqueSaidaPorTipo, RefusalsMoveAndWriteNothing)
 {
     const int nan = Item(1, "'NaN'");
     const int orfao = Item(1, "1");
-    Local("update produtoentrega set codproduto = 999 where sequencia = " + QString::number(orfao));
+    Local(QString("update %1 set codproduto = 999 where sequencia = %2").arg(K.tabela).arg(orfao));
     const QString antes = Estado();
 
-    EXPECT_TRUE(Mensagem([&] { Saida.BaixaItem(TM::tmEntrega, nan); }).startsWith("Quantidade inválida"));
-    EXPECT_EQ(Mensagem([&] { Saida.BaixaItem(TM::tmEntrega, orfao); }),
-              QString("Item %1 (tmEntrega) não encontrado: sem o item, seu produto ou seu documento, o estoque não "
+    EXPECT_TRUE(Mensagem([&] { Saida.BaixaItem(K.tipo, nan); }).startsWith("Quantidade inválida"));
+    EXPECT_EQ(Mensagem([&] { Saida.BaixaItem(K.tipo, orfao); }),
+              QString("Item %1 (%2) não encontrado: sem o item, seu produto ou seu documento, o estoque não "
                       "foi baixado")
-                  .arg(orfao));
-    EXPECT_EQ(Mensagem([&] { Saida.VoltaItem(TM::tmEntrega, orfao, true); }), "");
-    for (TM tipo : {TM::tmVenda, TM::tmPedido, TM::tmPedidoVenda, TM::tmCompra, TM::tmOrdemProducao})
+                  .arg(orfao)
+                  .arg(K.nome));
+    EXPECT_EQ(Mensagem([&] { Saida.VoltaItem(K.tipo, orfao, true); }), "");
+    for (TM tipo : {TM::tmVenda, TM::tmPedidoVenda, TM::tmCompra, TM::tmOrdemProducao})
         EXPECT_TRUE(Mensagem([&] { Saida.BaixaItem(tipo, nan); }).startsWith("A saída de estoque não atende itens"));
     EXPECT_EQ(Mensagem([&] { Saida.VoltaOperacao(TM::tmVenda, 1, false); }),
               "A saída de estoque não atende itens do tipo tmVenda");
@@ -311,11 +358,7 @@ TEST_F(EstoqueSaida, EachKindGoesThroughTheAdapterItRegistered)
 {
     // Whatever happens below, the process's table is as the program registers it.
     struct Restaura {
-        ~Restaura()
-        {
-            RegistrarAdaptadorSaida(TM::tmEntrega, TController_ProdutoEntrega::AdaptadorEstoque());
-            RegistrarAdaptadorSaida(TM::tmPedido, nullptr);
-        }
+        ~Restaura() { RegistrarAdaptadoresEstoque(); }
     } restaura;
     const int seq = Item(1, "2");
     const QString antes = Estado(), saldos = Saldos();
@@ -329,7 +372,8 @@ TEST_F(EstoqueSaida, EachKindGoesThroughTheAdapterItRegistered)
         EXPECT_EQ(Mensagem(chamada), "A saída de estoque não atende itens do tipo tmEntrega");
     EXPECT_EQ(Estado(), antes);
 
-    // The same rows served as another kind, through an adapter of its own.
+    // The same rows served as another kind, through an adapter put in the place
+    // of that kind's own.
     const auto contado = std::make_shared<TAdaptadorContado>();
     RegistrarAdaptadorSaida(TM::tmPedido, contado);
     Saida.BaixaItem(TM::tmPedido, seq);
@@ -351,86 +395,150 @@ TEST_F(EstoqueSaida, EachKindGoesThroughTheAdapterItRegistered)
 // A quantity lowered with four decimals is kept with all four, so the return
 // gives back exactly what went out, through an origin link and through a
 // production; a row that cannot keep them refuses the movement.
-TEST_F(EstoqueSaida, FourDecimalsMovedAreKeptAndGivenBackExactly)
+TEST_P(EstoqueSaidaPorTipo, FourDecimalsMovedAreKeptAndGivenBackExactly)
 {
     Local("update produtoorigemfinal set quantidade = 0.005 where codprodutofinal = 2");
     Local("update produtoorigemfinal set quantidade = 0.005 where codprodutofinal = 5 and codprodutoorigem = 22");
-    const QString inicial = Saldos();
+    auto exatos = [this] {
+        return Valor("select string_agg(format('%s=%s', codproduto, quantidade), ' ' order by codproduto) "
+                     "from produto")
+            .toString();
+    };
+    const QString inicial = Saldos(), inicialExato = exatos();
     const int origem = Item(2, "2.51");
     const int composto = Item(5, "2.51");
-    Saida.BaixaItem(TM::tmEntrega, origem);
-    Saida.BaixaItem(TM::tmEntrega, composto);
+    Saida.BaixaItem(K.tipo, origem);
+    Saida.BaixaItem(K.tipo, composto);
     // 0.005 x 2.51 = 0.01255, a half on an odd digit: 0.0126.
     EXPECT_EQ(Flags(origem), "t - 0.0126 20 f");
     EXPECT_EQ(Saldos(), Com(inicial, {"20=99.9874", "22=99.9874", "23=98.7450"}));
-    Saida.VoltaOperacao(TM::tmEntrega, 1, false);
-    EXPECT_EQ(Saldos(), inicial);
+    Saida.VoltaOperacao(K.tipo, 1, false);
+    EXPECT_EQ(exatos(), inicialExato);
 
     // As a shop's older schema might have it: three decimals. A new session, as
     // the program would have on such a database (statements prepared against the
     // other column type cannot serve it).
-    auto tipo = [this](const char* numeric) {
-        Local(QString("alter table produtoentrega alter column quantidadeproduto type %1").arg(numeric));
+    const QString original =
+        Valor(QString("select format_type(atttypid, atttypmod) from pg_attribute where attrelid = '%1'::regclass "
+                      "and attname = 'quantidadeproduto'")
+                  .arg(K.tabela))
+            .toString();
+    auto tipo = [this](const QString& numeric) {
+        Local(QString("alter table %1 alter column quantidadeproduto type %2").arg(K.tabela, numeric));
         Conn.Disconnect();
         Conn.Connect();
     };
-    Local("delete from produtoentrega");
+    Local(QString("delete from %1").arg(K.tabela));
     tipo("numeric(15,3)");
     struct Volta {
         std::function<void()> f;
         ~Volta() { f(); }
-    } volta{[&] { tipo("numeric(15,4)"); }};
+    } volta{[&] { tipo(original); }};
     const int cortado = Item(2, "2.51");
     const QString antes = Estado();
-    EXPECT_EQ(Mensagem([&] { Saida.BaixaItem(TM::tmEntrega, cortado); }),
-              QString("O item %1 (tmEntrega) não guarda a quantidade movida no estoque: movida 0.0126, gravada "
+    EXPECT_EQ(Mensagem([&] { Saida.BaixaItem(K.tipo, cortado); }),
+              QString("O item %1 (%2) não guarda a quantidade movida no estoque: movida 0.0126, gravada "
                       "0.0130. A movimentação foi desfeita; a coluna precisa de ao menos 4 casas decimais")
-                  .arg(cortado));
+                  .arg(cortado)
+                  .arg(K.nome));
     EXPECT_EQ(Estado(), antes);
 }
 
-TEST_F(EstoqueSaida, AFailureInsideAMovementLeavesEverythingAsBefore)
+// A failure planted at each write of a lowering: the balance, the production's
+// header, its lines, an ingredient, the item's flags.
+TEST_P(EstoqueSaidaPorTipo, AFailureInsideAMovementLeavesEverythingAsBefore)
 {
-    // Each lowering drives a balance below zero part-way; the check refuses it.
+    // A lowering that drives a balance below zero part-way is refused.
     Local("update produtoorigemfinal set codprodutoorigem = 24 where codprodutofinal = 5 and codprodutoorigem = 23");
+    Local("alter table produto add constraint teste_saldo check (quantidade >= 0) not valid");
+    const QString item = K.tabela;
     const struct {
         const char* nome;
         int produto;
         const char* quantidade;
+        QString tabela;  // empty: the balance check refuses it
+        const char* quando;
     } casos[] = {
-        {"own product", 1, "11"},
-        {"origin product", 2, "300"},
-        {"production, second ingredient", 5, "2"},
+        {"own product, its balance", 1, "11", {}, nullptr},
+        {"own product, its flags", 1, "1", item, "update"},
+        {"origin product, its balance", 2, "300", {}, nullptr},
+        {"origin product, its flags", 2, "3", item, "update"},
+        {"production, its header", 5, "0.5", "producao", "insert"},
+        {"production, its lines", 5, "0.5", "producaoproduto", "insert"},
+        {"production, second ingredient", 5, "2", {}, nullptr},
+        {"production, its flags", 5, "0.5", item, "update"},
     };
-    Local("alter table produto add constraint teste_saldo check (quantidade >= 0) not valid");
     for (const auto& c : casos) {
         for (bool dentro : {false, true}) {
             SCOPED_TRACE(QString("%1, %2").arg(c.nome, dentro ? "inside a transaction" : "alone").toStdString());
-            Local("delete from produtoentrega");
+            Local(QString("delete from %1").arg(K.tabela));
             const int seq = Item(c.produto, c.quantidade);
+            if (!c.tabela.isEmpty())
+                Falha(c.tabela, c.quando);
             const QString antes = Estado();
             if (dentro)
                 Conn.StartTransaction();
-            EXPECT_NE(Mensagem([&] { Saida.BaixaItem(TM::tmEntrega, seq); }), "");
+            // Refused where it was planted, by the trigger or by the balance check.
+            EXPECT_TRUE(Mensagem([&] { Saida.BaixaItem(K.tipo, seq); })
+                            .contains(c.tabela.isEmpty() ? "teste_saldo" : "falha injetada"));
             if (dentro) {
                 // The caller's transaction is still usable after the failed item.
-                EXPECT_EQ(Valor("select count(*) from produtoentrega").toInt(), 1);
+                EXPECT_EQ(Valor(QString("select count(*) from %1").arg(K.tabela)).toInt(), 1);
                 Conn.Commit();
             }
             EXPECT_EQ(Estado(), antes);
+            if (!c.tabela.isEmpty())
+                SemFalha(c.tabela);
         }
+    }
+    // Nothing else stood in the way: each lowers once the failure is gone.
+    Local("alter table produto drop constraint teste_saldo");
+    for (const auto& c : casos) {
+        Local(QString("delete from %1").arg(K.tabela));
+        const int seq = Item(c.produto, c.quantidade);
+        Saida.BaixaItem(K.tipo, seq);
+        EXPECT_TRUE(Flags(seq).startsWith("t ")) << c.nome;
     }
 }
 
-TEST_F(EstoqueSaida, AFailedReturnLeavesTheItemLowered)
+// A failure planted at each write of a return: the balance, the production's
+// status, the item's flags; with and without clearing.
+TEST_P(EstoqueSaidaPorTipo, AFailedReturnLeavesTheItemLowered)
 {
-    const int seq = Item(2, "4");
-    Saida.BaixaItem(TM::tmEntrega, seq);
-    Local("alter table produto add constraint teste_saldo check (quantidade <= 99) not valid");
+    const int origem = Item(2, "4");
+    const int composto = Item(5, "0.5");
+    Saida.BaixaItem(K.tipo, origem);
+    Saida.BaixaItem(K.tipo, composto);
+    ASSERT_TRUE(Flags(composto).startsWith("t P ")) << Flags(composto).toStdString();
     const QString antes = Estado();
-    for (bool limpa : {false, true}) {
-        EXPECT_NE(Mensagem([&] { Saida.VoltaOperacao(TM::tmEntrega, 1, limpa); }), "");
-        EXPECT_EQ(Estado(), antes);
+    const QString item = K.tabela;
+    const struct {
+        const char* nome;
+        int seq;
+        QString tabela;  // empty: the balance check refuses it
+        const char* quando;
+    } casos[] = {
+        {"origin product, its balance", origem, {}, nullptr},
+        {"origin product, its flags", origem, item, "update"},
+        {"production, an ingredient", composto, {}, nullptr},
+        {"production, its status", composto, "producao", "update"},
+        {"production, its flags", composto, item, "update"},
+    };
+    for (const auto& c : casos) {
+        for (bool limpa : {false, true}) {
+            SCOPED_TRACE(QString("%1, %2").arg(c.nome, limpa ? "clearing" : "keeping").toStdString());
+            if (c.tabela.isEmpty())
+                Local("alter table produto add constraint teste_saldo check (quantidade <= 99.9) not valid");
+            else
+                Falha(c.tabela, c.quando);
+            EXPECT_TRUE(Mensagem([&] { Saida.VoltaItem(K.tipo, c.seq, limpa); })
+                            .contains(c.tabela.isEmpty() ? "teste_saldo" : "falha injetada"));
+            EXPECT_EQ(Estado(), antes);
+            if (c.tabela.isEmpty())
+                Local("alter table produto drop constraint teste_saldo");
+            else
+                SemFalha(c.tabela);
+        }
     }
 }
 
@@ -452,5 +560,8 @@ TEST_F(EstoqueSaida, VerificarQuantidadeByKind)
     Local("update configuracao set estoquenegativo = true");
     EXPECT_TRUE(Saida.VerificarQuantidade(TM::tmVenda, 1, 1000));
 }
+
+INSTANTIATE_TEST_SUITE_P(Itens, EstoqueSaidaPorTipo, ::testing::Values(Entregas, Pedidos),
+                         [](const auto& info) { return std::string(info.param.tabela); });
 
 } // namespace

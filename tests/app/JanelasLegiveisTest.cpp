@@ -1,0 +1,149 @@
+// Every window opens showing each control and caption whole: inside its
+// window, at its size hint or larger, never over another control. Run under
+// a real X server (DISPLAY set, QT_QPA_PLATFORM=xcb) the same test looks at
+// the fonts an operator's screen has; with EP_CAPTURAS naming a folder it
+// also saves a picture of each window there, to look at.
+#include "AppFixture.h"
+#include "UDM1.h"
+#include "dbDMConexao.h"
+#include "uAlerta.h"
+#include "uConfiguracao.h"
+#include "uDMImportarPeriodo.h"
+#include "uImportarPeriodo.h"
+#include "uListaItensSiteSemVinculo.h"
+#include "uListaProdutosOrvalis.h"
+#include "uPrincipal.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using testsupport::AppFixture;
+
+namespace {
+
+// The widgets whose text must be read whole.
+bool Controle(const QWidget* w)
+{
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QGroupBox*>(w);
+}
+
+QString Nome(const QWidget* w)
+{
+    QString texto;
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        texto = l->text();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        texto = b->text();
+    else if (auto* g = qobject_cast<const QGroupBox*>(w))
+        texto = g->title();
+    return QStringLiteral("%1 %2 \"%3\"").arg(QLatin1String(w->metaObject()->className()), w->objectName(), texto);
+}
+
+// What an operator would not be able to read, one line each.
+QStringList Problemas(QWidget* janela)
+{
+    QStringList problemas;
+    const QRect area = janela->rect();
+    QList<QWidget*> controles;
+    for (QWidget* w : janela->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(janela) || !Controle(w) || w->window() != janela)
+            continue;
+        // A spin box's or combo box's own editor is part of it.
+        if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()))
+            continue;
+        // Group boxes are containers: their title must fit, their inside is
+        // checked control by control.
+        controles << w;
+        const QRect r(w->mapTo(janela, QPoint(0, 0)), w->size());
+        if (!area.contains(r))
+            problemas << Nome(w) + QStringLiteral(" sai da janela");
+        const QSize dica = w->sizeHint();
+        if (w->width() < dica.width() || w->height() < dica.height())
+            problemas << Nome(w) +
+                             QStringLiteral(" menor que o necessário (%1x%2 < %3x%4)")
+                                 .arg(w->width())
+                                 .arg(w->height())
+                                 .arg(dica.width())
+                                 .arg(dica.height());
+    }
+    for (int i = 0; i < controles.size(); ++i)
+        for (int j = i + 1; j < controles.size(); ++j) {
+            QWidget* a = controles[i];
+            QWidget* b = controles[j];
+            if (a->isAncestorOf(b) || b->isAncestorOf(a))
+                continue;
+            const QRect ra(a->mapTo(janela, QPoint(0, 0)), a->size());
+            const QRect rb(b->mapTo(janela, QPoint(0, 0)), b->size());
+            if (ra.intersects(rb))
+                problemas << Nome(a) + QStringLiteral(" sobre ") + Nome(b);
+        }
+    return problemas;
+}
+
+class JanelasLegiveisTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        WriteAmbientesIni(DefaultAmbientes());
+        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName()));
+        CreateModules();
+        ASSERT_TRUE(FPrincipal->ReconectarLocal());
+        DM1->DMConexaoNuvem.Connect();
+        FPrincipal->user_id = 42;
+    }
+
+    // Shows the window on a 1024x768 screen's worth of room and checks it.
+    void Olhar(QWidget& janela, const char* nome)
+    {
+        SCOPED_TRACE(nome);
+        janela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+        EXPECT_LE(janela.frameGeometry().width(), 1024);
+        EXPECT_LE(janela.frameGeometry().height(), 768);
+        EXPECT_GE(janela.width(), janela.minimumSizeHint().width());
+        EXPECT_EQ(Problemas(&janela).join(u'\n').toStdString(), "");
+        const QString pasta = qEnvironmentVariable("EP_CAPTURAS");
+        if (!pasta.isEmpty()) {
+            QDir().mkpath(pasta);
+            janela.grab().save(QDir(pasta).filePath(QLatin1String(nome) + QStringLiteral(".png")));
+        }
+    }
+};
+
+TEST_F(JanelasLegiveisTest, EveryWindowShowsItsControlsWhole)
+{
+    Olhar(*FPrincipal, "principal");
+    {
+        TFConfiguracao dlg(*FPrincipal);
+        Olhar(dlg, "configuracao");
+    }
+    {
+        TFListaItensSiteSemVinculo lista(*FPrincipal);
+        Olhar(lista, "itens-sem-vinculo");
+    }
+    {
+        TFListaProdutosOrvalis produtos;
+        Olhar(produtos, "produtos-orvalis");
+    }
+    {
+        TDMImportarPeriodo dados(DMConexao->DBPostgres, DM1->DMConexaoNuvem);
+        TFImportarPeriodo periodo(*FPrincipal, dados);
+        Olhar(periodo, "importar-periodo");
+    }
+}
+
+} // namespace
