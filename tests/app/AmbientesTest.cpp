@@ -139,7 +139,7 @@ TEST_F(AvisosSegurancaJanela, EachWarningReachesTheMemoAndTheErrorLogOnce)
     WriteAmbientesIni(DefaultAmbientes());
     ASSERT_TRUE(QFile::setPermissions(Folder->path() + "/ambientes.ini",
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
-    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName));
+    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
     // The preset puts the stand-in's http address in place at the login.
     Local("update configuracao set delivery_nomebanco = 'ruderovaroraze'");
     CreateModules();

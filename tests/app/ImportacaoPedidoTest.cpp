@@ -583,7 +583,7 @@ TEST_F(ImportacaoPedidoTest, ARowHeldByThePointOfSaleLeavesTheOrderPendingUntilR
     Ctl.Connect();
     const QString antes = Rastro();
     plat::TDBConnection ponto;
-    testsupport::ConfigurePg(ponto, PgName);
+    testsupport::ConfigurePg(ponto, PgName());
     ponto.Connect();
     ponto.StartTransaction();
     ponto.ExecSQL("update produto set quantidade = quantidade where codproduto = 1");

@@ -71,7 +71,7 @@ TEST_F(LimiteLocal, ASlowStatementIsCancelledByTheServerAndTheSessionGoesOn)
 TEST_F(LimiteLocal, ARowHeldByAnotherSessionEndsAtTheLockLimitWithItsOwnMessage)
 {
     TDBConnection ponto;
-    testsupport::ConfigurePg(ponto, PgName);
+    testsupport::ConfigurePg(ponto, PgName());
     ponto.Connect();
     ponto.ExecSQL("create table if not exists t_saldo (id int primary key, quantidade numeric)");
     ponto.ExecSQL("insert into t_saldo values (1, 10) on conflict do nothing");
@@ -89,7 +89,7 @@ TEST_F(LimiteLocal, ARowHeldByAnotherSessionEndsAtTheLockLimitWithItsOwnMessage)
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.Nome);
         TDBConnection c;
-        testsupport::ConfigurePg(c, PgName);
+        testsupport::ConfigurePg(c, PgName());
         c.StatementTimeoutSeconds = caso.Instrucao;
         c.LockTimeoutSeconds = caso.Bloqueio;
         c.Connect();

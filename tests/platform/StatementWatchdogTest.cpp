@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         DatabaseSuite::SetUp();
-        testsupport::ConfigurePg(Conexao, PgName);
+        testsupport::ConfigurePg(Conexao, PgName());
         Conexao.Connect();
     }
 
