@@ -2,6 +2,7 @@
 
 #include "Controller.Cliente.h"
 #include "Controller.Configuracao.h"
+#include "Controller.ConfiguracaoUnica.h"
 #include "Controller.ProdutoEntrega.h"
 #include "DBComponents.h"
 #include "DTO.ProdutoEntrega.h"
@@ -9,6 +10,7 @@
 #include "vtBancoUnificado.h"
 #include "vtConexaoLocal.h"
 #include "vtEstoque.h"
+#include "vtPoolQuery.h"
 #include "vtUnidadeConjunta.h"
 
 #include <mutex>
@@ -26,6 +28,20 @@ std::shared_ptr<ivtFilaDashboardEntrega> FilaDashboard()
 {
     std::lock_guard<std::mutex> trava(GFilaMutex);
     return GFila;
+}
+
+// The classes of the two-key advisory locks: no other advisory lock of the
+// database shares their numbers.
+constexpr int32_t kTravaPedidoSite = 0x45505444;  // key: the platform order's id
+constexpr int32_t kTravaSequencia = 0x45505351;   // key: 0, the shop's one numbering
+
+void TravarNaTransacao(plat::TDBConnection& Conexao, int32_t Classe, int32_t Chave)
+{
+    const auto trava =
+        vt::TvtPoolQuery::Alugar(&Conexao, QStringLiteral("select pg_advisory_xact_lock(:classe, :chave)"), false);
+    trava->ParamByName(QStringLiteral("classe")) = Classe;
+    trava->ParamByName(QStringLiteral("chave")) = Chave;
+    trava->Open();
 }
 
 const QString Entrega_Tipo = QStringLiteral("ENTREGA");
@@ -78,6 +94,10 @@ void TController_Entrega::DefineSequencia(TEntrega& Entrega, bool _Salvar)
     std::optional<vt::TUnidadeConjunta> unidade;
     if (_Salvar)
         unidade.emplace();
+    // Another machine may have numbered (and cleared the restart flag) since the
+    // settings were read: both are read again under the lock.
+    TravarSequencia(vt::TConexaoLocal::Atual());
+    configuracaounica::Esquecer();
     const bool unificada = TController_Configuracao::SequenciaUnificada();
     const bool zerar = TController_Configuracao::ZerarSequenciaDiaria();
 
@@ -103,6 +123,16 @@ void TController_Entrega::DefineSequencia(TEntrega& Entrega, bool _Salvar)
         Salvar(Entrega, 0, false, true);
         unidade->Commit();
     }
+}
+
+void TController_Entrega::TravarPedidoSite(plat::TDBConnection& Conexao, int32_t PedidoId)
+{
+    TravarNaTransacao(Conexao, kTravaPedidoSite, PedidoId);
+}
+
+void TController_Entrega::TravarSequencia(plat::TDBConnection& Conexao)
+{
+    TravarNaTransacao(Conexao, kTravaSequencia, 0);
 }
 
 int32_t TController_Entrega::GetUltimaSequencia(const QString& Tipo, int32_t CodEntrega)

@@ -14,6 +14,9 @@
 #include <memory>
 
 class TProdutoEntrega;
+namespace plat {
+class TDBConnection;
+}
 
 // Where a finished or cancelled delivery is queued for the dashboard
 // ("FINALIZACAO", "CANCELAMENTO"). The dashboard engine registers one; with none
@@ -36,10 +39,22 @@ public:
     // unified numbering, where both number fields take it). The delivery's own row
     // is left out when it is renumbered. With _Salvar the delivery is also saved
     // and sent to production printing, the cleared restart flag in the same unit
-    // of work as the save. Numbering takes no lock: one thread numbers.
+    // of work as the save. The number is drawn under TravarSequencia, so the unit
+    // that keeps it (the save's, else the caller's) holds the numbering until it
+    // ends; the restart flag is read under it.
     static void DefineSequencia(TEntrega& Entrega, bool _Salvar);
     static int32_t GetUltimaSequencia(const QString& Tipo, int32_t CodEntrega);
     static int32_t GetUltimaSequenciaUnificada(int32_t CodEntrega);
+
+    // Locks of the shop's database that every machine's program shares, held to
+    // the end of the transaction open on Conexao (outside one they end with the
+    // statement). One per platform order: its import, on any road, waits for
+    // another session's import of it to end, then looks for its rows again. One
+    // for the daily numbers: a number is drawn only by the unit of work that holds
+    // it, and stays drawn by it until it commits or is undone. An order's lock is
+    // taken before the numbering's, never after.
+    static void TravarPedidoSite(plat::TDBConnection& Conexao, int32_t PedidoId);
+    static void TravarSequencia(plat::TDBConnection& Conexao);
 
     // Stores the delivery (customer 0 becomes the final consumer) and, as one unit
     // of work with it, marks its items for production printing and gives back the

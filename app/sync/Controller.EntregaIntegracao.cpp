@@ -7,13 +7,6 @@
 
 using vt::TCVWhere;
 
-namespace {
-
-// Ties the lock to the link column, so no other advisory lock of the
-// database shares its numbers.
-constexpr int32_t kTravaPedidoSite = 0x45505444;
-
-} // namespace
 
 std::shared_ptr<vt::ivtDAO<TEntrega>> TController_EntregaIntegracao::GetDaoEntrega()
 {
@@ -72,13 +65,7 @@ void TController_EntregaIntegracao::CancelarEntrega(int32_t ACodEntrega)
 int32_t TController_EntregaIntegracao::ReservarPedido(int32_t APedidoId)
 {
     plat::TDBConnection& conn = vt::TConexaoLocal::Atual();
-    {
-        const auto trava =
-            vt::TvtPoolQuery::Alugar(&conn, QStringLiteral("select pg_advisory_xact_lock(:classe, :pedido_id)"), false);
-        trava->ParamByName(QStringLiteral("classe")) = kTravaPedidoSite;
-        trava->ParamByName(QStringLiteral("pedido_id")) = APedidoId;
-        trava->Open();
-    }
+    TController_Entrega::TravarPedidoSite(conn, APedidoId);
     const auto entrega = vt::TvtPoolQuery::Alugar(
         &conn,
         QStringLiteral("select codentrega from entrega where codigopedidotarunedelivery = :pedido_id order by "

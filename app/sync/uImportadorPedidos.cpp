@@ -1,5 +1,6 @@
 #include "uImportadorPedidos.h"
 #include "Clock.h"
+#include "Controller.Entrega.h"
 #include "DBComponents.h"
 #include "uComando.h"
 #include "uFormatos.h"
@@ -41,6 +42,7 @@ struct TImportadorPedidos::TComandos {
           UltSequenciaDiariaBalcao(local, "select * from entrega where tipo = 'BALCAO' order by codentrega DESC LIMIT 1"),
           ZerarSequenciaEntrega(local, "update configuracao set Zerarsequenciadiaria = :zerar"),
           ZerarSequenciaBalcao(local, "update configuracao set Zerarsequenciadiariabalcao = :zerar"),
+          ReiniciosSequencia(local, "select zerarsequenciadiaria, zerarsequenciadiariabalcao from configuracao limit 1"),
           TabEntrega(local,
                      "select codentrega, formapagamento, pgto, pagamentoemdinheiro, troco, taxatotalgeral, tipo, "
                      "sequenciadiariaentrega, sequenciadiariabalcao from entrega where codentrega=:codentrega",
@@ -91,7 +93,7 @@ struct TImportadorPedidos::TComandos {
     TComando Lista;
     TComando EnviarEntrega, EnviarPedido, VerificaCidade, VerificarCliente, InsereCliente, InsereEntrega;
     TComando UltSequenciaDiariaEntregaBalcao, UltSequenciaDiariaEntrega, UltSequenciaDiariaBalcao;
-    TComando ZerarSequenciaEntrega, ZerarSequenciaBalcao, TabEntrega, FormaPagamento, TabPagamento;
+    TComando ZerarSequenciaEntrega, ZerarSequenciaBalcao, ReiniciosSequencia, TabEntrega, FormaPagamento, TabPagamento;
     TComando ws_pedidos_itens, ws_adicionais_itens_pedidos;
     TComando VerificarQTDItensEntregaOrvalis, VerificarQTDItensEntregaNuvem;
     TComando ApagarItensEntrega, ApagarPagamentosEntrega, ApagarEntrega;
@@ -332,26 +334,44 @@ void TImportadorPedidos::ImportarPedidosRestaurante(const QList<TPedidoPlataform
 bool TImportadorPedidos::TratarRestaurante(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
                                            TRelatorioSync& relatorio)
 {
-    auto& entrega = Q->EnviarEntrega;
-    entrega.ParamByName(QStringLiteral("pedido_id")) = p.Id;
-    entrega.Open();
-    if (!entrega.IsEmpty()) {
-        if (p.Status == QLatin1String("Cancelado")) {
-            // The local status is written first: if that fails the order
-            // stays pending and is cancelled on a later pass.
-            entrega.Edit();
-            F(entrega, "status").SetValue(QStringLiteral("Cancelada"));
-            entrega.ApplyUpdates();
-            MarcarEnviado(p.Id, true);
-            return false;  // one cancellation per pass
-        }
-        ConfirmarEntregaExistente(p, F(entrega, "codentrega").AsInteger(), relatorio);
+    if (AbrirEntregaDoPedido(p.Id))
+        return TratarEntregaExistente(p, relatorio);
+    if (!ItensValidos(p, relatorio) || !cfg.ImportaAlgumStatus())
         return true;
-    }
-    if (!ItensValidos(p, relatorio))
-        return true;
-    if (cfg.ImportaAlgumStatus() && !ImportarEntrega(p, codCidade, cfg, relatorio))
+    switch (ImportarEntrega(p, codCidade, cfg, relatorio)) {
+    case TEntregaImportada::Gravada:
         relatorio.SituacaoPedidos(QStringLiteral("Último Envio Pedido ") + DataHoraPadrao(plat::Now()));
+        return true;
+    case TEntregaImportada::Divergente:
+        return true;
+    case TEntregaImportada::Existente:
+        // Written meanwhile by another machine's pass or import.
+        return TratarEntregaExistente(p, relatorio);
+    }
+    return true;
+}
+
+bool TImportadorPedidos::AbrirEntregaDoPedido(int pedidoId)
+{
+    auto& entrega = Q->EnviarEntrega;
+    entrega.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    entrega.Open();
+    return !entrega.IsEmpty();
+}
+
+bool TImportadorPedidos::TratarEntregaExistente(const TPedidoPlataforma& p, TRelatorioSync& relatorio)
+{
+    auto& entrega = Q->EnviarEntrega;
+    if (p.Status == QLatin1String("Cancelado")) {
+        // The local status is written first: if that fails the order
+        // stays pending and is cancelled on a later pass.
+        entrega.Edit();
+        F(entrega, "status").SetValue(QStringLiteral("Cancelada"));
+        entrega.ApplyUpdates();
+        MarcarEnviado(p.Id, true);
+        return false;  // one cancellation per pass
+    }
+    ConfirmarEntregaExistente(p, F(entrega, "codentrega").AsInteger(), relatorio);
     return true;
 }
 
@@ -389,12 +409,20 @@ int64_t TImportadorPedidos::ContarItensEntrega(int codentrega)
     return qtd;
 }
 
-bool TImportadorPedidos::ImportarEntrega(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
-                                         TRelatorioSync& relatorio)
+TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const TPedidoPlataforma& p,
+                                                                       const QVariant& codCidade, TConfigPedidos& cfg,
+                                                                       TRelatorioSync& relatorio)
 {
     // Customer, delivery, payment and items are one unit of work: a failure
     // anywhere leaves none of them.
     vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
+    // First of all the order's lock, shared with every other machine's pass
+    // and import: the look before the unit may be stale by now.
+    TController_Entrega::TravarPedidoSite(FLocal, p.Id);
+    if (AbrirEntregaDoPedido(p.Id)) {
+        transacao.Rollback();
+        return TEntregaImportada::Existente;
+    }
     const int codcliente = GravarCliente(p, codCidade);
     PontoDeFalha(QStringLiteral("cliente"));
     TSequencias seq;
@@ -407,7 +435,7 @@ bool TImportadorPedidos::ImportarEntrega(const TPedidoPlataforma& p, const QVari
         PontoDeFalha(QStringLiteral("commit"));
         transacao.Commit();
         ConfirmarSequencias(cfg, seq);
-        return false;
+        return TEntregaImportada::Gravada;
     }
     if (!importaitensentregabalacao(p, cfg, codentrega)) {
         transacao.Rollback();
@@ -416,7 +444,7 @@ bool TImportadorPedidos::ImportarEntrega(const TPedidoPlataforma& p, const QVari
                                   QStringLiteral(" com divergência de itens"));
         relatorio.Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - Pedido ") + p.CodigoPedido +
                        QStringLiteral(" com divergência de itens na importação (cabeçalho não importado)"));
-        return true;
+        return TEntregaImportada::Divergente;
     }
     PontoDeFalha(QStringLiteral("commit"));
     transacao.Commit();
@@ -424,7 +452,7 @@ bool TImportadorPedidos::ImportarEntrega(const TPedidoPlataforma& p, const QVari
     PontoDeFalha(QStringLiteral("flag"));
     MarcarEnviado(p.Id, true);
     RelatarTelefone(p, relatorio);
-    return false;
+    return TEntregaImportada::Gravada;
 }
 
 void TImportadorPedidos::ApagarEntregaDivergente(int codentrega)
@@ -482,8 +510,20 @@ int TImportadorPedidos::UltimaSequencia(const TConfigPedidos& cfg, const QString
     return ultimo;
 }
 
-TSequencias TImportadorPedidos::CalcularSequencias(const TConfigPedidos& cfg, const QString& tipo)
+TSequencias TImportadorPedidos::CalcularSequencias(const TConfigPedidos& config, const QString& tipo)
 {
+    // Drawn under the shop's numbering lock, held to the end of the order's
+    // unit, so no other machine's delivery gets the same number; the restart
+    // flags are read under it too, as another machine may have spent them.
+    TController_Entrega::TravarSequencia(FLocal);
+    TConfigPedidos cfg = config;
+    auto& reinicios = Q->ReiniciosSequencia;
+    reinicios.Open();
+    if (!reinicios.IsEmpty()) {
+        cfg.ZerarEntrega = F(reinicios, "zerarsequenciadiaria").AsBoolean();
+        cfg.ZerarBalcao = F(reinicios, "zerarsequenciadiariabalcao").AsBoolean();
+    }
+    reinicios.Close();
     const TSequencias s = DefinirSequencias(cfg, tipo, UltimaSequencia(cfg, tipo));
     for (auto [limpou, q] : {std::pair{s.LimpouEntrega, &Q->ZerarSequenciaEntrega},
                              std::pair{s.LimpouBalcao, &Q->ZerarSequenciaBalcao}}) {
@@ -616,6 +656,8 @@ bool TImportadorPedidos::importaitensentregabalacao(const TPedidoPlataforma& p, 
 
 void TImportadorPedidos::SequenciaDiariaEntrega(int CodEntrega, TConfigPedidos cfg)
 {
+    // The number stays drawn (under its lock) until the row carries it.
+    vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
     auto& entrega = Q->TabEntrega;
     entrega.ParamByName(QStringLiteral("codentrega")) = CodEntrega;
     entrega.Open();
@@ -627,6 +669,7 @@ void TImportadorPedidos::SequenciaDiariaEntrega(int CodEntrega, TConfigPedidos c
         F(entrega, "sequenciadiariabalcao").SetValue(seq.Balcao);
     entrega.Post();
     entrega.ApplyUpdates();
+    transacao.Commit();
 }
 
 // ------------------------------------------------------------- back-office
@@ -666,14 +709,18 @@ bool TImportadorPedidos::TratarRetaguarda(const TPedidoPlataforma& p, const QVar
     }
     if (!ItensValidos(p, relatorio))
         return true;
-    ImportarPedidoRetaguarda(p, codCidade);
+    if (!ImportarPedidoRetaguarda(p, codCidade)) {
+        // Written meanwhile by another machine's pass.
+        MarcarEnviado(p.Id, true);
+        return true;
+    }
     PontoDeFalha(QStringLiteral("flag"));
     MarcarEnviado(p.Id, true);
     RelatarTelefone(p, relatorio);
     return true;
 }
 
-void TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade)
+bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade)
 {
     auto valor = [&p](double v, const char* coluna) { return ValorDaColuna(v, 15, 4, coluna, p.CodigoPedido); };
     const double acrescimo = valor(p.ValorTaxa + p.TaxaPagamento, "acrescimo");
@@ -684,6 +731,16 @@ void TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
 
     // The customer joins the order's unit of work: a failed order leaves none.
     vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
+    // First of all the order's lock, shared with every other machine's pass
+    // and import: the look before the unit may be stale by now.
+    TController_Entrega::TravarPedidoSite(FLocal, p.Id);
+    auto& existente = Q->EnviarPedido;
+    existente.ParamByName(QStringLiteral("pedido_id")) = p.Id;
+    existente.Open();
+    if (!existente.IsEmpty()) {
+        transacao.Rollback();
+        return false;
+    }
     int codcliente = 0;
     if (BuscarClientePorTelefone(novo.Telefone)) {
         auto& cliente = Q->VerificarCliente;
@@ -744,6 +801,7 @@ void TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
     PontoDeFalha(QStringLiteral("itens"));
     PontoDeFalha(QStringLiteral("commit"));
     transacao.Commit();
+    return true;
 }
 
 // ----------------------------------------------------------------- skipping

@@ -8,9 +8,13 @@
 // order flagged as taken. A failure before the commit leaves nothing of the
 // order; a failure after it (the flag) is mended on the next pass, which
 // finds the local order by its platform id and flags it once its items all
-// stand. An order whose own values are refused (by our checks or by the
-// server) is reported through the sink and left pending, and the pass goes
-// on; a lost connection reaches the caller as EConexaoPerdida, and any other
+// stand. Two machines may pass over the same orders at once: an order's
+// unit begins with the order's lock, which every pass and the per-order
+// import take (TController_Entrega::TravarPedidoSite), and looks for the
+// order's local rows again under it; daily numbers are drawn under the
+// shop's numbering lock, held to the order's commit. An order whose own
+// values are refused (by our checks or by the server) is reported through
+// the sink and left pending, and the pass goes on; a lost connection reaches the caller as EConexaoPerdida, and any other
 // failure as the exception it is.
 #include "uImportacaoTarune.h"
 #include "uPedidoPlataforma.h"
@@ -54,7 +58,8 @@ public:
     // cancellation's failure, or empty text.
     QString PularPedido(int pedidoId, int userId);
 
-    // Numbers a stored delivery for the day, with the settings as given.
+    // Numbers a stored delivery for the day, with the settings as given but
+    // the restart flags as stored now.
     void SequenciaDiariaEntrega(int CodEntrega, TConfigPedidos cfg);
     // The payment row of a new delivery and its header's payment columns.
     void AjustaPagamentoEntrega(int CodEntrega, int CodPagamentoOrvalis);
@@ -94,9 +99,17 @@ private:
     bool TratarRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade, TRelatorioSync& relatorio);
 
     // Restaurant: one order, customer, delivery, payment and items in one
-    // transaction; true when the item count diverged and nothing was kept.
-    bool ImportarEntrega(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
-                         TRelatorioSync& relatorio);
+    // transaction, under the order's lock. Existente: the order's delivery was
+    // found under the lock and nothing was written; Divergente: the item count
+    // diverged and nothing was kept.
+    enum class TEntregaImportada { Gravada, Divergente, Existente };
+    TEntregaImportada ImportarEntrega(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
+                                      TRelatorioSync& relatorio);
+    // Opens the order's local delivery (EnviarEntrega); true when there is one.
+    bool AbrirEntregaDoPedido(int pedidoId);
+    // The delivery open in EnviarEntrega: cancelled when the platform
+    // cancelled the order (and the pass ends: false), else confirmed.
+    bool TratarEntregaExistente(const TPedidoPlataforma& p, TRelatorioSync& relatorio);
     int GravarCliente(const TPedidoPlataforma& p, const QVariant& codCidade);
     // The header with its daily numbers and its payment; returns codentrega.
     int importaentregabalacaocabecalhorodape(const TPedidoPlataforma& p, const TConfigPedidos& cfg, int codcliente,
@@ -112,8 +125,10 @@ private:
     TSequencias CalcularSequencias(const TConfigPedidos& cfg, const QString& tipo);
     int UltimaSequencia(const TConfigPedidos& cfg, const QString& tipo);
 
-    // Back-office: one order, customer first, then order and items together.
-    void ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade);
+    // Back-office: one order, customer first, then order and items together,
+    // under the order's lock; false when its order was found under the lock
+    // and nothing was written.
+    bool ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade);
 
     bool ItensValidos(const TPedidoPlataforma& p, TRelatorioSync& relatorio);
     // The platform items of an order linked to a local product, in the

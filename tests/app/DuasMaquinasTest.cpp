@@ -1,0 +1,372 @@
+// Two machines on one shop database. Every road that imports a platform order
+// (both timer passes and the period tool's per-order import) takes the order's
+// lock as the first statement of the order's transaction and looks for the
+// order's rows again under it, and daily numbers are drawn under one lock held
+// to the order's commit: each order is imported once, with a number of its own.
+// A machine is a thread with sessions of its own, made on it.
+#include "Controller.Entrega.h"
+#include "RestauranteFixture.h"
+#include "uDMImportarPeriodo.h"
+#include "uImportacaoTarune.h"
+#include "uPedidoPlataforma.h"
+#include "vtConexaoLocal.h"
+
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+using testsupport::PedidoPlataforma;
+using testsupport::RelatorioGravado;
+using TS = TSituacaoImportacao;
+
+namespace {
+
+// The session lock a test holds to stop an import at its customer.
+constexpr int kPausa = 424243;
+
+enum class Modo { Restaurante, Retaguarda };
+
+// One machine: a thread with its own sessions on both databases, running one
+// job; what escaped the job is kept as text.
+class Maquina {
+public:
+    using Trabalho = std::function<void(plat::TDBConnection& local, plat::TDBConnection& nuvem)>;
+    Maquina(const QString& pg, const QString& my, Trabalho trabalho)
+        : FThread([=, this] {
+              try {
+                  plat::TDBConnection local, nuvem;
+                  testsupport::ConfigurePg(local, pg);
+                  testsupport::ConfigureMy(nuvem, my);
+                  local.Connect();
+                  nuvem.Connect();
+                  trabalho(local, nuvem);
+              } catch (const std::exception& e) {
+                  Erro = plat::ErrorMessage(e);
+              }
+          })
+    {
+    }
+    ~Maquina() { Terminar(); }
+    void Terminar()
+    {
+        if (FThread.joinable())
+            FThread.join();
+    }
+    QString Erro;
+
+private:
+    std::thread FThread;
+};
+
+// Sessions of this suite's database waiting for an advisory lock (other
+// suites run beside it on the same server), counted on `conn`.
+int Esperando(plat::TDBConnection& conn)
+{
+    plat::TDBQuery q(&conn);
+    q.SetSQL("select count(*) as n from pg_locks l join pg_database d on d.oid = l.database where l.locktype = "
+             "'advisory' and not l.granted and d.datname = current_database()");
+    q.Open();
+    return q.FieldByName("n").AsInteger();
+}
+
+// Waits (up to 20 s) until `n` sessions wait; true when they did.
+bool AguardarEspera(plat::TDBConnection& conn, int n)
+{
+    for (int k = 0; k < 1000; ++k) {
+        if (Esperando(conn) >= n)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+// A timer pass of one mode over the account's pending orders, as a machine's
+// window runs it.
+Maquina::Trabalho Passagem(Modo modo, TConfigPedidos cfg, RelatorioGravado& relatorio)
+{
+    return [modo, cfg, &relatorio](plat::TDBConnection& local, plat::TDBConnection& nuvem) {
+        TImportadorPedidos importador(local, nuvem);
+        if (modo == Modo::Restaurante)
+            importador.ImportarPedidosRestaurante(importador.PedidosPendentes(1), cfg, 1, relatorio);
+        else
+            importador.ImportarPedidosRetaguarda(importador.PedidosPendentes(1), 1, relatorio);
+    };
+}
+
+// The period tool's import of each pending order (last first), as another
+// machine runs it; the outcomes by order id.
+Maquina::Trabalho ImportacoesDoPeriodo(const QString& pg, TConfigPedidos cfg, QHash<int, TResultadoImportacaoTarune>& saida)
+{
+    return [pg, cfg, &saida](plat::TDBConnection& local, plat::TDBConnection& nuvem) {
+        plat::TDBConnection ctl;
+        testsupport::ConfigurePg(ctl, pg);
+        ctl.Connect();
+        vt::TConexaoLocal::TRegistro registro(ctl);
+        TDMImportarPeriodo dm(ctl);
+        QList<TPedidoPlataforma> pedidos = TImportadorPedidos(local, nuvem).PedidosPendentes(1);
+        std::reverse(pedidos.begin(), pedidos.end());
+        for (const TPedidoPlataforma& p : pedidos)
+            saida.insert(p.Id, TImportacaoTarune::ImportarPedido({local, nuvem, dm, cfg}, p));
+    };
+}
+
+class DuasMaquinasTest : public testsupport::RestauranteFixture {
+protected:
+    void SetUp() override
+    {
+        RestauranteFixture::SetUp();
+        Local("set client_min_messages = warning");
+        for (const char* t : {"producaoproduto", "producao", "produtoorigemfinal", "emitente"})
+            Local(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        Local("insert into emitente (codemitente, razaosocial, codcidade) values (1, 'Loja Demo', 2)");
+        Local("update produto set tipo = 'Normal', quantidade = 1000");
+        Local("update configuracao set utilizarbaixaestoquerestaurante = true, utilizabaixaautomaticacomposicao = "
+              "true, sequenciaunificada = false, zerarsequenciadiaria = false, zerarsequenciadiariabalcao = false");
+    }
+    void TearDown() override
+    {
+        Local("drop trigger if exists teste_pausa on cliente");
+        RestauranteFixture::TearDown();
+    }
+
+    // An order of its own customer, with one item.
+    int Pedido(int id)
+    {
+        PedidoPlataforma p;
+        p.Id = id;
+        p.Telefone = QStringLiteral("1197%1").arg(id, 7, 10, QLatin1Char('0'));
+        return InserirPedido(p);
+    }
+    // Every customer insert waits while kPausa is held.
+    void PausarNoCliente()
+    {
+        Local(QStringLiteral("create or replace function teste_pausa() returns trigger language plpgsql as $$ begin "
+                             "perform pg_advisory_lock(%1); perform pg_advisory_unlock(%1); return new; end $$")
+                  .arg(kPausa));
+        Local("create trigger teste_pausa before insert on cliente for each row execute function teste_pausa()");
+    }
+    int Pendentes()
+    {
+        return PlatformValue("select count(*) from ws_pedidos where enviado = 0").toInt();
+    }
+};
+
+// Another session holds an order's lock and has written its rows without
+// committing them yet (another machine mid-import, or the period tool's
+// import stopped at its customer). The pass waits for it, then finds the rows,
+// writes nothing of its own and flags the order; in restaurant mode only once
+// the delivery holds every item.
+TEST_F(DuasMaquinasTest, APassMeetingAnOrderAnotherSessionHoldsWaitsThenWritesNothingAndFlagsIt)
+{
+    enum class Outra { LinhasSemCommit, ImportacaoDoPeriodo };
+    const struct {
+        const char* nome;
+        Modo modo;
+        Outra outra;
+    } casos[] = {
+        {"restaurant, another machine's uncommitted delivery", Modo::Restaurante, Outra::LinhasSemCommit},
+        {"back-office, another machine's uncommitted order", Modo::Retaguarda, Outra::LinhasSemCommit},
+        {"restaurant, the period tool's import at its customer", Modo::Restaurante, Outra::ImportacaoDoPeriodo},
+    };
+    int id = 100;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const char* t : {"produtoentrega", "pagamentoparcial", "entrega", "produtopedidovenda", "pedidovenda",
+                              "cliente"})
+            Local(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        Local("drop trigger if exists teste_pausa on cliente");
+        ++id;
+        Pedido(id);
+
+        std::atomic<bool> pronta{false}, viuEspera{false};
+        std::unique_ptr<Maquina> importacao;
+        QHash<int, TResultadoImportacaoTarune> resultados;
+        Maquina::Trabalho segurar;
+        if (c.outra == Outra::LinhasSemCommit) {
+            // The order's rows as another machine's pass writes them, one item.
+            segurar = [&, modo = c.modo, id](plat::TDBConnection& local, plat::TDBConnection&) {
+                local.StartTransaction();
+                TController_Entrega::TravarPedidoSite(local, id);
+                if (modo == Modo::Restaurante) {
+                    local.ExecSQL(QStringLiteral("insert into entrega (codentrega, codigopedidotarunedelivery, tipo, "
+                                                 "status, sequenciadiariaentrega) values (900, %1, 'ENTREGA', "
+                                                 "'Aberta', 1)")
+                                      .arg(id));
+                    local.ExecSQL("insert into produtoentrega (codentrega, codproduto, quantidade, valorunitario, "
+                                  "valortotal) values (900, 1, 1, 25, 25)");
+                } else {
+                    local.ExecSQL(QStringLiteral("insert into pedidovenda (codpedidovenda, codigopedidotarunedelivery, "
+                                                 "tipo, status) values (900, %1, 'P', 'A')")
+                                      .arg(id));
+                    local.ExecSQL("insert into produtopedidovenda (codproduto, codpedidovenda, quantidade, "
+                                  "valorunitario, valortotal) values (1, 900, 1, 25, 25)");
+                }
+                pronta = true;
+                viuEspera = AguardarEspera(local, 1);
+                QThread::msleep(100);
+                local.Commit();
+            };
+        } else {
+            // Holds the import at its customer until the pass waits too.
+            PausarNoCliente();
+            segurar = [&](plat::TDBConnection& local, plat::TDBConnection&) {
+                local.ExecSQL(QStringLiteral("select pg_advisory_lock(%1)").arg(kPausa));
+                pronta = true;
+                viuEspera = AguardarEspera(local, 2);
+                local.ExecSQL(QStringLiteral("select pg_advisory_unlock(%1)").arg(kPausa));
+            };
+        }
+        Maquina outra(PgName(), MyName(), segurar);
+        for (int k = 0; k < 1000 && !pronta; ++k)
+            QThread::msleep(10);
+        ASSERT_TRUE(pronta) << outra.Erro.toStdString();
+        if (c.outra == Outra::ImportacaoDoPeriodo) {
+            importacao = std::make_unique<Maquina>(PgName(), MyName(), ImportacoesDoPeriodo(PgName(), Config(), resultados));
+            ASSERT_TRUE(AguardarEspera(LocalConn, 1));  // the import holds the order, stopped at its customer
+        }
+
+        Relatorio.Erros.clear();
+        if (c.modo == Modo::Restaurante)
+            PassarRestaurante();
+        else
+            PassarRetaguarda();
+        outra.Terminar();
+        if (importacao)
+            importacao->Terminar();
+        ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+        ASSERT_TRUE(outra.Erro.isEmpty()) << outra.Erro.toStdString();
+        EXPECT_TRUE(viuEspera);  // the pass waited for the other session
+        EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+        EXPECT_TRUE(Enviado(id));
+
+        if (c.modo == Modo::Retaguarda) {
+            EXPECT_EQ(Linhas("select codpedidovenda from pedidovenda"), (QList<QVariantList>{{900}}));
+            EXPECT_EQ(Contar("select count(*) from produtopedidovenda"), 1);
+            EXPECT_EQ(Contar("select count(*) from cliente"), 0);
+            continue;
+        }
+        int codentrega = 900;
+        if (importacao) {
+            ASSERT_TRUE(importacao->Erro.isEmpty()) << importacao->Erro.toStdString();
+            ASSERT_EQ(resultados.value(id).Situacao, TS::siImportado) << resultados.value(id).Mensagem.toStdString();
+            codentrega = resultados.value(id).CodEntrega;
+        }
+        EXPECT_EQ(Linhas("select codentrega from entrega"), (QList<QVariantList>{{codentrega}}));
+        EXPECT_EQ(Contar("select count(*) from produtoentrega"), 1);
+        EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), importacao ? 1 : 0);
+        EXPECT_EQ(Contar("select count(*) from cliente"), importacao ? 1 : 0);
+    }
+}
+
+// The other way round: the period tool's import of an order that a pass is
+// writing waits for the pass and answers with the pass's delivery.
+TEST_F(DuasMaquinasTest, ThePeriodToolsImportWaitsForAPassMidOrder)
+{
+    Pedido(300);
+    PausarNoCliente();
+    std::atomic<bool> pronta{false}, viuEspera{false};
+    Maquina vigia(PgName(), MyName(), [&](plat::TDBConnection& local, plat::TDBConnection&) {
+        local.ExecSQL(QStringLiteral("select pg_advisory_lock(%1)").arg(kPausa));
+        pronta = true;
+        viuEspera = AguardarEspera(local, 2);
+        local.ExecSQL(QStringLiteral("select pg_advisory_unlock(%1)").arg(kPausa));
+    });
+    for (int k = 0; k < 1000 && !pronta; ++k)
+        QThread::msleep(10);
+    ASSERT_TRUE(pronta) << vigia.Erro.toStdString();
+    RelatorioGravado relatorio;
+    Maquina passagem(PgName(), MyName(), Passagem(Modo::Restaurante, Config(), relatorio));
+    ASSERT_TRUE(AguardarEspera(LocalConn, 1));  // the pass holds the order, stopped at its customer
+    QHash<int, TResultadoImportacaoTarune> resultados;
+    ImportacoesDoPeriodo(PgName(), Config(), resultados)(SvcLocal, SvcNuvem);
+    vigia.Terminar();
+    passagem.Terminar();
+    ASSERT_TRUE(passagem.Erro.isEmpty()) << passagem.Erro.toStdString();
+    EXPECT_TRUE(viuEspera);
+    EXPECT_TRUE(relatorio.Erros.isEmpty()) << relatorio.Erros.join('\n').toStdString();
+    const auto r = resultados.value(300);
+    EXPECT_EQ(r.Situacao, TS::siJaImportado) << r.Mensagem.toStdString();
+    EXPECT_EQ(Linhas("select codentrega from entrega"), (QList<QVariantList>{{r.CodEntrega}}));
+    EXPECT_EQ(Contar("select count(*) from produtoentrega"), 1);
+    EXPECT_EQ(Contar("select count(*) from cliente"), 1);
+    EXPECT_TRUE(Enviado(300));
+}
+
+// Two machines start on the same 40 pending orders at once: two restaurant
+// passes, a restaurant pass beside the period tool, or two back-office passes.
+// Each order is imported once, each customer written once, and the daily
+// numbers are 1 to 40 without a repeat.
+TEST_F(DuasMaquinasTest, FortyOrdersOnTwoMachinesAreEachImportedOnceWithNumbersOfTheirOwn)
+{
+    enum class Papel { Restaurante, Retaguarda, Periodo };
+    const struct {
+        const char* nome;
+        Papel a, b;
+    } casos[] = {
+        {"two restaurant passes", Papel::Restaurante, Papel::Restaurante},
+        {"a restaurant pass and the period tool", Papel::Restaurante, Papel::Periodo},
+        {"two back-office passes", Papel::Retaguarda, Papel::Retaguarda},
+    };
+    constexpr int kPedidos = 40;
+    int base = 1000;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const char* t : {"produtoentrega", "pagamentoparcial", "entrega", "produtopedidovenda", "pedidovenda",
+                              "cliente"})
+            Local(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        Platform("update ws_pedidos set enviado = 1");
+        for (int k = 0; k < kPedidos; ++k)
+            Pedido(base + k);
+        base += 100;
+        const TConfigPedidos cfg = Config();
+
+        // Both start when both are ready.
+        std::atomic<int> prontas{0};
+        RelatorioGravado relatorios[2];
+        QHash<int, TResultadoImportacaoTarune> resultados;
+        auto trabalho = [&](Papel papel, RelatorioGravado& relatorio) -> Maquina::Trabalho {
+            Maquina::Trabalho t = papel == Papel::Periodo ? ImportacoesDoPeriodo(PgName(), cfg, resultados)
+                                                          : Passagem(papel == Papel::Restaurante ? Modo::Restaurante
+                                                                                                 : Modo::Retaguarda,
+                                                                     cfg, relatorio);
+            return [t, &prontas](plat::TDBConnection& local, plat::TDBConnection& nuvem) {
+                ++prontas;
+                while (prontas < 2)
+                    QThread::msleep(1);
+                t(local, nuvem);
+            };
+        };
+        {
+            Maquina a(PgName(), MyName(), trabalho(c.a, relatorios[0]));
+            Maquina b(PgName(), MyName(), trabalho(c.b, relatorios[1]));
+            a.Terminar();
+            b.Terminar();
+            ASSERT_TRUE(a.Erro.isEmpty()) << a.Erro.toStdString();
+            ASSERT_TRUE(b.Erro.isEmpty()) << b.Erro.toStdString();
+        }
+        for (const RelatorioGravado& r : relatorios)
+            EXPECT_TRUE(r.Erros.isEmpty()) << r.Erros.join('\n').toStdString();
+        for (auto it = resultados.cbegin(); it != resultados.cend(); ++it)
+            EXPECT_NE(it->Situacao, TS::siErro) << it.key() << ": " << it->Mensagem.toStdString();
+        EXPECT_EQ(Pendentes(), 0);
+        EXPECT_EQ(Contar("select count(*) from cliente"), kPedidos);
+        if (c.a == Papel::Retaguarda) {
+            EXPECT_EQ(Linhas("select count(*), count(distinct codigopedidotarunedelivery) from pedidovenda"),
+                      (QList<QVariantList>{{kPedidos, kPedidos}}));
+            EXPECT_EQ(Contar("select count(*) from produtopedidovenda"), kPedidos);
+            continue;
+        }
+        EXPECT_EQ(Linhas("select count(*), count(distinct codigopedidotarunedelivery) from entrega"),
+                  (QList<QVariantList>{{kPedidos, kPedidos}}));
+        EXPECT_EQ(Linhas("select count(distinct sequenciadiariaentrega), min(sequenciadiariaentrega), "
+                         "max(sequenciadiariaentrega) from entrega"),
+                  (QList<QVariantList>{{kPedidos, 1, kPedidos}}));
+        EXPECT_EQ(Contar("select count(*) from produtoentrega"), kPedidos);
+        EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), kPedidos);
+    }
+}
+
+}
