@@ -132,6 +132,14 @@ TEST_F(JanelasLegiveisTest, EveryWindowShowsItsControlsWhole)
         Olhar(dlg, "configuracao");
     }
     {
+        // A "Gravar" the server refused is told inside the dialog.
+        TFConfiguracao dlg(*FPrincipal);
+        dlg.lblErro->setText(QStringLiteral("As configurações não foram gravadas: ERRO: a sintaxe de entrada é "
+                                            "inválida para o tipo integer: \"12a\""));
+        dlg.lblErro->show();
+        Olhar(dlg, "configuracao-erro");
+    }
+    {
         TFListaItensSiteSemVinculo lista(*FPrincipal);
         Olhar(lista, "itens-sem-vinculo");
     }
