@@ -35,7 +35,11 @@ TFConfiguracao::TFConfiguracao(TFPrincipal& principal, QWidget* parent)
     AjustarTamanhoJanela(this, QSize(295, 615));
 }
 
-TFConfiguracao::~TFConfiguracao() = default;
+TFConfiguracao::~TFConfiguracao()
+{
+    if (FTimersPausados)
+        FPrincipal.RestaurarTimers(FEstadoTimers);
+}
 
 namespace {
 
@@ -164,6 +168,13 @@ void TFConfiguracao::CriarComponentes()
     }
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
+    lblErro = new QLabel(this);
+    lblErro->setObjectName(QStringLiteral("lblErro"));
+    lblErro->setTextFormat(Qt::PlainText);
+    lblErro->setWordWrap(true);
+    lblErro->setStyleSheet(QStringLiteral("color: #B00000;"));
+    lblErro->hide();
+    tudo->addWidget(lblErro);
     tudo->addLayout(rodape);
 
     connect(PngBitBtn1, &QPushButton::clicked, this, [this] { PngBitBtn1Click(); });
@@ -181,8 +192,13 @@ void TFConfiguracao::showEvent(QShowEvent* event)
 
 void TFConfiguracao::FormShow()
 {
-    FPrincipal.DesativarTimersOperacionais();
-    FPrincipal.tmrPausarAposErro->stop();
+    // The timers, and the error pause's reloading of these rows, wait
+    // until the dialog closes.
+    if (!FTimersPausados) {
+        FEstadoTimers = FPrincipal.PausarTimers();
+        FTimersPausados = true;
+    }
+    lblErro->hide();
     for (plat::TDBQuery* q : {&DM1->QConfiguracao, &DM1->QConfiguracao2})
         if (q->Active() && !q->IsEmpty())
             q->Edit();
@@ -200,7 +216,8 @@ void TFConfiguracao::PngBitBtn1Click()
             if (q->Active())
                 q->ApplyUpdates();
     } catch (const std::exception& e) {
-        // Not stored: the dialog stays open with the edits.
+        // Not stored: the dialog stays open with the edits, and says why.
+        MostrarErro(QStringLiteral("As configurações não foram gravadas: ") + plat::ErrorMessage(e));
         ErroNoPrograma(e);
         return;
     }
@@ -226,6 +243,10 @@ void TFConfiguracao::done(int r)
             if (q->Active())
                 q->CancelUpdates();
     QDialog::done(r);
+    if (FTimersPausados) {
+        FTimersPausados = false;
+        FPrincipal.RestaurarTimers(FEstadoTimers);
+    }
     FPrincipal.inicio();
 }
 
@@ -233,17 +254,25 @@ void TFConfiguracao::BitBtn1Click()
 {
     const QString usuario = findChild<TDBEditC*>(QStringLiteral("delivery_usuario"))->text();
     const QString senha = findChild<TDBEditC*>(QStringLiteral("delivery_senha"))->text();
-    if (FPrincipal.Login(usuario, senha, false))
-        plat::Prompt().ShowMessage(QStringLiteral("Login efetuado com sucesso!"));
-    else
-        plat::Prompt().ShowMessage(QStringLiteral("Não foi possível realizar Login!"));
+    const QString banco = DM1->QConfiguracao.Active()
+                              ? DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_nomebanco")).AsString()
+                              : QString();
+    FPrincipal.TestarLogin(usuario, senha, banco);
 }
 
 void TFConfiguracao::BitBtn2Click()
 {
     try {
         TAcoesPlataforma::PassarEnviado(DM1->DMConexaoNuvem, FPrincipal.user_id);
+        lblErro->hide();
     } catch (const std::exception& e) {
+        MostrarErro(QStringLiteral("Os pedidos não foram passados para enviado: ") + plat::ErrorMessage(e));
         ErroNoPrograma(e);
     }
+}
+
+void TFConfiguracao::MostrarErro(const QString& texto)
+{
+    lblErro->setText(texto);
+    lblErro->show();
 }

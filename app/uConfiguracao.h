@@ -4,8 +4,11 @@
 // way out discards them, so no later write of the settings row stores them
 // unseen. It switches the main window's timers off while open and runs the
 // main window's start routine when it closes.
+#include "uPausaTimers.h"
+
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 class TFPrincipal;
 namespace plat {
@@ -29,6 +32,9 @@ public:
     QPushButton* PngBitBtn2 = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
+    // What went wrong with the last "Gravar" or "Passar Enviado"; hidden
+    // when nothing did.
+    QLabel* lblErro = nullptr;
 
     void done(int r) override;
 
@@ -38,6 +44,10 @@ protected:
 private:
     void CriarComponentes();
     void ErroNoPrograma(const std::exception& e);
+    void MostrarErro(const QString& texto);
+
+    TEstadoTimers FEstadoTimers;
+    bool FTimersPausados = false;
 
     TFPrincipal& FPrincipal;
     plat::TDataSource* dsConfiguracao = nullptr;

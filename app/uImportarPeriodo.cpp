@@ -9,7 +9,8 @@
 #include "uFormatos.h"
 #include "uImportacaoPeriodo.h"
 #include "uImportacaoTarune.h"
-#include "uPrincipal.h"
+#include "uSessaoPlataforma.h"
+#include "uTrabalhadorSync.h"
 #include "uUteis.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -46,34 +48,63 @@ QString TextoTotal(const QVariant& v)
 
 }  // namespace
 
-// The batch's reports shown in the window; a stop request is noticed while
-// the window handles the clicks that waited for the order to finish.
+// The batch runs on the worker; its reports reach the window queued, and a
+// stop request is read between two orders.
 class TFImportarPeriodo::TRelatorioJanela : public TRelatorioPeriodo {
 public:
-    explicit TRelatorioJanela(TFImportarPeriodo& janela) : FJanela(janela) {}
+    TRelatorioJanela(TFImportarPeriodo& janela, std::shared_ptr<std::atomic<bool>> parar, plat::TDBConnection& nuvem,
+                     std::function<void(plat::TDBConnection&, int)> aposPedido)
+        : FJanela(&janela), FParar(std::move(parar)), FNuvem(nuvem), FAposPedido(std::move(aposPedido))
+    {
+    }
     void Etapa(const QString& texto) override
     {
-        FJanela.lblResumo->setText(texto);
-        FJanela.lblResumo->repaint();
+        Mostrar([texto](TFImportarPeriodo& j) { j.lblResumo->setText(texto); });
     }
-    void Log(const QString& texto) override { FJanela.Log(texto); }
+    void Log(const QString& texto) override
+    {
+        Mostrar([texto](TFImportarPeriodo& j) { j.Log(texto); });
+    }
     void Progresso(int posicao, int maximo) override
     {
-        FJanela.pbProgresso->setMaximum(maximo);
-        FJanela.pbProgresso->setValue(posicao);
+        Mostrar([posicao, maximo](TFImportarPeriodo& j) {
+            j.pbProgresso->setMaximum(maximo);
+            j.pbProgresso->setValue(posicao);
+        });
+        if (FAposPedido && posicao > 0)
+            FAposPedido(FNuvem, posicao);
     }
-    bool Parar() override
+    bool Parar() override { return FParar->load(); }
+    // The worker's own platform session, renewed on its thread.
+    void ReconectarNuvem() override
     {
-        QCoreApplication::processEvents();
-        return FJanela.FParar;
+        try {
+            FNuvem.Disconnect();
+        } catch (...) {
+        }
+        FNuvem.Connect();
     }
-    void ReconectarNuvem() override { FJanela.FPrincipal.reconectarnuvem(); }
 
 private:
-    TFImportarPeriodo& FJanela;
+    template <class F>
+    void Mostrar(F f)
+    {
+        QPointer<TFImportarPeriodo> janela = FJanela;
+        QMetaObject::invokeMethod(
+            janela.data(),
+            [janela, f] {
+                if (janela)
+                    f(*janela);
+            },
+            Qt::QueuedConnection);
+    }
+    QPointer<TFImportarPeriodo> FJanela;
+    std::shared_ptr<std::atomic<bool>> FParar;
+    plat::TDBConnection& FNuvem;
+    std::function<void(plat::TDBConnection&, int)> FAposPedido;
 };
 
-TFImportarPeriodo::TFImportarPeriodo(TFPrincipal& principal, TDMImportarPeriodo& dados, QWidget* parent)
+TFImportarPeriodo::TFImportarPeriodo(ISessaoPlataforma& principal, TDMImportarPeriodo& dados, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), FPrincipal(principal),
       FDados(dados)
 {
@@ -278,10 +309,10 @@ void TFImportarPeriodo::Listar()
     }
     TCursorEspera espera;
     Etapa(QStringLiteral("Conectando na nuvem..."));
-    FPrincipal.reconectarnuvem();
+    FPrincipal.ReconectarNuvem();
     // Cancelled orders are never asked for here: their local cancellation
     // is the timers' work.
-    FDados.ListarPedidos(FPrincipal.user_id, inicio, fim, chkAberto->isChecked(), chkAndamento->isChecked(),
+    FDados.ListarPedidos(FPrincipal.UsuarioPlataforma(), inicio, fim, chkAberto->isChecked(), chkAndamento->isChecked(),
                          chkFinalizado->isChecked(), false, [this](const QString& texto) { Etapa(texto); });
     lblResumo->setText(
         QStringLiteral("%1 pedido(s) pendente(s) no período").arg(FDados.QPedidosPeriodo.RecordCount()));
@@ -301,25 +332,62 @@ void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
     if (!TUteis::Alerta(QStringLiteral("Importar %1 pedido(s) mantendo a data do pedido?").arg(AIds.size()),
                         TASimNao))
         return;
+    TTrabalhadorSync& trabalhador = FPrincipal.Trabalhador();
+    if (trabalhador.Ocupado()) {
+        // A timer pass that began before the tool opened ends first.
+        Etapa(QStringLiteral("Aguardando o término da importação em andamento..."));
+        FPrincipal.AguardarTrabalho();
+    }
     FImportando = true;
-    FParar = false;
+    FParar = std::make_shared<std::atomic<bool>>(false);
     HabilitarBotoes(false);
     pbProgresso->setMaximum(int(AIds.size()));
     pbProgresso->setValue(0);
-    TResumoImportacaoPeriodo resumo;
-    {
-        struct TFim {
-            TFImportarPeriodo& J;
-            ~TFim()
-            {
-                J.FImportando = false;
-                J.HabilitarBotoes(true);
-            }
-        } fim{*this};
-        TRelatorioJanela relatorio(*this);
-        const TAmbienteImportacao ambiente{DM1->ZConnection1, DM1->DMConexaoNuvem, FDados,
-                                           ConfigPedidosDe(DM1->QConfiguracao, DM1->QConfiguracao2)};
-        resumo = ImportarPedidosDoPeriodo(ambiente, AIds, relatorio);
+
+    // The batch lists the period again on the worker's sessions, with the
+    // filter of the listing shown, and takes each order in its state there.
+    auto& listagem = FDados.QPedidosPeriodo;
+    auto filtro = [&listagem](const char* nome) { return listagem.ParamByName(QLatin1String(nome)).Value; };
+    const int32_t userId = filtro("user_id").toInt();
+    const QDateTime inicio = filtro("data_ini").toDateTime();
+    const QDateTime fim = filtro("data_fim").toDateTime();
+    const bool aberto = filtro("aberto").toInt() != 0, andamento = filtro("andamento").toInt() != 0,
+               finalizado = filtro("finalizado").toInt() != 0, cancelado = filtro("cancelado").toInt() != 0;
+    const TConfigPedidos cfg = ConfigPedidosDe(DM1->QConfiguracao, DM1->QConfiguracao2);
+    auto resumo = std::make_shared<TResumoImportacaoPeriodo>();
+    auto parar = FParar;
+    QPointer<TFImportarPeriodo> janela(this);
+    auto aposPedido = AposPedido;
+    const bool iniciou = trabalhador.Iniciar(
+        FPrincipal.CapturarConexoes(),
+        [=](TAmbienteTrabalho& A, TRelatorioSync&) {
+            TDMImportarPeriodo& dm = A.DadosPeriodo();
+            dm.ListarPedidos(userId, inicio, fim, aberto, andamento, finalizado, cancelado);
+            TRelatorioJanela relatorio(*janela, parar, A.Nuvem(), aposPedido);
+            const TAmbienteImportacao ambiente{A.Local(), A.Nuvem(), dm, cfg};
+            *resumo = ImportarPedidosDoPeriodo(ambiente, AIds, relatorio);
+        },
+        [janela, resumo](const TResultadoTrabalho& r) {
+            if (janela)
+                janela->FimLote(*resumo, r.Ok ? QString() : r.Mensagem);
+        });
+    if (!iniciou) {
+        FImportando = false;
+        HabilitarBotoes(true);
+        TUteis::Alerta(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."),
+                       TAPressioneESC);
+    }
+}
+
+void TFImportarPeriodo::FimLote(const TResumoImportacaoPeriodo& resumo, const QString& erro)
+{
+    FImportando = false;
+    HabilitarBotoes(true);
+    if (!erro.isEmpty()) {
+        Log(QStringLiteral("ERRO: ") + erro);
+        lblResumo->setText(erro);
+        TUteis::Alerta(QStringLiteral("A importação parou: ") + erro, TAPressioneESC);
+        return;
     }
     Listar();
     const QString texto = resumo.Texto();
@@ -349,7 +417,7 @@ void TFImportarPeriodo::btnMarcarEnviadosClick()
             ~TReabilitar() { J.HabilitarBotoes(true); }
         } reabilitar{*this};
         Etapa(QStringLiteral("Conectando na nuvem..."));
-        FPrincipal.reconectarnuvem();
+        FPrincipal.ReconectarNuvem();
         Etapa(QStringLiteral("Marcando pedidos filtrados como enviados..."));
         marcados = FDados.MarcarComoEnviados(ids);
         Log(QStringLiteral("%1 pedido(s) marcado(s) como enviado(s) na nuvem.").arg(marcados));
@@ -375,6 +443,7 @@ void TFImportarPeriodo::btnFecharClick()
         reject();
         return;
     }
-    FParar = true;
+    if (FParar)
+        *FParar = true;
     lblResumo->setText(QStringLiteral("Parando após o pedido atual..."));
 }

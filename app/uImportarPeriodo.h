@@ -8,7 +8,10 @@
 
 #include <QDialog>
 #include <QList>
+#include <atomic>
+#include <functional>
 #include <cstdint>
+#include <memory>
 
 class QCheckBox;
 class QDateEdit;
@@ -19,19 +22,22 @@ class QProgressBar;
 class QPushButton;
 class TDBGridC;
 class TDMImportarPeriodo;
-class TFPrincipal;
+class ISessaoPlataforma;
+struct TResumoImportacaoPeriodo;
 namespace plat {
 class TDataSource;
+class TDBConnection;
 }
 
 class TFImportarPeriodo : public QDialog {
     Q_OBJECT
 public:
-    TFImportarPeriodo(TFPrincipal& principal, TDMImportarPeriodo& dados, QWidget* parent = nullptr);
+    TFImportarPeriodo(ISessaoPlataforma& principal, TDMImportarPeriodo& dados, QWidget* parent = nullptr);
     ~TFImportarPeriodo() override;
 
     void Listar();
     QList<int32_t> IdsPendentes();
+    // Starts the batch on the worker; the window shows it and ends it.
     void ImportarLista(const QList<int32_t>& AIds);
     void HabilitarBotoes(bool AHabilitar);
     void Log(const QString& ATexto);
@@ -46,6 +52,10 @@ public:
     void btnFecharClick();
 
     bool Importando() const { return FImportando; }
+
+    // Test seam: called on the worker after each order of a batch, with the
+    // worker's platform session and the orders done.
+    std::function<void(plat::TDBConnection&, int)> AposPedido;
 
     QGroupBox* gbFiltro = nullptr;
     QDateEdit* dtpInicio = nullptr;
@@ -70,13 +80,14 @@ protected:
 
 private:
     class TRelatorioJanela;
-    TFPrincipal& FPrincipal;
+    void FimLote(const TResumoImportacaoPeriodo& resumo, const QString& erro);
+    ISessaoPlataforma& FPrincipal;
     TDMImportarPeriodo& FDados;
     plat::TDataSource* DSPedidosPeriodo = nullptr;
     TEstadoTimers FEstadoTimers;
     bool FTimersPausados = false;
     bool FImportando = false;
-    bool FParar = false;
+    std::shared_ptr<std::atomic<bool>> FParar;  // read by the worker between two orders
 };
 
 // The open tool, or null: the menu opens at most one.

@@ -6,7 +6,7 @@
 #include "UDM1.h"
 #include "uFormatos.h"
 #include "uListaProdutosOrvalis.h"
-#include "uPrincipal.h"
+#include "uSessaoPlataforma.h"
 #include "uUteis.h"
 
 #include <QHBoxLayout>
@@ -17,7 +17,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TFListaItensSiteSemVinculo::TFListaItensSiteSemVinculo(TFPrincipal& principal, QWidget* parent)
+TFListaItensSiteSemVinculo::TFListaItensSiteSemVinculo(ISessaoPlataforma& principal, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       FPrincipal(principal)
@@ -116,7 +116,7 @@ bool TFListaItensSiteSemVinculo::eventFilter(QObject* obj, QEvent* event)
 
 void TFListaItensSiteSemVinculo::CarregarItens()
 {
-    if (FPrincipal.user_id <= 0) {
+    if (FPrincipal.UsuarioPlataforma() <= 0) {
         lblTotal->setText(QStringLiteral("Usuário não autenticado."));
         return;
     }
@@ -126,7 +126,7 @@ void TFListaItensSiteSemVinculo::CarregarItens()
     }
     try {
         QryItensSite.Close();
-        QryItensSite.ParamByName(QStringLiteral("user_id")) = FPrincipal.user_id;
+        QryItensSite.ParamByName(QStringLiteral("user_id")) = FPrincipal.UsuarioPlataforma();
         QryItensSite.Open();
         const int total = QryItensSite.RecordCount();
         lblTotal->setText(total > 0 ? QStringLiteral("Total de itens sem vínculo: %1 (Duplo clique para vincular)")
@@ -146,6 +146,6 @@ void TFListaItensSiteSemVinculo::VincularItemSelecionado()
     const int32_t id = QryItensSite.FieldByName(QStringLiteral("id")).AsInteger();
     const QString nome = QryItensSite.FieldByName(QStringLiteral("nome_item")).AsString().trimmed();
     const double preco = QryItensSite.FieldByName(QStringLiteral("preco_item")).AsFloat();
-    if (TFListaProdutosOrvalis::VincularItem(id, nome, preco, FPrincipal.user_id))
+    if (TFListaProdutosOrvalis::VincularItem(id, nome, preco, FPrincipal.UsuarioPlataforma()))
         CarregarItens();
 }

@@ -11,7 +11,7 @@
 class QLabel;
 class QPushButton;
 class TDBGridC;
-class TFPrincipal;
+class ISessaoPlataforma;
 namespace plat {
 class TDataSource;
 }
@@ -19,7 +19,7 @@ class TDataSource;
 class TFListaItensSiteSemVinculo : public QDialog {
     Q_OBJECT
 public:
-    explicit TFListaItensSiteSemVinculo(TFPrincipal& principal, QWidget* parent = nullptr);
+    explicit TFListaItensSiteSemVinculo(ISessaoPlataforma& principal, QWidget* parent = nullptr);
     ~TFListaItensSiteSemVinculo() override;
 
     void CarregarItens();
@@ -39,7 +39,7 @@ protected:
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
-    TFPrincipal& FPrincipal;
+    ISessaoPlataforma& FPrincipal;
     plat::TDataSource* dsItensSite = nullptr;
     std::unique_ptr<TPausaTimers> FEstadoTimers;
 };

@@ -1,10 +1,13 @@
-// The catalogue export of the main window: the checks and the connection,
-// then the export service with the settings it needs.
+// The catalogue export of the main window: the checks and the connection
+// here, the export itself on the worker with the settings it needs.
 #include "UDM1.h"
 #include "uComando.h"
 #include "uExportadorCatalogo.h"
 #include "uRelatorioSync.h"
+#include "uTrabalhadorSync.h"
 #include "uPrincipal.h"
+
+#include <QLabel>
 
 double TFPrincipal::EstoqueParaSite(double quantidade, double reserva, const QString& tipoReserva, double qtdDelivery)
 {
@@ -13,33 +16,59 @@ double TFPrincipal::EstoqueParaSite(double quantidade, double reserva, const QSt
 
 void TFPrincipal::btnEnviarNuvemClick()
 {
+    IniciarExportacao({});
+}
+
+void TFPrincipal::IniciarExportacao(std::function<void()> depois)
+{
+    auto terminar = [this, depois] {
+        FExportando = false;
+        if (depois)
+            depois();
+    };
     // Never entered twice, nor inside an order pass, a reconnection, a
     // login or the show routine: the export reconnects.
-    if (ConexoesEmUso())
+    if (ConexoesEmUso()) {
+        if (depois)
+            depois();
         return;
+    }
     FExportando = true;
     try {
-        EnviarCatalogo();
+        if (EnviarCatalogo([this, terminar](const QString& erro) {
+                if (!erro.isEmpty())
+                    TratarErroTimers(QStringLiteral("EnviarNuvem"), erro);
+                terminar();
+            }))
+            return;
     } catch (const std::exception& e) {
         TratarErroTimers(QStringLiteral("EnviarNuvem"), plat::ErrorMessage(e));
     }
-    FExportando = false;
+    terminar();
 }
 
-void TFPrincipal::EnviarCatalogo()
+bool TFPrincipal::EnviarCatalogo(std::function<void(const QString&)> depois)
 {
     if (!DM1->ZConnection1.Connected() || !DM1->QConfiguracao2.Active()) {
         TratarErroTimers(QStringLiteral("EnviarNuvem"), QStringLiteral("Banco local desconectado"));
-        return;
+        return false;
     }
-    if (F(DM1->QConfiguracao2, "delivery_nao_atualizar_produtos").AsBoolean())
-        return;
+    if (F(DM1->QConfiguracao2, "delivery_nao_atualizar_produtos").AsBoolean()) {
+        Label1->setText(QStringLiteral("Envio de produtos desligado nas configurações"));
+        return false;
+    }
     if (!ReconectarTudo()) {
         TratarErroTimers(QStringLiteral("EnviarNuvem"), QStringLiteral("Falha ao conectar"));
-        return;
+        return false;
     }
-    if (user_id <= 0)
-        return;
+    if (user_id <= 0) {
+        // Said, not silent: the operator sees why nothing went.
+        Label1->setText(FLoginRecusado.isEmpty()
+                            ? QStringLiteral("Produtos não enviados: login na plataforma não efetuado")
+                            : QStringLiteral("Produtos não enviados: login recusado pela plataforma (") +
+                                  FLoginRecusado + u')');
+        return false;
+    }
     auto& c1 = DM1->QConfiguracao;
     TParametrosCatalogo p;
     p.UserId = user_id;
@@ -47,5 +76,8 @@ void TFPrincipal::EnviarCatalogo()
     p.TipoReserva = F(c1, "delivery_tiporeserva").AsString();
     p.DiasSemMovimento = F(c1, "delivery_diassemmovimentacaonaoenviar").AsInteger();
     p.CodConfiguracao = F(c1, "codconfiguracao").AsInteger();
-    FExportador->Exportar(p, *FRelatorio);
+    return IniciarTrabalho([p](TAmbienteTrabalho& A, TRelatorioSync& relatorio) { A.Exportador().Exportar(p, relatorio); },
+                           [depois = std::move(depois)](const TResultadoTrabalho& r) {
+                               depois(r.Ok ? QString() : r.Mensagem);
+                           });
 }

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopedValueRollback>
@@ -195,6 +196,37 @@ bool TFPrincipal::Resultado(const QString& JsonString)
     return TextoDoMembro(o.value(QStringLiteral("erro"))).trimmed().isEmpty();
 }
 
+TFPrincipal::TRespostaLogin TFPrincipal::PedirLogin(const QString& usuario, const QString& senha)
+{
+    TRespostaLogin r;
+    DM1->RESTRequest1.Resource = QStringLiteral("autenticar.php");
+    DM1->RESTRequest1.Method = "POST";
+    DM1->RESTRequest1.Params.clear();
+    DM1->RESTRequest1.Params.append({QStringLiteral("usuario"), usuario});
+    DM1->RESTRequest1.Params.append({QStringLiteral("senha"), senha});
+    const plat::THttpResponse resposta = DM1->RESTRequest1.Execute();
+    if (!resposta.Delivered)
+        return r;  // no network or no answer
+    r.Entregue = true;
+    const QString corpo = QString::fromUtf8(resposta.Body);
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(corpo.trimmed().toUtf8(), &err);
+    const bool temJson = err.error == QJsonParseError::NoError && (doc.isObject() || doc.isArray());
+    if (temJson && Resultado(corpo)) {
+        r.UserId = LerUserId(doc.object());
+        r.Aceito = r.UserId > 0;
+    } else if (temJson && doc.isObject()) {
+        r.Erro = TextoDoMembro(doc.object().value(QStringLiteral("erro")));
+    }
+    return r;
+}
+
+void TFPrincipal::LoginRecusado(const QString& motivo)
+{
+    FLoginRecusado = motivo;
+    Label1->setText(QStringLiteral("Login recusado pela plataforma: ") + motivo);
+}
+
 bool TFPrincipal::Login(const QString& usuario, const QString& senha, bool ASilent)
 {
     auto informar = [ASilent](const QString& text) {
@@ -214,51 +246,42 @@ bool TFPrincipal::Login(const QString& usuario, const QString& senha, bool ASile
         }
         const QString banco = DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_nomebanco")).AsString();
         if (banco.isEmpty()) {
+            LoginRecusado(QStringLiteral("nome do banco não informado nas configurações"));
             informar(QStringLiteral("Informe o Nome do Banco nas Configurações!"));
             user_id = 0;
             return false;
         }
         SetBaseURL();
-        DM1->RESTRequest1.Resource = QStringLiteral("autenticar.php");
-        DM1->RESTRequest1.Method = "POST";
         if (usuario.isEmpty() || senha.isEmpty()) {
+            LoginRecusado(QStringLiteral("usuário e/ou senha não informados nas configurações"));
             informar(QStringLiteral("Usuário e/ou Senha não Informados, Informe-os nas Configurações!"));
             user_id = 0;
             return false;
         }
-        DM1->RESTRequest1.Params.clear();
-        DM1->RESTRequest1.Params.append({QStringLiteral("usuario"), usuario});
-        DM1->RESTRequest1.Params.append({QStringLiteral("senha"), senha});
-
-        const plat::THttpResponse resposta = DM1->RESTRequest1.Execute();
-        if (!resposta.Delivered) {
+        const TRespostaLogin resposta = PedirLogin(usuario, senha);
+        if (!resposta.Entregue) {
             // No network or no answer: silent, never an error pause.
             user_id = 0;
             return false;
         }
-        const QString corpo = QString::fromUtf8(resposta.Body);
-        QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(corpo.trimmed().toUtf8(), &err);
-        const bool temJson = err.error == QJsonParseError::NoError && (doc.isObject() || doc.isArray());
-        if (temJson && Resultado(corpo)) {
-            user_id = LerUserId(doc.object());
-            if (user_id > 0) {
-                try {
-                    DM1->DMConexaoNuvem.Disconnect();
-                    DM1->DMConexaoNuvem.Database = banco;
-                    DM1->DMConexaoNuvem.Connect();
-                    result = true;
-                } catch (...) {
-                    informar(QStringLiteral("Erro ao se Conectar ao Banco de Dados!"));
-                    user_id = 0;
-                }
+        if (resposta.Aceito) {
+            user_id = resposta.UserId;
+            try {
+                DM1->DMConexaoNuvem.Disconnect();
+                DM1->DMConexaoNuvem.Database = banco;
+                DM1->DMConexaoNuvem.Connect();
+                FLoginRecusado.clear();
+                result = true;
+            } catch (...) {
+                LoginRecusado(QStringLiteral("erro ao se conectar ao banco de dados da plataforma"));
+                informar(QStringLiteral("Erro ao se Conectar ao Banco de Dados!"));
+                user_id = 0;
             }
         } else {
-            if (temJson && !ASilent && doc.isObject()) {
-                const QString erro = TextoDoMembro(doc.object().value(QStringLiteral("erro")));
-                if (!erro.isEmpty())
-                    plat::Prompt().ShowMessage(erro);
-            }
+            // Refused: the status line keeps saying so until a login holds.
+            LoginRecusado(resposta.Erro.isEmpty() ? QStringLiteral("resposta sem usuário") : resposta.Erro);
+            if (!ASilent && !resposta.Erro.isEmpty())
+                plat::Prompt().ShowMessage(resposta.Erro);
             user_id = 0;
         }
     } catch (const std::exception& e) {
@@ -267,4 +290,43 @@ bool TFPrincipal::Login(const QString& usuario, const QString& senha, bool ASile
         TratarErroTimers(QStringLiteral("Login"), plat::ErrorMessage(e));
     }
     return result;
+}
+
+void TFPrincipal::TestarLogin(const QString& usuario, const QString& senha, const QString& banco)
+{
+    // Asks the platform only: the program's account, its platform session
+    // and their settings stay as they are. One box tells the outcome.
+    const QScopedValueRollback<bool> marca(FReconectando, true);
+    if (banco.isEmpty()) {
+        plat::Prompt().ShowMessage(QStringLiteral("Informe o Nome do Banco nas Configurações!"));
+        return;
+    }
+    if (usuario.isEmpty() || senha.isEmpty()) {
+        plat::Prompt().ShowMessage(QStringLiteral("Usuário e/ou Senha não Informados, Informe-os nas Configurações!"));
+        return;
+    }
+    const QString urlAntes = DM1->RESTClient1.BaseURL;
+    for (const QString& preset : NomesAmbientes())
+        if (preset == banco) {
+            if (auto p = LerAmbiente(preset))
+                DM1->RESTClient1.BaseURL = p->Url;
+            break;
+        }
+    TRespostaLogin resposta;
+    QString falha;
+    try {
+        resposta = PedirLogin(usuario, senha);
+    } catch (const std::exception& e) {
+        falha = plat::ErrorMessage(e);
+    }
+    DM1->RESTClient1.BaseURL = urlAntes;
+    if (resposta.Aceito) {
+        plat::Prompt().ShowMessage(QStringLiteral("Login efetuado com sucesso!"));
+        return;
+    }
+    QString texto = QStringLiteral("Não foi possível realizar Login!");
+    const QString motivo = !resposta.Erro.isEmpty() ? resposta.Erro : falha;
+    if (!motivo.isEmpty())
+        texto += QStringLiteral("\r\n") + motivo;
+    plat::Prompt().ShowMessage(texto);
 }

@@ -1,14 +1,24 @@
-// Skipping a problem order: the operator confirms, the import service flags
-// the platform order as taken and cancels a local delivery written for it.
+// Skipping a problem order: the worker checks its items, the operator
+// confirms, the worker flags the platform order as taken and cancels a local
+// delivery written for it, and reads the pending list again for the grid.
 #include "Clock.h"
 #include "Prompt.h"
 #include "UDM1.h"
 #include "uFormatos.h"
 #include "uImportacaoTarune.h"
 #include "uImportadorPedidos.h"
+#include "uPedidoPlataforma.h"
+#include "uTrabalhadorSync.h"
 #include "uPrincipal.h"
 
 #include <QLabel>
+#include <memory>
+
+namespace {
+
+const QString kAguarde = QStringLiteral("Aguarde o término da importação em andamento e tente de novo.");
+
+}  // namespace
 
 void TFPrincipal::PularPedidoSelecionado()
 {
@@ -21,15 +31,35 @@ void TFPrincipal::PularPedidoSelecionado()
         plat::Prompt().ShowMessage(QStringLiteral("Nenhum pedido selecionado na lista."));
         return;
     }
-    // What the operator saw when choosing: a tick may move the list while the
-    // question is open.
+    if (FTrabalhador->Ocupado()) {
+        plat::Prompt().ShowMessage(kAguarde);
+        return;
+    }
+    // What the operator saw when choosing: a pass may move the list while
+    // the question is open.
     const TPedidoPlataforma pedido = LerPedidoPlataforma(lista);
+    const int userId = user_id;
+    auto motivo = std::make_shared<QString>();
+    auto valido = std::make_shared<bool>(false);
+    const bool iniciou = IniciarTrabalho(
+        [pedido, userId, motivo, valido](TAmbienteTrabalho& A, TRelatorioSync&) {
+            *valido = TImportacaoTarune::ValidarItensPedido(A.Local(), A.Nuvem(), pedido.Id, userId, *motivo);
+        },
+        [this, pedido, userId, motivo, valido](const TResultadoTrabalho& r) {
+            if (!r.Ok) {
+                plat::Prompt().ShowMessage(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
+                return;
+            }
+            PerguntarEPular(pedido, userId, *valido, *motivo);
+        });
+    if (!iniciou)
+        plat::Prompt().ShowMessage(kAguarde);
+}
+
+void TFPrincipal::PerguntarEPular(const TPedidoPlataforma& pedido, int userId, bool valido, const QString& motivo)
+{
     const QString codigo = pedido.CodigoPedido;
     const QString nome = pedido.Nome.trimmed();
-
-    QString motivo;
-    const bool valido =
-        TImportacaoTarune::ValidarItensPedido(DM1->ZConnection1, DM1->DMConexaoNuvem, pedido.Id, user_id, motivo);
     const QString cliente = nome.isEmpty() ? QString() : QStringLiteral(" (") + nome + u')';
     QString pergunta;
     if (valido) {
@@ -45,17 +75,35 @@ void TFPrincipal::PularPedidoSelecionado()
                                   plat::TMsgButtons::YesNo) != plat::mrYes)
         return;
 
-    try {
-        const QString falhaLocal = FImportador->PularPedido(pedido.Id, user_id);
-        lista.Refresh();
-        Label2->setText(QStringLiteral("Pedido ") + codigo + QStringLiteral(" pulado em ") + DataHoraPadrao(plat::Now()));
-        QString aviso = QStringLiteral("Pedido nº ") + codigo + QStringLiteral(" pulado com sucesso!");
-        // The order is skipped either way; the operator must know when its
-        // delivery still stands.
-        if (!falhaLocal.isEmpty())
-            aviso += QStringLiteral("\r\n\r\nA entrega local não foi cancelada: ") + falhaLocal;
-        plat::Prompt().ShowMessage(aviso);
-    } catch (const std::exception& e) {
-        plat::Prompt().ShowMessage(QStringLiteral("Erro ao pular pedido: ") + plat::ErrorMessage(e));
-    }
+    auto falhaLocal = std::make_shared<QString>();
+    auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
+    auto leu = std::make_shared<bool>(false);
+    const bool iniciou = IniciarTrabalho(
+        [pedido, userId, falhaLocal, linhas, leu](TAmbienteTrabalho& A, TRelatorioSync&) {
+            *falhaLocal = A.Importador().PularPedido(pedido.Id, userId);
+            plat::TDBQuery lista(&A.Nuvem());
+            lista.SetSQL(QString::fromUtf8(kSqlPedidosPendentes));
+            lista.ParamByName(QStringLiteral("user_id")) = userId;
+            lista.Open();
+            *linhas = lista.CopiarLinhas();
+            *leu = true;
+        },
+        [this, codigo, falhaLocal, linhas, leu](const TResultadoTrabalho& r) {
+            if (*leu)
+                DM1->QVerificar_ws_pedidos.CarregarLinhas(*linhas);
+            if (!r.Ok) {
+                plat::Prompt().ShowMessage(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
+                return;
+            }
+            Label2->setText(QStringLiteral("Pedido ") + codigo + QStringLiteral(" pulado em ") +
+                            DataHoraPadrao(plat::Now()));
+            QString aviso = QStringLiteral("Pedido nº ") + codigo + QStringLiteral(" pulado com sucesso!");
+            // The order is skipped either way; the operator must know when its
+            // delivery still stands.
+            if (!falhaLocal->isEmpty())
+                aviso += QStringLiteral("\r\n\r\nA entrega local não foi cancelada: ") + *falhaLocal;
+            plat::Prompt().ShowMessage(aviso);
+        });
+    if (!iniciou)
+        plat::Prompt().ShowMessage(kAguarde);
 }

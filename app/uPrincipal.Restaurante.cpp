@@ -1,22 +1,19 @@
-// Order imports of the main window: the grid's list of pending orders is
-// read once a pass, and the orders handed to the import service as values.
+// Order imports of the main window: the settings are read here, the pass
+// runs on the worker, which reads the pending orders once into values and
+// hands the grid the rows it read.
+#include "Clock.h"
 #include "UDM1.h"
+#include "uFormatos.h"
 #include "uImportadorPedidos.h"
+#include "uPedidoPlataforma.h"
 #include "uRelatorioSync.h"
+#include "uTrabalhadorSync.h"
 #include "uPrincipal.h"
+#include "uPrincipal.Relatorio.h"
 
-namespace {
-
-// The grid shows the pending orders as this pass read them.
-QList<TPedidoPlataforma> AbrirListaDoGrid(int userId)
-{
-    auto& lista = DM1->QVerificar_ws_pedidos;
-    lista.ParamByName(QStringLiteral("user_id")) = userId;
-    lista.Open();
-    return LerPedidosPlataforma(lista);
-}
-
-}  // namespace
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <memory>
 
 QString TFPrincipal::FormatarTelefone(const QString& Telefone)
 {
@@ -28,23 +25,48 @@ TConfigPedidos TFPrincipal::ConfigPedidos()
     return ConfigPedidosDe(DM1->QConfiguracao, DM1->QConfiguracao2);
 }
 
-void TFPrincipal::ImportarPedidosRestaurante()
+bool TFPrincipal::IniciarPassagem(bool modoRestaurante, std::function<void(const QString&)> depois)
 {
-    FImportador->ImportarPedidosRestaurante(AbrirListaDoGrid(user_id), ConfigPedidos(), user_id, *FRelatorio);
-}
-
-void TFPrincipal::ImportarPedidosRetaguarda()
-{
-    FImportador->ImportarPedidosRetaguarda(AbrirListaDoGrid(user_id), user_id, *FRelatorio);
-}
-
-void TFPrincipal::AjustaPagamentoEntrega(int CodEntrega, int CodPagamentoOrvalis)
-{
-    FImportador->AjustaPagamentoEntrega(CodEntrega, CodPagamentoOrvalis);
-}
-
-void TFPrincipal::SequenciaDiariaEntrega(int CodEntrega)
-{
-    // The settings are read as they stand; this copy is never kept.
-    FImportador->SequenciaDiariaEntrega(CodEntrega, ConfigPedidos());
+    const TConfigPedidos cfg = ConfigPedidos();
+    const int userId = user_id;
+    // Written by the worker before the job ends, read here after.
+    auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
+    auto leu = std::make_shared<bool>(false);
+    auto* relatorio = static_cast<TRelatorioJanela*>(FRelatorio.get());
+    relatorio->MemoNaPassagem = relatorio->SituacaoNaPassagem = false;
+    return IniciarTrabalho(
+        [cfg, userId, modoRestaurante, linhas, leu](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
+            plat::TDBQuery lista(&A.Nuvem());
+            lista.SetSQL(QString::fromUtf8(kSqlPedidosPendentes));
+            lista.ParamByName(QStringLiteral("user_id")) = userId;
+            lista.Open();
+            *linhas = lista.CopiarLinhas();
+            *leu = true;
+            const QList<TPedidoPlataforma> pedidos = LerPedidosPlataforma(lista);
+            lista.Close();
+            if (modoRestaurante)
+                A.Importador().ImportarPedidosRestaurante(pedidos, cfg, userId, relatorio);
+            else
+                A.Importador().ImportarPedidosRetaguarda(pedidos, userId, relatorio);
+        },
+        [this, relatorio, linhas, leu, depois = std::move(depois)](const TResultadoTrabalho& r) {
+            // The grid shows the pending orders as this pass read them.
+            if (*leu)
+                DM1->QVerificar_ws_pedidos.CarregarLinhas(*linhas);
+            // The status line and the memo tell this pass, never an order an
+            // earlier pass complained of and which has since gone through.
+            if (r.Ok) {
+                const QDateTime agora = plat::Now();
+                if (!relatorio->SituacaoNaPassagem)
+                    Label2->setText(QStringLiteral("Pedidos verificados em ") + DataHoraPadrao(agora));
+                if (relatorio->MemoNaPassagem)
+                    relatorio->MemoDePassagem = true;
+                else if (relatorio->MemoDePassagem) {
+                    Memo1->setPlainText(CarimboMemo(agora) +
+                                        QStringLiteral(" - Pedidos verificados: nenhum pendente com problema"));
+                    relatorio->MemoDePassagem = false;
+                }
+            }
+            depois(r.Ok ? QString() : r.Mensagem);
+        });
 }

@@ -1,4 +1,5 @@
 #include "uPrincipal.h"
+#include "uPrincipal.Relatorio.h"
 #include "Application.h"
 #include "Clock.h"
 #include "DBGridC.h"
@@ -10,10 +11,13 @@
 #include "uFormatos.h"
 #include "uImportadorPedidos.h"
 #include "uRelatorioSync.h"
+#include "uTrabalhadorSync.h"
 #include "uUteis.h"
+#include "dbDMConexao.h"
 #include "DBComponents.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -94,38 +98,6 @@ int Inteiro(plat::TDBQuery& q, const char* nome)
 
 }  // namespace
 
-// What the services report, shown in the window's status lines, memo and
-// progress bar.
-class TFPrincipal::TRelatorioJanela : public TRelatorioSync {
-public:
-    explicit TRelatorioJanela(TFPrincipal& janela) : FJanela(janela) {}
-    void Memo(const QString& texto) override { FJanela.Memo1->setPlainText(texto); }
-    void Situacao(const QString& texto) override { FJanela.Label1->setText(texto); }
-    void SituacaoPedidos(const QString& texto) override { FJanela.Label2->setText(texto); }
-    void Progresso(int valor, int maximo) override
-    {
-        if (maximo > 0)
-            FJanela.ProgressBar1->setMaximum(maximo);
-        FJanela.ProgressBar1->setValue(valor);
-        // Paint, but let no click in: ticks that fire meanwhile see the work
-        // running and wait for their next turn.
-        if (valor > 0)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    void GravarErro(const QString& Funcao, const QString& MSGErro) override
-    {
-        // The memo and the status line already tell it; a log that cannot be
-        // written must not stop the work.
-        try {
-            TUteis::GravarErro(Funcao, MSGErro, false);
-        } catch (const std::exception&) {
-        }
-    }
-
-private:
-    TFPrincipal& FJanela;
-};
-
 void TContador::Reiniciar(int intervaloMs)
 {
     Total = intervaloMs > 0 ? intervaloMs / 1000 : 2;
@@ -138,10 +110,7 @@ TFPrincipal::TFPrincipal(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FPrincipal"));
     FRelatorio = std::make_unique<TRelatorioJanela>(*this);
-    if (DM1) {
-        FImportador = std::make_unique<TImportadorPedidos>(DM1->ZConnection1, DM1->DMConexaoNuvem);
-        FExportador = std::make_unique<TExportadorCatalogo>(DM1->ZConnection1, DM1->DMConexaoNuvem);
-    }
+    FTrabalhador = std::make_unique<TTrabalhadorSync>(*FRelatorio);
     CriarComponentes();
     CriarMenus();
     FormCreate();
@@ -150,6 +119,50 @@ TFPrincipal::TFPrincipal(QWidget* parent) : QMainWindow(parent)
 TFPrincipal::~TFPrincipal()
 {
     plat::TApplication::SetExceptionHandler(nullptr);
+    // The job in progress ends (a pass after its current order) before the
+    // window that shows it goes.
+    FTrabalhador.reset();
+}
+
+TConexoesCapturadas TFPrincipal::CapturarConexoes() const
+{
+    TConexoesCapturadas c;
+    c.Local = DM1->ZConnection1.Configuracao();
+    c.Controladores = DMConexao ? DMConexao->DBPostgres.Configuracao() : DM1->ZConnection1.Configuracao();
+    c.Nuvem = DM1->DMConexaoNuvem.Configuracao();
+    return c;
+}
+
+bool TFPrincipal::AguardarTrabalho(int ms)
+{
+    return FTrabalhador->Aguardar(ms);
+}
+
+bool TFPrincipal::IniciarTrabalho(std::function<void(TAmbienteTrabalho&, TRelatorioSync&)> tarefa,
+                                  std::function<void(const TResultadoTrabalho&)> fim)
+{
+    if (FFecharAoTerminar)
+        return false;
+    return FTrabalhador->Iniciar(CapturarConexoes(), std::move(tarefa),
+                                 [this, fim = std::move(fim)](const TResultadoTrabalho& r) {
+                                     if (fim)
+                                         fim(r);
+                                     if (FFecharAoTerminar && !FTrabalhador->Ocupado())
+                                         close();
+                                 });
+}
+
+void TFPrincipal::closeEvent(QCloseEvent* event)
+{
+    if (FTrabalhador->Ocupado()) {
+        FFecharAoTerminar = true;
+        FTrabalhador->PedirParada();
+        DesativarTimersOperacionais();
+        Label1->setText(QStringLiteral("Encerrando após o pedido em andamento..."));
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TFPrincipal::CriarComponentes()
@@ -431,7 +444,32 @@ void TFPrincipal::inicio()
 
 bool TFPrincipal::PausaAtiva() const
 {
-    return tmrPausarAposErro->isActive();
+    return tmrPausarAposErro->isActive() || FPausaPendente;
+}
+
+TEstadoTick TFPrincipal::EstadoTick() const
+{
+    TEstadoTick e;
+    e.EmTrabalho = EmTrabalho();
+    e.FerramentaAberta = FerramentaAberta();
+    e.Fechando = FFecharAoTerminar;
+    e.PausaAtiva = PausaAtiva();
+    e.LocalConectado = DM1->ZConnection1.Connected();
+    e.NuvemConectada = DM1->DMConexaoNuvem.Connected();
+    e.Configuracao2Aberta = DM1->QConfiguracao2.Active();
+    e.NaoAtualizarPedidos = e.Configuracao2Aberta && Campo(DM1->QConfiguracao2, "delivery_nao_atualizar_pedidos");
+    e.NaoAtualizarProdutos = NaoAtualizarProdutos();
+    e.ModoRestaurante = ModoRestaurante();
+    e.UserId = user_id;
+    return e;
+}
+
+void TFPrincipal::LigarAoFim(QTimer* timer)
+{
+    if (FerramentaAberta())
+        FRearmar.insert(timer);
+    else
+        Ligar(timer, true);
 }
 
 bool TFPrincipal::ModoRestaurante() const
@@ -446,7 +484,7 @@ bool TFPrincipal::NaoAtualizarProdutos() const
 
 bool TFPrincipal::ConexoesEmUso() const
 {
-    return FImportandoPedidosAgora || FExportando || FReconectando || FMostrando;
+    return FImportandoPedidosAgora || FExportando || FReconectando || FMostrando || FTrabalhador->Ocupado();
 }
 
 bool TFPrincipal::EmTrabalho() const
@@ -456,6 +494,10 @@ bool TFPrincipal::EmTrabalho() const
 
 void TFPrincipal::AplicarConfiguracaoTimers()
 {
+    // A tool window holds the timers: they are its to give back.
+    if (FerramentaAberta())
+        return;
+    FPausaPendente = false;
     auto& c1 = DM1->QConfiguracao;
     auto& c2 = DM1->QConfiguracao2;
     if (!c1.Active() || !c2.Active()) {
@@ -503,7 +545,14 @@ void TFPrincipal::DesativarTimersOperacionais()
 void TFPrincipal::TratarErroTimers(const QString& AOrigem, const QString& AMsg)
 {
     DesativarTimersOperacionais();
-    Ligar(tmrPausarAposErro, true);
+    // Under an open tool the reconnect loop would reload the settings it
+    // edits and re-arm the timers it holds: the pause begins when it closes.
+    if (FerramentaAberta()) {
+        FPausaPendente = true;
+        FRearmar.clear();
+    } else {
+        Ligar(tmrPausarAposErro, true);
+    }
     Label1->setText(QStringLiteral("Aguardando rede... (") + AOrigem + u')');
     if (!AMsg.isEmpty())
         Memo1->setPlainText(CarimboMemo(plat::Now()) + QStringLiteral(" [") + AOrigem + QStringLiteral("] ") + AMsg);
@@ -575,6 +624,7 @@ void TFPrincipal::AtualizarVisualContador()
 
 TEstadoTimers TFPrincipal::PausarTimers()
 {
+    ++FPausasFerramentas;
     TEstadoTimers e;
     e.EnviaCadastros = tEnviaCadastros->isActive();
     e.ImportaPedidoRetaguarda = tImportaPedidoRetaguarda->isActive();
@@ -588,10 +638,30 @@ TEstadoTimers TFPrincipal::PausarTimers()
 
 void TFPrincipal::RestaurarTimers(const TEstadoTimers& AEstado)
 {
-    Ligar(tEnviaCadastros, AEstado.EnviaCadastros);
-    Ligar(tImportaPedidoRetaguarda, AEstado.ImportaPedidoRetaguarda);
-    Ligar(tImportaPedidoSiteRestaurante, AEstado.ImportaPedidoSiteRestaurante);
+    if (FPausasFerramentas > 0)
+        --FPausasFerramentas;
+    if (FPausasFerramentas > 0) {
+        // Another tool still holds them: it gives them back when it closes.
+        ResetarContadorPedidos();
+        ResetarContadorProdutos();
+        return;
+    }
+    if (FPausaPendente) {
+        // A failure came while the tool was open: the pause begins now.
+        FPausaPendente = false;
+        FRearmar.clear();
+        DesativarTimersOperacionais();
+        Ligar(tmrPausarAposErro, true);
+        ResetarContadorPedidos();
+        ResetarContadorProdutos();
+        return;
+    }
+    Ligar(tEnviaCadastros, AEstado.EnviaCadastros || FRearmar.contains(tEnviaCadastros));
+    Ligar(tImportaPedidoRetaguarda, AEstado.ImportaPedidoRetaguarda || FRearmar.contains(tImportaPedidoRetaguarda));
+    Ligar(tImportaPedidoSiteRestaurante,
+          AEstado.ImportaPedidoSiteRestaurante || FRearmar.contains(tImportaPedidoSiteRestaurante));
     Ligar(tmrPausarAposErro, AEstado.PausarAposErro);
+    FRearmar.clear();
     ResetarContadorPedidos();
     ResetarContadorProdutos();
 }
@@ -600,12 +670,13 @@ void TFPrincipal::RestaurarTimers(const TEstadoTimers& AEstado)
 
 void TFPrincipal::tEnviaCadastrosTimer()
 {
-    if (EmTrabalho()) {
+    const TDecisaoTick decisao = DecidirTickCatalogo(EstadoTick());
+    if (decisao == TDecisaoTick::Esperar) {
         // A tick inside running work would reconnect under it: come back later.
-        Ligar(tEnviaCadastros, true);
+        LigarAoFim(tEnviaCadastros);
         return;
     }
-    if (!DM1->ZConnection1.Connected() || !DM1->QConfiguracao2.Active()) {
+    if (decisao == TDecisaoTick::Pausar) {
         TratarErroTimers(QStringLiteral("EnviaCadastros"), QStringLiteral("Banco local desconectado"));
         return;
     }
@@ -613,16 +684,24 @@ void TFPrincipal::tEnviaCadastrosTimer()
     FContadorProdutos.Restante = 0;
     AtualizarVisualContador();
     Ligar(tEnviaCadastros, false);
+    if (decisao == TDecisaoTick::Nada) {
+        FimTickProdutos();
+        return;
+    }
     try {
-        if (!NaoAtualizarProdutos())
-            btnEnviarNuvemClick();
+        IniciarExportacao([this] { FimTickProdutos(); });
     } catch (const std::exception& e) {
         TratarErroTimers(QStringLiteral("EnviaCadastros"), plat::ErrorMessage(e));
+        FimTickProdutos();
     }
+}
+
+void TFPrincipal::FimTickProdutos()
+{
     FEnviandoProdutosAgora = false;
     ResetarContadorProdutos();
-    if (!PausaAtiva() && DM1->QConfiguracao2.Active() && !NaoAtualizarProdutos())
-        Ligar(tEnviaCadastros, true);
+    if (ReligarCatalogoAoFim(EstadoTick()))
+        LigarAoFim(tEnviaCadastros);
 }
 
 void TFPrincipal::tImportaPedidoRetaguardaTimer()
@@ -637,11 +716,13 @@ void TFPrincipal::tImportaPedidoSiteRestauranteTimer()
 
 void TFPrincipal::TickPedidos(QTimer* timer, const QString& origem, bool modoRestaurante)
 {
-    if (EmTrabalho()) {
-        Ligar(timer, true);
+    // One pass at a time: a tick while one runs comes back later.
+    const TDecisaoTick decisao = DecidirTickPedidos(EstadoTick());
+    if (decisao == TDecisaoTick::Esperar) {
+        LigarAoFim(timer);
         return;
     }
-    if (!(DM1->ZConnection1.Connected() && DM1->QConfiguracao2.Active() && DM1->DMConexaoNuvem.Connected())) {
+    if (decisao == TDecisaoTick::Reconectar) {
         if (!ReconectarTudo()) {
             TratarErroTimers(origem, QStringLiteral("Conexão indisponível"));
             return;
@@ -656,31 +737,38 @@ void TFPrincipal::TickPedidos(QTimer* timer, const QString& origem, bool modoRes
             AbrirOuAtualizar(DM1->QConfiguracao2);
             AbrirOuAtualizar(DM1->QConfiguracao);
         }
-        if (!Campo(DM1->QConfiguracao2, "delivery_nao_atualizar_pedidos") && ModoRestaurante() == modoRestaurante &&
-            user_id > 0) {
+        if (ImportarNaPassagem(EstadoTick(), modoRestaurante)) {
             const int intervalo = Inteiro(DM1->QConfiguracao, "delivery_tempoverificacaopedido");
             if (intervalo > 0)
                 timer->setInterval(intervalo);
-            if (modoRestaurante)
-                ImportarPedidosRestaurante();
-            else
-                ImportarPedidosRetaguarda();
+            // The pass runs on the worker; the tick ends when it does.
+            if (IniciarPassagem(modoRestaurante, [this, timer, origem, modoRestaurante](const QString& erro) {
+                    if (!erro.isEmpty())
+                        TratarErroTimers(origem, erro);
+                    FimTickPedidos(timer, modoRestaurante);
+                }))
+                return;
         }
     } catch (const std::exception& e) {
         TratarErroTimers(origem, plat::ErrorMessage(e));
     }
+    FimTickPedidos(timer, modoRestaurante);
+}
+
+void TFPrincipal::FimTickPedidos(QTimer* timer, bool modoRestaurante)
+{
     FImportandoPedidosAgora = false;
     ResetarContadorPedidos();
-    if (!PausaAtiva() && DM1->QConfiguracao2.Active() && ModoRestaurante() == modoRestaurante)
-        Ligar(timer, true);
+    if (ReligarPedidosAoFim(EstadoTick(), modoRestaurante))
+        LigarAoFim(timer);
 }
 
 void TFPrincipal::tmrPausarAposErroTimer()
 {
-    // Running work holds the connections (a message box's event loop or the
-    // export's progress can bring this tick inside it); the pause timer stays
-    // on and tries again.
-    if (EmTrabalho())
+    // Running work holds the connections (a message box's event loop can
+    // bring this tick inside it); the pause timer stays on and tries again.
+    // An open tool holds the settings it edits: nothing is reloaded under it.
+    if (DecidirTickPausa(EstadoTick()) == TDecisaoTick::Esperar)
         return;
     try {
         if (ReconectarTudo()) {

@@ -12,7 +12,9 @@
 #include <QSet>
 #include <QVariant>
 #include "uImportacaoTarune.h"
+#include "uAgendador.h"
 #include "uPausaTimers.h"
+#include "uSessaoPlataforma.h"
 #include <cstdint>
 #include <functional>
 #include <exception>
@@ -35,9 +37,11 @@ class TDataSource;
 }
 
 class TDBGridC;
-class TExportadorCatalogo;
-class TImportadorPedidos;
 class TRelatorioSync;
+class TTrabalhadorSync;
+struct TConexoesCapturadas;
+struct TResultadoTrabalho;
+class TAmbienteTrabalho;
 
 // A countdown badge's seconds: the whole interval and what is left of it.
 struct TContador {
@@ -47,7 +51,7 @@ struct TContador {
     void Reiniciar(int intervaloMs);
 };
 
-class TFPrincipal : public QMainWindow, public IPausaTimers {
+class TFPrincipal : public QMainWindow, public ISessaoPlataforma {
     Q_OBJECT
 public:
     explicit TFPrincipal(QWidget* parent = nullptr);
@@ -60,9 +64,13 @@ public:
     TContador FContadorPedidos;
     TContador FContadorProdutos;
 
-    // The services the timers drive; tests reach their seams through these.
-    TImportadorPedidos& Importador() { return *FImportador; }
-    TExportadorCatalogo& Exportador() { return *FExportador; }
+    // The thread the passes, the export, the skip and the period batch run
+    // on; tests reach the services' seams through it.
+    TTrabalhadorSync& Trabalhador() override { return *FTrabalhador; }
+    TConexoesCapturadas CapturarConexoes() const override;
+    bool AguardarTrabalho(int ms = 120000) override;
+    int32_t UsuarioPlataforma() const override { return user_id; }
+    void ReconectarNuvem() override { reconectarnuvem(); }
 
     // Start-up.
     void FormCreate();
@@ -75,6 +83,11 @@ public:
     bool ReconectarTudo();
     void reconectarnuvem();
     bool Login(const QString& usuario, const QString& senha, bool ASilent);
+    // The settings dialog's "Testar Login": asks the platform with the typed
+    // texts and tells the outcome in one box; the program's session stays.
+    void TestarLogin(const QString& usuario, const QString& senha, const QString& banco);
+    // Why the last login was refused; empty once one holds.
+    const QString& LoginRecusadoMotivo() const { return FLoginRecusado; }
     void SetBaseURL();
     // Shows in the memo, and writes to the error log, each warning about how
     // the platform's secrets travel or are kept (uAvisosSeguranca) once.
@@ -92,15 +105,19 @@ public:
     TEstadoTimers PausarTimers() override;
     void RestaurarTimers(const TEstadoTimers& AEstado) override;
     bool PausaAtiva() const;
+    // A tool window holds the timers paused.
+    bool FerramentaAberta() const { return FPausasFerramentas > 0; }
 
     // Order imports and the catalogue: thin calls of the services.
     QString FormatarTelefone(const QString& Telefone);
-    void ImportarPedidosRestaurante();
-    void ImportarPedidosRetaguarda();
-    void AjustaPagamentoEntrega(int CodEntrega, int CodPagamentoOrvalis);
-    void SequenciaDiariaEntrega(int CodEntrega);
+    // One pass of the mode's import on the worker; `depois` gets the
+    // failure's text (empty when it went through). False: a job is running.
+    bool IniciarPassagem(bool modoRestaurante, std::function<void(const QString&)> depois);
+    // Asks, then skips the grid's order on the worker.
     void PularPedidoSelecionado();
-    void EnviarCatalogo();
+    // The checks and the reconnection, then the export on the worker; false
+    // when it did not start (`depois` is not called then).
+    bool EnviarCatalogo(std::function<void(const QString&)> depois);
     // Stock published for a product: the reserve taken off, never below 0.
     static double EstoqueParaSite(double quantidade, double reserva, const QString& tipoReserva, double qtdDelivery);
     // The text of the last failed reconnection, for the memo.
@@ -152,6 +169,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // "Sair" during a job: the order in progress commits, then the window closes.
+    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -174,11 +193,32 @@ private:
                         const QString& corContando, const QString& corZero);
     TConfigPedidos ConfigPedidos();
     void GuardarErroConexao(const std::exception& e);
+    struct TRespostaLogin {
+        bool Entregue = false;  // the platform answered
+        bool Aceito = false;
+        int32_t UserId = 0;
+        QString Erro;           // the platform's own text of a refusal
+    };
+    TRespostaLogin PedirLogin(const QString& usuario, const QString& senha);
+    void LoginRecusado(const QString& motivo);
+    QString FLoginRecusado;
+    // Starts `tarefa` on the worker; `fim` runs here afterwards, then a close
+    // asked meanwhile. False when a job is running or the window is closing.
+    bool IniciarTrabalho(std::function<void(TAmbienteTrabalho&, TRelatorioSync&)> tarefa,
+                         std::function<void(const TResultadoTrabalho&)> fim);
+    // The order tick's end: the busy flag off, the countdown again, the timer
+    // back on unless the pause began or the mode changed.
+    void FimTickPedidos(QTimer* timer, bool modoRestaurante);
+    // The catalogue export; `depois` runs once it has ended, however.
+    void IniciarExportacao(std::function<void()> depois);
+    void FimTickProdutos();
+    // What the ticks' decisions look at, as things stand now.
+    TEstadoTick EstadoTick() const;
+    void PerguntarEPular(const TPedidoPlataforma& pedido, int userId, bool valido, const QString& motivo);
 
     class TRelatorioJanela;
     std::unique_ptr<TRelatorioSync> FRelatorio;  // shows what the services report
-    std::unique_ptr<TImportadorPedidos> FImportador;
-    std::unique_ptr<TExportadorCatalogo> FExportador;
+    std::unique_ptr<TTrabalhadorSync> FTrabalhador;  // goes first: its job may still report
     QString FUltimoErroConexao;
     QSet<QString> FAvisados;
     plat::TDataSource* FDataSource = nullptr;
@@ -187,6 +227,14 @@ private:
     bool FReconectando = false;      // a reconnection or a login is running
     bool FLogouNaMostra = false;     // the show routine's reconnection logged in
     bool FMostraPendente = false;    // a show waits for running work to end
+    bool FFecharAoTerminar = false;  // "Sair" came during a job
+    // Tool windows holding the timers paused: while any is open the error
+    // pause is only noted, and begins when the last one closes.
+    int FPausasFerramentas = 0;
+    bool FPausaPendente = false;
+    // Timers whose tick ended while a tool held them: on again when it closes.
+    QSet<QTimer*> FRearmar;
+    void LigarAoFim(QTimer* timer);
 };
 
 extern TFPrincipal* FPrincipal;

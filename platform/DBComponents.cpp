@@ -1125,6 +1125,44 @@ void TDBQuery::Open()
     Notify(TChange::Rows);
 }
 
+TDBQuery::TLinhas TDBQuery::CopiarLinhas() const
+{
+    CheckActive();
+    TLinhas l;
+    for (const auto& f : FFields) {
+        l.Campos << f->FieldName();
+        l.Tipos << f->DataType();
+    }
+    l.Valores = FData;
+    l.Quantidade = FRowCount;
+    return l;
+}
+
+void TDBQuery::CarregarLinhas(const TLinhas& linhas)
+{
+    Close();
+    FFields.clear();
+    FFieldIndex.clear();
+    for (int i = 0; i < linhas.Campos.size(); ++i) {
+        FFields.push_back(std::make_unique<TDBField>(this, i, linhas.Campos[i], linhas.Tipos.value(i)));
+        const QString key = linhas.Campos[i].toLower();
+        if (!FFieldIndex.contains(key))
+            FFieldIndex.insert(key, i);
+    }
+    // The next Open describes its own result again.
+    FColunasLidas = false;
+    FData = linhas.Valores;
+    FRowCount = linhas.Quantidade;
+    FRowStatus.assign(size_t(FRowCount), rsUnchanged);
+    FChanged.assign(size_t(FRowCount), {});
+    FOriginal.clear();
+    FState = State::Browse;
+    FEof = FRowCount == 0;
+    SortRows();
+    FRow = FRowCount > 0 ? 0 : -1;
+    Notify(TChange::Rows);
+}
+
 void TDBQuery::SetIndexFieldNames(const QString& names)
 {
     FIndexFieldNames = names;

@@ -319,6 +319,18 @@ public:
     void SetIndexFieldNames(const QString& names);
     const QString& IndexFieldNames() const { return FIndexFieldNames; }
 
+    // The rows of an open query as values, and an inactive query showing
+    // such rows without running its statement: a worker reads on its own
+    // session and the thread that owns this query only shows what it read.
+    struct TLinhas {
+        QStringList Campos;
+        QList<QMetaType> Tipos;
+        std::vector<QVariant> Valores;  // row after row
+        int Quantidade = 0;
+    };
+    TLinhas CopiarLinhas() const;
+    void CarregarLinhas(const TLinhas& linhas);
+
     // A value of any row, for grids.
     QVariant ValueAt(int row, int fieldIndex) const;
     // Called after the query opens or closes (Rows), moves (Cursor) or

@@ -136,6 +136,8 @@ void TImportadorPedidos::PercorrerPedidos(
     // A payment name mapped twice lists an order twice: it is handled once.
     QSet<int> vistos;
     for (const TPedidoPlataforma& p : pedidos) {
+        if (relatorio.Parar())
+            return;
         if (vistos.contains(p.Id))
             continue;
         vistos.insert(p.Id);

@@ -18,4 +18,7 @@ public:
     virtual void Progresso(int valor, int maximo) { (void)valor; (void)maximo; }
     // One record of the error log: a failure the operator may look up later.
     virtual void GravarErro(const QString& Funcao, const QString& MSGErro) { (void)Funcao; (void)MSGErro; }
+    // Asked between two orders of a pass: true ends the pass there (the
+    // program is closing), the order before it kept.
+    virtual bool Parar() { return false; }
 };

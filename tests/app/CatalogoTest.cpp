@@ -8,12 +8,17 @@
 #include "UDM1.h"
 #include "uExportadorCatalogo.h"
 #include "uPrincipal.h"
+#include "uTrabalhadorSync.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTimer>
 #include <cmath>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -474,14 +479,20 @@ TEST_F(CatalogoTest, Preconditions)
     Config2("delivery_nao_atualizar_produtos = true");
     DM1->QConfiguracao2.Refresh();
     FPrincipal->btnEnviarNuvemClick();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     EXPECT_EQ(PlatformValue("select count(*) from ws_setor").toInt(), 0);
+    EXPECT_EQ(FPrincipal->Label1->text(), "Envio de produtos desligado nas configurações");
 
     Config2("delivery_nao_atualizar_produtos = false");
     DM1->QConfiguracao2.Refresh();
     FPrincipal->user_id = 0;
     FPrincipal->btnEnviarNuvemClick();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     EXPECT_EQ(PlatformValue("select count(*) from ws_setor").toInt(), 0);
     EXPECT_FALSE(FPrincipal->PausaAtiva());
+    // Not silent: the status line says why nothing went.
+    EXPECT_TRUE(FPrincipal->Label1->text().startsWith("Produtos não enviados: login"))
+        << FPrincipal->Label1->text().toStdString();
 
     DM1->ZConnection1.Disconnect();
     FPrincipal->btnEnviarNuvemClick();
@@ -496,6 +507,8 @@ TEST_F(CatalogoTest, TickRunsTheExportAndReArms)
     DM1->QConfiguracao.Refresh();
     FPrincipal->AplicarConfiguracaoTimers();
     FPrincipal->tEnviaCadastrosTimer();
+    EXPECT_TRUE(FPrincipal->FEnviandoProdutosAgora);  // the export runs on the worker
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_GT(PlatformValue("select count(*) from ws_itens where user_id = 1").toInt(), 3);
     EXPECT_TRUE(FPrincipal->tEnviaCadastros->isActive());
@@ -503,9 +516,10 @@ TEST_F(CatalogoTest, TickRunsTheExportAndReArms)
 }
 
 
-// The export's progress lets timers fire. A reconnection or a login that
-// comes meanwhile waits for the export, and whatever reconnects in its
-// middle, its rows go to the account it started with, never to account 0.
+// The export runs on the worker with the account and sessions taken when it
+// began. A reconnection, a show or the reconnect loop that comes meanwhile
+// waits for it; whatever reconnects the window's own sessions in its middle,
+// its rows go to the account it started with, never to account 0.
 TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
 {
     CriarJanela();
@@ -517,23 +531,33 @@ TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
     semConta.Body = "{\"user_id\": 0}";
     Http->SetResponse("/api/autenticar.php", semConta);
 
-    auto forcou = std::make_shared<bool>(false);
-    FPrincipal->Exportador().InjetarFalha = [this, forcou](const QString& passo) {
-        if (passo != "produto:3" || *forcou)
+    // The worker stops at the third product until the window has had its go.
+    auto chegou = std::make_shared<std::atomic<bool>>(false);
+    auto liberar = std::make_shared<std::atomic<bool>>(false);
+    FPrincipal->Trabalhador().InjetarFalhaExportador = [chegou, liberar](const QString& passo) {
+        if (passo != "produto:3" || *chegou)
             return;
-        *forcou = true;
-        FPrincipal->tmrPausarAposErroTimer();
-        FPrincipal->FormShow();
-        FPrincipal->reconectarnuvem();
-        EXPECT_EQ(FPrincipal->user_id, 1);
-        EXPECT_TRUE(Http->Requests().isEmpty());
-        // Past the guard: the account changes under the export.
-        FPrincipal->user_id = 0;
-        FPrincipal->ReconectarTudo();
-        EXPECT_EQ(Http->Requests().size(), 1);
+        *chegou = true;
+        for (int i = 0; i < 1000 && !*liberar; ++i)
+            QThread::msleep(10);
     };
     FPrincipal->btnEnviarNuvemClick();
-    ASSERT_TRUE(*forcou);
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!*chegou && relogio.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(*chegou);
+    FPrincipal->tmrPausarAposErroTimer();
+    FPrincipal->FormShow();
+    FPrincipal->reconectarnuvem();
+    EXPECT_EQ(FPrincipal->user_id, 1);
+    EXPECT_TRUE(Http->Requests().isEmpty());
+    // Past the guard: the account changes under the export.
+    FPrincipal->user_id = 0;
+    FPrincipal->ReconectarTudo();
+    EXPECT_EQ(Http->Requests().size(), 1);
+    *liberar = true;
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     for (const char* tabela : {"ws_setor", "ws_cat", "ws_itens", "ws_codigo_barra"})
         EXPECT_EQ(PlatformValue(QStringLiteral("select count(*) from %1 where user_id = 0").arg(QLatin1String(tabela)))
                       .toInt(),

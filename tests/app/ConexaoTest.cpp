@@ -268,6 +268,7 @@ TEST_F(ConexaoTest, HalfOpenLocalConnectionEndsInTheErrorPause)
     QElapsedTimer t;
     t.start();
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     EXPECT_LT(t.elapsed(), 6000);
     EXPECT_TRUE(FPrincipal->PausaAtiva());
     EXPECT_FALSE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());

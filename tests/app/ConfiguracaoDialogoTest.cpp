@@ -162,12 +162,16 @@ TEST_F(ConfiguracaoDialogoTest, TestarLoginUsesTheTypedTextsWithoutSavingThem)
     const QUrlQuery form(QString::fromUtf8(Http->Requests()[0].Body));
     EXPECT_EQ(form.queryItemValue("usuario", QUrl::FullyDecoded), "loja");
     EXPECT_EQ(form.queryItemValue("senha", QUrl::FullyDecoded), "digitada");
-    EXPECT_EQ(FPrincipal->user_id, 42);
+    // Only a test: the program's own session is not this login.
+    EXPECT_EQ(FPrincipal->user_id, 0);
 
+    // Refused: one box with the platform's words; a session that holds stays.
+    FPrincipal->user_id = 7;
     Prompts->Clear();
     Answer("{\"erro\": \"Usuário ou senha inválidos\"}");
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(Prompts->Texts(), QStringList({"Usuário ou senha inválidos", "Não foi possível realizar Login!"}));
+    EXPECT_EQ(Prompts->Texts(), QStringList({"Não foi possível realizar Login!\r\nUsuário ou senha inválidos"}));
+    EXPECT_EQ(FPrincipal->user_id, 7);
     EXPECT_EQ(Configuracao("delivery_senha").toString(), "segredo");
     dlg.reject();
     EXPECT_EQ(Configuracao("delivery_senha").toString(), "segredo");

@@ -21,6 +21,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using testsupport::AppFixture;
@@ -415,6 +417,7 @@ TEST_F(ImportarPeriodoLoteTest, BatchOfTenStoppedAfterThree)
     ASSERT_EQ(Janela->grdPedidos->model()->rowCount(), 10);
 
     bool durante = false, fechouDurante = true, flagDurante = true;
+    auto clicou = std::make_shared<std::atomic<bool>>(false);
     QString resumoAoParar;
     QObject::connect(Janela->pbProgresso, &QProgressBar::valueChanged, Janela.get(), [&](int v) {
         if (v == 1) {
@@ -430,10 +433,18 @@ TEST_F(ImportarPeriodoLoteTest, BatchOfTenStoppedAfterThree)
             // Clicked as the third order finishes: no fourth one starts.
             QTest::mouseClick(Janela->btnFechar, Qt::LeftButton);
             resumoAoParar = Janela->lblResumo->text();
+            *clicou = true;
         }
     });
+    // The worker waits after the third order until the click has come, as
+    // the operator's click would land while it is still on that order.
+    Janela->AposPedido = [clicou](plat::TDBConnection&, int feitos) {
+        for (int i = 0; feitos == 3 && !*clicou && i < 2000; ++i)
+            QThread::msleep(5);
+    };
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
 
     const QString resumo = "Importados 3 | cancelados 0 | ignorados 0 | erros 0 | parado pelo operador";
     EXPECT_EQ(Prompts->Texts(),
@@ -471,6 +482,7 @@ TEST_F(ImportarPeriodoLoteTest, EachOutcomeIsCountedAndLogged)
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
     QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     ASSERT_TRUE(Enviado(24));
     Platform("update ws_pedidos set status = 'Cancelado', enviado = 0 where id = 24");
 
@@ -486,6 +498,7 @@ TEST_F(ImportarPeriodoLoteTest, EachOutcomeIsCountedAndLogged)
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     Janela->ImportarLista({21, 22, 999, 23, 24});
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
 
     const QString resumo = "Importados 1 | cancelados 1 | ignorados 1 | erros 2";
     ASSERT_EQ(Prompts->Texts().size(), 2);
@@ -531,16 +544,21 @@ TEST_F(ImportarPeriodoLoteTest, LostPlatformSessionIsRenewedBeforeTheNextOrder)
         Pedido(id);
     Abrir();
     QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
-    QObject::connect(Janela->pbProgresso, &QProgressBar::valueChanged, Janela.get(), [&](int v) {
-        if (v != 1)
+    // The batch's own platform session, on the worker, dies after the first order.
+    Janela->AposPedido = [this](plat::TDBConnection& nuvem, int feitos) {
+        if (feitos != 1)
             return;
-        plat::TDBQuery sessao(&DM1->DMConexaoNuvem);
+        plat::TDBQuery sessao(&nuvem);
         sessao.SetSQL("select connection_id()");
         sessao.Open();
-        Platform(QStringLiteral("kill %1").arg(sessao.Fields()[0]->AsLargeInt()));
-    });
+        plat::TDBConnection outra;
+        testsupport::ConfigureMy(outra, MyName());
+        outra.Connect();
+        outra.ExecSQL(QStringLiteral("kill %1").arg(sessao.Fields()[0]->AsLargeInt()));
+    };
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
 
     const QString resumo = "Importados 2 | cancelados 0 | ignorados 0 | erros 1";
     EXPECT_EQ(Janela->lblResumo->text(), resumo);

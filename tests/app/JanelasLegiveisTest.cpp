@@ -71,7 +71,12 @@ QStringList Problemas(QWidget* janela)
         if (!area.contains(r))
             problemas << Nome(w) + QStringLiteral(" sai da janela");
         const QSize dica = w->sizeHint();
-        if (w->width() < dica.width() || w->height() < dica.height())
+        // A label that wraps needs only the height its width asks for.
+        const auto* rotulo = qobject_cast<const QLabel*>(w);
+        const bool curto = rotulo && rotulo->wordWrap()
+                               ? w->height() < w->heightForWidth(w->width())
+                               : w->width() < dica.width() || w->height() < dica.height();
+        if (curto)
             problemas << Nome(w) +
                              QStringLiteral(" menor que o necessário (%1x%2 < %3x%4)")
                                  .arg(w->width())
@@ -130,6 +135,18 @@ TEST_F(JanelasLegiveisTest, EveryWindowShowsItsControlsWhole)
     {
         TFConfiguracao dlg(*FPrincipal);
         Olhar(dlg, "configuracao");
+    }
+    {
+        // A "Gravar" the server refused is told inside the dialog.
+        TFConfiguracao dlg(*FPrincipal);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.lblErro->setText(QStringLiteral("As configurações não foram gravadas: ERRO: a sintaxe de entrada é "
+                                            "inválida para o tipo integer: \"12a\""));
+        dlg.lblErro->show();
+        QTest::qWait(50);
+        ASSERT_TRUE(dlg.lblErro->isVisible());
+        Olhar(dlg, "configuracao-erro");
     }
     {
         TFListaItensSiteSemVinculo lista(*FPrincipal);

@@ -114,6 +114,10 @@ TEST_F(LoginTest, AnswersThatLogOut)
             EXPECT_FALSE(FPrincipal->Login("loja", "segredo", silent)) << c.body.left(60).toStdString();
             EXPECT_EQ(FPrincipal->user_id, 0) << c.body.left(60).toStdString();
             EXPECT_EQ(Prompts->Texts(), silent ? QStringList() : c.toldWhenNotSilent) << c.body.left(60).toStdString();
+            // The status line keeps saying the login was refused.
+            if (!c.toldWhenNotSilent.isEmpty()) {
+                EXPECT_EQ(FPrincipal->Label1->text(), "Login recusado pela plataforma: " + c.toldWhenNotSilent[0]);
+            }
         }
     }
 }

@@ -264,6 +264,7 @@ TEST_F(PrincipalTest, OrderTickFrame)
     ASSERT_TRUE(W()->ReconectarTudo());
     W()->AplicarConfiguracaoTimers();
     W()->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(W()->AguardarTrabalho());
     EXPECT_FALSE(W()->FImportandoPedidosAgora);
     EXPECT_TRUE(W()->tImportaPedidoSiteRestaurante->isActive());
 
@@ -277,6 +278,7 @@ TEST_F(PrincipalTest, OrderTickFrame)
     W()->tImportaPedidoSiteRestaurante->start();
     W()->tmrPausarAposErro->start();
     W()->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(W()->AguardarTrabalho());
     EXPECT_FALSE(W()->tImportaPedidoSiteRestaurante->isActive());
 
     // Without a usable connection and no way to reconnect: the pause.
@@ -322,9 +324,11 @@ TEST_F(PrincipalTest, BadgeClicksRefuseDuringPauseOrWork)
     EXPECT_EQ(W()->FContadorPedidos.Restante, 5);
     W()->FImportandoPedidosAgora = false;
 
-    // A click runs the enabled order tick at once: its countdown restarts.
+    // A click runs the enabled order tick at once: its countdown restarts
+    // once its pass has ended.
     W()->FContadorPedidos.Restante = 5;
     W()->pnlBadgePedidosClick();
+    ASSERT_TRUE(W()->AguardarTrabalho());
     EXPECT_EQ(W()->FContadorPedidos.Restante, W()->FContadorPedidos.Total);
 
     W()->tImportaPedidoRetaguarda->stop();
@@ -559,7 +563,11 @@ TEST_F(JanelaComPedidosTest, MarkupInACustomerNameShowsLiterally)
     Prompts.reset();  // the Qt boxes themselves
     QString texto;
     Qt::TextFormat formato = Qt::AutoText;
-    ComCaixaAberta([] { FPrincipal->PularPedidoSelecionado(); },
+    ComCaixaAberta(
+        [] {
+            FPrincipal->PularPedidoSelecionado();
+            FPrincipal->AguardarTrabalho();
+        },
                    [&](QMessageBox& box) {
                        formato = box.textFormat();
                        if (auto* rotulo = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))

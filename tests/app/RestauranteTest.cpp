@@ -6,6 +6,7 @@
 #include "UDM1.h"
 #include "uImportacaoTarune.h"
 #include "uPrincipal.h"
+#include "uTrabalhadorSync.h"
 #include "uUteis.h"
 
 #include <QFile>
@@ -836,22 +837,25 @@ TEST_F(JanelaPedidosTest, TickFailureEntersThePauseAndTheNextTickImports)
     TresPedidos(1500);
     Config2("delivery_nao_atualizar_pedidos = true");
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     EXPECT_EQ(Contar("select count(*) from entrega"), 0);
     Config2("delivery_nao_atualizar_pedidos = false");
 
-    FPrincipal->Importador().InjetarFalha = [](const QString& p) {
+    FPrincipal->Trabalhador().InjetarFalhaImportador = [](const QString& p) {
         if (p == "item:1")
             throw std::runtime_error("falha injetada");
     };
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     EXPECT_TRUE(FPrincipal->PausaAtiva());
     EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[ImportaRestaurante] falha injetada"));
     EXPECT_EQ(Contar("select count(*) from entrega"), 0);
 
-    FPrincipal->Importador().InjetarFalha = nullptr;
+    FPrincipal->Trabalhador().InjetarFalhaImportador = nullptr;
     FPrincipal->tmrPausarAposErroTimer();
     ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     for (int k = 0; k < 3; ++k)
         EXPECT_TRUE(Enviado(1500 + k));
@@ -876,6 +880,7 @@ TEST_F(JanelaPedidosTest, RefusedOrderLeavesTheTimersRunning)
     QFile::remove(TUteis::ArquivoLog());
 
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_TRUE(FPrincipal->tEnviaCadastros->isActive());
     EXPECT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
@@ -895,6 +900,7 @@ TEST_F(JanelaPedidosTest, RefusedOrderLeavesTheTimersRunning)
 
     // The catalogue tick that follows runs as usual.
     FPrincipal->tEnviaCadastrosTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_TRUE(FPrincipal->Label1->text().startsWith("Último Envio Itens ")) << FPrincipal->Label1->text().toStdString();
 }

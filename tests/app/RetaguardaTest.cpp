@@ -289,6 +289,7 @@ TEST_F(PularTest, ShortQuestionYesFlagsAndCancelsTheDelivery)
     SelecionarPedido(60);
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
+    FPrincipal->AguardarTrabalho();
     ASSERT_GE(Prompts->History().size(), 2);
     EXPECT_EQ(Prompts->History()[0].Text, "Deseja realmente pular o Pedido nº K9 (Fulano) e marcá-lo como enviado na nuvem?");
     EXPECT_EQ(Prompts->History()[0].Caption, "Confirmação - Pular Pedido");
@@ -323,6 +324,7 @@ TEST_F(PularTest, TheGridShowsNamesDecodedAndCtrlDelAsksToSkip)
     Prompts->Answer(plat::mrNo);
     FPrincipal->DBGridC1->setFocus();
     QTest::keyClick(FPrincipal->DBGridC1, Qt::Key_Delete, Qt::ControlModifier);
+    FPrincipal->AguardarTrabalho();  // the items are checked on the worker before the question
     ASSERT_FALSE(Prompts->History().isEmpty());
     EXPECT_TRUE(Prompts->History()[0].Text.contains("Pedido nº K10")) << Prompts->History()[0].Text.toStdString();
     EXPECT_FALSE(Enviado(61));
@@ -339,6 +341,7 @@ TEST_F(PularTest, LongQuestionNoWritesNothing)
     SelecionarPedido(61);
     Prompts->Answer(plat::mrNo);
     FPrincipal->PularPedidoSelecionado();
+    FPrincipal->AguardarTrabalho();
     ASSERT_EQ(Prompts->History().size(), 1);
     EXPECT_EQ(Prompts->History()[0].Text,
               "O Pedido nº Z1 possui o(s) seguinte(s) problema(s) nos itens:\r\n• Item \"Sem vínculo\" não possui código "
@@ -360,6 +363,7 @@ TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
     SelecionarPedido(62);
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
+    FPrincipal->AguardarTrabalho();
     EXPECT_TRUE(Enviado(62));
     EXPECT_EQ(LocalValue("select status from pedidovenda").toString(), "A");
 
@@ -371,6 +375,7 @@ TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
+    FPrincipal->AguardarTrabalho();
     EXPECT_TRUE(Enviado(62));
     EXPECT_TRUE(Prompts->History().last().Text.startsWith(
         "Pedido nº B2 pulado com sucesso!\r\n\r\nA entrega local não foi cancelada: "))
@@ -380,6 +385,7 @@ TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
     DM1->DMConexaoNuvem.Disconnect();
     Prompts->Clear();
     FPrincipal->PularPedidoSelecionado();
+    FPrincipal->AguardarTrabalho();
     EXPECT_EQ(Prompts->Texts(), QStringList{"Conexão com a base local ou nuvem não está disponível."});
 }
 
@@ -387,6 +393,7 @@ TEST_F(PularTest, EmptyListAndPlatformFailure)
 {
     DM1->QVerificar_ws_pedidos.Close();
     FPrincipal->PularPedidoSelecionado();
+    FPrincipal->AguardarTrabalho();
     EXPECT_EQ(Prompts->Texts(), QStringList{"Nenhum pedido selecionado na lista."});
 
     PedidoPlataforma p;
@@ -405,6 +412,7 @@ TEST_F(PularTest, EmptyListAndPlatformFailure)
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
+    FPrincipal->AguardarTrabalho();
     EXPECT_TRUE(Prompts->History().last().Text.startsWith("Erro ao pular pedido: ")) << Prompts->History().last().Text.toStdString();
 }
 
@@ -421,6 +429,7 @@ TEST_F(PularTest, FlagThatChangesNoRowIsAFailure)
     Platform("delete from ws_pedidos where id = 64");
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
+    FPrincipal->AguardarTrabalho();
     EXPECT_EQ(Prompts->History().last().Text,
               "Erro ao pular pedido: o pedido 64 não foi encontrado na nuvem para esta conta; nada foi alterado");
     EXPECT_EQ(LocalValue("select status from entrega where codentrega = 640").toString(), "Aberta");

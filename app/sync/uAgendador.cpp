@@ -1,0 +1,45 @@
+#include "uAgendador.h"
+
+TDecisaoTick DecidirTickPedidos(const TEstadoTick& e)
+{
+    if (e.EmTrabalho)
+        return TDecisaoTick::Esperar;
+    if (!(e.LocalConectado && e.Configuracao2Aberta && e.NuvemConectada))
+        return TDecisaoTick::Reconectar;
+    return TDecisaoTick::Trabalhar;
+}
+
+bool ImportarNaPassagem(const TEstadoTick& e, bool modoRestauranteDoTick)
+{
+    return e.Configuracao2Aberta && !e.NaoAtualizarPedidos && e.ModoRestaurante == modoRestauranteDoTick &&
+           e.UserId > 0;
+}
+
+TDecisaoTick DecidirTickCatalogo(const TEstadoTick& e)
+{
+    if (e.EmTrabalho)
+        return TDecisaoTick::Esperar;
+    if (!e.LocalConectado || !e.Configuracao2Aberta)
+        return TDecisaoTick::Pausar;
+    if (e.NaoAtualizarProdutos)
+        return TDecisaoTick::Nada;
+    return TDecisaoTick::Trabalhar;
+}
+
+TDecisaoTick DecidirTickPausa(const TEstadoTick& e)
+{
+    if (e.EmTrabalho || e.FerramentaAberta)
+        return TDecisaoTick::Esperar;
+    return TDecisaoTick::Reconectar;
+}
+
+bool ReligarPedidosAoFim(const TEstadoTick& e, bool modoRestauranteDoTick)
+{
+    // Neither the switch nor the login is looked at here: the next tick does.
+    return !e.PausaAtiva && !e.Fechando && e.Configuracao2Aberta && e.ModoRestaurante == modoRestauranteDoTick;
+}
+
+bool ReligarCatalogoAoFim(const TEstadoTick& e)
+{
+    return !e.PausaAtiva && !e.Fechando && e.Configuracao2Aberta && !e.NaoAtualizarProdutos;
+}

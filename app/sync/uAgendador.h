@@ -1,0 +1,41 @@
+#pragma once
+// The timer ticks' decisions, apart from the window that owns the timers:
+// whether a tick waits for running work, reconnects, pauses, works or does
+// nothing, and whether its timer comes back on afterwards. The window reads
+// its state into a value and does what the answer says.
+#include <cstdint>
+
+struct TEstadoTick {
+    bool EmTrabalho = false;        // a pass, the export, a reconnection, a login or the show routine runs
+    bool FerramentaAberta = false;  // a tool window holds the timers paused
+    bool Fechando = false;          // "Sair" came during a job
+    bool PausaAtiva = false;        // the error pause, begun or waiting for a tool to close
+    bool LocalConectado = false;
+    bool NuvemConectada = false;
+    bool Configuracao2Aberta = false;
+    bool NaoAtualizarPedidos = false;
+    bool NaoAtualizarProdutos = false;
+    bool ModoRestaurante = false;   // the settings' mode now
+    int32_t UserId = 0;
+};
+
+enum class TDecisaoTick {
+    Esperar,     // come back later, nothing done
+    Reconectar,  // reconnect first; a failure begins the pause
+    Pausar,      // begin the error pause
+    Nada,        // the tick ends without work
+    Trabalhar,   // start the work on the worker
+};
+
+// An order tick before its pass: one pass at a time.
+TDecisaoTick DecidirTickPedidos(const TEstadoTick& e);
+// After the settings are read again: whether the pass of the tick's mode runs.
+bool ImportarNaPassagem(const TEstadoTick& e, bool modoRestauranteDoTick);
+// The catalogue tick.
+TDecisaoTick DecidirTickCatalogo(const TEstadoTick& e);
+// The reconnect loop's tick: never under running work or an open tool, whose
+// settings it would reload and whose timers it would re-arm.
+TDecisaoTick DecidirTickPausa(const TEstadoTick& e);
+// Whether a working tick's timer comes back on when its work ends.
+bool ReligarPedidosAoFim(const TEstadoTick& e, bool modoRestauranteDoTick);
+bool ReligarCatalogoAoFim(const TEstadoTick& e);

@@ -1,0 +1,201 @@
+#include "uTrabalhadorSync.h"
+
+#include "DBComponents.h"
+#include "Exception.h"
+#include "uDMImportarPeriodo.h"
+#include "uExportadorCatalogo.h"
+#include "uImportadorPedidos.h"
+#include "vtConexaoLocal.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <optional>
+
+namespace {
+
+bool Iguais(const plat::TConfiguracaoConexao& a, const plat::TConfiguracaoConexao& b)
+{
+    return a.ProviderName == b.ProviderName && a.Server == b.Server && a.Port == b.Port &&
+           a.Database == b.Database && a.Username == b.Username && a.Password == b.Password &&
+           a.SpecificOptions == b.SpecificOptions && a.ConnectTimeoutSeconds == b.ConnectTimeoutSeconds &&
+           a.ReadTimeoutSeconds == b.ReadTimeoutSeconds && a.StatementTimeoutSeconds == b.StatementTimeoutSeconds &&
+           a.TlsRequired == b.TlsRequired && a.TlsCaFile == b.TlsCaFile && a.Rotulo == b.Rotulo;
+}
+
+bool Iguais(const TConexoesCapturadas& a, const TConexoesCapturadas& b)
+{
+    return Iguais(a.Local, b.Local) && Iguais(a.Controladores, b.Controladores) && Iguais(a.Nuvem, b.Nuvem);
+}
+
+// The sessions and services of the worker, all made and closed on its thread.
+class TAmbiente : public TAmbienteTrabalho {
+public:
+    explicit TAmbiente(const TConexoesCapturadas& c) : FCapturadas(c), FControladores(c.Controladores)
+    {
+        FLocal.AplicarConfiguracao(c.Local);
+        FLocal.Connect();
+        FNuvem.AplicarConfiguracao(c.Nuvem);
+        FNuvem.Connect();
+    }
+    ~TAmbiente() override
+    {
+        // The services' statements go before their sessions.
+        FDados.reset();
+        FImportador.reset();
+        FExportador.reset();
+    }
+    const TConexoesCapturadas& Capturadas() const { return FCapturadas; }
+    bool Conectado() { return FLocal.Connected() && FNuvem.Connected() && FControladores.Conexao().Connected(); }
+
+    plat::TDBConnection& Local() override { return FLocal; }
+    plat::TDBConnection& Controladores() override { return FControladores.Conexao(); }
+    plat::TDBConnection& Nuvem() override { return FNuvem; }
+    TImportadorPedidos& Importador() override
+    {
+        if (!FImportador)
+            FImportador = std::make_unique<TImportadorPedidos>(FLocal, FNuvem);
+        return *FImportador;
+    }
+    TExportadorCatalogo& Exportador() override
+    {
+        if (!FExportador)
+            FExportador = std::make_unique<TExportadorCatalogo>(FLocal, FNuvem);
+        return *FExportador;
+    }
+    TDMImportarPeriodo& DadosPeriodo() override
+    {
+        if (!FDados)
+            FDados = std::make_unique<TDMImportarPeriodo>(FControladores.Conexao(), FNuvem);
+        return *FDados;
+    }
+
+private:
+    TConexoesCapturadas FCapturadas;
+    plat::TDBConnection FLocal;
+    vt::TConexaoLocal::TCopiaDaThread FControladores;
+    plat::TDBConnection FNuvem;
+    std::unique_ptr<TImportadorPedidos> FImportador;
+    std::unique_ptr<TExportadorCatalogo> FExportador;
+    std::unique_ptr<TDMImportarPeriodo> FDados;
+};
+
+}  // namespace
+
+// Lives on the worker thread; holds its sessions between jobs.
+class TTrabalhadorSync::TExecutor : public QObject {
+public:
+    TResultadoTrabalho Executar(const TConexoesCapturadas& c, const TTarefa& tarefa, TRelatorioSync& relatorio,
+                                const std::function<void(const QString&)>& falhaImportador,
+                                const std::function<void(const QString&)>& falhaExportador)
+    {
+        TResultadoTrabalho r;
+        try {
+            if (FAmbiente && (!Iguais(FAmbiente->Capturadas(), c) || !FAmbiente->Conectado()))
+                FAmbiente.reset();
+            if (!FAmbiente)
+                FAmbiente = std::make_unique<TAmbiente>(c);
+            FAmbiente->Importador().InjetarFalha = falhaImportador;
+            FAmbiente->Exportador().InjetarFalha = falhaExportador;
+            tarefa(*FAmbiente, relatorio);
+        } catch (const std::exception& e) {
+            r.Ok = false;
+            r.ConexaoPerdida = dynamic_cast<const plat::EConexaoPerdida*>(&e) != nullptr;
+            r.Mensagem = plat::ErrorMessage(e);
+            // The next job starts on fresh sessions.
+            Liberar();
+        } catch (...) {
+            r.Ok = false;
+            r.Mensagem = QStringLiteral("Falha desconhecida");
+            Liberar();
+        }
+        return r;
+    }
+    void Liberar()
+    {
+        try {
+            FAmbiente.reset();
+        } catch (...) {
+        }
+    }
+
+private:
+    std::unique_ptr<TAmbiente> FAmbiente;
+};
+
+TRelatorioFila::TRelatorioFila(TRelatorioSync& destino, const std::atomic<bool>& parar, QObject* parent)
+    : QObject(parent), FParar(parar)
+{
+    TRelatorioSync* d = &destino;
+    connect(this, &TRelatorioFila::SinalMemo, this, [d](const QString& t) { d->Memo(t); }, Qt::QueuedConnection);
+    connect(this, &TRelatorioFila::SinalSituacao, this, [d](const QString& t) { d->Situacao(t); },
+            Qt::QueuedConnection);
+    connect(this, &TRelatorioFila::SinalSituacaoPedidos, this, [d](const QString& t) { d->SituacaoPedidos(t); },
+            Qt::QueuedConnection);
+    connect(this, &TRelatorioFila::SinalProgresso, this, [d](int v, int m) { d->Progresso(v, m); },
+            Qt::QueuedConnection);
+    connect(this, &TRelatorioFila::SinalGravarErro, this,
+            [d](const QString& f, const QString& m) { d->GravarErro(f, m); }, Qt::QueuedConnection);
+}
+
+TTrabalhadorSync::TTrabalhadorSync(TRelatorioSync& destino, QObject* parent) : QObject(parent)
+{
+    FFila = new TRelatorioFila(destino, FParar, this);
+    FThread = new QThread();
+    FThread->setObjectName(QStringLiteral("TrabalhadorSync"));
+    FExecutor = new TExecutor();
+    FExecutor->moveToThread(FThread);
+    FThread->start();
+}
+
+TTrabalhadorSync::~TTrabalhadorSync()
+{
+    FParar = true;
+    // Waits for the job in progress, then closes the sessions where they
+    // were opened.
+    TExecutor* executor = FExecutor;
+    QMetaObject::invokeMethod(executor, [executor] { executor->Liberar(); }, Qt::BlockingQueuedConnection);
+    FThread->quit();
+    FThread->wait();
+    delete FExecutor;
+    delete FThread;
+}
+
+bool TTrabalhadorSync::Iniciar(const TConexoesCapturadas& conexoes, TTarefa tarefa, TFim fim)
+{
+    if (FOcupado)
+        return false;
+    FOcupado = true;
+    ++FIniciados;
+    TExecutor* executor = FExecutor;
+    TRelatorioSync* fila = FFila;
+    auto falhaImportador = InjetarFalhaImportador;
+    auto falhaExportador = InjetarFalhaExportador;
+    QMetaObject::invokeMethod(
+        executor,
+        [this, executor, fila, conexoes, tarefa = std::move(tarefa), fim = std::move(fim), falhaImportador,
+         falhaExportador] {
+            const TResultadoTrabalho r = executor->Executar(conexoes, tarefa, *fila, falhaImportador, falhaExportador);
+            // Queued after every report the job sent, so the window has shown
+            // them all when it hears the end.
+            QMetaObject::invokeMethod(
+                this,
+                [this, r, fim] {
+                    FOcupado = false;
+                    if (fim)
+                        fim(r);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+bool TTrabalhadorSync::Aguardar(int ms)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    while (FOcupado && relogio.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !FOcupado;
+}

@@ -1,0 +1,324 @@
+// The long work runs on the worker: the window keeps answering through a pass
+// whose platform server stopped answering and through a pass of 2,000 orders;
+// one pass at a time; and an open tool holds the error pause off the timers
+// and the settings it edits.
+#include "DBEditC.h"
+#include "ModalTest.h"
+#include "PrivateMariaDb.h"
+#include "RestauranteFixture.h"
+#include "UDM1.h"
+#include "dbDMConexao.h"
+#include "uConfiguracao.h"
+#include "uDMImportarPeriodo.h"
+#include "uImportarPeriodo.h"
+#include "uPrincipal.h"
+#include "uTrabalhadorSync.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using testsupport::PedidoPlataforma;
+using testsupport::RestauranteFixture;
+
+namespace {
+
+// The longest the GUI thread went without serving a 10 ms timer while
+// `ocupado` held (at most `ms`).
+qint64 MaiorEspera(const std::function<bool()>& ocupado, int ms)
+{
+    QTimer sonda;
+    QElapsedTimer desde, total;
+    qint64 maior = 0;
+    desde.start();
+    total.start();
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        maior = std::max(maior, desde.restart());
+    });
+    sonda.start(10);
+    while (ocupado() && total.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    maior = std::max(maior, desde.elapsed());
+    return maior;
+}
+
+class TrabalhoForaDaJanelaTest : public RestauranteFixture {
+protected:
+    void SetUp() override
+    {
+        RestauranteFixture::SetUp();
+        CriarJanela();
+    }
+};
+
+TEST_F(TrabalhoForaDaJanelaTest, WindowAnswersWhileThePlatformServerIsStopped)
+{
+    // The platform on a server of this test's own, so stopping it stops no
+    // other suite.
+    testsupport::PrivateMariaDb servidor;
+    servidor.CreateDatabase("plataforma");
+    PlatformConn.Disconnect();
+    PlatformConn.Server = "127.0.0.1";
+    PlatformConn.Port = servidor.Port();
+    PlatformConn.Username = servidor.User();
+    PlatformConn.Password = servidor.Password();
+    PlatformConn.Database = "plataforma";
+    PlatformConn.Connect();
+    Platform("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Cartão', 2)");
+    Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
+             "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refrigerante', 2, 0), (103, 1, 'Lanche', 3, 0)");
+    auto& nuvem = DM1->DMConexaoNuvem;
+    nuvem.Disconnect();
+    nuvem.Server = "127.0.0.1";
+    nuvem.Port = servidor.Port();
+    nuvem.Username = servidor.User();
+    nuvem.Password = servidor.Password();
+    nuvem.Database = "plataforma";
+    nuvem.ReadTimeoutSeconds = 3;
+    nuvem.ConnectTimeoutSeconds = 3;
+    nuvem.Connect();
+
+    // A first pass opens the worker's sessions.
+    TresPedidos(100);
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    ASSERT_EQ(Contar("select count(*) from entrega"), 3);
+
+    TresPedidos(200);
+    servidor.Freeze();
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(FPrincipal->Trabalhador().Ocupado());
+    const qint64 espera = MaiorEspera([] { return FPrincipal->Trabalhador().Ocupado(); }, 60000);
+    servidor.Resume();
+    EXPECT_LT(espera, 200);
+    EXPECT_FALSE(FPrincipal->Trabalhador().Ocupado());
+    EXPECT_TRUE(FPrincipal->PausaAtiva());
+    EXPECT_EQ(FPrincipal->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
+    EXPECT_TRUE(FPrincipal->Memo1->toPlainText().contains("Conexão com o banco da plataforma perdida"))
+        << FPrincipal->Memo1->toPlainText().toStdString();
+
+    // Once it answers again, the next pass takes the orders.
+    FPrincipal->tmrPausarAposErroTimer();
+    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    EXPECT_EQ(Contar("select count(*) from entrega"), 6);
+}
+
+TEST_F(TrabalhoForaDaJanelaTest, WindowAnswersThroughTwoThousandOrders)
+{
+    constexpr int kPedidos = 2000;
+    PedidoPlataforma modelo;
+    modelo.Id = 10000;
+    InserirPedido(modelo);
+    // The others copied from it in two statements.
+    Platform("set session max_recursive_iterations = 10000");
+    Platform(QStringLiteral(
+                 "insert into ws_pedidos (id, user_id, codigo_pedido, data, data_chart2, forma_pagamento, valor_troco, "
+                 "opcao_delivery, valor_taxa, sub_total, total, telefone, unidade, cidade, uf, complemento, observacao, "
+                 "status, desconto, cep, email, taxa_pagamento, enviado, pedido_codigo_sequencial, bairro, rua, nome) "
+                 "select p.id + n.k, p.user_id, concat('P', p.id + n.k), p.data, p.data_chart2, p.forma_pagamento, "
+                 "p.valor_troco, p.opcao_delivery, p.valor_taxa, p.sub_total, p.total, p.telefone, p.unidade, p.cidade, "
+                 "p.uf, p.complemento, p.observacao, p.status, p.desconto, p.cep, p.email, p.taxa_pagamento, 0, "
+                 "p.pedido_codigo_sequencial, p.bairro, p.rua, p.nome from ws_pedidos p, (with recursive s(k) as "
+                 "(select 1 union all select k + 1 from s where k < %1) select k from s) n where p.id = 10000")
+                 .arg(kPedidos - 1));
+    Platform("insert into ws_pedidos_itens (ID_WS_PEDIDOS, ID_PRODUTO, QTDE, VALOR, OBS, nome) "
+             "select p.id, i.ID_PRODUTO, i.QTDE, i.VALOR, i.OBS, i.nome from ws_pedidos p, ws_pedidos_itens i "
+             "where p.id > 10000 and i.ID_WS_PEDIDOS = 10000");
+    ASSERT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 0").toInt(), kPedidos);
+
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(FPrincipal->Trabalhador().Ocupado());
+    const qint64 espera = MaiorEspera([] { return FPrincipal->Trabalhador().Ocupado(); }, 600000);
+    EXPECT_LT(espera, 200);
+    ASSERT_FALSE(FPrincipal->Trabalhador().Ocupado());
+    EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    EXPECT_EQ(Contar("select count(*) from entrega"), kPedidos);
+    EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 0").toInt(), 0);
+}
+
+// A tick (either timer's, or a badge click) that comes while a pass runs
+// starts nothing; the pass's timer comes back once it has ended.
+TEST_F(TrabalhoForaDaJanelaTest, TickDuringAPassStartsNoSecondPass)
+{
+    TresPedidos(300);
+    FPrincipal->AplicarConfiguracaoTimers();
+    auto chegou = std::make_shared<std::atomic<bool>>(false);
+    auto liberar = std::make_shared<std::atomic<bool>>(false);
+    FPrincipal->Trabalhador().InjetarFalhaImportador = [chegou, liberar](const QString& passo) {
+        if (passo != "cliente" || *chegou)
+            return;
+        *chegou = true;
+        for (int i = 0; i < 2000 && !*liberar; ++i)
+            QThread::msleep(5);
+    };
+    const int antes = FPrincipal->Trabalhador().Iniciados();
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!*chegou && relogio.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(*chegou);
+    EXPECT_FALSE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->tEnviaCadastrosTimer();
+    FPrincipal->pnlBadgePedidosClick();
+    FPrincipal->btnEnviarNuvemClick();
+    EXPECT_EQ(FPrincipal->Trabalhador().Iniciados(), antes + 1);
+    *liberar = true;
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    EXPECT_EQ(FPrincipal->Trabalhador().Iniciados(), antes + 1);
+    EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    EXPECT_EQ(Contar("select count(*) from entrega"), 3);
+    EXPECT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+    EXPECT_FALSE(FPrincipal->FImportandoPedidosAgora);
+}
+
+// "Sair" during a pass: the order in progress commits, no other starts, and
+// the window closes once the pass has ended.
+TEST_F(TrabalhoForaDaJanelaTest, ExitDuringAPassLetsTheOrderInProgressCommit)
+{
+    TresPedidos(400);
+    auto chegou = std::make_shared<std::atomic<bool>>(false);
+    auto liberar = std::make_shared<std::atomic<bool>>(false);
+    FPrincipal->Trabalhador().InjetarFalhaImportador = [chegou, liberar](const QString& passo) {
+        if (passo != "commit" || *chegou)
+            return;
+        *chegou = true;
+        for (int i = 0; i < 2000 && !*liberar; ++i)
+            QThread::msleep(5);
+    };
+    FPrincipal->show();
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!*chegou && relogio.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(*chegou);
+    FPrincipal->Sair1->trigger();
+    EXPECT_TRUE(FPrincipal->isVisible());
+    *liberar = true;
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    EXPECT_FALSE(FPrincipal->isVisible());
+    EXPECT_EQ(Contar("select count(*) from entrega"), 1);
+    EXPECT_TRUE(Enviado(400));
+    EXPECT_FALSE(Enviado(401));
+}
+
+// A failed "Gravar": told in the dialog, which stays open with its edits;
+// the pause's ticks meanwhile neither reload the settings nor re-arm a timer.
+TEST_F(TrabalhoForaDaJanelaTest, FailedGravarKeepsTheDialogAndItsEdits)
+{
+    FPrincipal->AplicarConfiguracaoTimers();
+    ASSERT_TRUE(FPrincipal->tEnviaCadastros->isActive());
+    TFConfiguracao dlg(*FPrincipal);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    auto* usuario = dlg.findChild<TDBEditC*>("delivery_usuario");
+    usuario->setFocus();
+    usuario->selectAll();
+    QTest::keyClicks(usuario, "digitado");
+    // The server refuses the row: the settings table loses a column meanwhile.
+    Local("alter table configuracao rename column delivery_usuario to delivery_usuario_fora");
+    const auto devolve = qScopeGuard(
+        [this] { Local("alter table configuracao rename column delivery_usuario_fora to delivery_usuario"); });
+    QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_TRUE(dlg.lblErro->isVisible());
+    EXPECT_EQ(dlg.lblErro->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(dlg.lblErro->text().startsWith("As configurações não foram gravadas: "))
+        << dlg.lblErro->text().toStdString();
+    EXPECT_TRUE(FPrincipal->PausaAtiva());
+
+    for (int i = 0; i < 2; ++i)
+        FPrincipal->tmrPausarAposErroTimer();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(usuario->text(), "digitado");
+    EXPECT_EQ(DM1->QConfiguracao.FieldByName("delivery_usuario").AsString(), "digitado");
+    for (QTimer* t : {FPrincipal->tEnviaCadastros, FPrincipal->tImportaPedidoRetaguarda,
+                      FPrincipal->tImportaPedidoSiteRestaurante, FPrincipal->tmrPausarAposErro})
+        EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
+
+    // Stored once the column is back, from the edits kept.
+    Local("alter table configuracao rename column delivery_usuario_fora to delivery_usuario");
+    QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(LocalValue("select delivery_usuario from configuracao").toString(), "digitado");
+    Local("alter table configuracao rename column delivery_usuario to delivery_usuario_fora");
+}
+
+// The period tool's listing fails: the error pause waits for the tool, with
+// every timer off, and begins when it closes.
+TEST_F(TrabalhoForaDaJanelaTest, PeriodToolWithAFailedListingKeepsTheTimersOff)
+{
+    FPrincipal->AplicarConfiguracaoTimers();
+    ASSERT_TRUE(FPrincipal->tEnviaCadastros->isActive());
+    ASSERT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+    DMImportarPeriodo = new TDMImportarPeriodo(DMConexao->DBPostgres, DM1->DMConexaoNuvem);
+    const auto apaga = qScopeGuard([] {
+        delete DMImportarPeriodo;
+        DMImportarPeriodo = nullptr;
+    });
+    {
+        TFImportarPeriodo janela(*FPrincipal, *DMImportarPeriodo);
+        janela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+        Platform("rename table ws_pedidos to ws_pedidos_fora");
+        const auto devolve = qScopeGuard([this] { Platform("rename table ws_pedidos_fora to ws_pedidos"); });
+        QTest::mouseClick(janela.btnListar, Qt::LeftButton);  // the failure reaches the window's handler
+        EXPECT_TRUE(FPrincipal->PausaAtiva());
+        for (int i = 0; i < 2; ++i)
+            FPrincipal->tmrPausarAposErroTimer();
+        for (QTimer* t : {FPrincipal->tEnviaCadastros, FPrincipal->tImportaPedidoRetaguarda,
+                          FPrincipal->tImportaPedidoSiteRestaurante, FPrincipal->tmrPausarAposErro})
+            EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
+        janela.reject();
+    }
+    // Closed: the pause begins, the working timers stay off until it ends.
+    EXPECT_TRUE(FPrincipal->tmrPausarAposErro->isActive());
+    EXPECT_FALSE(FPrincipal->tEnviaCadastros->isActive());
+    EXPECT_FALSE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+}
+
+// After an order's item is linked and the order imported, the status line
+// and the memo tell that pass, not the old complaint.
+TEST_F(TrabalhoForaDaJanelaTest, StatusLinesTellTheLatestPass)
+{
+    PedidoPlataforma p;
+    p.Id = 500;
+    p.Codigo = "L1";
+    p.Itens = {testsupport::ItemPlataforma{104, 1, 25, "Não", "Sem vínculo", {}}};
+    Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
+             "(104, 1, 'Sem vínculo', null, 0)");
+    InserirPedido(p);
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Label2->text().contains("L1")) << FPrincipal->Label2->text().toStdString();
+
+    Platform("update ws_itens set codigo_orvalis = 1 where id = 104");
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(Enviado(500));
+    // A later pass with nothing to say still replaces the complaint.
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    EXPECT_TRUE(FPrincipal->Label2->text().startsWith("Pedidos verificados em "))
+        << FPrincipal->Label2->text().toStdString();
+    EXPECT_FALSE(FPrincipal->Memo1->toPlainText().contains("L1")) << FPrincipal->Memo1->toPlainText().toStdString();
+}
+
+}  // namespace
