@@ -1033,6 +1033,267 @@ ALTER TABLE vendedor ADD COLUMN IF NOT EXISTS saldo_dc double precision DEFAULT 
 ALTER TABLE vendedor ADD COLUMN IF NOT EXISTS inativo boolean DEFAULT false;
 -- ================================================================ end of order items
 
+-- ================================================================ tables, table orders, sales
+-- The restaurant's tables and their orders, the point-of-sale sales with their
+-- payments, and what their reads join. codpedido of mesa is the table's current
+-- order (NULL when none).
+CREATE TABLE mesa (
+  codmesa serial PRIMARY KEY,
+  nome varchar(10),
+  status varchar(20),
+  nomecliente varchar(100),
+  fecharmesa boolean DEFAULT false,
+  codpedido integer,
+  dataultimoitem timestamp,
+  telefonecliente text,
+  nomecliente2 varchar(100)
+);
+
+CREATE TABLE pedido (
+  codpedido serial PRIMARY KEY,
+  acrescimo numeric(15,4) DEFAULT 0,
+  acrescimopedido numeric(15,4) DEFAULT 0,
+  cancelado boolean DEFAULT false,
+  codmesa integer,
+  codvendedor integer,
+  dataemisao date,
+  datahoraabertura timestamp,
+  datahorafechamento timestamp,
+  datasaida date,
+  descontopedido numeric(15,4) DEFAULT 0,
+  exportado boolean DEFAULT false,
+  fechado boolean DEFAULT false,
+  horasaida varchar(5),
+  localizacao varchar(10),
+  numpessoas integer DEFAULT 0,
+  troco numeric(15,4) DEFAULT 0,
+  valortotalcomissao numeric(15,4) DEFAULT 0,
+  valortotalnf numeric(15,4) DEFAULT 0,
+  valortotalproduto numeric(15,4) DEFAULT 0,
+  valortotalprod numeric(15,4) DEFAULT 0,
+  zerarcomissao boolean DEFAULT false,
+  valortotalgeral numeric(15,4) DEFAULT 0,
+  situacao varchar(100),
+  motivocancelamentopedido varchar(255),
+  nomemesacliente varchar(100),
+  codcliente integer,
+  codvenda integer,
+  cnpjcpf varchar(18),
+  codcupomdesconto integer,
+  valorcupomdesconto numeric(15,4) DEFAULT 0,
+  telefonecliente text,
+  qtdrodizio integer DEFAULT 0,
+  nomecliente2 varchar(100)
+);
+CREATE INDEX pedido_mesa ON pedido (codmesa);
+
+-- Whether the kitchen still has to make something for a table: a valid item of
+-- its current order not yet sent to production printing (impressao NULL). One
+-- row per table whose current order has valid items.
+CREATE VIEW producao_pendente_mesa AS
+  SELECT m.codmesa, bool_or(i.impressao IS NULL) AS producaopendente
+  FROM mesa m
+  JOIN produtopedido i ON i.codpedido = m.codpedido AND i.situacao = 'Válido'
+  GROUP BY m.codmesa;
+
+-- What has been paid on a table order: its payments that are not cancelled and
+-- whose form exists (those a table's read lists), less the change given. One row
+-- per order with such payments.
+CREATE VIEW mesa_total_pago AS
+  SELECT p.codpedido, sum(coalesce(p.valorpago, 0) - coalesce(p.troco, 0)) AS totalpago
+  FROM pagamentoparcial p
+  JOIN formapagamento fp ON fp.codformapagamento = p.codformapagamento
+  WHERE p.codpedido IS NOT NULL AND p.cancelado = false
+  GROUP BY p.codpedido;
+
+-- A sale's document model and series.
+CREATE TABLE modeloserie (
+  codmodeloserie serial PRIMARY KEY,
+  modelo varchar(2),
+  serie varchar(3)
+);
+
+-- The sale's select names 38 columns without a table alias (the popular-pharmacy
+-- authorisation, the cash and order links, the app's version, the IBS/CBS totals):
+-- none of them may exist in cfop, modeloserie or cliente.
+ALTER TABLE venda
+  ADD COLUMN IF NOT EXISTS codcliente integer,
+  ADD COLUMN IF NOT EXISTS codmodeloserie integer,
+  ADD COLUMN IF NOT EXISTS codformapagamento integer,
+  ADD COLUMN IF NOT EXISTS codvendedor integer,
+  ADD COLUMN IF NOT EXISTS codcfop integer,
+  ADD COLUMN IF NOT EXISTS finalidade varchar(18),
+  ADD COLUMN IF NOT EXISTS numeronf integer,
+  ADD COLUMN IF NOT EXISTS ecf varchar(4),
+  ADD COLUMN IF NOT EXISTS dataemisao date,
+  ADD COLUMN IF NOT EXISTS horaemissao varchar(8),
+  ADD COLUMN IF NOT EXISTS horasaida varchar(8),
+  ADD COLUMN IF NOT EXISTS dashboard_uuid varchar(36),
+  ADD COLUMN IF NOT EXISTS situacao varchar(10),
+  ADD COLUMN IF NOT EXISTS basecalculoicms numeric(15,4),
+  ADD COLUMN IF NOT EXISTS valoricms numeric(15,4),
+  ADD COLUMN IF NOT EXISTS basecalculost numeric(15,4),
+  ADD COLUMN IF NOT EXISTS valorst numeric(15,4),
+  ADD COLUMN IF NOT EXISTS valoriss numeric(15,4),
+  ADD COLUMN IF NOT EXISTS valorfrete numeric(15,4),
+  ADD COLUMN IF NOT EXISTS valorseguro numeric(15,4),
+  ADD COLUMN IF NOT EXISTS valoripi numeric(15,4),
+  ADD COLUMN IF NOT EXISTS valortotalnf numeric(15,4),
+  ADD COLUMN IF NOT EXISTS descontoacrescimoproduto numeric(15,4),
+  ADD COLUMN IF NOT EXISTS valortotalproduto numeric(15,4),
+  ADD COLUMN IF NOT EXISTS pagopor varchar(1),
+  ADD COLUMN IF NOT EXISTS presencacomprador varchar(35),
+  ADD COLUMN IF NOT EXISTS informacaocomplementaradicional varchar(5000),
+  ADD COLUMN IF NOT EXISTS informacaocomplementarfisco varchar(2000),
+  ADD COLUMN IF NOT EXISTS acrescimoitens numeric(13,2),
+  ADD COLUMN IF NOT EXISTS descontoitens numeric(13,2),
+  ADD COLUMN IF NOT EXISTS codcaixa integer,
+  ADD COLUMN IF NOT EXISTS valorpis numeric(13,2),
+  ADD COLUMN IF NOT EXISTS valorcofins numeric(13,2),
+  ADD COLUMN IF NOT EXISTS totalibpt numeric(13,2),
+  ADD COLUMN IF NOT EXISTS cnfe integer,
+  ADD COLUMN IF NOT EXISTS cnpjcpf varchar(18),
+  ADD COLUMN IF NOT EXISTS nome text,
+  ADD COLUMN IF NOT EXISTS entrega boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS sincronizado boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS dfe_status varchar(20),
+  ADD COLUMN IF NOT EXISTS justificativacancelamento varchar(100),
+  ADD COLUMN IF NOT EXISTS codvendaorigemcontigencia integer,
+  ADD COLUMN IF NOT EXISTS vendaemcontigencia boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS datahoraentradacontigencia timestamp,
+  ADD COLUMN IF NOT EXISTS inautorizacaosolicitacao varchar(30),
+  ADD COLUMN IF NOT EXISTS autorizacaofp varchar(15),
+  ADD COLUMN IF NOT EXISTS retornoconfirmacaofp varchar(30),
+  ADD COLUMN IF NOT EXISTS cupomvinculadofp text,
+  ADD COLUMN IF NOT EXISTS nuautorizacao varchar(20),
+  ADD COLUMN IF NOT EXISTS mensagemretornofp text,
+  ADD COLUMN IF NOT EXISTS codfarmaciapopular integer,
+  ADD COLUMN IF NOT EXISTS codmovimentoacumulado integer,
+  ADD COLUMN IF NOT EXISTS codoperador integer,
+  ADD COLUMN IF NOT EXISTS codpedido integer,
+  ADD COLUMN IF NOT EXISTS trocosolidario boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS codpedidovenda integer,
+  ADD COLUMN IF NOT EXISTS sequenciadiaria integer,
+  ADD COLUMN IF NOT EXISTS codcupomdesconto integer,
+  ADD COLUMN IF NOT EXISTS valorcupomdesconto numeric(15,4),
+  ADD COLUMN IF NOT EXISTS capturavideo_arquivo varchar(1000),
+  ADD COLUMN IF NOT EXISTS versaoapp text,
+  ADD COLUMN IF NOT EXISTS numeronfmodelo0 integer,
+  ADD COLUMN IF NOT EXISTS vicmsmono numeric(15,4),
+  ADD COLUMN IF NOT EXISTS vicmsmonoreten numeric(15,4),
+  ADD COLUMN IF NOT EXISTS vicmsmonoret numeric(15,4),
+  ADD COLUMN IF NOT EXISTS qbcmono numeric(15,4),
+  ADD COLUMN IF NOT EXISTS qbcmonoret numeric(15,4),
+  ADD COLUMN IF NOT EXISTS valoroutrasdespesas numeric(15,4),
+  ADD COLUMN IF NOT EXISTS entrega_obs text,
+  ADD COLUMN IF NOT EXISTS entrega_volumes text,
+  ADD COLUMN IF NOT EXISTS vfcp numeric(15,4),
+  ADD COLUMN IF NOT EXISTS irrf numeric(15,4),
+  ADD COLUMN IF NOT EXISTS vicmsdeson numeric(15,4),
+  ADD COLUMN IF NOT EXISTS vfunttel numeric(15,4),
+  ADD COLUMN IF NOT EXISTS vfust numeric(15,4),
+  ADD COLUMN IF NOT EXISTS vretpis numeric(15,4),
+  ADD COLUMN IF NOT EXISTS vretcofins numeric(15,4),
+  ADD COLUMN IF NOT EXISTS vretcsll numeric(15,4),
+  ADD COLUMN IF NOT EXISTS tipooperacao_id integer,
+  ADD COLUMN IF NOT EXISTS istot_vis numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_vbcibscbs numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gibs_gibsuftot_vdif numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gibs_gibsuftot_vdevtrib numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gibs_gibsuftot_vibsuf numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gibs_gibsmuntot_vdif numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gibs_gibsmuntot_vdevtrib numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gibs_gibsmuntot_vibsmun numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gibs_vibs numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gibs_vcredpres numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gibs_vcredprescondsus numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gcbs_vdif numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gcbs_vdevtrib numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gcbs_vcbs numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gcbs_vcredpres numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gcbs_vcredprescondsus numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gmono_vibsmono numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gmono_vcbsmono numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gmono_vibsmonoreten numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gmono_vcbsmonoreten numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gmono_vibsmonoret numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gmono_vcbsmonoret numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gestornocred_vibsestcred numeric(15,4),
+  ADD COLUMN IF NOT EXISTS ibscbstot_gestornocred_vcbsestcred numeric(15,4),
+  ADD COLUMN IF NOT EXISTS vnftot numeric(15,4),
+  ADD COLUMN IF NOT EXISTS vendaestornocreditoregimeespecial boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS codenderecoentrega integer;
+
+-- The payment form's settings a sale's payment reads: its name on the NFC-e,
+-- whether point-of-sale payments go to the cash book, and its handling.
+ALTER TABLE formapagamento
+  ADD COLUMN IF NOT EXISTS nomepagamentonfce varchar(60),
+  ADD COLUMN IF NOT EXISTS pdvlivrocaixa boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS tipotratamento varchar(30);
+
+-- The payments of a sale. codpedidocomanda is read without a table alias: it may
+-- not exist in formapagamento.
+CREATE TABLE pgtomovimentoecf (
+  codpgtomovimentoecf serial PRIMARY KEY,
+  codvenda integer,
+  codformapagamento integer,
+  formapagamento varchar(40),
+  valorpago numeric(15,4) DEFAULT 0,
+  troco numeric(15,4) DEFAULT 0,
+  ecf varchar(4),
+  vinculado boolean DEFAULT false,
+  cancelado boolean DEFAULT false,
+  datahora timestamp,
+  nsu varchar(20),
+  codcaixa integer,
+  prazo boolean DEFAULT false,
+  cheque boolean DEFAULT false,
+  tef boolean DEFAULT false,
+  guiacheque boolean DEFAULT false,
+  cartaopos boolean DEFAULT false,
+  codmovimentoacumulado integer,
+  status varchar(20),
+  pay_tipo_operacao text,
+  valordescontocupom numeric(15,4) DEFAULT 0,
+  valoracrescimocupom numeric(15,4) DEFAULT 0,
+  codpromocao integer,
+  codrespostatef integer,
+  codrespostatefcancelamento integer,
+  pixpsp boolean DEFAULT false,
+  codpedidovenda integer,
+  codpgtopedidovenda integer,
+  sequenciaapp integer,
+  imei varchar(200),
+  pay_cnpj text,
+  pay_bandeira text,
+  pay_cartao text,
+  pay_operacao text,
+  pay_valor text,
+  pay_tipo text,
+  pay_data text,
+  pay_hora text,
+  pay_nsu text,
+  pay_aid text,
+  pay_ns text,
+  pay_parcelas text,
+  pay_atk text,
+  pay_documentovinculado text,
+  pix_psp text,
+  pix_chave text,
+  pix_pagador text,
+  pix_pagador_documento text,
+  pix_endtoendid text,
+  pix_txid text,
+  respostasipag text,
+  canceladopos boolean DEFAULT false,
+  canceladopos_data timestamp,
+  arqbackup text,
+  codtransacaopagamento integer,
+  codpedidocomanda integer
+);
+CREATE INDEX pgtomovimentoecf_venda ON pgtomovimentoecf (codvenda);
+-- ================================================================ end of tables, table orders, sales
+
 -- ================================================================ purchase items
 -- The whole purchase-item row. The stock entry keeps its state in four of these
 -- columns: subiuestoque, codbaixarnoestoque, quantidadebaixar and codproducao
