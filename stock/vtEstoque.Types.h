@@ -16,6 +16,16 @@ inline const QStringList Saida_Campos_ProdutoPedido = {
     QStringLiteral("quantidadeproduto"), QStringLiteral("codbaixar"), QStringLiteral("voltouestoque"),
 };
 
+// A sale item also names its fiscal operation (whose flag may keep stock still)
+// and keeps the origin product's link quantity and its kind.
+inline const QStringList Saida_Campos_ProdutoVenda = {
+    QStringLiteral("sequencia"),     QStringLiteral("codproduto"),    QStringLiteral("codvenda"),
+    QStringLiteral("codcfop"),       QStringLiteral("quantidade"),    QStringLiteral("baixouestoque"),
+    QStringLiteral("codproducao"),   QStringLiteral("quantidadebaixar"), QStringLiteral("codbaixar"),
+    QStringLiteral("voltouestoque"), QStringLiteral("quantidadeproduto"), QStringLiteral("codbaixarnoestoque"),
+    QStringLiteral("tipoproduto"),
+};
+
 inline const QStringList Producao_Ordem_Producao_Produto = {
     QStringLiteral("codordemproducaoproduto"), QStringLiteral("codordemproducao"), QStringLiteral("codproducao"),
     QStringLiteral("codproduto"),    QStringLiteral("produzido"),     QStringLiteral("baixouestoque"),

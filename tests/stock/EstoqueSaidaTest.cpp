@@ -8,7 +8,9 @@
 #include "Controller.ProdutoEntrega.h"
 #include "DTO.OperacaoSaida.h"
 #include "DTO.SaldoProduto.h"
+#include "LogErros.h"
 #include "MensagemDeErro.h"
+#include "PastaPrograma.h"
 #include "RegistroEstoqueItens.h"
 #include "SqlTrace.h"
 #include "vtEstoque.Adaptadores.h"
@@ -16,7 +18,9 @@
 #include "vtEstoque.Saida.h"
 #include "vtException.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <functional>
 
 namespace {
@@ -33,10 +37,15 @@ struct TipoItem {
     const char* documento;  // the item's document column, also producao's
     const char* cancelado;  // a cancelled row: its column and value
     const char* canceladoValor;
+    const char* principal;  // an add-on row's main item
 };
 
-const TipoItem Entregas{TM::tmEntrega, "tmEntrega", "produtoentrega", "codentrega", "cancelado", "true"};
-const TipoItem Pedidos{TM::tmPedido, "tmPedido", "produtopedido", "codpedido", "situacao", "'Cancelado'"};
+const TipoItem Entregas{TM::tmEntrega, "tmEntrega", "produtoentrega", "codentrega", "cancelado", "true",
+                        "sequenciaacrescimo"};
+const TipoItem Pedidos{TM::tmPedido, "tmPedido", "produtopedido", "codpedido", "situacao", "'Cancelado'",
+                       "sequenciaacrescimo"};
+const TipoItem Vendas{TM::tmVenda, "tmVenda", "produtovenda", "codvenda", "statusatualizado", "true",
+                      "sequenciaprincipal"};
 
 class EstoqueSaida : public testsupport::ConexaoLocalSuite {
 protected:
@@ -51,6 +60,10 @@ protected:
         Local("delete from producao");
         Local("delete from produtoentrega");
         Local("delete from produtopedido");
+        Local("delete from loteprodutovendanf");
+        Local("delete from loteproduto");
+        Local("delete from produtovenda");
+        Local("delete from cfop");
         Local("delete from entrega");
         Local("delete from produtoorigemfinal");
         Local("delete from produto");
@@ -71,7 +84,8 @@ protected:
     void TearDown() override
     {
         Local("alter table produto drop constraint if exists teste_saldo");
-        for (const char* tabela : {"produto", "produtoentrega", "produtopedido", "producao", "producaoproduto"})
+        for (const char* tabela :
+             {"produto", "produtoentrega", "produtopedido", "produtovenda", "producao", "producaoproduto", "loteproduto"})
             Local(QString("drop trigger if exists teste_falha on %1").arg(tabela));
         Local("drop function if exists teste_falha()");
         ConexaoLocalSuite::TearDown();
@@ -102,12 +116,14 @@ protected:
                      "order by codproduto) from produto")
             .toString();
     }
-    // Baixou, production (P or -), quantity lowered on the origin, origin, returned.
+    // Baixou, production (P or -), quantity lowered on the origin, origin,
+    // returned (a sale item keeps a 0 quantity and a false flag as NULL).
     QString Flags(int seq)
     {
         return Valor(QString("select format('%s %s %s %s %s', baixouestoque, "
                              "case when codproducao is null then '-' else 'P' end, "
-                             "quantidadeproduto, coalesce(codbaixar::text, '-'), voltouestoque) "
+                             "round(coalesce(quantidadeproduto, 0), 4), coalesce(codbaixar::text, '-'), "
+                             "coalesce(voltouestoque, false)) "
                              "from %1 where sequencia = %2")
                          .arg(K.tabela)
                          .arg(seq))
@@ -124,7 +140,14 @@ protected:
                      "(select string_agg(format('%s %s %s %s %s %s', sequencia, baixouestoque, codproducao, "
                      "quantidadeproduto, codbaixar, voltouestoque), ';' order by sequencia) from produtoentrega), "
                      "(select string_agg(format('%s %s %s %s %s %s', sequencia, baixouestoque, codproducao, "
-                     "quantidadeproduto, codbaixar, voltouestoque), ';' order by sequencia) from produtopedido))")
+                     "quantidadeproduto, codbaixar, voltouestoque), ';' order by sequencia) from produtopedido), "
+                     "(select string_agg(format('%s %s %s %s %s %s %s %s %s', sequencia, baixouestoque, codproducao, "
+                     "quantidadeproduto, codbaixar, voltouestoque, quantidadebaixar, codbaixarnoestoque, tipoproduto), "
+                     "';' order by sequencia) from produtovenda), "
+                     "(select string_agg(to_jsonb(t)::text, ';' order by codloteprodutovendanf) "
+                     "from loteprodutovendanf t), "
+                     "(select string_agg(format('%s=%s', codloteproduto, quantidadelote), ' ' order by codloteproduto) "
+                     "from loteproduto))")
             .toString();
     }
     // A balance with the product's code replaced, in the text of Saldos().
@@ -242,6 +265,13 @@ TEST_P(EstoqueSaidaPorTipo, WithoutRestaurantLoweringNothingIsWritten)
 {
     Local("update configuracao set utilizarbaixaestoquerestaurante = false");
     const int proprio = Item(1, "3"), origem = Item(2, "3"), composto = Item(5, "2");
+    if (K.tipo == TM::tmVenda) {
+        // A sale lowers whatever the restaurant setting says.
+        Saida.BaixaItem(K.tipo, proprio);
+        EXPECT_EQ(Flags(proprio), "t - 0.0000 - f");
+        EXPECT_FALSE(Saida.VerificarQuantidade(K.tipo, 1, 1000));
+        return;
+    }
     const QString antes = Estado();
     vt::SqlTrace::Recorder rec(false);
     for (int seq : {proprio, origem, composto})
@@ -285,7 +315,7 @@ TEST_F(EstoqueSaida, EachItemDecidesOnItsProductsBalanceAsItStands)
 TEST_P(EstoqueSaidaPorTipo, ReturningTheDocumentTakesAddOnAndCancelledRows)
 {
     const int principal = Item(1, "1");
-    const int acrescimo = Item(4, "1", ", sequenciaacrescimo", QString(", %1").arg(principal));
+    const int acrescimo = Item(4, "1", QString(", ") + K.principal, QString(", %1").arg(principal));
     const int cancelado = Item(2, "2", QString(", ") + K.cancelado, QString(", ") + K.canceladoValor);
     const QString antes = Saldos();
     for (int seq : {principal, acrescimo, cancelado})
@@ -320,10 +350,10 @@ TEST_P(EstoqueSaidaPorTipo, RefusalsMoveAndWriteNothing)
                   .arg(orfao)
                   .arg(K.nome));
     EXPECT_EQ(Mensagem([&] { Saida.VoltaItem(K.tipo, orfao, true); }), "");
-    for (TM tipo : {TM::tmVenda, TM::tmPedidoVenda, TM::tmCompra, TM::tmOrdemProducao})
+    for (TM tipo : {TM::tmPedidoVenda, TM::tmCompra, TM::tmOrdemProducao})
         EXPECT_TRUE(Mensagem([&] { Saida.BaixaItem(tipo, nan); }).startsWith("A saída de estoque não atende itens"));
-    EXPECT_EQ(Mensagem([&] { Saida.VoltaOperacao(TM::tmVenda, 1, false); }),
-              "A saída de estoque não atende itens do tipo tmVenda");
+    EXPECT_EQ(Mensagem([&] { Saida.VoltaOperacao(TM::tmPedidoVenda, 1, false); }),
+              "A saída de estoque não atende itens do tipo tmPedidoVenda");
     EXPECT_EQ(Estado(), antes);
 }
 
@@ -561,7 +591,86 @@ TEST_F(EstoqueSaida, VerificarQuantidadeByKind)
     EXPECT_TRUE(Saida.VerificarQuantidade(TM::tmVenda, 1, 1000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Itens, EstoqueSaidaPorTipo, ::testing::Values(Entregas, Pedidos),
+// A sale item's fiscal operation may keep stock still; a returned sale item
+// gives back the batch allocations in force, once: a second return, or a
+// return after lowering again, finds them cancelled. An allocation whose batch
+// cannot take its quantity back stays in force, logged, and the item's return
+// goes through, alone or inside a caller's transaction.
+TEST_F(EstoqueSaida, ASaleItemGivesItsBatchesBackOnce)
+{
+    K = Vendas;
+    QTemporaryDir pasta;
+    plat::SetPastaPrograma(pasta.path());
+    struct Volta {
+        ~Volta() { plat::SetPastaPrograma(QString()); }
+    } volta;
+    Local("insert into cfop (codcfop, codigo, naoalteraestoque) values (50, 5929, true), (51, 5102, false)");
+    const int parado = Item(1, "2", ", codcfop", ", 50");
+    const int item = Item(1, "2", ", codcfop", ", 51");
+    Local("insert into loteproduto (codloteproduto, codproduto, numerolote, quantidadelote) values "
+          "(1, 1, 'L1', 5), (2, 1, 'L2', 0)");
+    Local(QString("insert into loteprodutovendanf (codloteprodutovendanf, sequenciaprodutovenda, codproduto, "
+                  "codloteproduto, qlote, cancelado) values (10, %1, 1, 1, 1.5, false), (11, %1, 1, 2, 0.5, null), "
+                  "(12, %1, 1, 1, 7, true), (13, %2, 1, 1, 2, false)")
+              .arg(item)
+              .arg(parado));
+    auto lotes = [this] {
+        return Valor("select concat((select string_agg(format('%s=%s', codloteproduto, quantidadelote), ' ' "
+                     "order by codloteproduto) from loteproduto), ' / ', (select string_agg(format('%s:%s:%s', "
+                     "codloteprodutovendanf, coalesce(cancelado::text, '-'), voltouestoque), ' ' order by "
+                     "codloteprodutovendanf) from loteprodutovendanf))")
+            .toString();
+    };
+    const QString inicio = lotes();
+    EXPECT_EQ(inicio, "1=5.0000 2=0.0000 / 10:false:f 11:-:f 12:true:f 13:false:f");
+
+    const QString antes = Estado();
+    Saida.BaixaItem(TM::tmVenda, parado);  // its operation keeps stock still
+    Saida.VoltaItem(TM::tmVenda, parado, true);
+    EXPECT_EQ(Estado(), antes);
+
+    const QString saldos = Saldos();
+    Saida.BaixaItem(TM::tmVenda, item);
+    EXPECT_EQ(Flags(item), "t - 0.0000 - f");
+    EXPECT_EQ(Saldos(), Com(saldos, {"1=8.0000"}));
+    EXPECT_EQ(lotes(), inicio);  // lowering takes nothing from batches here
+
+    Saida.VoltaItem(TM::tmVenda, item, false);
+    const QString devolvidos = "1=6.5000 2=0.5000 / 10:true:t 11:true:t 12:true:f 13:false:f";
+    EXPECT_EQ(lotes(), devolvidos);
+    EXPECT_EQ(Saldos(), saldos);
+    Saida.VoltaItem(TM::tmVenda, item, false);  // returned already
+    EXPECT_EQ(lotes(), devolvidos);
+    Saida.BaixaOperacaoQueJaVoltouEstoque(TM::tmVenda, 1, false);
+    EXPECT_EQ(Saldos(), Com(saldos, {"1=8.0000"}));
+    Saida.VoltaOperacao(TM::tmVenda, 1, true);  // lowered again and returned: the batches once
+    EXPECT_EQ(lotes(), devolvidos);
+    EXPECT_EQ(Saldos(), saldos);
+
+    // A batch that refuses its quantity back.
+    Local("update loteprodutovendanf set cancelado = false, voltouestoque = false where codloteprodutovendanf = 10");
+    Falha("loteproduto", "update");
+    for (bool dentro : {false, true}) {
+        SCOPED_TRACE(dentro ? "inside a transaction" : "alone");
+        Saida.BaixaItem(TM::tmVenda, item);
+        if (dentro)
+            Conn.StartTransaction();
+        Saida.VoltaItem(TM::tmVenda, item, true);
+        if (dentro)
+            Conn.Commit();
+        EXPECT_EQ(Saldos(), saldos);
+        EXPECT_EQ(Flags(item), "f - 0.0000 - f");
+        EXPECT_EQ(lotes(), "1=6.5000 2=0.5000 / 10:false:f 11:true:t 12:true:f 13:false:f");
+    }
+    QFile log(plat::ArquivoLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(texto.contains("falha injetada")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Alocação 10")) << texto.toStdString();
+    SemFalha("loteproduto");
+}
+
+INSTANTIATE_TEST_SUITE_P(Itens, EstoqueSaidaPorTipo, ::testing::Values(Entregas, Pedidos, Vendas),
                          [](const auto& info) { return std::string(info.param.tabela); });
 
 } // namespace
