@@ -18,7 +18,7 @@ protected:
     plat::TDBConnection& Plataforma()
     {
         if (!My.Connected()) {
-            testsupport::ConfigureMy(My, MyName);
+            testsupport::ConfigureMy(My, MyName());
             My.Connect();
         }
         return My;
