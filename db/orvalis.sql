@@ -729,6 +729,121 @@ CREATE TABLE emitente (
 
 -- ==== Records: deliveries, payment rows, customers, issuing company (end) ====
 
+-- ================================================================ dashboard movements
+-- The outbox of the dashboard: one header per movement (a delivery, table order
+-- or sale) with its send state and the JSON that is posted, and its product lines
+-- and payments. Children are replaced whole when a movement is saved again.
+CREATE SEQUENCE dashboard_movimento_id_seq;
+CREATE TABLE dashboard_movimento (
+  id integer PRIMARY KEY DEFAULT nextval('dashboard_movimento_id_seq'),
+  chave_integracao varchar(255),
+  origem varchar(60),
+  operacao varchar(60),
+  tipo varchar(60),
+  status_movimento varchar(60),
+  cnpj_emitente varchar(18),
+  imei varchar(255),
+  cod_movimento_app integer,
+  cod_movimento_acumulado integer,
+  cod_caixa integer,
+  ecf varchar(20),
+  cod_funcionario integer,
+  funcionario varchar(255),
+  cod_cliente integer,
+  cliente varchar(255),
+  cod_movimento_local varchar(120),
+  cod_movimento_servidor varchar(120),
+  cod_venda integer,
+  cod_mesa integer,
+  cod_pedido integer,
+  sequencia integer,
+  data_abertura timestamp,
+  data_fechamento timestamp,
+  data_cancelamento timestamp,
+  data_snapshot timestamp,
+  total_produtos double precision,
+  taxa_entrega double precision,
+  acrescimo double precision,
+  desconto double precision,
+  total_geral double precision,
+  troco double precision,
+  cancelado boolean,
+  fechado boolean,
+  observacoes text,
+  extras text,
+  status_fila varchar(20) DEFAULT 'PENDENTE',
+  tentativas integer DEFAULT 0,
+  ultima_tentativa_em timestamp,
+  proxima_tentativa_em timestamp,
+  enviado_em timestamp,
+  ultimo_erro text,
+  payload_json text,
+  created_at timestamp,
+  updated_at timestamp
+);
+ALTER SEQUENCE dashboard_movimento_id_seq OWNED BY dashboard_movimento.id;
+CREATE INDEX dashboard_movimento_chave ON dashboard_movimento (chave_integracao);
+CREATE INDEX dashboard_movimento_origem ON dashboard_movimento (origem, cnpj_emitente);
+CREATE INDEX dashboard_movimento_fila ON dashboard_movimento (status_fila, proxima_tentativa_em);
+
+CREATE SEQUENCE dashboard_movimento_item_id_seq;
+CREATE TABLE dashboard_movimento_item (
+  id integer PRIMARY KEY DEFAULT nextval('dashboard_movimento_item_id_seq'),
+  dashboard_movimento_id integer REFERENCES dashboard_movimento (id),
+  sequencia integer,
+  cod_produto integer,
+  cod_grupo integer,
+  grupo varchar(120),
+  descricao varchar(255),
+  quantidade double precision,
+  valor_unitario double precision,
+  valor_total double precision,
+  desconto double precision,
+  acrescimo double precision,
+  observacao text,
+  situacao varchar(60),
+  cancelado boolean,
+  cod_funcionario integer,
+  funcionario varchar(255),
+  imei varchar(255),
+  unidade varchar(20),
+  extras text,
+  created_at timestamp,
+  updated_at timestamp
+);
+ALTER SEQUENCE dashboard_movimento_item_id_seq OWNED BY dashboard_movimento_item.id;
+CREATE INDEX dashboard_movimento_item_movimento ON dashboard_movimento_item (dashboard_movimento_id);
+
+CREATE SEQUENCE dashboard_movimento_pgto_id_seq;
+CREATE TABLE dashboard_movimento_pgto (
+  id integer PRIMARY KEY DEFAULT nextval('dashboard_movimento_pgto_id_seq'),
+  dashboard_movimento_id integer REFERENCES dashboard_movimento (id),
+  sequencia integer,
+  cod_forma_pagamento integer,
+  descricao_forma_pagamento varchar(255),
+  valor_pago double precision,
+  troco double precision,
+  data_pagamento timestamp,
+  cancelado boolean,
+  cod_funcionario integer,
+  funcionario varchar(255),
+  imei varchar(255),
+  nome_pagador varchar(255),
+  nsu varchar(120),
+  bandeira varchar(120),
+  tipo_operacao varchar(120),
+  documento_vinculado varchar(255),
+  tef boolean,
+  numero_parcela integer,
+  data_vencimento timestamp,
+  extras text,
+  created_at timestamp,
+  updated_at timestamp
+);
+ALTER SEQUENCE dashboard_movimento_pgto_id_seq OWNED BY dashboard_movimento_pgto.id;
+CREATE INDEX dashboard_movimento_pgto_movimento ON dashboard_movimento_pgto (dashboard_movimento_id);
+-- ================================================================ end of dashboard movements
+
 -- ==== Registry: employees, cash registers, NFC-e, openings, devices (begin) ====
 -- The employee's whole row. The seller row (vendedor) lends the employee its
 -- code, prices, discount ceiling, balance and inactive flag through a join on

@@ -520,6 +520,110 @@ CREATE TABLE clientes (
 
 -- ==== Records: deliveries, payment rows, customers, issuing company (end) ====
 
+-- ==== Dashboard movements (begin) ====
+-- The platform side of the dashboard outbox records: each row owned by an
+-- account (empresa_id). The send queue is local only.
+CREATE TABLE dashboard_movimento (
+  id int NOT NULL AUTO_INCREMENT,
+  empresa_id int NOT NULL DEFAULT 0,
+  chave_integracao varchar(255) NOT NULL DEFAULT '',
+  origem varchar(60),
+  operacao varchar(60),
+  tipo varchar(60),
+  status_movimento varchar(60),
+  cnpj_emitente varchar(18),
+  imei varchar(255),
+  cod_movimento_app int,
+  cod_movimento_acumulado int,
+  cod_caixa int,
+  ecf varchar(20),
+  cod_funcionario int,
+  funcionario varchar(255),
+  cod_cliente int,
+  cliente varchar(255),
+  cod_movimento_local varchar(120),
+  cod_movimento_servidor varchar(120),
+  cod_venda int,
+  cod_mesa int,
+  cod_pedido int,
+  sequencia int,
+  data_abertura datetime,
+  data_fechamento datetime,
+  data_cancelamento datetime,
+  data_snapshot datetime,
+  total_produtos double,
+  taxa_entrega double,
+  acrescimo double,
+  desconto double,
+  total_geral double,
+  troco double,
+  cancelado tinyint(1),
+  fechado tinyint(1),
+  observacoes text,
+  extras text,
+  created_at datetime,
+  updated_at datetime,
+  PRIMARY KEY (id, empresa_id, chave_integracao)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE dashboard_movimento_item (
+  id int NOT NULL AUTO_INCREMENT,
+  empresa_id int NOT NULL DEFAULT 0,
+  dashboard_movimento_id int,
+  sequencia int,
+  cod_produto int,
+  cod_grupo int,
+  grupo varchar(120),
+  descricao varchar(255),
+  quantidade double,
+  valor_unitario double,
+  valor_total double,
+  desconto double,
+  acrescimo double,
+  observacao text,
+  situacao varchar(60),
+  cancelado tinyint(1),
+  cod_funcionario int,
+  funcionario varchar(255),
+  imei varchar(255),
+  unidade varchar(20),
+  extras text,
+  created_at datetime,
+  updated_at datetime,
+  PRIMARY KEY (id, empresa_id),
+  KEY dashboard_movimento_item_movimento (dashboard_movimento_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE dashboard_movimento_pgto (
+  id int NOT NULL AUTO_INCREMENT,
+  empresa_id int NOT NULL DEFAULT 0,
+  dashboard_movimento_id int,
+  sequencia int,
+  cod_forma_pagamento int,
+  descricao_forma_pagamento varchar(255),
+  valor_pago double,
+  troco double,
+  data_pagamento datetime,
+  cancelado tinyint(1),
+  cod_funcionario int,
+  funcionario varchar(255),
+  imei varchar(255),
+  nome_pagador varchar(255),
+  nsu varchar(120),
+  bandeira varchar(120),
+  tipo_operacao varchar(120),
+  documento_vinculado varchar(255),
+  tef tinyint(1),
+  numero_parcela int,
+  data_vencimento datetime,
+  extras text,
+  created_at datetime,
+  updated_at datetime,
+  PRIMARY KEY (id, empresa_id),
+  KEY dashboard_movimento_pgto_movimento (dashboard_movimento_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+-- ==== Dashboard movements (end) ====
+
 -- ==== Registry: employees, cash-register openings, devices (begin) ====
 -- The employees of a company's apps, the seller's columns in the row itself.
 CREATE TABLE funcionario_apps (

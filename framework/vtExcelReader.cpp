@@ -1,5 +1,6 @@
 #include "vtExcelReader.h"
 
+#include "TextoAscii.h"
 #include "vtException.h"
 #include "vtFormatSettings.h"
 
@@ -15,17 +16,6 @@ namespace {
 
 // ------------------------------------------------------------------- texts
 
-// Blanks and control characters off both ends, as header texts are compared.
-QString Apara(const QString& s)
-{
-    qsizetype i = 0, j = s.size();
-    while (i < j && s.at(i).unicode() <= u' ')
-        ++i;
-    while (j > i && s.at(j - 1).unicode() <= u' ')
-        --j;
-    return s.mid(i, j - i);
-}
-
 QString MaiusculasAscii(QString s)
 {
     for (QChar& c : s)
@@ -36,7 +26,7 @@ QString MaiusculasAscii(QString s)
 
 QString NomeDeCabecalho(const QString& s)
 {
-    return MaiusculasAscii(Apara(s));
+    return MaiusculasAscii(plat::Apara(s));
 }
 
 QString Texto(const Variant& v)

@@ -34,7 +34,10 @@ QString messageOf(const std::exception& e)
 
 // ------------------------------------------------------------------ text output
 
-void appendString(QString& out, QStringView s)
+// Ascii: the form of texts sent to a peer, where only ASCII leaves, so the slash and
+// every character above 127 are escaped too (\uXXXX of the UTF-16 unit).
+template <bool Ascii>
+void appendEscaped(QString& out, QStringView s)
 {
     static const char hex[] = "0123456789ABCDEF";
     out += u'"';
@@ -43,26 +46,37 @@ void appendString(QString& out, QStringView s)
     qsizetype run = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = data[i];
-        if (c >= 32 && c != u'"' && c != u'\\')
+        if (c >= 32 && c != u'"' && c != u'\\' && (!Ascii || (c != u'/' && c <= 127)))
             continue;
         out.append(QStringView(data + run, i - run));
         run = i + 1;
         switch (c) {
         case u'"': out += QLatin1String("\\\""); break;
         case u'\\': out += QLatin1String("\\\\"); break;
+        case u'/': out += QLatin1String("\\/"); break;
         case 8: out += QLatin1String("\\b"); break;
         case 9: out += QLatin1String("\\t"); break;
         case 10: out += QLatin1String("\\n"); break;
         case 12: out += QLatin1String("\\f"); break;
         case 13: out += QLatin1String("\\r"); break;
         default: {
-            const char esc[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            const char esc[] = {'\\', 'u', hex[c >> 12], hex[(c >> 8) & 15], hex[(c >> 4) & 15], hex[c & 15]};
             out += QLatin1String(esc, 6);
         }
         }
     }
     out.append(QStringView(data + run, n - run));
     out += u'"';
+}
+
+void appendString(QString& out, QStringView s)
+{
+    appendEscaped<false>(out, s);
+}
+
+void appendStringAscii(QString& out, QStringView s)
+{
+    appendEscaped<true>(out, s);
 }
 
 void appendInt(QString& out, int64_t v)
@@ -92,29 +106,41 @@ void appendDate(QString& out, double v, bool zeroIsNull)
     appendString(out, DateTimeToIso8601(v));
 }
 
-void appendValue(QString& out, const TJsonValue& v);
+// How a tree is written: the system's own form, or compact and ASCII only for a peer.
+enum class Forma { Propria, Ascii };
 
-void appendData(QString& out, const TJsonData& d)
+void appendText(QString& out, QStringView s, Forma forma)
+{
+    if (forma == Forma::Ascii)
+        appendStringAscii(out, s);
+    else
+        appendString(out, s);
+}
+
+void appendValue(QString& out, const TJsonValue& v, Forma forma = Forma::Propria);
+
+void appendData(QString& out, const TJsonData& d, Forma forma = Forma::Propria)
 {
     if (d.VKind() == TJsonData::TKind::Undefined) {
         out += QLatin1String("null");
         return;
     }
     const bool object = d.VKind() == TJsonData::TKind::Object;
+    const QLatin1String separator = object || forma == Forma::Ascii ? QLatin1String(",") : QLatin1String(", ");
     out += object ? u'{' : u'[';
     for (size_t i = 0; i < d.Values().size(); ++i) {
         if (i)
-            out += object ? QLatin1String(",") : QLatin1String(", ");
+            out += separator;
         if (object) {
-            appendString(out, d.Names()[i]);
+            appendText(out, d.Names()[i], forma);
             out += u':';
         }
-        appendValue(out, d.Values()[i]);
+        appendValue(out, d.Values()[i], forma);
     }
     out += object ? u'}' : u']';
 }
 
-void appendValue(QString& out, const TJsonValue& v)
+void appendValue(QString& out, const TJsonValue& v, Forma forma)
 {
     const Variant value = v.type() == TJsonValue::Type::Data ? Variant() : v.toVariant();
     switch (v.type()) {
@@ -122,9 +148,9 @@ void appendValue(QString& out, const TJsonValue& v)
     case TJsonValue::Type::Boolean: out += value.toBool(jsonFs()) ? QLatin1String("true") : QLatin1String("false"); break;
     case TJsonValue::Type::Int64: appendInt(out, value.toInt64(jsonFs())); break;
     case TJsonValue::Type::Double: appendFloat(out, value.toDouble(jsonFs())); break;
-    case TJsonValue::Type::String: appendString(out, value.toString(jsonFs())); break;
+    case TJsonValue::Type::String: appendText(out, value.toString(jsonFs()), forma); break;
     case TJsonValue::Type::DateTime: appendDate(out, value.toDateTime(jsonFs()).value, false); break;
-    case TJsonValue::Type::Data: appendData(out, *v.data()); break;
+    case TJsonValue::Type::Data: appendData(out, *v.data(), forma); break;
     }
 }
 
@@ -163,6 +189,15 @@ int hexDigit(char16_t c)
 class TJsonParser {
 public:
     explicit TJsonParser(QStringView text) : p_(text.utf16()), end_(text.utf16() + text.size()) {}
+
+    // The whole text is one value, with blanks around it at most.
+    bool single(TJsonValue& out)
+    {
+        if (!value(out, 0))
+            return false;
+        skipWhite();
+        return p_ == end_;
+    }
 
     // One value at the start (after blanks); it must be an object or an array.
     bool container(TJsonData& out)
@@ -451,6 +486,14 @@ QString TJsonValue::ToJson() const
     return out;
 }
 
+std::optional<TJsonValue> TJsonValue::FromJson(const QString& json)
+{
+    TJsonValue value;
+    if (!TJsonParser(json).single(value))
+        return std::nullopt;
+    return value;
+}
+
 Variant TJsonValue::toVariant() const
 {
     switch (type()) {
@@ -555,6 +598,29 @@ QString TJsonData::ToJson() const
     QString out;
     appendData(out, *this);
     return out;
+}
+
+QString TJsonData::ToJsonAscii() const
+{
+    QString out;
+    appendData(out, *this, Forma::Ascii);
+    return out;
+}
+
+TJsonValue* TJsonData::Find(const QString& name)
+{
+    const int i = NameIndex(name);
+    return i < 0 ? nullptr : &values_[size_t(i)];
+}
+
+bool TJsonData::RemoveName(const QString& name)
+{
+    const int i = NameIndex(name);
+    if (i < 0)
+        return false;
+    names_.erase(names_.begin() + i);
+    values_.erase(values_.begin() + i);
+    return true;
 }
 
 // ------------------------------------------------------------------ member lists

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     // Its text: a string as it is, null as the empty text, anything else in its JSON form.
     QString toText() const;
     QString ToJson() const;
+    // The one value the whole text holds (a container or a plain value, blanks around
+    // it allowed); none for anything else, text after the value included.
+    static std::optional<TJsonValue> FromJson(const QString& json);
     // Null, Boolean, Int64, Double, String or DateTime; a container as its JSON text.
     Variant toVariant() const;
     // A container's first member of that name (exact case), or null.
@@ -93,9 +97,19 @@ public:
     int NameIndex(const QString& name) const;
     // Replaces the first member of that name or appends one.
     void SetValue(const QString& name, TJsonValue value);
+    // Removes the first member of that name (exact case); false when there is none.
+    bool RemoveName(const QString& name);
     const std::vector<QString>& Names() const { return names_; }
     const std::vector<TJsonValue>& Values() const { return values_; }
+    // Entries to change in place: the first member of that name (exact case, null when
+    // absent), or the i-th entry of the container.
+    TJsonValue* Find(const QString& name);
+    TJsonValue& At(size_t i) { return values_.at(i); }
     QString ToJson() const;
+    // The compact form a peer is sent: no blanks outside texts, and only ASCII, the
+    // slash written as \/ and every character above 127 as \uXXXX of its UTF-16 unit
+    // (one beyond U+FFFF as two), besides the escapes ToJson writes.
+    QString ToJsonAscii() const;
 
     // Fills an entity from an object (members found by column name, case ignored) and
     // answers true; false for anything else. A list is appended to from an array.

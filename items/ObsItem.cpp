@@ -1,5 +1,6 @@
 #include "ObsItem.h"
 
+#include "TextoAscii.h"
 #include "vtFormatSettings.h"
 
 namespace {
@@ -26,12 +27,7 @@ QString ParteAcrescimo(const TAcrescimo& a)
 
 QString AparaObs(const QString& Texto)
 {
-    qsizetype inicio = 0, fim = Texto.size();
-    while (inicio < fim && Texto.at(inicio).unicode() <= 0x20)
-        ++inicio;
-    while (fim > inicio && Texto.at(fim - 1).unicode() <= 0x20)
-        --fim;
-    return Texto.mid(inicio, fim - inicio);
+    return plat::Apara(Texto);
 }
 
 QString OpcoesEmLinha(const vt::TObjectList<TOpcoesItens>& Opcoes)

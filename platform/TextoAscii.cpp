@@ -37,6 +37,16 @@ bool SameTextAscii(QStringView a, QStringView b)
     return true;
 }
 
+QString Apara(QStringView text)
+{
+    qsizetype inicio = 0, fim = text.size();
+    while (inicio < fim && text[inicio].unicode() <= 0x20)
+        ++inicio;
+    while (fim > inicio && text[fim - 1].unicode() <= 0x20)
+        --fim;
+    return text.mid(inicio, fim - inicio).toString();
+}
+
 bool InteiroAscii(QStringView text)
 {
     QStringView t = text.trimmed();

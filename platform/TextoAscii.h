@@ -11,6 +11,9 @@ namespace plat {
 QString LowerAscii(QString text);
 // Equal once A-Z are lowered on both sides.
 bool SameTextAscii(QStringView a, QStringView b);
+// The text without blanks and control characters (U+0000 to U+0020) at either end,
+// as the shop's programs trim; other spaces (U+00A0, U+2003, ...) stay.
+QString Apara(QStringView text);
 // ASCII digits after an optional sign, blanks around ignored: a whole number, however
 // long (one too wide for an integer type is still a number, not text).
 bool InteiroAscii(QStringView text);

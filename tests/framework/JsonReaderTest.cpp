@@ -145,6 +145,54 @@ TEST(JsonReader, ParserRules)
     EXPECT_EQ(d.Count(), 0);
 }
 
+TEST(JsonReader, OneValueForTheWholeText)
+{
+    const struct {
+        const char* text;
+        const char* json; // null: no value
+    } cases[] = {
+        {" \"x\" ", R"("x")"},
+        {"12", "12"},
+        {"-0.5", "-0.5"},
+        {"null", "null"},
+        {"true", "true"},
+        {"[1,{\"a\":[]}]", R"([1, {"a":[]}])"},
+        {"", nullptr},
+        {"  ", nullptr},
+        {"1 2", nullptr},
+        {"{} x", nullptr}, // what follows a value is no longer ignored
+        {"[1]]", nullptr},
+        {"nul", nullptr},
+        {"'x'", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<TJsonValue> v = TJsonValue::FromJson(u8(c.text));
+        ASSERT_EQ(v.has_value(), c.json != nullptr);
+        if (v) {
+            EXPECT_EQ(v->ToJson(), u8(c.json));
+        }
+    }
+}
+
+TEST(JsonReader, MembersRemovedAndChangedInPlace)
+{
+    TJsonData d;
+    ASSERT_TRUE(d.FromJson(QStringLiteral(R"({"a":1,"b":{"c":2},"a":3,"l":[{"x":1}, 5]})")));
+    EXPECT_TRUE(d.RemoveName(QStringLiteral("a")));  // the first of two
+    EXPECT_FALSE(d.RemoveName(QStringLiteral("A"))); // exact case
+    EXPECT_EQ(d.Find(QStringLiteral("z")), nullptr);
+    d.Find(QStringLiteral("b"))->SetValue(QStringLiteral("c"), 4);
+    d.Find(QStringLiteral("l"))->data()->At(0).data()->RemoveName(QStringLiteral("x"));
+    EXPECT_EQ(d.ToJson(), QStringLiteral(R"({"b":{"c":4},"a":3,"l":[{}, 5]})"));
+    EXPECT_TRUE(d.RemoveName(QStringLiteral("a")));
+    EXPECT_FALSE(d.RemoveName(QStringLiteral("a")));
+    EXPECT_EQ(d.Count(), 2);
+    TJsonData lista;
+    lista.InitFrom({TJsonValue(1)});
+    EXPECT_FALSE(lista.RemoveName(QStringLiteral("a")));
+}
+
 TEST(JsonReader, MalformedTextChangesNothing)
 {
     for (const char* text : {R"({"codtodos":5,"nome":"x")", "[]", "5", "", R"({"codtodos":5,})"}) {

@@ -149,6 +149,20 @@ TEST(JsonWriter, StringEscapes)
     }
 }
 
+TEST(JsonWriter, TheAsciiFormForAPeer)
+{
+    const QString emoji = u8("\xF0\x9F\x98\x80"); // beyond U+FFFF: two units
+    TJsonData d;
+    d.AddNameValue(u8("chave/ç"), u8("a\"b\\c/\t\x01" "é€ ~"));
+    d.AddNameValue(QStringLiteral("emoji"), emoji);
+    d.AddNameValue(QStringLiteral("n"), TJsonValue::FromJson(QStringLiteral("[1, 2.5, 1E-6, true, null, {}]")).value());
+    EXPECT_EQ(d.ToJsonAscii(), QStringLiteral(R"({"chave\/\u00E7":"a\"b\\c\/\t\u0001\u00E9\u20AC ~",)"
+                                              R"("emoji":"\uD83D\uDE00","n":[1,2.5,1E-6,true,null,{}]})"));
+    // The system's own form is unchanged: blanks between entries, texts as they are.
+    EXPECT_EQ(d.ToJson(), u8(R"({"chave/ç":"a\"b\\c/\t\u0001é€ ~","emoji":")") + emoji +
+                              QStringLiteral(R"(","n":[1, 2.5, 1E-6, true, null, {}]})"));
+}
+
 TEST(JsonWriter, ListsClassNameAndNoObject)
 {
     TObjectList<TAcrescimo> list;

@@ -31,4 +31,21 @@ TEST(TextoAscii, LowerAsciiChangesOnlyTheLettersAToZ)
     EXPECT_EQ(misto, "Tipo2");
 }
 
+TEST(TextoAscii, AparaTakesBlanksAndControlCharactersOffBothEndsOnly)
+{
+    const struct {
+        QString entrada;
+        QString saida;
+    } casos[] = {
+        {"", ""},
+        {" \t\r\n", ""},
+        {QString(QChar(1)) + "a b" + QChar(0x1f) + ' ', "a b"},
+        {"\ta\tb\t", "a\tb"},
+        // Other spaces are characters of the text.
+        {QString(QChar(0xa0)) + "x" + QChar(0x2003), QString(QChar(0xa0)) + "x" + QChar(0x2003)},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(plat::Apara(c.entrada), c.saida) << c.entrada.toStdString();
+}
+
 }  // namespace
