@@ -26,6 +26,7 @@ TDM1::TDM1()
 
     const TConexaoNuvemPadrao padraoNuvem = LerConexaoNuvemPadrao();
     DMConexaoNuvem.ProviderName = QStringLiteral("MySQL");
+    DMConexaoNuvem.Rotulo = QStringLiteral("banco da plataforma");
     DMConexaoNuvem.Server = padraoNuvem.Servidor;
     DMConexaoNuvem.Port = padraoNuvem.Porta;
     DMConexaoNuvem.Username = padraoNuvem.Usuario;

@@ -60,6 +60,7 @@ void ConfigurarConexaoLocal(plat::TDBConnection& conexao, const QString& provedo
 {
     const TConexaoLocalPadrao padrao = LerConexaoLocalPadrao();
     conexao.ProviderName = provedor;
+    conexao.Rotulo = QStringLiteral("banco local");
     conexao.Port = padrao.Porta;
     conexao.Username = QStringLiteral("postgres");
     conexao.Password = padrao.Senha;

@@ -18,23 +18,37 @@ namespace bench {
 TBancos::TBancos()
 {
     PgName = testsupport::CreatePgDatabase();
-    MyName = testsupport::CreateMyDatabase();
     testsupport::ConfigurePg(Local, PgName);
-    testsupport::ConfigureMy(Nuvem, MyName);
     Local.Connect();
-    Nuvem.Connect();
 }
 
 TBancos::~TBancos()
 {
     Local.Disconnect();
-    Nuvem.Disconnect();
+    FNuvem.Disconnect();
     try {
         testsupport::DropPgDatabase(PgName);
-        testsupport::DropMyDatabase(MyName);
+        if (!FMyName.isEmpty())
+            testsupport::DropMyDatabase(FMyName);
     } catch (...) {
         // A database left behind dies with the throwaway server.
     }
+}
+
+const QString& TBancos::MyName()
+{
+    if (FMyName.isEmpty())
+        FMyName = testsupport::CreateMyDatabase();
+    return FMyName;
+}
+
+plat::TDBConnection& TBancos::Nuvem()
+{
+    if (FNuvem.Database.isEmpty()) {
+        testsupport::ConfigureMy(FNuvem, MyName());
+        FNuvem.Connect();
+    }
+    return FNuvem;
 }
 
 TAmbiente::TAmbiente()
@@ -46,7 +60,7 @@ TAmbiente::TAmbiente()
     amb.open(QIODevice::WriteOnly);
     amb.write(QStringLiteral("[local]\nsenha=%1\nporta=%2\n[nuvem]\nservidor=%3\nporta=%4\nusuario=%5\nsenha=%6\n"
                              "banco=%7\n")
-                  .arg(s.PgPassword).arg(s.PgPort).arg(s.MyHost).arg(s.MyPort).arg(s.MyUser, s.MyPassword, MyName)
+                  .arg(s.PgPassword).arg(s.PgPort).arg(s.MyHost).arg(s.MyPort).arg(s.MyUser, s.MyPassword, MyName())
                   .toUtf8());
     QFile arq(FFolder.path() + "/arquivo.ini");
     arq.open(QIODevice::WriteOnly);

@@ -14,14 +14,22 @@
 namespace bench {
 
 // A fresh PostgreSQL and MariaDB database, copies of the templates, each
-// with an open connection; dropped at the end.
+// with an open connection; dropped at the end. The MariaDB one is made at its
+// first use, so a benchmark of the local side alone never waits for its copy.
 class TBancos {
 public:
     TBancos();
     ~TBancos();
 
-    QString PgName, MyName;
-    plat::TDBConnection Local, Nuvem;
+    const QString& MyName();
+    plat::TDBConnection& Nuvem();
+
+    QString PgName;
+    plat::TDBConnection Local;
+
+private:
+    QString FMyName;
+    plat::TDBConnection FNuvem;
 };
 
 class TAmbiente : public TBancos {

@@ -123,7 +123,7 @@ int main(int argc, char** argv)
             if (FPrincipal->PausaAtiva())
                 throw std::runtime_error("a exportação terminou em pausa de erro");
         }
-        plat::TDBQuery conta(&amb.Nuvem);
+        plat::TDBQuery conta(&amb.Nuvem());
         conta.SetSQL("select count(*) as n from ws_codigo_barra");
         conta.Open();
         if (conta.FieldByName("n").AsInteger() != kProdutos)

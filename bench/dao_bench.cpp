@@ -299,7 +299,7 @@ int main(int argc, char** argv)
         bench::TBancos bancos;
         std::printf("data-access object beside plain Qt Sql (best run of each)\n");
         Mede(bancos.Local, "PostgreSQL");
-        Mede(bancos.Nuvem, "MariaDB");
+        Mede(bancos.Nuvem(), "MariaDB");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "dao_bench: %s\n", e.what());
         return 1;

@@ -273,9 +273,9 @@ std::map<int, double> Movido(const std::map<int, double>& antes, const std::map<
 // stock in every block.
 std::pair<Medida, Medida> Rodada(bench::TBancos& bancos, TDMImportarPeriodo& dm)
 {
-    Limpar(bancos.Local, bancos.Nuvem);
-    Nossa nossa(bancos.PgName, bancos.Nuvem, dm);
-    Referencia base(bancos.Local, bancos.Nuvem);
+    Limpar(bancos.Local, bancos.Nuvem());
+    Nossa nossa(bancos.PgName, bancos.Nuvem(), dm);
+    Referencia base(bancos.Local, bancos.Nuvem());
     Medida a, b;
     for (int de = 0, bloco = 0; de < kPedidos; de += kBloco, ++bloco) {
         const int ate = std::min(de + kBloco, kPedidos);
@@ -309,7 +309,7 @@ int main(int argc, char** argv)
     RegistrarAdaptadoresEstoque();
     try {
         bench::TBancos bancos;
-        Semear(bancos.Local, bancos.Nuvem);
+        Semear(bancos.Local, bancos.Nuvem());
         // Statistics, as a shop's database has them from autovacuum: without
         // them the planner takes the freshly filled tables for empty and scans
         // them where a key lookup belongs.
@@ -352,8 +352,8 @@ int main(int argc, char** argv)
         // off, so the item writer stores the rows and moves no stock.
         bancos.Local.ExecSQL("update configuracao set utilizarbaixaestoquerestaurante = false, "
                              "utilizabaixaautomaticacomposicao = false");
-        Limpar(bancos.Local, bancos.Nuvem);
-        const Medida semEstoque = Nossa(bancos.PgName, bancos.Nuvem, dm).Importar(0, kPedidos);
+        Limpar(bancos.Local, bancos.Nuvem());
+        const Medida semEstoque = Nossa(bancos.PgName, bancos.Nuvem(), dm).Importar(0, kPedidos);
         std::printf("  ours without stock moves: %7.3f s  %8.1f orders/s  %5.1f statements/order\n",
                     semEstoque.segundos, kPedidos / semEstoque.segundos, double(semEstoque.instrucoes) / kPedidos);
     } catch (const std::exception& e) {

@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     plat::TApplication app(argc, argv);
     try {
         bench::TAmbiente amb;
-        Semear(amb.Local, amb.Nuvem);
+        Semear(amb.Local, amb.Nuvem());
         amb.CriarPrograma();
 
         // A warm-up of each side, then five rounds of each, in turn; the
@@ -141,9 +141,9 @@ int main(int argc, char** argv)
         std::vector<double> bases, nossos;
         qsizetype instrucoes = 0;
         for (int rodada = 0; rodada <= kRodadas; ++rodada) {
-            Limpar(amb.Local, amb.Nuvem);
-            const double b = Referencia(amb.PgName, amb.MyName);
-            Limpar(amb.Local, amb.Nuvem);
+            Limpar(amb.Local, amb.Nuvem());
+            const double b = Referencia(amb.PgName, amb.MyName());
+            Limpar(amb.Local, amb.Nuvem());
             vt::SqlTrace::Recorder rec(false);
             QElapsedTimer t;
             t.start();

@@ -843,6 +843,174 @@ CREATE TABLE dashboard_movimento_pgto (
 ALTER SEQUENCE dashboard_movimento_pgto_id_seq OWNED BY dashboard_movimento_pgto.id;
 CREATE INDEX dashboard_movimento_pgto_movimento ON dashboard_movimento_pgto (dashboard_movimento_id);
 -- ================================================================ end of dashboard movements
+-- ==== Registry: employees, cash registers, NFC-e, openings, devices (begin) ====
+-- The employee's whole row. The seller row (vendedor) lends the employee its
+-- code, prices, discount ceiling, balance and inactive flag through a join on
+-- codfuncionario; the employee record never writes them.
+ALTER TABLE funcionario
+  ADD COLUMN IF NOT EXISTS usuario varchar(20),
+  ADD COLUMN IF NOT EXISTS senha varchar(20),
+  ADD COLUMN IF NOT EXISTS administrador boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_cardapio boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_codmesa integer,
+  ADD COLUMN IF NOT EXISTS app_cliente boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_consultaproduto boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_solicitacaoproduto boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_coleta boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_rep boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_conferenciaentrada boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_pedido boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_pdv boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_ficha boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_mesa boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_entrega boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_balcao boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_ingresso boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_ativo boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_exibir_fp_restrita boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS updated_at timestamp,
+  ADD COLUMN IF NOT EXISTS created_at timestamp,
+  ADD COLUMN IF NOT EXISTS codcidade integer,
+  ADD COLUMN IF NOT EXISTS app_receber boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_alterarquantidadeproduto boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_fechamento_listamesa boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_fechamento_listaentrega boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_fechamento_totalizadores boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_fechamento_totalizadoresporpagamento boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_fechamento_pagamentoportipo boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_fechamento_movimentocaixa boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_fechamento_comissao boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_fechamento_vendaporvendedor boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_fechamento_produtos boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_fechamento_cancelamentos boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_fechamento_produtocancelado boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_fechamento_pagamentodetalhado boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS restaurantepermitircancelarmesasemseradm boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_cancelamentoproduto boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_cancelamentomesa boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_cancelamentoentrega boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_fechamento boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_entrega boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_curvaabc boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_mensalista boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_produtos boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_ajusteformapagamento boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_fechamento_horas_maximo_intervalo integer,
+  ADD COLUMN IF NOT EXISTS rest_permitir_zerarcomissao boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_fechamento_comissaozerada boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS rest_rel_fechamento_descontoacrescimo boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_validaficha_ingresso boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_producao boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_pagamentoavulso boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_alterar_produto_bloqueado boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS entregador boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS app_alterar_foto_produto boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS respvisor boolean DEFAULT false;
+
+-- The sellers, as far as the employee's join reads them.
+CREATE TABLE IF NOT EXISTS vendedor (
+  codvendedor serial PRIMARY KEY
+);
+ALTER TABLE vendedor
+  ADD COLUMN IF NOT EXISTS codfuncionario integer,
+  ADD COLUMN IF NOT EXISTS ultilizarmultiplosprecostabelapreco boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS valormaxdesconto numeric(10,2) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS saldo_dc double precision DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS inativo boolean DEFAULT false;
+
+-- The cash registers (point-of-sale terminals). Read only, by codcaixa; the
+-- record declares no key, so nothing here makes one unique either.
+CREATE TABLE caixa (
+  codcaixa integer,
+  emcontigencia boolean DEFAULT false,
+  datahoraentradacontigencia timestamp,
+  qtdemcontigencia integer,
+  atualizarcontigencia boolean DEFAULT false,
+  codmodeloserie integer,
+  codvenda varchar(15),
+  status varchar(50),
+  numerocaixa varchar(4),
+  codmovimentoacumulado integer,
+  codfuncionarioaberturadia integer,
+  pdvcomandatouch boolean DEFAULT false,
+  portapinpad text,
+  sequenciadiaria integer,
+  mp_ativo boolean DEFAULT false,
+  mp_caixa text,
+  mp_qrcode text,
+  autoatendimento boolean DEFAULT false,
+  operadoraberto boolean DEFAULT false,
+  datadiaaberto timestamp,
+  controlacaixa boolean DEFAULT false,
+  restaurante boolean DEFAULT false
+);
+CREATE INDEX caixa_codcaixa ON caixa (codcaixa);
+
+-- The NFC-e of a sale: its key, protocol, status and contingency data. Read only.
+CREATE TABLE nfce (
+  codnfce serial PRIMARY KEY,
+  codvenda integer,
+  nprot varchar(20),
+  recibo varchar(20),
+  chnfe varchar(44),
+  status varchar(20),
+  cstat varchar(5),
+  xmotivo varchar(255),
+  dhrecibo timestamp,
+  dthoraretransmissao timestamp,
+  datanfce date,
+  statusanterior varchar(20),
+  naoconfirmada boolean DEFAULT false,
+  xmotivoanterior varchar(255),
+  cont_dhcont timestamp,
+  cont_xjust varchar(50),
+  cont_iddest varchar(15),
+  cont_tpemis varchar(15),
+  cont_finnfe varchar(13),
+  cont_indfinal varchar(20),
+  cont_indpres varchar(12)
+);
+CREATE INDEX nfce_venda ON nfce (codvenda);
+
+-- A cash-register opening: one operator (codfuncionario) on one register.
+CREATE TABLE movimentoacumulado (
+  codmovimentoacumulado serial PRIMARY KEY,
+  codcaixa integer,
+  codfuncionario integer,
+  datainicial timestamp,
+  datafinal timestamp,
+  imei varchar(200),
+  codapp integer,
+  uuid varchar(36)
+);
+
+-- The devices of the shop's apps. A "Terminal Recebimento" takes payments for
+-- its register (codcaixa); another device points at its terminal through
+-- coddispositivotr. Read only.
+CREATE TABLE dispositivos (
+  coddispositivos serial PRIMARY KEY,
+  imei varchar(200),
+  ativo boolean DEFAULT false,
+  codmovimentoacumulado integer,
+  controlacaixa boolean DEFAULT false,
+  ns varchar(100),
+  created_at timestamp,
+  updated_at timestamp,
+  modalidadeapp text,
+  codcaixa integer,
+  online boolean DEFAULT false,
+  usaterminalrecebimento boolean DEFAULT false,
+  imprimirnoterminalrecebimento boolean DEFAULT false,
+  coddispositivotr integer,
+  wsv2 boolean DEFAULT false,
+  autoatendimento_modalidade varchar(20),
+  autoatendimento_destino varchar(20),
+  autoatendimento_pergunta_consumo boolean DEFAULT false,
+  autoatendimento_pede_cpf boolean DEFAULT false,
+  app_cardapiodigital_modalidade varchar(30)
+);
+CREATE INDEX dispositivos_caixa ON dispositivos (codcaixa);
+-- ==== Registry: employees, cash registers, NFC-e, openings, devices (end) ====
 
 -- ================================================================ production
 -- Productions of composed products: the header (the product made, how much,

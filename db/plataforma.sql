@@ -623,6 +623,87 @@ CREATE TABLE dashboard_movimento_pgto (
   KEY dashboard_movimento_pgto_movimento (dashboard_movimento_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 -- ==== Dashboard movements (end) ====
+-- ==== Registry: employees, cash-register openings, devices (begin) ====
+-- The employees of a company's apps, the seller's columns in the row itself.
+CREATE TABLE funcionario_apps (
+  codfuncionario int NOT NULL,
+  empresa_id int NOT NULL,
+  codvendedor int,
+  usuario_id int,
+  nome varchar(41),
+  usuario varchar(20),
+  senha varchar(20),
+  administrador tinyint(1) DEFAULT 0,
+  app_cardapio tinyint(1) DEFAULT 0,
+  app_codmesa int,
+  app_cliente tinyint(1) DEFAULT 0,
+  app_consultaproduto tinyint(1) DEFAULT 0,
+  app_solicitacaoproduto tinyint(1) DEFAULT 0,
+  app_coleta tinyint(1) DEFAULT 0,
+  app_rep tinyint(1) DEFAULT 0,
+  app_conferenciaentrada tinyint(1) DEFAULT 0,
+  app_pedido tinyint(1) DEFAULT 0,
+  app_pdv tinyint(1) DEFAULT 0,
+  app_ficha tinyint(1) DEFAULT 0,
+  app_mesa tinyint(1) DEFAULT 0,
+  app_entrega tinyint(1) DEFAULT 0,
+  app_balcao tinyint(1) DEFAULT 0,
+  app_ingresso tinyint(1) DEFAULT 0,
+  app_ativo tinyint(1) DEFAULT 0,
+  app_exibir_fp_restrita tinyint(1) DEFAULT 0,
+  ultilizarmultiplosprecostabelapreco tinyint(1) DEFAULT 0,
+  valormaxdesconto decimal(10,2) DEFAULT 0,
+  updated_at datetime,
+  created_at datetime,
+  app_receber tinyint(1) DEFAULT 0,
+  app_validaficha_ingresso tinyint(1) DEFAULT 0,
+  app_pagamentoavulso tinyint(1) DEFAULT 0,
+  saldo_dc double DEFAULT 0,
+  PRIMARY KEY (codfuncionario, empresa_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The platform's users, as far as an opening's join reads them.
+CREATE TABLE usuarios (
+  id int NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  nome varchar(41)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Cash-register openings of a company's apps (the local movimentoacumulado).
+CREATE TABLE abertura_caixas (
+  id int NOT NULL AUTO_INCREMENT,
+  empresa_id int NOT NULL,
+  usuario_id int,
+  data_registro datetime,
+  datafinal datetime,
+  imei varchar(200),
+  codapp int,
+  uuid varchar(36),
+  created_at datetime,
+  updated_at datetime,
+  status int,
+  PRIMARY KEY (id, empresa_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The devices of a company's apps.
+CREATE TABLE dispositivos (
+  id int NOT NULL AUTO_INCREMENT,
+  coddispositivos int NOT NULL,
+  empresa_id int NOT NULL,
+  imei varchar(200),
+  ativo tinyint(1) DEFAULT 0,
+  abertura_id int,
+  controlacaixa tinyint(1) DEFAULT 0,
+  ns varchar(100),
+  created_at datetime,
+  updated_at datetime,
+  modalidadeapp text,
+  autoatendimento_modalidade varchar(20),
+  autoatendimento_destino varchar(20),
+  autoatendimento_pergunta_consumo tinyint(1) DEFAULT 0,
+  autoatendimento_pede_cpf tinyint(1) DEFAULT 0,
+  PRIMARY KEY (id, coddispositivos, empresa_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+-- ==== Registry: employees, cash-register openings, devices (end) ====
 
 -- ==== Delivery items (begin) ====
 -- The platform side of the delivery-item record: its items and the products

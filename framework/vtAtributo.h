@@ -91,5 +91,7 @@ inline constexpr Flags VazioNull{1u << 12};       // empty text is written as NU
 inline constexpr Flags DoubleZeroNull{1u << 13};  // float 0 is written as NULL
 inline constexpr Flags BooleanFalseNull{1u << 14};// false is written as NULL
 inline constexpr Flags FotoBytea{1u << 15};       // blob column read into the property as Base64 text
+inline constexpr Flags Sigiloso{1u << 16};        // a secret (a password): never written to JSON, and
+                                                  // blanked out of the message of a write that fails
 
 } // namespace vt

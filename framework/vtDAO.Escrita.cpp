@@ -11,6 +11,8 @@
 #include "vtPoolQuery.h"
 #include "vtRTTIHelper.h"
 
+#include <algorithm>
+
 namespace vt {
 
 namespace {
@@ -25,16 +27,82 @@ QString TextoDaData(double data)
     return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), data, TCacheMetaRTTI::FmtSql());
 }
 
+// ---------------------------------------------------------------- secrets in failures
+
+// The secret values (Sigiloso) an entity carries into a write.
+QStringList SegredosDe(const TvtEntidade& e)
+{
+    QStringList segredos;
+    for (const PropInfo& p : e.classInfo().properties())
+        if (p.has(Sigiloso) && !IsObjectKind(p.kind()))
+            if (const Variant v = p.getValue(e); !v.isNullOrEmpty())
+                segredos << v.toString(TCacheMetaRTTI::FmtSql());
+    return segredos;
+}
+
+// The values criteria give to secret columns.
+QStringList SegredosDe(const ClassInfo& tipo, const TCamposValor& criterios)
+{
+    QStringList segredos;
+    for (const auto& cv : criterios)
+        if (const PropInfo* p = cv ? GetPropriedade(tipo, cv->Nome) : nullptr;
+            p && p->has(Sigiloso) && cv->Tipo == TCVType::TCVTString)
+            segredos << cv->AsString;
+    return segredos;
+}
+
+// The text with every secret replaced by "***", longest first, so no part of a secret
+// that holds another is left.
+QString SemSegredos(QString texto, QStringList segredos)
+{
+    std::sort(segredos.begin(), segredos.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& segredo : std::as_const(segredos))
+        if (!segredo.isEmpty())
+            texto.replace(segredo, QStringLiteral("***"));
+    return texto;
+}
+
+// Runs a write. The server may quote the row it refused whole (PostgreSQL's "Failing
+// row contains"), so a failure whose message carries one of the write's secrets is
+// raised again, of the same kind, without them.
+template <typename Escrita, typename Segredos>
+void SemSegredosNaFalha(Escrita escrita, Segredos segredos)
+{
+    try {
+        escrita();
+    } catch (const plat::Exception& e) {
+        const QString texto = SemSegredos(e.message(), segredos());
+        if (texto == e.message())
+            throw;
+        if (dynamic_cast<const plat::EConexaoPerdida*>(&e))
+            throw plat::EConexaoPerdida(texto);
+        if (dynamic_cast<const plat::EDatabaseError*>(&e))
+            throw plat::EDatabaseError(texto);
+        throw Exception(texto);
+    }
+}
+
+// The same for a write of one entity.
+template <typename Escrita>
+void SemSegredosNaFalhaDe(const TvtEntidade& e, Escrita escrita)
+{
+    SemSegredosNaFalha(escrita, [&] { return SegredosDe(e); });
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- upserts
 
 void TvtDAOBase::InsertOrUpdate(TvtEntidade& aValue, int32_t Empresa_Id)
 {
-    if (FMysql)
-        InsertOrUpdatemy(aValue, Empresa_Id);
-    else
-        InsertOrUpdatePg(aValue);
+    // Its look-up of the row is by key: without one it would find any row.
+    ExigeChave(TemChave(), QStringLiteral("InsertOrUpdate"));
+    SemSegredosNaFalhaDe(aValue, [&] {
+        if (FMysql)
+            InsertOrUpdatemy(aValue, Empresa_Id);
+        else
+            InsertOrUpdatePg(aValue);
+    });
 }
 
 void TvtDAOBase::InsertOrUpdatePg(TvtEntidade& aValue)
@@ -126,6 +194,12 @@ void TvtDAOBase::InsertSemPkERetorno(const TvtEntidade& Item)
 {
     if (FMysql)
         throw Exception(QStringLiteral("Função não suportada para Mysql"));
+    ExigeChave(TemChave(), QStringLiteral("InsertSemPkERetorno"));
+    SemSegredosNaFalhaDe(Item, [&] { InsereSemPk(Item); });
+}
+
+void TvtDAOBase::InsereSemPk(const TvtEntidade& Item)
+{
     Finalmente limpa{[&] {
         FQuery->Close();
         FQuery->SetSQL(QString());
@@ -145,16 +219,20 @@ void TvtDAOBase::InsertSemPkERetorno(const TvtEntidade& Item)
 
 void TvtDAOBase::Inserir(TvtEntidade& aValue)
 {
-    const auto q = InsereNovo(aValue, false);
-    if (!q->IsEmpty())
-        FRtti.DataSetToEntity(*q, aValue);
+    SemSegredosNaFalhaDe(aValue, [&] {
+        const auto q = InsereNovo(aValue, false);
+        if (!q->IsEmpty())
+            FRtti.DataSetToEntity(*q, aValue);
+    });
 }
 
 void TvtDAOBase::InserirChave(TvtEntidade& aValue)
 {
-    const auto q = InsereNovo(aValue, true);
-    if (!q->IsEmpty() && !q->Fields().empty())
-        FRtti.SetPKPg(aValue, q->Fields()[0]->Value().toLongLong());
+    SemSegredosNaFalhaDe(aValue, [&] {
+        const auto q = InsereNovo(aValue, true);
+        if (!q->IsEmpty() && !q->Fields().empty())
+            FRtti.SetPKPg(aValue, q->Fields()[0]->Value().toLongLong());
+    });
 }
 
 TvtPoolQuery::TAluguel TvtDAOBase::InsereNovo(const TvtEntidade& aValue, bool ASoChave)
@@ -191,18 +269,27 @@ void TvtDAOBase::Insert(bool IgnoreAutoInc, TEntityList& Lista, int32_t Empresa_
             FRtti.SetEmpresaID(Empresa_Id, Lista.at(i));
     const int64_t valores = int64_t(FRtti.QtdCamposInsert(IgnoreAutoInc)) * Lista.size();
     QString sql;
-    if (valores < kValoresLiterais) {
-        TvtParams params;
-        params.reserve(valores);
-        FSQl.InsertList(IgnoreAutoInc, Lista, sql, params);
-        ExecutaPeloPool(sql, params);
-    } else {
-        // Run unprepared: a statement this size is never repeated, and preparing it only
-        // makes the server keep a plan of every row.
-        FSQl.InsertList(IgnoreAutoInc, Lista, sql);
-        FQuery->SetSQL(QString());
-        Conn()->ExecSQL(sql);
-    }
+    SemSegredosNaFalha(
+        [&] {
+            if (valores < kValoresLiterais) {
+                TvtParams params;
+                params.reserve(valores);
+                FSQl.InsertList(IgnoreAutoInc, Lista, sql, params);
+                ExecutaPeloPool(sql, params);
+            } else {
+                // Run unprepared: a statement this size is never repeated, and preparing it
+                // only makes the server keep a plan of every row.
+                FSQl.InsertList(IgnoreAutoInc, Lista, sql);
+                FQuery->SetSQL(QString());
+                Conn()->ExecSQL(sql);
+            }
+        },
+        [&] {
+            QStringList segredos;
+            for (qsizetype i = 0; i < Lista.size(); ++i)
+                segredos += SegredosDe(Lista.at(i));
+            return segredos;
+        });
 }
 
 // ---------------------------------------------------------------- updates and deletes
@@ -215,14 +302,24 @@ bool TvtDAOBase::TemCriterio(const TCamposValor& aCampos) const
     return false;
 }
 
-void TvtDAOBase::ExigeChave(bool temChave) const
+bool TvtDAOBase::TemChave() const
 {
-    // Without a condition the statement would change every row of the table.
-    if (!temChave) {
-        QString tabela;
-        FRtti.TableName(tabela, false);
-        throw Exception(QStringLiteral("Update em %1 sem condição de chave: nenhuma linha foi alterada").arg(tabela));
-    }
+    return !FRtti.ColunasChave().isEmpty();
+}
+
+QString TvtDAOBase::NomeDaTabela() const
+{
+    QString tabela;
+    FRtti.TableName(tabela, false);
+    return tabela;
+}
+
+void TvtDAOBase::ExigeChave(bool temChave, const QString& operacao) const
+{
+    // Without a condition the statement would reach every row of the table.
+    if (!temChave)
+        throw Exception(QStringLiteral("%1 em %2 sem condição de chave: nenhuma linha foi alterada")
+                            .arg(operacao, NomeDaTabela()));
 }
 
 void TvtDAOBase::Update(const TvtEntidade& aValue)
@@ -248,25 +345,31 @@ void TvtDAOBase::AtualizaEntidade(const TvtEntidade& aValue, const QStringList* 
     }
     if (!temSet)
         return;
-    ExigeChave(!FRtti.ColunasChave().isEmpty());
-    TvtParams params;
-    QString sql;
-    if (aCampos)
-        FSQl.Update(aValue, *aCampos, sql, params);
-    else
-        FSQl.Update(aValue, sql, params);
-    ExecutaPeloPool(sql, params);
+    ExigeChave(TemChave(), QStringLiteral("Update"));
+    SemSegredosNaFalhaDe(aValue, [&] {
+        TvtParams params;
+        QString sql;
+        if (aCampos)
+            FSQl.Update(aValue, *aCampos, sql, params);
+        else
+            FSQl.Update(aValue, sql, params);
+        ExecutaPeloPool(sql, params);
+    });
 }
 
 void TvtDAOBase::Update(TCamposValor aCampos, TCamposValor aChaves)
 {
     if (!TemCriterio(aCampos))
         return;
-    ExigeChave(TemCriterio(aChaves));
-    TvtParams params;
-    QString sql;
-    FSQl.Update(aCampos, aChaves, sql, params);
-    ExecutaPeloPool(sql, params);
+    ExigeChave(TemCriterio(aChaves), QStringLiteral("Update"));
+    SemSegredosNaFalha(
+        [&] {
+            TvtParams params;
+            QString sql;
+            FSQl.Update(aCampos, aChaves, sql, params);
+            ExecutaPeloPool(sql, params);
+        },
+        [&] { return SegredosDe(FRtti.Tipo(), aCampos) + SegredosDe(FRtti.Tipo(), aChaves); });
 }
 
 void TvtDAOBase::Delete(const QString& aField, int32_t aValue, int32_t Empresa_Id)
@@ -365,6 +468,11 @@ void TvtDAOBase::MaxUpdate(int32_t Empresa_ID, TPaginaSync& att)
 
 void TvtDAOBase::FindUpdate(TPaginaSync att, TEntityList& aDados)
 {
+    // Pages are ordered by the key; without one their order, and so which rows a page
+    // holds, would be the server's whim.
+    if (!TemChave())
+        throw Exception(QStringLiteral("FindUpdate em %1 sem chave que ordene as páginas: nenhuma linha foi lida")
+                            .arg(NomeDaTabela()));
     if (att.Pagina == 1)
         GetDadosPaginacao(att.Empresa_id, att);
     {

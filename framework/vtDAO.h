@@ -129,6 +129,7 @@ private:
     // Makes aSQL the base of a statement of its own, with no criteria yet.
     void NovaBase(const QString& aSQL);
 
+    void InsereSemPk(const TvtEntidade& Item);
     void InsertOrUpdatePg(TvtEntidade& aValue);
     void GarantePKPg(TvtEntidade& aValue);
     void InsertOrUpdatemy(TvtEntidade& aValue, int32_t Empresa_Id);
@@ -139,7 +140,12 @@ private:
     // Every updatable column when aCampos is null, else only those named.
     void AtualizaEntidade(const TvtEntidade& aValue, const QStringList* aCampos);
     bool TemCriterio(const TCamposValor& aCampos) const;
-    void ExigeChave(bool temChave) const;
+    // Whether the mapping has a key column on the object's side.
+    bool TemChave() const;
+    // Refuses, before anything is sent, an operation that addresses rows by a key
+    // it does not have.
+    void ExigeChave(bool temChave, const QString& operacao) const;
+    QString NomeDaTabela() const;
 
     std::unique_ptr<TvtQuery> FQuery;
     bool FMysql;

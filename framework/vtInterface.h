@@ -95,6 +95,7 @@ public:
 
     // --- writes
     // Inserts or updates the row of aValue's key; aValue then holds the row as stored.
+    // A mapping without a key on the object's side raises before anything is sent.
     virtual void InsertOrUpdate(T& aValue, int32_t Empresa_Id) = 0;
     // Rows changed after the date-time text aValue; "todos" or a blank text adds nothing.
     virtual ivtDAO& AddWhereUpdateAt(const QString& aValue) = 0;
@@ -103,7 +104,8 @@ public:
     virtual QString UltimoUpdateCl(const QString& CnpjEmitente) = 0;
     // One multi-row statement; on MySQL each row is an upsert. Keys do not come back.
     virtual ivtDAO& Insert(bool IgnoreAutoInc, TObjectList<T>& Lista, int32_t Empresa_Id) = 0;
-    // PostgreSQL only: the database gives the key; nothing is read back.
+    // PostgreSQL only: the database gives the key; nothing is read back. Refused,
+    // like InsertOrUpdate, for a mapping without a key.
     virtual void InsertSemPkERetorno(const T& Item) = 0;
     // PostgreSQL: writes a new entity in one statement, the row InsertOrUpdate would
     // write for it, and fills the entity from the stored row with its key and joined
@@ -120,7 +122,8 @@ public:
     virtual ivtDAO& Delete(const QString& aField, int32_t aValue, int32_t Empresa_Id) = 0;
     virtual ivtDAO& Delete(TCamposValor aCampos, int32_t Empresa_Id) = 0;
     // One page of 300 rows changed after att.DataInicio; page 1 also counts them and
-    // moves DataInicio to the newest change.
+    // moves DataInicio to the newest change. Pages follow the key: a mapping without
+    // one raises before anything is sent.
     virtual ivtDAO& FindUpdate(TAtualizacaoApp<T>& att) = 0;
     // Updates by key raise when no key column applies, and do nothing when no column
     // to set applies.

@@ -636,14 +636,14 @@ struct TPropMeta {
 };
 
 struct ClassMeta {
-    std::vector<TPropMeta> members; // writable properties, in declaration order
+    std::vector<TPropMeta> members; // writable properties but secrets, in declaration order
 };
 
 std::shared_ptr<const ClassMeta> buildMeta(const ClassInfo& cls)
 {
     auto meta = std::make_shared<ClassMeta>();
     for (const PropInfo& p : cls.properties()) {
-        if (!p.writable())
+        if (!p.writable() || p.has(Sigiloso))
             continue;
         QString key;
         appendString(key, JsonName(p));

@@ -1,7 +1,8 @@
 #pragma once
 // TvtJson: what the rest of the system calls to turn entities and entity lists into
 // JSON text and back. Members are the writable properties in declaration order, named
-// after their columns; members are read back by column name, case ignored.
+// after their columns, but for secrets (Sigiloso), which are never written; members
+// are read back by column name, case ignored.
 
 #include "vtJson.builders.h"
 

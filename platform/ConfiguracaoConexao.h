@@ -32,6 +32,10 @@ struct TConfiguracaoConexao {
     // sent.
     bool TlsRequired = false;
     QString TlsCaFile;
+    // How messages name this database to the operator ("banco local", "banco
+    // da plataforma"): a lost session is told as "Conexão com o <Rotulo>
+    // perdida: " and the server's own text.
+    QString Rotulo = QStringLiteral("banco de dados");
 };
 
 }

@@ -70,10 +70,10 @@ bool PgSessaoPerdida(const QSqlDatabase& db)
 // takes it for gone: the server's cancel reaches us well within it.
 constexpr int kFolgaLimiteSegundos = 2;
 
-[[noreturn]] void Falha(const QString& message, bool perdida)
+[[noreturn]] void Falha(const TDBConnection& conexao, const QString& message, bool perdida)
 {
     if (perdida)
-        throw EConexaoPerdida(message);
+        conexao.Perdida(message);
     throw EDatabaseError(message);
 }
 
@@ -206,7 +206,13 @@ void TDBConnection::CheckOpen() const
         throw EDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
     // Opened and never closed by us: the driver closed it when the server went.
     if (!Db().isOpen())
-        throw EConexaoPerdida(QStringLiteral("Conexão com o banco de dados perdida"));
+        Perdida(QString());
+}
+
+void TDBConnection::Perdida(const QString& detalhe) const
+{
+    const QString texto = QStringLiteral("Conexão com o %1 perdida").arg(Rotulo);
+    throw EConexaoPerdida(detalhe.isEmpty() ? texto : texto + QStringLiteral(": ") + detalhe);
 }
 
 bool TDBConnection::SessionLost(unsigned int mysqlCode) const
@@ -220,7 +226,7 @@ void TDBConnection::ServerError(const QSqlError& err) const
     if (FLimitPassed)
         throw EConexaoPerdida(QStringLiteral("O banco de dados não respondeu em %1 s; a conexão foi encerrada")
                                   .arg(LimitMs() / 1000));
-    Falha(SqlErrorText(err), SessionLost(err.nativeErrorCode().toUInt()));
+    Falha(*this, SqlErrorText(err), SessionLost(err.nativeErrorCode().toUInt()));
 }
 
 int TDBConnection::LimitMs() const
@@ -927,7 +933,7 @@ void TDBQuery::Prepare()
             const QString msg = FMy->Error();
             const bool perdida = FMy->ConexaoPerdida();
             ReleaseStatement();
-            Falha(msg, perdida);
+            Falha(*FConnection, msg, perdida);
         }
     } else {
         FQuery = std::make_unique<QSqlQuery>(FConnection->Db());
@@ -1054,7 +1060,7 @@ void TDBQuery::Execute()
             const QString msg = FMy->Error();
             const bool perdida = FMy->ConexaoPerdida();
             ReleaseStatement();
-            Falha(msg, perdida);
+            Falha(*FConnection, msg, perdida);
         }
         FLastInsertId = FMy->InsertId();
         return;
@@ -1399,7 +1405,7 @@ QStringList TDBQuery::KeysForUpdates() const
         keys << pk.fieldName(i);
     // Qt reports no error of its own when the session is gone: it finds no key.
     if (keys.isEmpty() && FConnection->SessionLost())
-        throw EConexaoPerdida(QStringLiteral("Conexão com o banco de dados perdida"));
+        FConnection->Perdida(QString());
     if (keys.isEmpty())
         Fail(QStringLiteral("A tabela %1 não tem chave primária").arg(TableForUpdates()));
     return keys;

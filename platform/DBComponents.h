@@ -101,6 +101,10 @@ public:
     // Runs one statement without parameters (SET, DDL, scripts).
     void ExecSQL(const QString& sql);
 
+    // Raises the session's loss, named for the operator (Rotulo) with the
+    // server's or the library's own text after it.
+    [[noreturn]] void Perdida(const QString& detalhe) const;
+
     QSqlDatabase Db() const;
 
 private:

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libqt6sql6-psql libqt6sql6-mysql libgl1-mesa-dev qt6-translations-l10n
   zlib1g-dev libzip-dev libmariadb-dev libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev

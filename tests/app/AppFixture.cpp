@@ -10,21 +10,20 @@ namespace testsupport {
 
 void AppFixture::SetUp()
 {
-    DatabaseSuite::SetUp();
     Folder = std::make_unique<QTemporaryDir>();
     SetProgramFolder(Folder->path());
     // The single-instance lock lives in the runtime folder: one per test.
     qputenv("XDG_RUNTIME_DIR", Folder->path().toUtf8());
     Http = std::make_unique<tools::HttpStandIn>();
     Prompts = std::make_unique<ScriptedPrompt>();
-    ConfigurePg(LocalConn, PgName);
+    ConfigurePg(LocalConn, PgName());
     LocalConn.Connect();
-    ConfigureMy(PlatformConn, MyName);
+    ConfigureMy(PlatformConn, MyName());
     PlatformConn.Connect();
     Local("delete from configuracao");
     Local("delete from configuracao2");
     Local(QStringLiteral("insert into configuracao (codconfiguracao, delivery_nomebanco, delivery_usuario, delivery_senha) "
-                         "values (1, '%1', 'loja', 'segredo')").arg(MyName));
+                         "values (1, '%1', 'loja', 'segredo')").arg(MyName()));
     Local("insert into configuracao2 (codconfiguracao) values (1)");
 }
 
@@ -55,7 +54,7 @@ QString AppFixture::DefaultAmbientes() const
 {
     const auto& s = Servers();
     QString out = QStringLiteral("[local]\nsenha=%1\nporta=%2\n\n[nuvem]\nservidor=%3\nporta=%4\nusuario=%5\nsenha=%6\nbanco=%7\n\n")
-                      .arg(s.PgPassword).arg(s.PgPort).arg(s.MyHost).arg(s.MyPort).arg(s.MyUser, s.MyPassword, MyName);
+                      .arg(s.PgPassword).arg(s.PgPort).arg(s.MyHost).arg(s.MyPort).arg(s.MyUser, s.MyPassword, MyName());
     for (const char* preset : {"ruderovaroraze", "vantrel_com", "orvalis11"})
         out += QStringLiteral("[%1]\nurl=%2/api\nservidor=%3\nporta=%4\nusuario=%5\nsenha=%6\n\n")
                    .arg(QLatin1String(preset), Http->BaseUrl(), s.MyHost)

@@ -26,12 +26,12 @@ TEST_F(ConexaoTest, WithoutArquivoIniTheConnectionKeepsItsServer)
     WriteAmbientesIni(DefaultAmbientes());
     CreateModules();
     DM1->ZConnection1.Server = "127.0.0.1";
-    DM1->ZConnection1.Database = PgName;
+    DM1->ZConnection1.Database = PgName();
     EXPECT_TRUE(FPrincipal->ReconectarLocal());
-    EXPECT_EQ(DM1->ZConnection1.Database, PgName);
+    EXPECT_EQ(DM1->ZConnection1.Database, PgName());
     // The controllers' connection follows the window's.
     EXPECT_TRUE(DMConexao->DBPostgres.Connected());
-    EXPECT_EQ(DMConexao->DBPostgres.Database, PgName);
+    EXPECT_EQ(DMConexao->DBPostgres.Database, PgName());
     EXPECT_EQ(DMConexao->DBPostgres.Port, testsupport::Servers().PgPort);
     EXPECT_TRUE(DM1->QConfiguracao.Active());
     EXPECT_TRUE(DM1->QConfiguracao2.Active());
@@ -51,7 +51,7 @@ TEST_F(ConexaoTest, ArquivoIniWithoutKeysUsesTheDefaults)
 TEST_F(ConexaoTest, ArquivoIniKeysAndSettingsRefresh)
 {
     WriteAmbientesIni(DefaultAmbientes());
-    WriteArquivoIni(QStringLiteral("[BD]\nHost=127.0.0.1\nNome=%1\n").arg(PgName));
+    WriteArquivoIni(QStringLiteral("[BD]\nHost=127.0.0.1\nNome=%1\n").arg(PgName()));
     CreateModules();
     ASSERT_TRUE(FPrincipal->ReconectarLocal());
     EXPECT_EQ(DM1->QConfiguracao.FieldByName("delivery_usuario").AsString(), "loja");
@@ -76,7 +76,7 @@ TEST_F(ConexaoTest, PlatformServerStoppedAndStartedAgain)
     WriteAmbientesIni(QStringLiteral("[local]\nsenha=%1\nporta=%2\n[nuvem]\nservidor=127.0.0.1\nporta=%3\n"
                                      "usuario=%4\nsenha=%5\nbanco=plataforma\n")
                           .arg(s.PgPassword).arg(s.PgPort).arg(server.Port()).arg(server.User(), server.Password()));
-    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName));
+    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
     Local("update configuracao set delivery_usuario = null");
     CreateModules();
     DM1->DMConexaoNuvem.ConnectTimeoutSeconds = 3;
@@ -100,7 +100,7 @@ TEST_F(ConexaoTest, PlatformServerStoppedAndStartedAgain)
 TEST_F(ConexaoTest, PlatformReconnectionLogsInSilentlyWhenLoggedOut)
 {
     WriteAmbientesIni(DefaultAmbientes());
-    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName));
+    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
     CreateModules();
     tools::HttpStandIn::Response ok;
     ok.Body = "{\"user_id\": 77}";
@@ -122,7 +122,7 @@ TEST_F(ConexaoTest, RefusedLoginIsToldNotWaitedFor)
     const QString senhaErrada = QStringLiteral("senha-errada-7319");
     WriteAmbientesIni(DefaultAmbientes().replace(QStringLiteral("senha=%1\n").arg(testsupport::Servers().PgPassword),
                                                  QStringLiteral("senha=%1\n").arg(senhaErrada)));
-    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName));
+    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
     CreateModules();
     EXPECT_FALSE(FPrincipal->ReconectarLocal());
     EXPECT_FALSE(FPrincipal->UltimoErroConexao().isEmpty());
@@ -150,7 +150,7 @@ TEST_F(ConexaoTest, RefusedLoginIsToldNotWaitedFor)
 TEST_F(ConexaoTest, EachThreadGetsItsOwnLocalConnection)
 {
     WriteAmbientesIni(DefaultAmbientes());
-    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName));
+    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
     CreateModules();
     ASSERT_TRUE(FPrincipal->ReconectarLocal());
     EXPECT_EQ(&DM1->GetConn(), &DMConexao->DBPostgres);
@@ -166,7 +166,7 @@ TEST_F(ConexaoTest, EachThreadGetsItsOwnLocalConnection)
         }
         vt::TConexaoLocal::TCopiaDaThread copia(configuracao);
         propria = &DM1->GetConn() == &copia.Conexao() && &copia.Conexao() != &DMConexao->DBPostgres;
-        aberta = copia.Conexao().Connected() && copia.Conexao().Database == PgName;
+        aberta = copia.Conexao().Connected() && copia.Conexao().Database == PgName();
     });
     trabalhador.join();
     EXPECT_EQ(semRegistro, "Nenhuma conexão local registrada nesta thread");
@@ -196,7 +196,7 @@ TEST_F(ConexaoTest, PlatformPresetRequiresTls)
             .arg(plataforma, Http->BaseUrl());
     };
     WriteAmbientesIni(ambientes("ca-plataforma.pem"));
-    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName));
+    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
     Local("update configuracao set delivery_nomebanco = 'ruderovaroraze'");
     tools::HttpStandIn::Response ok;
     ok.Body = "{\"user_id\": 77}";
@@ -243,7 +243,7 @@ TEST_F(ConexaoTest, HalfOpenLocalConnectionEndsInTheErrorPause)
         c.Password = pg.Password();
         c.Database = banco;
         c.Connect();
-        c.ExecSQL(QStringLiteral("insert into configuracao (codconfiguracao, delivery_nomebanco) values (1, '%1')").arg(MyName));
+        c.ExecSQL(QStringLiteral("insert into configuracao (codconfiguracao, delivery_nomebanco) values (1, '%1')").arg(MyName()));
         c.ExecSQL("insert into configuracao2 (codconfiguracao, delivery_usar_restaurante) values (1, true)");
     }
     const auto& s = testsupport::Servers();
@@ -252,7 +252,7 @@ TEST_F(ConexaoTest, HalfOpenLocalConnectionEndsInTheErrorPause)
                           .arg(pg.Port())
                           .arg(s.MyHost)
                           .arg(s.MyPort)
-                          .arg(s.MyUser, s.MyPassword, MyName));
+                          .arg(s.MyUser, s.MyPassword, MyName()));
     WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(banco));
     CreateModules();
     for (plat::TDBConnection* c : {&DM1->ZConnection1, &DMConexao->DBPostgres}) {

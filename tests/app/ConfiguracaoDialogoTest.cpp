@@ -25,7 +25,7 @@ protected:
     {
         AppFixture::SetUp();
         WriteAmbientesIni(DefaultAmbientes());
-        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName));
+        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName()));
         Local("update configuracao set delivery_tiporeserva = 'VALOR', delivery_qtdreserva = 2, "
               "delivery_tempoverificacao = 60000, delivery_tempoverificacaopedido = 30000");
         CreateModules();

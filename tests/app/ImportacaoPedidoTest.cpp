@@ -96,7 +96,7 @@ protected:
         Local("update produto set tipo = 'Normal', quantidade = 100");
         Local("update configuracao set utilizarbaixaestoquerestaurante = true, utilizabaixaautomaticacomposicao = "
               "true");
-        testsupport::ConfigurePg(Ctl, PgName);
+        testsupport::ConfigurePg(Ctl, PgName());
         Ctl.Connect();
         Registro = std::make_unique<vt::TConexaoLocal::TRegistro>(Ctl);
         DM = std::make_unique<TDMImportarPeriodo>(Ctl);
@@ -478,7 +478,7 @@ TEST_F(ImportacaoPedidoTest, ItemsChangingAfterTheCheck)
         InserirPedido(p);
         const QString antes = Rastro();
         Local(QStringLiteral("select pg_advisory_lock(%1)").arg(kPausa));
-        ImportacaoNaThread t(PgName, MyName, p.Id, Config());
+        ImportacaoNaThread t(PgName(), MyName(), p.Id, Config());
         while (Esperando() == 0)
             QThread::msleep(20);
         Platform(QString::fromUtf8(c.mudanca).replace(QStringLiteral("%1"), QString::number(p.Id)));
@@ -507,9 +507,9 @@ TEST_F(ImportacaoPedidoTest, ConcurrentImportsOfOneOrderWriteItOnce)
             QThread::msleep(20);
         return Esperando();
     };
-    ImportacaoNaThread primeira(PgName, MyName, 50, Config());
+    ImportacaoNaThread primeira(PgName(), MyName(), 50, Config());
     ASSERT_EQ(esperando(1), 1);  // the first holds the order and waits at its customer
-    ImportacaoNaThread segunda(PgName, MyName, 50, Config());
+    ImportacaoNaThread segunda(PgName(), MyName(), 50, Config());
     ASSERT_EQ(esperando(2), 2);  // the second waits for the order
     Local(QStringLiteral("select pg_advisory_unlock(%1)").arg(kPausa));
     primeira.Terminar();

@@ -39,7 +39,7 @@ protected:
         AppFixture::SetUp();
         plat::SetClock([] { return kAgora; });
         WriteAmbientesIni(DefaultAmbientes());
-        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName));
+        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName()));
         Platform("delete from ws_pedidos");
         Local("delete from entrega");
         CreateModules();

@@ -99,7 +99,7 @@ protected:
     {
         AppFixture::SetUp();
         WriteAmbientesIni(DefaultAmbientes());
-        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName));
+        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName()));
         CreateModules();
         ASSERT_TRUE(FPrincipal->ReconectarLocal());
         DM1->DMConexaoNuvem.Connect();

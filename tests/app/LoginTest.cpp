@@ -43,7 +43,7 @@ protected:
     {
         AppFixture::SetUp();
         WriteAmbientesIni(DefaultAmbientes());
-        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName));
+        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName()));
         CreateModules();
         ASSERT_TRUE(FPrincipal->ReconectarLocal());
     }
@@ -74,7 +74,7 @@ TEST_F(LoginTest, SuccessSetsUserAndSwitchesPlatformDatabase)
     Answer("{\"user_id\": 42, \"erro\": \"\"}");
     EXPECT_TRUE(FPrincipal->Login("loja + cia", "s&nha=1%", false));
     EXPECT_EQ(FPrincipal->user_id, 42);
-    EXPECT_EQ(DM1->DMConexaoNuvem.Database, MyName);
+    EXPECT_EQ(DM1->DMConexaoNuvem.Database, MyName());
     EXPECT_TRUE(DM1->DMConexaoNuvem.Connected());
     EXPECT_TRUE(Prompts->History().isEmpty());
 
@@ -124,7 +124,7 @@ TEST_F(LoginTest, MissingSettingsAreToldUnlessSilent)
     EXPECT_FALSE(FPrincipal->Login("loja", "segredo", false));
     EXPECT_EQ(Prompts->Texts(), QStringList{"Informe o Nome do Banco nas Configurações!"});
 
-    SetNomeBanco(MyName);
+    SetNomeBanco(MyName());
     Prompts->Clear();
     EXPECT_FALSE(FPrincipal->Login("", "segredo", false));
     EXPECT_FALSE(FPrincipal->Login("loja", "", true));

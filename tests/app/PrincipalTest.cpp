@@ -73,7 +73,7 @@ protected:
         AppFixture::SetUp();
         plat::SetClock([] { return kAgora; });
         WriteAmbientesIni(DefaultAmbientes());
-        WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName));
+        WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
         CreateModules();
         ASSERT_TRUE(FPrincipal->ReconectarLocal());
     }

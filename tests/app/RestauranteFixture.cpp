@@ -13,7 +13,7 @@ void RestauranteFixture::SetUp()
 {
     AppFixture::SetUp();
     WriteAmbientesIni(DefaultAmbientes());
-    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName));
+    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
     for (const char* t : {"produtoentrega", "pagamentoparcial", "entrega", "cliente", "produtopedidovenda",
                           "pedidovenda", "produto", "formapagamento", "cidade"})
         Local(QStringLiteral("delete from %1").arg(QLatin1String(t)));
@@ -30,9 +30,9 @@ void RestauranteFixture::SetUp()
              "(1, 'Cartão', 2)");
     Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
              "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refrigerante', 2, 0), (103, 1, 'Lanche', 3, 0)");
-    ConfigurePg(SvcLocal, PgName);
+    ConfigurePg(SvcLocal, PgName());
     SvcLocal.Connect();
-    ConfigureMy(SvcNuvem, MyName);
+    ConfigureMy(SvcNuvem, MyName());
     SvcNuvem.Connect();
     Importador = std::make_unique<TImportadorPedidos>(SvcLocal, SvcNuvem);
     Exportador = std::make_unique<TExportadorCatalogo>(SvcLocal, SvcNuvem);

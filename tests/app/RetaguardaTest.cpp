@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -393,6 +394,14 @@ TEST_F(PularTest, EmptyListAndPlatformFailure)
     InserirPedido(p);
     SelecionarPedido(63);
     Platform("alter table ws_pedidos change enviado enviado_antigo tinyint(1) not null default 0");
+    // The suite's other tests share the table: the column comes back however this case ends.
+    const auto devolve = qScopeGuard([this] {
+        try {
+            Platform("alter table ws_pedidos change enviado_antigo enviado tinyint(1) not null default 0");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "coluna enviado não voltou: " << e.what();
+        }
+    });
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();

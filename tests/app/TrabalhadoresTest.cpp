@@ -47,7 +47,7 @@ TEST_F(TrabalhadoresTest, TwoWorkersSaveDeliveriesOnTheirOwnSessionsWhileTheWind
     constexpr int kSalvasPorReconexao = 3;
     constexpr int kSaldoInicial = 100;
     WriteAmbientesIni(DefaultAmbientes());
-    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName));
+    WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
     Local("update configuracao set utilizarbaixaestoquerestaurante = true, utilizabaixaautomaticacomposicao = true");
     Local("update configuracao2 set identificacaoacrescimo = '', rest_quebrarlinhaobsitens = false");
     Local("insert into cliente (codcliente, razaosocialnome) values (5, 'Consumidor Final')");

@@ -14,10 +14,10 @@ protected:
     {
         AppFixture::SetUp();
         WriteAmbientesIni(DefaultAmbientes());
-        WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName));
+        WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
         CreateModules();
         if (!DM1->GetConn().Connected()) {
-            testsupport::ConfigurePg(DM1->GetConn(), PgName);
+            testsupport::ConfigurePg(DM1->GetConn(), PgName());
             DM1->GetConn().Connect();
         }
         Local("delete from ibpt");
@@ -66,7 +66,7 @@ TEST_F(UteisBancoTest, TheMainDataModuleCarriesTheSchemaScriptsAndVersionQuery)
     EXPECT_EQ(DM1->QExecutaComando_.SQL(), "");
     EXPECT_EQ(DM1->QVersaoBanco.Connection(), &DM1->ZConnection1);
     if (!DM1->ZConnection1.Connected()) {
-        testsupport::ConfigurePg(DM1->ZConnection1, PgName);
+        testsupport::ConfigurePg(DM1->ZConnection1, PgName());
         DM1->ZConnection1.Connect();
     }
     DM1->QVersaoBanco.Open();

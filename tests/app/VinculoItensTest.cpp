@@ -26,7 +26,7 @@ protected:
     {
         AppFixture::SetUp();
         WriteAmbientesIni(DefaultAmbientes());
-        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName));
+        WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName()));
         Local("delete from produto");
         Local("insert into produto (codproduto, descricao, preco, inativo) values "
               "(10, 'Banana', 3.5, false), (11, 'Calabresa Acebolada', 42, null), (12, 'CALDO VERDE', 1234.5, false), "

@@ -105,8 +105,7 @@ class Grade : public testsupport::DatabaseSuite {
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
-        testsupport::ConfigurePg(conn, PgName);
+        testsupport::ConfigurePg(conn, PgName());
         conn.Connect();
         conn.ExecSQL("drop table if exists t_grade");
         conn.ExecSQL("create table t_grade (id int primary key, nome varchar(40), valor int, ativo boolean)");

@@ -24,9 +24,8 @@ class Paginacao : public testsupport::DatabaseSuite {
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
         vt::FormatSettings::setRegional(vt::FormatSettings::brazilian());
-        testsupport::ConfigurePg(conn, PgName);
+        testsupport::ConfigurePg(conn, PgName());
         conn.Connect();
         conn.ExecSQL("drop table if exists t_pag");
         conn.ExecSQL("create table t_pag (id serial primary key, nome varchar(60), valor numeric(15,2), "

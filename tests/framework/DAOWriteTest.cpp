@@ -3,9 +3,13 @@
 // threshold, updates by key, by columns and by criteria, and deletes with and without
 // a company.
 #include "DAOServers.h"
+#include "MensagemDeErro.h"
 #include "RTTIEntities.h"
+#include "vtJson.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vt;
 using daotest::Opcao;
@@ -14,6 +18,49 @@ using rttitest::Escalar;
 using rttitest::TPedidoTeste;
 
 namespace {
+
+// The option table read with no key on either side, as a table the program only reads.
+class TOpcaoSemChave : public TvtEntidade {
+    VT_ENTITY(TOpcaoSemChave)
+public:
+    int32_t Codopcoesitens = 0;
+    QString Descricao;
+    int32_t Posicao = 0;
+};
+
+const ClassInfo& TOpcaoSemChave::StaticClassInfo()
+{
+    static const ClassInfo info = ClassBuilder<TOpcaoSemChave>("T.TOpcaoSemChave")
+                                      .attr(Tabela{"opcoesitens", "opcoesitens", ""})
+                                      .VT_PROP(TOpcaoSemChave, Codopcoesitens, Campo("codopcoesitens", "id"))
+                                      .VT_PROP(TOpcaoSemChave, Descricao, FormatField(100, 0))
+                                      .VT_PROP(TOpcaoSemChave, Posicao)
+                                      .build();
+    return info;
+}
+
+// The option with its description kept as a secret.
+class TOpcaoSigilosa : public TvtEntidade {
+    VT_ENTITY(TOpcaoSigilosa)
+public:
+    int32_t Codopcoesitens = 0;
+    int32_t Empresa_id = 0;
+    QString Descricao;
+    int32_t Posicao = 0;
+};
+
+const ClassInfo& TOpcaoSigilosa::StaticClassInfo()
+{
+    static const ClassInfo info =
+        ClassBuilder<TOpcaoSigilosa>("T.TOpcaoSigilosa")
+            .attr(Tabela{"opcoesitens", "opcoesitens", ""})
+            .VT_PROP(TOpcaoSigilosa, Codopcoesitens, Campo("codopcoesitens", "id"), PKPg | PKMy | AutoIncMy)
+            .VT_PROP(TOpcaoSigilosa, Empresa_id, IgnorePg | PKMy)
+            .VT_PROP(TOpcaoSigilosa, Descricao, Sigiloso, FormatField(100, 0))
+            .VT_PROP(TOpcaoSigilosa, Posicao)
+            .build();
+    return info;
+}
 
 class DAOEscrita : public daotest::DAONosDoisServidores {
 protected:
@@ -265,6 +312,105 @@ TEST_P(DAOEscrita, DatabaseErrorsOfWritesPassUnchanged)
     else
         EXPECT_NO_THROW(Dao<TOpcoesItens>()->Insert(false, repetida, 4)); // an upsert there
     EXPECT_EQ(Linhas("opcoesitens"), 1);
+}
+
+// A mapping without a key: what would address a row by its key is refused with nothing
+// sent, as an update by criteria without a key condition is.
+TEST_P(DAOEscrita, KeyWritesAndSyncPagesOfAKeylessMappingSendNothing)
+{
+    Semeia(1);
+    auto dao = Dao<TOpcaoSemChave>();
+    TOpcaoSemChave opcao;
+    opcao.Codopcoesitens = 1;
+    opcao.Descricao = "Outra";
+    TAtualizacaoApp<TOpcaoSemChave> pagina;
+    pagina.Pagina = 1;
+    const QString semChave = "%1 em opcoesitens sem condição de chave: nenhuma linha foi alterada";
+    const std::pair<QString, std::function<void()>> casos[] = {
+        {semChave.arg("InsertOrUpdate"), [&] { dao->InsertOrUpdate(opcao, 4); }},
+        {Pg() ? semChave.arg("InsertSemPkERetorno") : "Função não suportada para Mysql",
+         [&] { dao->InsertSemPkERetorno(opcao); }},
+        {semChave.arg("Update"), [&] { dao->Update(opcao); }},
+        {semChave.arg("Update"), [&] { dao->Update({"descricao"}, opcao); }},
+        {"FindUpdate em opcoesitens sem chave que ordene as páginas: nenhuma linha foi lida",
+         [&] { dao->FindUpdate(pagina); }},
+    };
+    SqlTrace::Recorder rec(false);
+    for (const auto& [mensagem, escrita] : casos)
+        EXPECT_EQ(testsupport::Mensagem(escrita), mensagem);
+    EXPECT_TRUE(rec.Entries().isEmpty()) << Vistos(rec);
+    EXPECT_EQ(Linhas("opcoesitens"), 1);
+    EXPECT_EQ(Le(1)->Descricao, QString("Opção 1"));
+    EXPECT_EQ(pagina.Dados(), nullptr);
+}
+
+// A write the server refuses may come back with the refused row quoted whole
+// (PostgreSQL's "Failing row contains"): its secrets are blanked out, and the failure
+// keeps its kind.
+TEST_P(DAOEscrita, FailedWritesKeepTheirSecretsOutOfTheMessage)
+{
+    Semeia(1);
+    conn.ExecSQL("alter table opcoesitens add constraint opcoes_posicao check (posicao < 100)");
+    struct Volta {
+        plat::TDBConnection& c;
+        ~Volta() { c.ExecSQL("alter table opcoesitens drop constraint opcoes_posicao"); }
+    } volta{conn};
+
+    auto dao = Dao<TOpcaoSigilosa>();
+    for (const QString segredo : {QString("s3nha-do-caixa"), QString("se\"g,r\\do")}) {
+        TOpcaoSigilosa existente;
+        existente.Codopcoesitens = 1;
+        existente.Empresa_id = 4;
+        existente.Descricao = segredo;
+        existente.Posicao = 500;
+        TOpcaoSigilosa nova = existente;
+        nova.Codopcoesitens = 0;
+        TObjectList<TOpcaoSigilosa> lote;
+        lote.Add(std::make_unique<TOpcaoSigilosa>(nova));
+        std::vector<std::pair<const char*, std::function<void()>>> escritas = {
+            {"InsertOrUpdate", [&] { dao->InsertOrUpdate(nova, 4); }},
+            {"Insert", [&] { dao->Insert(true, lote, 4); }},
+            {"Update", [&] { dao->Update(existente); }},
+            {"Update by criteria", [&] {
+                 dao->Update(CamposValor(CampoValor("descricao", segredo, TCVWhere::twIgual),
+                                         CampoValor("posicao", 500, TCVWhere::twIgual)),
+                             CamposValor(CampoValor("codopcoesitens", 1, TCVWhere::twIgual)));
+             }},
+        };
+        if (Pg()) {
+            escritas.emplace_back("Inserir", [&] { dao->Inserir(nova); });
+            escritas.emplace_back("InsertSemPkERetorno", [&] { dao->InsertSemPkERetorno(nova); });
+        }
+        for (const auto& [nome, escrita] : escritas) {
+            try {
+                escrita();
+                ADD_FAILURE() << nome << " accepted";
+            } catch (const plat::EDatabaseError& e) {
+                EXPECT_FALSE(e.message().contains(segredo)) << nome << ": " << e.message().toStdString();
+                // Only PostgreSQL quotes the row; MariaDB names the constraint alone.
+                if (Pg())
+                    EXPECT_TRUE(e.message().contains("Failing row contains") && e.message().contains("***"))
+                        << nome << ": " << e.message().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(Linhas("opcoesitens"), 1);
+    EXPECT_EQ(Le(1)->Descricao, QString("Opção 1"));
+}
+
+// A secret never reaches JSON, alone or in a list; the rest of the row does.
+TEST(Sigiloso, SecretsAreLeftOutOfJson)
+{
+    TOpcaoSigilosa opcao;
+    opcao.Codopcoesitens = 7;
+    opcao.Descricao = "s3nha";
+    opcao.Posicao = 2;
+    EXPECT_EQ(opcao.ToJSON(), QString(R"({"codopcoesitens":7,"empresa_id":0,"posicao":2})"));
+    TObjectList<TOpcaoSigilosa> lista;
+    lista.Add(std::make_unique<TOpcaoSigilosa>(opcao));
+    const QString texto = TvtJson::ObjectToJsonString(&lista);
+    EXPECT_FALSE(texto.contains("s3nha")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(R"("posicao":2)")) << texto.toStdString();
 }
 
 FW_BOTH_SERVERS(DAOEscrita);

@@ -16,9 +16,9 @@ protected:
     void Configure(plat::TDBConnection& c) const
     {
         if (Pg())
-            testsupport::ConfigurePg(c, PgName);
+            testsupport::ConfigurePg(c, PgName());
         else
-            testsupport::ConfigureMy(c, MyName);
+            testsupport::ConfigureMy(c, MyName());
     }
 };
 

@@ -77,9 +77,9 @@ protected:
     {
         plat::TDBConnection conn;
         if (isPg)
-            testsupport::ConfigurePg(conn, PgName);
+            testsupport::ConfigurePg(conn, PgName());
         else
-            testsupport::ConfigureMy(conn, MyName);
+            testsupport::ConfigureMy(conn, MyName());
         conn.Connect();
         plat::TDBQuery q(&conn);
         q.SetSQL(sql);

@@ -20,11 +20,10 @@ class DBComponents : public DatabaseSuite, public ::testing::WithParamInterface<
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
         if (GetParam() == Side::Pg)
-            testsupport::ConfigurePg(conn, PgName);
+            testsupport::ConfigurePg(conn, PgName());
         else
-            testsupport::ConfigureMy(conn, MyName);
+            testsupport::ConfigureMy(conn, MyName());
         conn.Connect();
         conn.ExecSQL("drop table if exists t_comp");
         conn.ExecSQL(Pg() ? "create table t_comp (id serial primary key, nome varchar(60), valor numeric(15,4), "
@@ -365,7 +364,7 @@ class MySqlValues : public DatabaseSuite {};
 TEST_F(MySqlValues, EveryColumnKindComesBackAsTheDriverGaveIt)
 {
     TDBConnection c;
-    testsupport::ConfigureMy(c, MyName);
+    testsupport::ConfigureMy(c, MyName());
     c.Connect();
     c.ExecSQL("create table t_tipos (id int auto_increment primary key, pequeno tinyint(1), grande bigint unsigned, "
               "decimal_ decimal(15,4), real_ double, dia date, quando datetime, hora time, texto longtext, "

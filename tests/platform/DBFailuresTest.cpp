@@ -24,7 +24,6 @@ class FalhasDoBanco : public DatabaseSuite, public ::testing::WithParamInterface
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
         Configure(conn);
         conn.Connect();
         conn.ExecSQL("drop table if exists t_falha");
@@ -35,9 +34,9 @@ protected:
     void Configure(TDBConnection& c) const
     {
         if (Pg())
-            testsupport::ConfigurePg(c, PgName);
+            testsupport::ConfigurePg(c, PgName());
         else
-            testsupport::ConfigureMy(c, MyName);
+            testsupport::ConfigureMy(c, MyName());
     }
     int64_t Escalar(TDBConnection& c, const QString& sql)
     {
@@ -109,6 +108,7 @@ TEST_P(FalhasDoBanco, ASessionEndedByTheServerIsALostConnectionOnEveryPath)
         SCOPED_TRACE(caminho.Nome);
         TDBConnection vitima;
         Configure(vitima);
+        vitima.Rotulo = "banco da plataforma";
         vitima.Connect();
         TDBQuery aberta(&vitima);
         aberta.SetSQL("select id, nome from t_falha where id = :id");
@@ -120,7 +120,9 @@ TEST_P(FalhasDoBanco, ASessionEndedByTheServerIsALostConnectionOnEveryPath)
             caminho.Executa(vitima, aberta);
             ADD_FAILURE() << "ran on a session the server ended";
         } catch (const EConexaoPerdida& e) {
-            EXPECT_FALSE(e.message().trimmed().isEmpty());
+            // Told in the operator's words, naming the database, with the
+            // library's own text after them when it gave one.
+            EXPECT_TRUE(e.message().startsWith("Conexão com o banco da plataforma perdida")) << e.what();
         } catch (const std::exception& e) {
             ADD_FAILURE() << "not a lost connection: " << e.what();
         }

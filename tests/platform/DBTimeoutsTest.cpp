@@ -40,7 +40,7 @@ class LimiteLocal : public testsupport::DatabaseSuite {};
 TEST_F(LimiteLocal, ASlowStatementIsCancelledByTheServerAndTheSessionGoesOn)
 {
     TDBConnection c;
-    testsupport::ConfigurePg(c, PgName);
+    testsupport::ConfigurePg(c, PgName());
     c.StatementTimeoutSeconds = 1;
     c.Connect();
     TDBQuery q(&c);
@@ -56,7 +56,7 @@ TEST_F(LimiteLocal, ASlowStatementIsCancelledByTheServerAndTheSessionGoesOn)
     c.ExecSQL("select 1");
     // Without a limit the same statement runs to its end.
     TDBConnection semLimite;
-    testsupport::ConfigurePg(semLimite, PgName);
+    testsupport::ConfigurePg(semLimite, PgName());
     semLimite.StatementTimeoutSeconds = 0;
     semLimite.Connect();
     TDBQuery longa(&semLimite);

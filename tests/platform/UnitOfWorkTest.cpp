@@ -24,7 +24,6 @@ class UnitOfWork : public DatabaseSuite, public ::testing::WithParamInterface<Si
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
         Configure(conn);
         conn.Connect();
         conn.ExecSQL("drop table if exists t_uow");
@@ -35,9 +34,9 @@ protected:
     void Configure(TDBConnection& c) const
     {
         if (Pg())
-            testsupport::ConfigurePg(c, PgName);
+            testsupport::ConfigurePg(c, PgName());
         else
-            testsupport::ConfigureMy(c, MyName);
+            testsupport::ConfigureMy(c, MyName());
     }
 
     void Insert(int id) { conn.ExecSQL(QString("insert into t_uow (id) values (%1)").arg(id)); }

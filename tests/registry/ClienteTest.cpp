@@ -130,7 +130,7 @@ TEST_F(Cliente, RecordReadsTheCityAndRouteAndHidesACustomerWithoutCity)
 TEST_F(Cliente, ALostConnectionReachesTheCallerAsALostConnection)
 {
     plat::TDBConnection outra;
-    testsupport::ConfigurePg(outra, PgName);
+    testsupport::ConfigurePg(outra, PgName());
     outra.Connect();
     const QString pid = Valor("select pg_backend_pid()").toString();
     plat::TDBQuery q(&outra);

@@ -13,8 +13,7 @@ class ConexaoLocalSuite : public DatabaseSuite {
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
-        ConfigurePg(Conn, PgName);
+        ConfigurePg(Conn, PgName());
         Conn.Connect();
         Registro = std::make_unique<vt::TConexaoLocal::TRegistro>(Conn);
     }

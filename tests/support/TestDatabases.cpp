@@ -9,8 +9,8 @@
 
 namespace testsupport {
 
-QString DatabaseSuite::PgName;
-QString DatabaseSuite::MyName;
+QString DatabaseSuite::FPgName;
+QString DatabaseSuite::FMyName;
 
 namespace {
 
@@ -165,26 +165,32 @@ void DropMyDatabase(const QString& name)
     admin.ExecSQL(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
 }
 
-void DatabaseSuite::SetUp()
+const QString& DatabaseSuite::PgName()
 {
-    if (PgName.isEmpty())
-        PgName = CreatePgDatabase();
-    if (MyName.isEmpty())
-        MyName = CreateMyDatabase();
+    if (FPgName.isEmpty())
+        FPgName = CreatePgDatabase();
+    return FPgName;
+}
+
+const QString& DatabaseSuite::MyName()
+{
+    if (FMyName.isEmpty())
+        FMyName = CreateMyDatabase();
+    return FMyName;
 }
 
 void DatabaseSuite::TearDownTestSuite()
 {
     try {
-        if (!PgName.isEmpty())
-            DropPgDatabase(PgName);
-        if (!MyName.isEmpty())
-            DropMyDatabase(MyName);
+        if (!FPgName.isEmpty())
+            DropPgDatabase(FPgName);
+        if (!FMyName.isEmpty())
+            DropMyDatabase(FMyName);
     } catch (...) {
         // A database left behind dies with the throwaway server.
     }
-    PgName.clear();
-    MyName.clear();
+    FPgName.clear();
+    FMyName.clear();
 }
 
 }

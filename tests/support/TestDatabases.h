@@ -33,14 +33,19 @@ void ConfigurePg(plat::TDBConnection& conn, const QString& database);
 void ConfigureMy(plat::TDBConnection& conn, const QString& database);
 
 // Base fixture: every suite gets its own PostgreSQL and MariaDB databases,
-// created before its first test and dropped after its last.
+// shared by its tests and dropped after its last. Each is made where a test
+// first asks for its name, so a suite that never reaches MariaDB never pays
+// for its copy. Ask from the test's own thread.
 class DatabaseSuite : public ::testing::Test {
 protected:
     static void TearDownTestSuite();
-    void SetUp() override;
 
-    static QString PgName;
-    static QString MyName;
+    static const QString& PgName();
+    static const QString& MyName();
+
+private:
+    static QString FPgName;
+    static QString FMyName;
 };
 
 }
