@@ -366,12 +366,12 @@ void TController_DashboardMovimento::PrepararPagamentos(vt::TObjectList<TDashboa
 void TController_DashboardMovimento::RemoverFilhos(plat::TDBConnection& Conexao, int32_t DashboardMovimentoID,
                                                    int32_t Empresa_ID)
 {
-    GetDaoItem(Conexao)->Delete(
-        vt::CamposValor(vt::CampoValor(QStringLiteral("dashboard_movimento_id"), DashboardMovimentoID, TCVWhere::twIgual)),
-        Empresa_ID);
-    GetDaoPgto(Conexao)->Delete(
-        vt::CamposValor(vt::CampoValor(QStringLiteral("dashboard_movimento_id"), DashboardMovimentoID, TCVWhere::twIgual)),
-        Empresa_ID);
+    const auto doMovimento = [&] {
+        return vt::CamposValor(
+            vt::CampoValor(QStringLiteral("dashboard_movimento_id"), DashboardMovimentoID, TCVWhere::twIgual));
+    };
+    GetDaoItem(Conexao)->Delete(doMovimento(), Empresa_ID);
+    GetDaoPgto(Conexao)->Delete(doMovimento(), Empresa_ID);
 }
 
 std::unique_ptr<plat::TDBConnection> CriarConexaoDashboard(const plat::TConfiguracaoConexao& Base)

@@ -72,6 +72,19 @@ void LimparFilhos(TJsonData& documento, const QString& chave)
             LimparCamposInternosFilho(filho);
 }
 
+// Takes Value in place of what the payload owned; the same object stays as it is.
+template <typename T>
+void Assumir(std::unique_ptr<T>& dono, T*& visto, std::unique_ptr<T> Value)
+{
+    if (Value && Value.get() == dono.get()) {
+        (void)Value.release(); // already ours: one owner only
+        return;
+    }
+    visto = nullptr;
+    dono = std::move(Value);
+    visto = dono.get();
+}
+
 } // namespace
 
 TDashboardMovimentoPayload::TDashboardMovimentoPayload()
@@ -92,23 +105,6 @@ void TDashboardMovimentoPayload::CriarObjetos()
     SetItens(std::make_unique<TObjectList<TDashboardMovimentoItem>>());
     SetPagamentos(std::make_unique<TObjectList<TDashboardMovimentoPgto>>());
 }
-
-namespace {
-
-// Takes Value in place of what the payload owned; the same object stays as it is.
-template <typename T>
-void Assumir(std::unique_ptr<T>& dono, T*& visto, std::unique_ptr<T> Value)
-{
-    if (Value && Value.get() == dono.get()) {
-        (void)Value.release(); // already ours: one owner only
-        return;
-    }
-    visto = nullptr;
-    dono = std::move(Value);
-    visto = dono.get();
-}
-
-} // namespace
 
 void TDashboardMovimentoPayload::SetMovimento(std::unique_ptr<TDashboardMovimento> Value)
 {
