@@ -533,7 +533,7 @@ protected:
     void SetUp() override
     {
         DatabaseSuite::SetUp();
-        testsupport::ConfigureMy(Conn, MyName);
+        testsupport::ConfigureMy(Conn, MyName());
         Conn.Connect();
         Registro.emplace(Conn);
         for (const char* tabela : {"dashboard_movimento_item", "dashboard_movimento_pgto", "dashboard_movimento"})
