@@ -88,7 +88,7 @@ struct TEstadoDashboard {
     bool LoteComItens = false;
     bool Encerrado = false;  // Finalizar ran: movements are refused
     int ConexaoLeituraMs = 15000;
-    int TotalMs = 40000;
+    int TotalMs = 30000;
 };
 
 std::mutex GDashboardSyncLock;

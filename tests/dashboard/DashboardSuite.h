@@ -36,7 +36,7 @@ protected:
                   .arg(ChaveApi));
         Servico = std::make_unique<tools::DashboardStandIn>();
         TDashboardSync::DefinirEndereco(Servico->BaseUrl());
-        TDashboardSync::DefinirPrazos(15000, 40000);
+        TDashboardSync::DefinirPrazos(15000, 30000);
         TDashboardSync::Reabrir();
     }
     void TearDown() override

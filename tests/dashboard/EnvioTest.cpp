@@ -319,6 +319,8 @@ TEST_F(Falhas, EveryMovementIsAcceptedAndNoneIsPostedAgainAfterItsAcceptanceWasR
         ASSERT_TRUE(s.listen(QHostAddress::LocalHost));
         portaFechada = s.serverPort();
     }
+    // Sessions the fault below ended: the cycle's own.
+    auto terminadas = std::make_shared<std::atomic<int>>(0);
     const QString enderecoFechado = QStringLiteral("http://127.0.0.1:%1/").arg(portaFechada);
     const QMap<QString, int> umaVez{{"F1", 1}, {"F2", 1}, {"F3", 1}, {"F4", 1}};
     using Passo = DashboardStandIn::Passo;
@@ -353,9 +355,15 @@ TEST_F(Falhas, EveryMovementIsAcceptedAndNoneIsPostedAgainAfterItsAcceptanceWasR
                  plat::TDBConnection c;
                  c.AplicarConfiguracao(configuracao);
                  c.Connect();
-                 c.ExecSQL(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where datname = "
-                                          "current_database() and pid not in (pg_backend_pid(), %1)")
-                               .arg(pidDoTeste));
+                 {
+                     plat::TDBQuery q(&c);
+                     q.SetSQL(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where datname "
+                                             "= current_database() and pid not in (pg_backend_pid(), %1)")
+                                  .arg(pidDoTeste));
+                     q.Open();
+                     for (q.First(); !q.Eof(); q.Next())
+                         *terminadas += q.Fields()[0]->AsBoolean() ? 1 : 0;
+                 }
                  c.Disconnect();
              });
          },
@@ -381,7 +389,7 @@ TEST_F(Falhas, EveryMovementIsAcceptedAndNoneIsPostedAgainAfterItsAcceptanceWasR
         Esvazia({"dashboard_movimento_item", "dashboard_movimento_pgto", "dashboard_movimento"});
         Servico = std::make_unique<DashboardStandIn>();
         TDashboardSync::DefinirEndereco(Servico->BaseUrl());
-        TDashboardSync::DefinirPrazos(15000, 40000);
+        TDashboardSync::DefinirPrazos(15000, 30000);
         QList<int> ids = GuardarVarios({"F1", "F2", "F3"}, CnpjA);
         ids += GuardarVarios({"F4"}, CnpjB);
         falha.preparar(*this, ids);
@@ -415,6 +423,10 @@ TEST_F(Falhas, EveryMovementIsAcceptedAndNoneIsPostedAgainAfterItsAcceptanceWasR
                         ultimoF1 << r.Movimentos[i];
             ASSERT_FALSE(ultimoF1.isEmpty());
             EXPECT_TRUE(ultimoF1.last().contains(QStringLiteral("versão nova"))) << "the newer text was sent last";
+        }
+
+        if (QString(falha.nome).startsWith(QLatin1String("sessao local"))) {
+            EXPECT_EQ(*terminadas, 1) << "the cycle's session was ended between the POST and its recording";
         }
 
         // Accepted and recorded: never posted again, not even once a claim

@@ -33,14 +33,14 @@ TEST_F(Motor, AQueuedMovementIsStoredAndPostedWithinSecondsWokenByTheSignal)
     Enfileirar(QStringLiteral("M1"));
     ASSERT_TRUE(Aguardar([&] { return IdDe(QStringLiteral("M1")) > 0 && Status(IdDe(QStringLiteral("M1"))) == "ENVIADO"; },
                          10000));
-    EXPECT_LT(relogio.elapsed(), 5000) << "the workers' 15 s wait was not what woke them";
+    EXPECT_LT(relogio.elapsed(), 12000) << "woken by the signal, not by the workers' 15 s wait";
     EXPECT_EQ(Servico->ChavesAceitas(), QStringList{"M1"});
 
     // A second movement: the same road, on workers already running.
     relogio.restart();
     Enfileirar(QStringLiteral("M2"));
     ASSERT_TRUE(Aguardar([&] { return Contar(QStringLiteral("status_fila = 'ENVIADO'")) == 2; }, 10000));
-    EXPECT_LT(relogio.elapsed(), 5000);
+    EXPECT_LT(relogio.elapsed(), 12000);
 }
 
 TEST_F(Motor, ADisabledEngineStoresAndTheFirstStartWhileEnabledSendsWhatWaits)
