@@ -4,20 +4,43 @@
 //
 //   scripts/dbs.sh start && build/bench/dashboard_bench && scripts/dbs.sh stop
 #include "Application.h"
-#include "BenchSupport.h"
 #include "DashboardStandIn.h"
+#include "TestDatabases.h"
 #include "HttpClient.h"
 #include "uDashboardSync.h"
 #include "vtConexaoLocal.h"
 #include "vtFuncoesSQL.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 namespace {
+
+void Executar(QSqlQuery& q)
+{
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+QSqlQuery Preparada(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw std::runtime_error(q.lastError().text().toStdString());
+    return q;
+}
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 constexpr int kMovimentos = 10000;
 constexpr int kEmitentes = 4;
@@ -81,10 +104,10 @@ int Enviados(plat::TDBConnection& local)
 // of one issuer, one update per row.
 void Baseline(const QSqlDatabase& db, const QString& base)
 {
-    QSqlQuery sel = bench::Preparada(db, QStringLiteral("select id, payload_json, cnpj_emitente from "
+    QSqlQuery sel = Preparada(db, QStringLiteral("select id, payload_json, cnpj_emitente from "
                                                         "dashboard_movimento where status_fila = 'PENDENTE' "
                                                         "order by cnpj_emitente, created_at"));
-    bench::Executar(sel);
+    Executar(sel);
     struct Linha {
         int id;
         QString json, cnpj;
@@ -92,7 +115,7 @@ void Baseline(const QSqlDatabase& db, const QString& base)
     std::vector<Linha> linhas;
     while (sel.next())
         linhas.push_back({sel.value(0).toInt(), sel.value(1).toString(), sel.value(2).toString()});
-    QSqlQuery upd = bench::Preparada(
+    QSqlQuery upd = Preparada(
         db, QStringLiteral("update dashboard_movimento set status_fila = 'ENVIADO', enviado_em = now() where id = ?"));
     size_t i = 0;
     while (i < linhas.size()) {
@@ -117,7 +140,7 @@ void Baseline(const QSqlDatabase& db, const QString& base)
         if (r.Status / 100 == 2)
             for (size_t k = i; k < fim; ++k) {
                 upd.bindValue(0, linhas[k].id);
-                bench::Executar(upd);
+                Executar(upd);
             }
         i = fim;
     }
@@ -128,8 +151,15 @@ void Baseline(const QSqlDatabase& db, const QString& base)
 int main(int argc, char** argv)
 {
     plat::TApplication app(argc, argv);
-    bench::TBancos bancos;
-    plat::TDBConnection& local = bancos.Local;
+    // A fresh copy of the local template on the throwaway server, dropped at the end.
+    const QString banco = testsupport::CreatePgDatabase();
+    struct TDescarte {
+        QString nome;
+        ~TDescarte() { testsupport::DropPgDatabase(nome); }
+    } descarte{banco};
+    plat::TDBConnection local;
+    testsupport::ConfigurePg(local, banco);
+    local.Connect();
     const vt::TConexaoLocal::TRegistro registro(local);
     Semear(local);
     tools::DashboardStandIn servico;
@@ -161,13 +191,17 @@ int main(int argc, char** argv)
         base.push_back(sBase);
         razoes.push_back(sNosso / sBase);
     }
-    const double n = bench::Mediana(nossos), b = bench::Mediana(base);
+    const double n = Mediana(nossos), b = Mediana(base);
     std::printf("dashboard sender, %d stored movements of %d issuers (~%lld chars each) to the stand-in, "
                 "batches of 25 (median of %d rounds each)\n",
                 kMovimentos, kEmitentes, static_cast<long long>(Modelo().size()), kRodadas);
     std::printf("  ours:     %7.3f s   %7.0f movements/s\n", n, kMovimentos / n);
     std::printf("  baseline: %7.3f s   %7.0f movements/s\n", b, kMovimentos / b);
     std::printf("  ratio ours/baseline: %.2f (goal: at most 2)\n", n / b);
-    bench::ImprimirRodadas(razoes);
+    std::sort(razoes.begin(), razoes.end());
+    std::printf("  rounds ours/baseline:");
+    for (double r : razoes)
+        std::printf(" %.2f", r);
+    std::printf("\n");
     return 0;
 }

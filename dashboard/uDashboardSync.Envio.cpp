@@ -8,6 +8,7 @@
 #include "TextoAscii.h"
 #include "vtConexaoLocal.h"
 #include "vtFuncoesSQL.h"
+#include "vtPoolQuery.h"
 
 #include <QUrl>
 
@@ -57,6 +58,23 @@ constexpr int TentativasRegistro = 3;
 
 using TLote = std::vector<std::unique_ptr<TDashboardFilaItem>>;
 
+// Disconnects the cycle's session on every path, its prepared statements
+// out of the pool first.
+struct TSessaoCiclo {
+    std::unique_ptr<plat::TDBConnection> Conexao;
+    ~TSessaoCiclo()
+    {
+        if (!Conexao)
+            return;
+        vt::TvtPoolQuery::LimparConexao(Conexao.get());
+        try {
+            Conexao->Disconnect();
+        } catch (...) {
+            // Its destructor closes what is left of it.
+        }
+    }
+};
+
 // Issuers match as the same text, or both not blank and equal but for the
 // case of ASCII letters.
 bool MesmoEmitente(const QString& a, const QString& b)
@@ -94,10 +112,10 @@ void RegistrarAceitos(plat::TDBConnection& Conexao, const std::vector<const TDas
     for (int tentativa = 1; tentativa <= TentativasRegistro; ++tentativa) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250 * tentativa));
         try {
-            std::unique_ptr<plat::TDBConnection> nova = CriarConexaoWorker();
+            TSessaoCiclo nova;
+            nova.Conexao = CriarConexaoWorker();
             for (; i < itens.size(); ++i)
-                MarcarEnviado(*nova, itens[i]->Id, itens[i]->TentativaAtual, plat::Now());
-            nova->Disconnect();
+                MarcarEnviado(*nova.Conexao, itens[i]->Id, itens[i]->TentativaAtual, plat::Now());
             return;
         } catch (const std::exception& e) {
             erro = Mensagem(e);
@@ -129,20 +147,6 @@ void EnviarUmAUm(plat::TDBConnection& Conexao, const QString& ApiKey, const TLot
     }
 }
 
-// Disconnects the cycle's session on every path.
-struct TSessaoCiclo {
-    std::unique_ptr<plat::TDBConnection> Conexao;
-    ~TSessaoCiclo()
-    {
-        if (!Conexao)
-            return;
-        try {
-            Conexao->Disconnect();
-        } catch (...) {
-            // Its destructor closes what is left of it.
-        }
-    }
-};
 
 }  // namespace
 
@@ -267,8 +271,9 @@ void ProcessarItemFilaDashboard(plat::TDBConnection& Conexao, const QString& Api
 
 bool MarcarEnviando(plat::TDBConnection& Conexao, int32_t Id, const QDateTime& Agora, TDashboardFilaItem* Item)
 {
-    plat::TDBQuery qry(&Conexao);
-    qry.SetSQL(SqlEnviando);
+    // The per-row statements stay prepared on the cycle's session.
+    const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlEnviando, false);
+    plat::TDBQuery& qry = *aluguel;
     qry.ParamByName(QStringLiteral("status_fila")) = QStringLiteral("ENVIANDO");
     qry.ParamByName(QStringLiteral("ultima_tentativa_em")) = Agora;
     qry.ParamByName(QStringLiteral("updated_at")) = Agora;
@@ -287,8 +292,8 @@ bool MarcarEnviando(plat::TDBConnection& Conexao, int32_t Id, const QDateTime& A
 
 bool MarcarEnviado(plat::TDBConnection& Conexao, int32_t Id, int32_t Tentativa, const QDateTime& Agora)
 {
-    plat::TDBQuery qry(&Conexao);
-    qry.SetSQL(SqlEnviado);
+    const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlEnviado, false);
+    plat::TDBQuery& qry = *aluguel;
     qry.ParamByName(QStringLiteral("status_fila")) = QStringLiteral("ENVIADO");
     qry.ParamByName(QStringLiteral("enviado_em")) = Agora;
     qry.ParamByName(QStringLiteral("updated_at")) = Agora;
@@ -300,8 +305,8 @@ bool MarcarEnviado(plat::TDBConnection& Conexao, int32_t Id, int32_t Tentativa, 
 bool MarcarErro(plat::TDBConnection& Conexao, int32_t Id, int32_t Tentativa, const QString& Erro,
                 const QDateTime& Agora)
 {
-    plat::TDBQuery qry(&Conexao);
-    qry.SetSQL(SqlErro);
+    const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlErro, false);
+    plat::TDBQuery& qry = *aluguel;
     qry.ParamByName(QStringLiteral("status_fila")) = QStringLiteral("ERRO");
     qry.ParamByName(QStringLiteral("proxima_tentativa_em")) =
         Agora.addMSecs(qint64(ProximoBackoffSegundos(Tentativa)) * 1000);
@@ -315,8 +320,8 @@ bool MarcarErro(plat::TDBConnection& Conexao, int32_t Id, int32_t Tentativa, con
 
 bool DevolverPendente(plat::TDBConnection& Conexao, int32_t Id, int32_t Tentativa, const QDateTime& Agora)
 {
-    plat::TDBQuery qry(&Conexao);
-    qry.SetSQL(SqlDevolver);
+    const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlDevolver, false);
+    plat::TDBQuery& qry = *aluguel;
     qry.ParamByName(QStringLiteral("updated_at")) = Agora;
     qry.ParamByName(QStringLiteral("id")) = Id;
     qry.ParamByName(QStringLiteral("tentativas")) = Tentativa;

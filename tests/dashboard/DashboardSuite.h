@@ -9,6 +9,7 @@
 #include "LogErros.h"
 #include "PastaPrograma.h"
 #include "uDashboardSync.h"
+#include "vtPoolQuery.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,6 +47,8 @@ protected:
         plat::SetClock({});
         Servico.reset();
         plat::SetPastaPrograma(QString());
+        // The sender's statements a test ran on its own connection.
+        vt::TvtPoolQuery::LimparConexao(&Conn);
         ConexaoLocalSuite::TearDown();
     }
 
