@@ -843,6 +843,7 @@ CREATE TABLE dashboard_movimento_pgto (
 ALTER SEQUENCE dashboard_movimento_pgto_id_seq OWNED BY dashboard_movimento_pgto.id;
 CREATE INDEX dashboard_movimento_pgto_movimento ON dashboard_movimento_pgto (dashboard_movimento_id);
 -- ================================================================ end of dashboard movements
+
 -- ==== Registry: employees, cash registers, NFC-e, openings, devices (begin) ====
 -- The employee's whole row. The seller row (vendedor) lends the employee its
 -- code, prices, discount ceiling, balance and inactive flag through a join on

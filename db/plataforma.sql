@@ -623,6 +623,7 @@ CREATE TABLE dashboard_movimento_pgto (
   KEY dashboard_movimento_pgto_movimento (dashboard_movimento_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 -- ==== Dashboard movements (end) ====
+
 -- ==== Registry: employees, cash-register openings, devices (begin) ====
 -- The employees of a company's apps, the seller's columns in the row itself.
 CREATE TABLE funcionario_apps (

@@ -532,7 +532,6 @@ class PersistenciaMySql : public testsupport::DatabaseSuite {
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
         testsupport::ConfigureMy(Conn, MyName());
         Conn.Connect();
         Registro.emplace(Conn);
