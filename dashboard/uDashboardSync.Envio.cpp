@@ -40,6 +40,14 @@ const QString SqlEnviado = QStringLiteral(
     "proxima_tentativa_em = null,        ultimo_erro = '',        updated_at = :updated_at  where id = :id    and "
     "status_fila = 'ENVIANDO'    and tentativas = :tentativas");
 
+// A whole batch's acceptance in one statement, each row still only for the
+// attempt its claim counted.
+const QString SqlEnviados = QStringLiteral(
+    "update dashboard_movimento    set status_fila = :status_fila,        enviado_em = :enviado_em,        "
+    "proxima_tentativa_em = null,        ultimo_erro = '',        updated_at = :updated_at  where status_fila = "
+    "'ENVIANDO'    and (id, tentativas) in (select * from unnest(cast(:ids as integer[]), cast(:tentativas as "
+    "integer[])))");
+
 const QString SqlErro = QStringLiteral(
     "update dashboard_movimento    set status_fila = :status_fila,        proxima_tentativa_em = "
     ":proxima_tentativa_em,        ultimo_erro = :ultimo_erro,        updated_at = :updated_at  where id = :id    "
@@ -100,29 +108,27 @@ QString Mensagem(const std::exception& e)
 void RegistrarAceitos(plat::TDBConnection& Conexao, const std::vector<const TDashboardFilaItem*>& itens,
                       const QString& contexto)
 {
-    size_t i = 0;
     QString erro;
     try {
-        for (; i < itens.size(); ++i)
-            MarcarEnviado(Conexao, itens[i]->Id, itens[i]->TentativaAtual, plat::Now());
+        MarcarEnviados(Conexao, itens, plat::Now());
         return;
     } catch (const std::exception& e) {
         erro = Mensagem(e);
     }
+    // Rows recorded before the failure no longer match: the statement is
+    // simply run again.
     for (int tentativa = 1; tentativa <= TentativasRegistro; ++tentativa) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250 * tentativa));
         try {
             TSessaoCiclo nova;
             nova.Conexao = CriarConexaoWorker();
-            for (; i < itens.size(); ++i)
-                MarcarEnviado(*nova.Conexao, itens[i]->Id, itens[i]->TentativaAtual, plat::Now());
+            MarcarEnviados(*nova.Conexao, itens, plat::Now());
             return;
         } catch (const std::exception& e) {
             erro = Mensagem(e);
         }
     }
-    RegistrarFalhaDashboard(contexto, QStringLiteral("Aceitos pelo dashboard e não registrados (%1 de %2): %3")
-                                          .arg(itens.size() - i)
+    RegistrarFalhaDashboard(contexto, QStringLiteral("Aceitos pelo dashboard e não registrados (%1): %2")
                                           .arg(itens.size())
                                           .arg(erro));
 }
@@ -316,6 +322,28 @@ bool MarcarErro(plat::TDBConnection& Conexao, int32_t Id, int32_t Tentativa, con
     qry.ParamByName(QStringLiteral("id")) = Id;
     qry.ParamByName(QStringLiteral("tentativas")) = Tentativa;
     return qry.ExecSQL() > 0;
+}
+
+int MarcarEnviados(plat::TDBConnection& Conexao, const std::vector<const TDashboardFilaItem*>& Itens,
+                   const QDateTime& Agora)
+{
+    if (Itens.empty())
+        return 0;
+    if (Itens.size() == 1)
+        return MarcarEnviado(Conexao, Itens[0]->Id, Itens[0]->TentativaAtual, Agora) ? 1 : 0;
+    QStringList ids, tentativas;
+    for (const TDashboardFilaItem* item : Itens) {
+        ids << QString::number(item->Id);
+        tentativas << QString::number(item->TentativaAtual);
+    }
+    const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlEnviados, false);
+    plat::TDBQuery& qry = *aluguel;
+    qry.ParamByName(QStringLiteral("status_fila")) = QStringLiteral("ENVIADO");
+    qry.ParamByName(QStringLiteral("enviado_em")) = Agora;
+    qry.ParamByName(QStringLiteral("updated_at")) = Agora;
+    qry.ParamByName(QStringLiteral("ids")) = QStringLiteral("{%1}").arg(ids.join(u','));
+    qry.ParamByName(QStringLiteral("tentativas")) = QStringLiteral("{%1}").arg(tentativas.join(u','));
+    return qry.ExecSQL();
 }
 
 bool DevolverPendente(plat::TDBConnection& Conexao, int32_t Id, int32_t Tentativa, const QDateTime& Agora)

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace plat {
 class TDBConnection;
@@ -142,6 +143,10 @@ bool MarcarEnviando(plat::TDBConnection& Conexao, int32_t Id, const QDateTime& A
 // meanwhile (back in "PENDENTE", or claimed again) is left as it is, so its
 // newer text is sent next. True when the row was changed.
 bool MarcarEnviado(plat::TDBConnection& Conexao, int32_t Id, int32_t Tentativa, const QDateTime& Agora);
+// The acceptance of a whole batch in one statement, each row on the same
+// terms; the number of rows changed.
+int MarcarEnviados(plat::TDBConnection& Conexao, const std::vector<const TDashboardFilaItem*>& Itens,
+                   const QDateTime& Agora);
 bool MarcarErro(plat::TDBConnection& Conexao, int32_t Id, int32_t Tentativa, const QString& Erro,
                 const QDateTime& Agora);
 // Gives a claimed row that was not posted back to the queue at once (a stop
