@@ -237,6 +237,16 @@ TEST_F(Envio, AFailedRowWaitsItsBackOffAndKeepsTheStartOfTheAnswer)
     EXPECT_EQ(Linha(id)["ultimo_erro"].toString(), QString(1000, u'e'));
 }
 
+TEST_F(Envio, AHugeErrorPageIsReadOnlyAsFarAsTheMessageNeeds)
+{
+    const int id = Guardar(QStringLiteral("G1"));
+    Servico->Roteiro({{500, 0, false, QByteArray(4 * 1024 * 1024, 'g')}});
+    Ciclo();
+    const QVariantMap linha = Linha(id);
+    EXPECT_EQ(linha["status_fila"].toString(), "ERRO");
+    EXPECT_EQ(linha["ultimo_erro"].toString(), QStringLiteral("HTTP 500 ") + QString(400, u'g'));
+}
+
 TEST_F(Envio, AClaimIsTakenAgainFromSixHundredSecondsOn)
 {
     const int id = Guardar(QStringLiteral("V1"));
