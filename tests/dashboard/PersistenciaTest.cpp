@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -211,6 +212,8 @@ TEST_F(Persistencia, SavedAgainAfterItsSendItIsQueuedAgainWithItsNewChildren)
         Relogio(Momento(17, 11));
         auto segundo = Entrega(QStringLiteral("K1"), Momento(17, 10, 45), {"Pizza grande"}, 0);
         segundo->Movimento()->Operacao = QStringLiteral("CANCELAMENTO");
+        if (QLatin1String(estado) == QLatin1String("ERRO"))
+            segundo->SetPagamentos(nullptr); // no list at all removes the old ones just the same
         TC::Salvar(segundo.get(), 0);
 
         EXPECT_EQ(segundo->Movimento()->Id, id);
@@ -225,6 +228,42 @@ TEST_F(Persistencia, SavedAgainAfterItsSendItIsQueuedAgainWithItsNewChildren)
         EXPECT_FALSE(idsAntigos.contains(Coluna("select id from dashboard_movimento_item").value(0)));
         EXPECT_EQ(Contar("dashboard_movimento_pgto"), 0);
     }
+}
+
+TEST_F(Persistencia, TheSnapshotDateIsTheFirstDateTheMovementHasElseTheTimeOfTheStore)
+{
+    const vt::TDateTime s = Momento(10, 1), c = Momento(11, 1), f = Momento(12, 1), a = Momento(13, 1),
+                        u = Momento(14, 1), k = Momento(15, 1);
+    const struct {
+        const char* caso;
+        std::optional<vt::TDateTime> snapshot, cancelamento, fechamento, abertura;
+        vt::TDateTime alterado, criado, esperada;
+    } casos[] = {
+        {"snapshot first", s, c, f, a, u, k, s},
+        {"then cancelled", std::nullopt, c, f, a, u, k, c},
+        {"then closed", std::nullopt, std::nullopt, f, a, u, k, f},
+        {"then opened", vt::TDateTime(0), vt::TDateTime(0), std::nullopt, a, u, k, a},
+        {"then updated", std::nullopt, std::nullopt, std::nullopt, std::nullopt, u, k, u},
+        {"then created", std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, k, k},
+        {"none: the store's time", vt::TDateTime(0), std::nullopt, std::nullopt, std::nullopt, {}, {}, Momento(17, 10)},
+    };
+    const auto nula = [](const std::optional<vt::TDateTime>& d) {
+        return d ? vt::Nullable<vt::TDateTime>(*d) : vt::Nullable<vt::TDateTime>();
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TDashboardMovimento m;
+        m.Data_snapshot = nula(c.snapshot);
+        m.Data_cancelamento = nula(c.cancelamento);
+        m.Data_fechamento = nula(c.fechamento);
+        m.Data_abertura = nula(c.abertura);
+        m.Updated_at = c.alterado;
+        m.Created_at = c.criado;
+        TC::NormalizarDataSnapshot(&m);
+        ASSERT_TRUE(m.Data_snapshot.GetHasValue());
+        EXPECT_EQ(m.Data_snapshot.GetValue().value, c.esperada.value);
+    }
+    EXPECT_EQ(TC::ObterDataComparacaoSnapshot(nullptr).value, 0);
 }
 
 TEST_F(Persistencia, AnOlderSnapshotChangesNothingAndAnEqualOneIsStored)
@@ -505,6 +544,52 @@ TEST_F(Persistencia, TheStoreRunsOnASessionOfItsOwnThatLeavesThePool)
     auto p = Entrega(QStringLiteral("K2"), Momento(17, 9));
     EXPECT_EQ(testsupport::Mensagem([&] { TC::Salvar(p.get(), 0); }),
               QStringLiteral("Nenhuma conexão local registrada nesta thread"));
+}
+
+TEST_F(Persistencia, TheStoresOwnSessionCarriesTheSettingsOfTheThreadsConnection)
+{
+    plat::TConfiguracaoConexao conf = Conn.Configuracao();
+    conf.SpecificOptions.insert(QStringLiteral("postgreSQL.ApplicationName"), QStringLiteral("PainelTeste"));
+    const std::unique_ptr<plat::TDBConnection> propria = CriarConexaoDashboard(conf);
+    ASSERT_TRUE(propria->Connected());
+    plat::TDBQuery q(propria.get());
+    q.SetSQL(QStringLiteral("select current_database(), current_user, current_setting('application_name')"));
+    q.Open();
+    EXPECT_EQ(q.Fields()[0]->AsString(), PgName());
+    EXPECT_EQ(q.Fields()[1]->AsString(), Conn.Username);
+    EXPECT_EQ(q.Fields()[2]->AsString(), "PainelTeste");
+
+    // A connect the server refuses reaches the caller.
+    conf.Password = QStringLiteral("senha-errada");
+    conf.Database = QStringLiteral("banco_que_nao_existe");
+    EXPECT_THROW(CriarConexaoDashboard(conf), std::exception);
+}
+
+TEST_F(Persistencia, AWorkerThreadStoresThroughTheConnectionItRegisteredItself)
+{
+    // As the engine's worker does: settings taken here, on the connection's own
+    // thread; the worker opens and registers its own connection from them.
+    const plat::TConfiguracaoConexao conf = Conn.Configuracao();
+    plat::TDBTransaction ocupada(Conn); // the main thread's connection stays busy
+    QString falha;
+    int id = 0;
+    std::thread trabalhador([&] {
+        try {
+            plat::TDBConnection daThread;
+            daThread.AplicarConfiguracao(conf);
+            daThread.Connect();
+            vt::TConexaoLocal::TRegistro registro(daThread);
+            auto p = Entrega(QStringLiteral("K-THREAD"), Momento(17, 9));
+            TC::Salvar(p.get(), 0);
+            id = p->Movimento()->Id;
+        } catch (const std::exception& e) {
+            falha = plat::ErrorMessage(e);
+        }
+    });
+    trabalhador.join();
+    EXPECT_EQ(falha, "");
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Itens(id), QStringList({"Pizza", "Suco"}));
 }
 
 TEST(BancoDashboard, TheProviderNameTellsWhatTheDatabaseHolds)
