@@ -2,13 +2,16 @@
 // interfaces, creates the data modules and the main window in their order and
 // runs the message loop.
 #include "Application.h"
+#include "Controller.Entrega.h"
 #include "DBComponents.h"
 #include "NamedMutex.h"
 #include "Prompt.h"
 #include "RegistroEstoqueItens.h"
 #include "UDM1.h"
 #include "dbDMConexao.h"
+#include "uAmbientes.h"
 #include "uAtualizacaoAPI.h"
+#include "uDashboardSync.h"
 #include "uDMImportarPeriodo.h"
 #include "uPrincipal.h"
 
@@ -127,6 +130,9 @@ int main(int argc, char** argv)
     // What the lower libraries reach through interfaces, registered before any
     // module, timer or thread exists.
     RegistrarAdaptadoresEstoque();
+    // The dashboard engine starts itself on its first movement; without the
+    // service's address it stores movements and posts nothing.
+    TDashboardSync::DefinirEndereco(LerEnderecoDashboard());
 
     // The body owns the data modules and the window; the global names only
     // point at them, and are cleared before each goes.
@@ -146,6 +152,10 @@ int main(int argc, char** argv)
     FPrincipal->show();
     rc = app.exec();
     plat::SetPromptService(nullptr);
+    // Nothing queues a movement any more, then the engine stores what is
+    // queued and stops, while the data modules still exist.
+    TController_Entrega::DefineFilaDashboard(nullptr);
+    TDashboardSync::Finalizar();
     FinalizarAtualizacaoAPI();
     return rc;
 }

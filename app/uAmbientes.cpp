@@ -97,3 +97,9 @@ void AplicarTls(plat::TDBConnection& conexao, const TTlsPlataforma& tls)
     conexao.TlsRequired = tls.Exigido;
     conexao.TlsCaFile = tls.Ca;
 }
+
+QString LerEnderecoDashboard()
+{
+    const plat::TIniFile ini(AmbientesIniPath());
+    return ini.ReadString(QStringLiteral("dashboard"), QStringLiteral("url"), QString()).trimmed();
+}

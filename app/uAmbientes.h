@@ -50,3 +50,7 @@ struct TConexaoNuvemPadrao {
 };
 TConexaoNuvemPadrao LerConexaoNuvemPadrao();
 void AplicarTls(plat::TDBConnection& conexao, const TTlsPlataforma& tls);
+
+// The dashboard service's base address, "[dashboard] url=" (e.g.
+// "http://10.0.0.5:8084/"); empty when missing: nothing is posted.
+QString LerEnderecoDashboard();

@@ -16,8 +16,11 @@ struct THttpRequest {
     QUrl Url;
     QList<QPair<QByteArray, QByteArray>> Headers;
     QByteArray Body;
-    int TimeoutMs = 30000;
-    qint64 MaxBodyBytes = 1024 * 1024;  // a larger answer is a failure
+    int TimeoutMs = 30000;                // the whole exchange
+    int IdleTimeoutMs = 0;                // no byte for this long while connecting,
+                                          // sending or reading (0: none)
+    qint64 MaxBodyBytes = 1024 * 1024;    // a larger answer is a failure...
+    bool CutBody = false;                 // ...or, with this, cut to that size
 };
 
 struct THttpResponse {

@@ -78,10 +78,17 @@ private:
                 s->write(out);
                 s->disconnectFromHost();
             };
-            if (resp.DelayMs > 0)
+            auto drop = [s] { s->abort(); };
+            if (resp.Drop) {
+                if (resp.DelayMs > 0)
+                    QTimer::singleShot(resp.DelayMs, s, drop);
+                else
+                    drop();
+            } else if (resp.DelayMs > 0) {
                 QTimer::singleShot(resp.DelayMs, s, send);
-            else
+            } else {
                 send();
+            }
         });
     }
 
@@ -131,8 +138,12 @@ HttpStandIn::Response HttpStandIn::ResponseFor(const Request& request) const
     QMutexLocker lock(&FLock);
     const QByteArray path = request.Path;
     auto h = FHandlers.constFind(path);
-    if (h != FHandlers.cend())
-        return (*h)(request);
+    if (h != FHandlers.cend()) {
+        // Outside the lock: a handler may look at the requests or wait.
+        const Handler handler = *h;
+        lock.unlock();
+        return handler(request);
+    }
     auto it = FResponses.constFind(path);
     if (it != FResponses.cend())
         return *it;

@@ -29,6 +29,7 @@ public:
         QByteArray Body;
         QByteArray ContentType = "application/json";
         int DelayMs = 0;  // answer late, to test timeouts
+        bool Drop = false;  // close the connection without an answer (after DelayMs)
         QList<QPair<QByteArray, QByteArray>> Headers;  // further headers, e.g. Location
     };
 

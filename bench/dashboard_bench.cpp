@@ -1,0 +1,207 @@
+// The dashboard sender draining 10,000 stored movements to the dashboard
+// stand-in, beside a baseline that posts the same bodies in batches of 25 and
+// records each row with one update (no claim, no due test, no back-off).
+//
+//   scripts/dbs.sh start && build/bench/dashboard_bench && scripts/dbs.sh stop
+#include "Application.h"
+#include "DashboardStandIn.h"
+#include "TestDatabases.h"
+#include "HttpClient.h"
+#include "uDashboardSync.h"
+#include "vtConexaoLocal.h"
+#include "vtFuncoesSQL.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+void Executar(QSqlQuery& q)
+{
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+QSqlQuery Preparada(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw std::runtime_error(q.lastError().text().toStdString());
+    return q;
+}
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+constexpr int kMovimentos = 10000;
+constexpr int kEmitentes = 4;
+constexpr int kRodadas = 3;
+const QString kChave = QStringLiteral("chave-do-bench");
+
+// One delivery's document, about 1.9 kB, the key to be filled in per row.
+QString Modelo()
+{
+    TDashboardMovimentoPayload p;
+    TDashboardMovimento& m = *p.Movimento();
+    m.Chave_integracao = QStringLiteral("@CHAVE@");
+    m.Origem = QStringLiteral("DELIVERY");
+    m.Operacao = QStringLiteral("FINALIZACAO");
+    m.Cnpj_emitente = QStringLiteral("@CNPJ@");
+    m.Total_geral = 87.9;
+    for (int i = 0; i < 2; ++i) {
+        TDashboardMovimentoItem& it = p.Itens()->Add(std::make_unique<TDashboardMovimentoItem>());
+        it.Descricao = QStringLiteral("Pizza grande %1").arg(i);
+        it.Quantidade = 1;
+        it.Valor_total = 40;
+    }
+    p.Pagamentos()->Add(std::make_unique<TDashboardMovimentoPgto>()).Valor_pago = 87.9;
+    return p.ToJSON();
+}
+
+void Semear(plat::TDBConnection& local)
+{
+    local.ExecSQL(QStringLiteral("delete from configuracao2; insert into configuracao2 (codconfiguracao, "
+                                 "apikeydashboard) values (1, '%1')")
+                      .arg(kChave));
+    local.ExecSQL(QStringLiteral("delete from dashboard_movimento"));
+    plat::TDBQuery q(&local);
+    q.SetSQL(QStringLiteral(
+        "insert into dashboard_movimento (chave_integracao, cnpj_emitente, status_fila, tentativas, payload_json, "
+        "created_at, updated_at) select 'K' || g, c.cnpj, 'PENDENTE', 0, replace(replace(:modelo, '@CHAVE@', 'K' "
+        "|| g), '@CNPJ@', c.cnpj), now() - interval '1 day' + g * interval '1 ms', now() from generate_series(1, "
+        ":n) g, lateral (select lpad((g % :e)::text, 14, '1') as cnpj) c"));
+    q.ParamByName(QStringLiteral("modelo")) = Modelo();
+    q.ParamByName(QStringLiteral("n")) = kMovimentos;
+    q.ParamByName(QStringLiteral("e")) = kEmitentes;
+    q.ExecSQL();
+}
+
+void Reiniciar(plat::TDBConnection& local)
+{
+    local.ExecSQL(QStringLiteral("update dashboard_movimento set status_fila = 'PENDENTE', tentativas = 0, "
+                                 "enviado_em = null, ultima_tentativa_em = null, proxima_tentativa_em = null"));
+    local.ExecSQL(QStringLiteral("vacuum analyze dashboard_movimento"));
+}
+
+int Enviados(plat::TDBConnection& local)
+{
+    plat::TDBQuery q(&local);
+    q.SetSQL(QStringLiteral("select count(*) from dashboard_movimento where status_fila = 'ENVIADO'"));
+    q.Open();
+    return q.Fields()[0]->AsInteger();
+}
+
+// The same bodies and headers, straight: one read of every row, batches of 25
+// of one issuer, one update per row.
+void Baseline(const QSqlDatabase& db, const QString& base)
+{
+    QSqlQuery sel = Preparada(db, QStringLiteral("select id, payload_json, cnpj_emitente from "
+                                                        "dashboard_movimento where status_fila = 'PENDENTE' "
+                                                        "order by cnpj_emitente, created_at"));
+    Executar(sel);
+    struct Linha {
+        int id;
+        QString json, cnpj;
+    };
+    std::vector<Linha> linhas;
+    while (sel.next())
+        linhas.push_back({sel.value(0).toInt(), sel.value(1).toString(), sel.value(2).toString()});
+    QSqlQuery upd = Preparada(
+        db, QStringLiteral("update dashboard_movimento set status_fila = 'ENVIADO', enviado_em = now() where id = ?"));
+    size_t i = 0;
+    while (i < linhas.size()) {
+        size_t fim = i;
+        while (fim < linhas.size() && fim - i < 25 && linhas[fim].cnpj == linhas[i].cnpj)
+            ++fim;
+        QString corpo = fim - i == 1 ? linhas[i].json : QStringLiteral("[");
+        if (fim - i > 1) {
+            for (size_t k = i; k < fim; ++k)
+                corpo += (k > i ? QStringLiteral(",") : QString()) + linhas[k].json;
+            corpo += u']';
+        }
+        if (corpo.size() >= 2048)
+            corpo = vt::TvtFuncoesSQL::ToGZIP(corpo);
+        plat::THttpRequest req;
+        req.Url = QUrl(base + QStringLiteral("dashboard/Receber"));
+        req.Headers = {{"Content-Type", "text/plain"}, {"Accept", "application/json"},
+                       {"cnpj_emitente", linhas[i].cnpj.toUtf8()}, {"dados_emitente", "0"},
+                       {"testar_imei", "nao"}, {"apikeydashboard", kChave.toUtf8()}};
+        req.Body = corpo.toUtf8();
+        const plat::THttpResponse r = plat::HttpExecute(req);
+        if (r.Status / 100 == 2)
+            for (size_t k = i; k < fim; ++k) {
+                upd.bindValue(0, linhas[k].id);
+                Executar(upd);
+            }
+        i = fim;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    plat::TApplication app(argc, argv);
+    // A fresh copy of the local template on the throwaway server, dropped at the end.
+    const QString banco = testsupport::CreatePgDatabase();
+    struct TDescarte {
+        QString nome;
+        ~TDescarte() { testsupport::DropPgDatabase(nome); }
+    } descarte{banco};
+    plat::TDBConnection local;
+    testsupport::ConfigurePg(local, banco);
+    local.Connect();
+    const vt::TConexaoLocal::TRegistro registro(local);
+    Semear(local);
+    tools::DashboardStandIn servico;
+    TDashboardSync::DefinirEndereco(servico.BaseUrl());
+    CapturarConfiguracaoConexao();
+
+    std::vector<double> nossos, base, razoes;
+    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        Reiniciar(local);
+        servico.Limpar();
+        QElapsedTimer t;
+        t.start();
+        ProcessarFilaDashboard();
+        const double sNosso = t.nsecsElapsed() / 1e9;
+        if (Enviados(local) != kMovimentos) {
+            std::fprintf(stderr, "ours left %d rows unsent\n", kMovimentos - Enviados(local));
+            return 1;
+        }
+        Reiniciar(local);
+        servico.Limpar();
+        t.restart();
+        Baseline(local.Db(), servico.BaseUrl());
+        const double sBase = t.nsecsElapsed() / 1e9;
+        if (Enviados(local) != kMovimentos) {
+            std::fprintf(stderr, "baseline left %d rows unsent\n", kMovimentos - Enviados(local));
+            return 1;
+        }
+        nossos.push_back(sNosso);
+        base.push_back(sBase);
+        razoes.push_back(sNosso / sBase);
+    }
+    const double n = Mediana(nossos), b = Mediana(base);
+    std::printf("dashboard sender, %d stored movements of %d issuers (~%lld chars each) to the stand-in, "
+                "batches of 25 (median of %d rounds each)\n",
+                kMovimentos, kEmitentes, static_cast<long long>(Modelo().size()), kRodadas);
+    std::printf("  ours:     %7.3f s   %7.0f movements/s\n", n, kMovimentos / n);
+    std::printf("  baseline: %7.3f s   %7.0f movements/s\n", b, kMovimentos / b);
+    std::printf("  ratio ours/baseline: %.2f (goal: at most 2)\n", n / b);
+    std::sort(razoes.begin(), razoes.end());
+    std::printf("  rounds ours/baseline:");
+    for (double r : razoes)
+        std::printf(" %.2f", r);
+    std::printf("\n");
+    return 0;
+}

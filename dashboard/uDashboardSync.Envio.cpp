@@ -1,0 +1,424 @@
+// The sender: one send cycle of the send worker. Every statement runs alone on
+// the cycle's connection (each update commits by itself); all the state lives
+// in the rows' queue columns.
+#include "uDashboardSync.h"
+
+#include "Clock.h"
+#include "DBComponents.h"
+#include "TextoAscii.h"
+#include "vtConexaoLocal.h"
+#include "vtFuncoesSQL.h"
+#include "vtPoolQuery.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const QString SqlLote = QStringLiteral(
+    "select id, payload_json, tentativas, cnpj_emitente   from dashboard_movimento  where (status_fila in "
+    "('PENDENTE', 'ERRO')         and (proxima_tentativa_em is null or proxima_tentativa_em <= :agora))     or "
+    "(status_fila = 'ENVIANDO'         and coalesce(ultima_tentativa_em, created_at) <= :stale)  order by "
+    "cnpj_emitente, created_at  limit ");
+
+// The claim hands back what it took: the attempt it counted and the text as it
+// stands now, so a movement saved again since the batch query is sent as saved.
+const QString SqlEnviando = QStringLiteral(
+    "update dashboard_movimento    set status_fila = :status_fila,        tentativas = coalesce(tentativas, 0) + "
+    "1,        ultima_tentativa_em = :ultima_tentativa_em,        proxima_tentativa_em = null,        ultimo_erro "
+    "= '',        updated_at = :updated_at  where id = :id    and ((status_fila in ('PENDENTE', 'ERRO')          "
+    "and (proxima_tentativa_em is null or proxima_tentativa_em <= :agora))      or (status_fila = 'ENVIANDO'      "
+    "    and coalesce(ultima_tentativa_em, created_at) <= :stale)) returning tentativas, payload_json");
+
+// Acceptance and failure touch only the attempt the claim counted.
+const QString SqlEnviado = QStringLiteral(
+    "update dashboard_movimento    set status_fila = :status_fila,        enviado_em = :enviado_em,        "
+    "proxima_tentativa_em = null,        ultimo_erro = '',        updated_at = :updated_at  where id = :id    and "
+    "status_fila = 'ENVIANDO'    and tentativas = :tentativas");
+
+// A whole batch's acceptance in one statement, each row still only for the
+// attempt its claim counted.
+const QString SqlEnviados = QStringLiteral(
+    "update dashboard_movimento    set status_fila = :status_fila,        enviado_em = :enviado_em,        "
+    "proxima_tentativa_em = null,        ultimo_erro = '',        updated_at = :updated_at  where status_fila = "
+    "'ENVIANDO'    and (id, tentativas) in (select * from unnest(cast(:ids as integer[]), cast(:tentativas as "
+    "integer[])))");
+
+const QString SqlErro = QStringLiteral(
+    "update dashboard_movimento    set status_fila = :status_fila,        proxima_tentativa_em = "
+    ":proxima_tentativa_em,        ultimo_erro = :ultimo_erro,        updated_at = :updated_at  where id = :id    "
+    "and status_fila = 'ENVIANDO'    and tentativas = :tentativas");
+
+const QString SqlDevolver = QStringLiteral(
+    "update dashboard_movimento    set status_fila = 'PENDENTE',        proxima_tentativa_em = null,        "
+    "updated_at = :updated_at  where id = :id    and status_fila = 'ENVIANDO'    and tentativas = :tentativas");
+
+constexpr int TamanhoErroResposta = 400;
+constexpr int TamanhoUltimoErro = 1000;
+// The error text needs 400 characters of the answer; no more of it is read.
+constexpr qint64 BytesLidosDaResposta = 4096;
+// Acceptance recorded again on new sessions after the cycle's was lost.
+constexpr int TentativasRegistro = 3;
+
+using TLote = std::vector<std::unique_ptr<TDashboardFilaItem>>;
+
+// Disconnects the cycle's session on every path, its prepared statements
+// out of the pool first.
+struct TSessaoCiclo {
+    std::unique_ptr<plat::TDBConnection> Conexao;
+    ~TSessaoCiclo()
+    {
+        if (!Conexao)
+            return;
+        vt::TvtPoolQuery::LimparConexao(Conexao.get());
+        try {
+            Conexao->Disconnect();
+        } catch (...) {
+            // Its destructor closes what is left of it.
+        }
+    }
+};
+
+// Issuers match as the same text, or both not blank and equal but for the
+// case of ASCII letters.
+bool MesmoEmitente(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    return !a.isEmpty() && !b.isEmpty() && plat::SameTextAscii(a, b);
+}
+
+bool Aceito(const plat::THttpResponse& resposta)
+{
+    return resposta.Status >= 200 && resposta.Status <= 299;
+}
+
+QString Mensagem(const std::exception& e)
+{
+    return plat::ErrorMessage(e);
+}
+
+// The service has these rows: recording them is never answered by posting
+// them again. When the cycle's session fails, the rest is recorded on new
+// sessions; failing that, the rows wait for the stale rule.
+void RegistrarAceitos(plat::TDBConnection& Conexao, const std::vector<const TDashboardFilaItem*>& itens,
+                      const QString& contexto)
+{
+    QString erro;
+    try {
+        MarcarEnviados(Conexao, itens, plat::Now());
+        return;
+    } catch (const std::exception& e) {
+        erro = Mensagem(e);
+    }
+    // Rows recorded before the failure no longer match: the statement is
+    // simply run again.
+    for (int tentativa = 1; tentativa <= TentativasRegistro; ++tentativa) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250 * tentativa));
+        try {
+            TSessaoCiclo nova;
+            nova.Conexao = CriarConexaoWorker();
+            MarcarEnviados(*nova.Conexao, itens, plat::Now());
+            return;
+        } catch (const std::exception& e) {
+            erro = Mensagem(e);
+        }
+    }
+    RegistrarFalhaDashboard(contexto, QStringLiteral("Aceitos pelo dashboard e não registrados (%1): %2")
+                                          .arg(itens.size())
+                                          .arg(erro));
+}
+
+// Claimed rows a stop leaves unsent go back to the queue as they were.
+void DevolverRestantes(plat::TDBConnection& Conexao, const TLote& lote, size_t desde)
+{
+    for (size_t i = desde; i < lote.size(); ++i)
+        DevolverPendente(Conexao, lote[i]->Id, lote[i]->TentativaAtual, plat::Now());
+}
+
+// Every item alone, each with its own outcome; a stop asked for in between
+// gives the rest back.
+void EnviarUmAUm(plat::TDBConnection& Conexao, const QString& ApiKey, const TLote& lote)
+{
+    for (size_t i = 0; i < lote.size(); ++i) {
+        if (DashboardPararSolicitado()) {
+            DevolverRestantes(Conexao, lote, i);
+            return;
+        }
+        ProcessarItemFilaDashboard(Conexao, ApiKey, lote[i].get());
+    }
+}
+
+
+}  // namespace
+
+QString SemControlesDashboard(QString Texto)
+{
+    for (QChar& c : Texto)
+        if (c.unicode() < 32 || c.unicode() == 127)
+            c = u' ';
+    return Texto;
+}
+
+void ProcessarFilaDashboard()
+{
+    const std::optional<plat::TConfiguracaoConexao> configuracao = ConfiguracaoCapturadaDashboard();
+    if (!configuracao || plat::Apara(configuracao->ProviderName).isEmpty())
+        return;
+    // Sending is off without the service's address; rows wait as they are.
+    if (TDashboardSync::Endereco().isEmpty())
+        return;
+    TSessaoCiclo sessao;
+    sessao.Conexao = CriarConexaoWorker();
+    const vt::TConexaoLocal::TRegistro registro(*sessao.Conexao);
+    const QString apiKey = ObterApiKeyDashboard(*sessao.Conexao);
+    if (apiKey.isEmpty())
+        return;
+    while (!DashboardPararSolicitado() && ProcessarLoteFilaDashboard(*sessao.Conexao, apiKey) > 0) {
+    }
+}
+
+int ProcessarLoteFilaDashboard(plat::TDBConnection& Conexao, const QString& ApiKey)
+{
+    int resultado = 0;
+    TLote lote;
+    QString cnpjLote;
+    {
+        plat::TDBQuery qry(&Conexao);
+        qry.SetSQL(SqlLote + QString::number(DashboardLinhasPorConsulta));
+        const QDateTime agora = plat::Now();
+        qry.ParamByName(QStringLiteral("agora")) = agora;
+        qry.ParamByName(QStringLiteral("stale")) = agora.addSecs(-DashboardSegundosClaimVencido);
+        qry.Open();
+        for (qry.First(); !qry.Eof(); qry.Next()) {
+            const QString cnpj = plat::Apara(qry.FieldByName(QStringLiteral("cnpj_emitente")).AsString());
+            if (!lote.empty() &&
+                (!MesmoEmitente(cnpj, cnpjLote) || lote.size() >= size_t(DashboardItensPorLote)))
+                break;
+            auto item = std::make_unique<TDashboardFilaItem>();
+            item->Id = qry.FieldByName(QStringLiteral("id")).AsInteger();
+            item->PayloadJson = plat::Apara(qry.FieldByName(QStringLiteral("payload_json")).AsString());
+            item->TentativaAtual = qry.FieldByName(QStringLiteral("tentativas")).AsInteger() + 1;
+            item->CnpjEmitente = cnpj;
+            const QDateTime momento = plat::Now();
+            if (!MarcarEnviando(Conexao, item->Id, momento, item.get()))
+                continue;
+            if (item->PayloadJson.isEmpty()) {
+                MarcarErro(Conexao, item->Id, item->TentativaAtual, QStringLiteral("payload_json vazio"), momento);
+                continue;
+            }
+            if (cnpjLote.isEmpty())
+                cnpjLote = cnpj;
+            lote.push_back(std::move(item));
+            ++resultado;
+        }
+    }
+    if (lote.empty())
+        return 0;
+
+    const QString contexto = QStringLiteral("WorkerBatch ") + cnpjLote;
+    plat::THttpResponse resposta;
+    try {
+        QList<const TDashboardFilaItem*> itens;
+        for (const auto& item : lote)
+            itens << item.get();
+        resposta = EnviarDashboard(ApiKey, cnpjLote, CorpoEnvioDashboard(MontarCorpoLoteDashboard(itens)));
+    } catch (const std::exception& e) {
+        const QString erro = Mensagem(e);
+        if (lote.size() == 1) {
+            MarcarErro(Conexao, lote[0]->Id, lote[0]->TentativaAtual, erro, plat::Now());
+        } else {
+            RegistrarFalhaDashboard(contexto, QStringLiteral("Fallback individual apos excecao no lote: ") + erro);
+            EnviarUmAUm(Conexao, ApiKey, lote);
+        }
+        return resultado;
+    }
+    if (Aceito(resposta)) {
+        std::vector<const TDashboardFilaItem*> itens;
+        for (const auto& item : lote)
+            itens.push_back(item.get());
+        RegistrarAceitos(Conexao, itens, contexto);
+        return resultado;
+    }
+    const QString erro = TextoErroHttpDashboard(resposta);
+    if (lote.size() == 1) {
+        MarcarErro(Conexao, lote[0]->Id, lote[0]->TentativaAtual, erro, plat::Now());
+    } else {
+        RegistrarFalhaDashboard(contexto, QStringLiteral("Fallback individual apos falha do lote: ") + erro);
+        EnviarUmAUm(Conexao, ApiKey, lote);
+    }
+    return resultado;
+}
+
+void ProcessarItemFilaDashboard(plat::TDBConnection& Conexao, const QString& ApiKey, TDashboardFilaItem* Item)
+{
+    if (!Item)
+        return;
+    if (plat::Apara(Item->PayloadJson).isEmpty()) {
+        MarcarErro(Conexao, Item->Id, Item->TentativaAtual, QStringLiteral("payload_json vazio"), plat::Now());
+        return;
+    }
+    plat::THttpResponse resposta;
+    try {
+        resposta = EnviarDashboard(ApiKey, Item->CnpjEmitente, CorpoEnvioDashboard(Item->PayloadJson));
+    } catch (const std::exception& e) {
+        MarcarErro(Conexao, Item->Id, Item->TentativaAtual, Mensagem(e), plat::Now());
+        return;
+    }
+    if (Aceito(resposta))
+        RegistrarAceitos(Conexao, {Item}, QStringLiteral("WorkerBatch ") + Item->CnpjEmitente);
+    else
+        MarcarErro(Conexao, Item->Id, Item->TentativaAtual, TextoErroHttpDashboard(resposta), plat::Now());
+}
+
+bool MarcarEnviando(plat::TDBConnection& Conexao, int32_t Id, const QDateTime& Agora, TDashboardFilaItem* Item)
+{
+    // The per-row statements stay prepared on the cycle's session.
+    const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlEnviando, false);
+    plat::TDBQuery& qry = *aluguel;
+    qry.ParamByName(QStringLiteral("status_fila")) = QStringLiteral("ENVIANDO");
+    qry.ParamByName(QStringLiteral("ultima_tentativa_em")) = Agora;
+    qry.ParamByName(QStringLiteral("updated_at")) = Agora;
+    qry.ParamByName(QStringLiteral("agora")) = Agora;
+    qry.ParamByName(QStringLiteral("stale")) = Agora.addSecs(-DashboardSegundosClaimVencido);
+    qry.ParamByName(QStringLiteral("id")) = Id;
+    qry.Open();
+    if (qry.IsEmpty())
+        return false;
+    if (Item) {
+        Item->TentativaAtual = qry.FieldByName(QStringLiteral("tentativas")).AsInteger();
+        Item->PayloadJson = plat::Apara(qry.FieldByName(QStringLiteral("payload_json")).AsString());
+    }
+    return true;
+}
+
+bool MarcarEnviado(plat::TDBConnection& Conexao, int32_t Id, int32_t Tentativa, const QDateTime& Agora)
+{
+    const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlEnviado, false);
+    plat::TDBQuery& qry = *aluguel;
+    qry.ParamByName(QStringLiteral("status_fila")) = QStringLiteral("ENVIADO");
+    qry.ParamByName(QStringLiteral("enviado_em")) = Agora;
+    qry.ParamByName(QStringLiteral("updated_at")) = Agora;
+    qry.ParamByName(QStringLiteral("id")) = Id;
+    qry.ParamByName(QStringLiteral("tentativas")) = Tentativa;
+    return qry.ExecSQL() > 0;
+}
+
+bool MarcarErro(plat::TDBConnection& Conexao, int32_t Id, int32_t Tentativa, const QString& Erro,
+                const QDateTime& Agora)
+{
+    const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlErro, false);
+    plat::TDBQuery& qry = *aluguel;
+    qry.ParamByName(QStringLiteral("status_fila")) = QStringLiteral("ERRO");
+    qry.ParamByName(QStringLiteral("proxima_tentativa_em")) =
+        Agora.addMSecs(qint64(ProximoBackoffSegundos(Tentativa)) * 1000);
+    qry.ParamByName(QStringLiteral("ultimo_erro")) =
+        plat::Apara(SemControlesDashboard(Erro)).left(TamanhoUltimoErro);
+    qry.ParamByName(QStringLiteral("updated_at")) = Agora;
+    qry.ParamByName(QStringLiteral("id")) = Id;
+    qry.ParamByName(QStringLiteral("tentativas")) = Tentativa;
+    return qry.ExecSQL() > 0;
+}
+
+int MarcarEnviados(plat::TDBConnection& Conexao, const std::vector<const TDashboardFilaItem*>& Itens,
+                   const QDateTime& Agora)
+{
+    if (Itens.empty())
+        return 0;
+    if (Itens.size() == 1)
+        return MarcarEnviado(Conexao, Itens[0]->Id, Itens[0]->TentativaAtual, Agora) ? 1 : 0;
+    QStringList ids, tentativas;
+    for (const TDashboardFilaItem* item : Itens) {
+        ids << QString::number(item->Id);
+        tentativas << QString::number(item->TentativaAtual);
+    }
+    const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlEnviados, false);
+    plat::TDBQuery& qry = *aluguel;
+    qry.ParamByName(QStringLiteral("status_fila")) = QStringLiteral("ENVIADO");
+    qry.ParamByName(QStringLiteral("enviado_em")) = Agora;
+    qry.ParamByName(QStringLiteral("updated_at")) = Agora;
+    qry.ParamByName(QStringLiteral("ids")) = QStringLiteral("{%1}").arg(ids.join(u','));
+    qry.ParamByName(QStringLiteral("tentativas")) = QStringLiteral("{%1}").arg(tentativas.join(u','));
+    return qry.ExecSQL();
+}
+
+bool DevolverPendente(plat::TDBConnection& Conexao, int32_t Id, int32_t Tentativa, const QDateTime& Agora)
+{
+    const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlDevolver, false);
+    plat::TDBQuery& qry = *aluguel;
+    qry.ParamByName(QStringLiteral("updated_at")) = Agora;
+    qry.ParamByName(QStringLiteral("id")) = Id;
+    qry.ParamByName(QStringLiteral("tentativas")) = Tentativa;
+    return qry.ExecSQL() > 0;
+}
+
+int ProximoBackoffSegundos(int Tentativa)
+{
+    return std::clamp(30 * std::max(Tentativa, 0), 30, 300);
+}
+
+QString MontarCorpoLoteDashboard(const QList<const TDashboardFilaItem*>& Itens)
+{
+    if (Itens.isEmpty())
+        return QString();
+    if (Itens.size() == 1)
+        return Itens.first()->PayloadJson;
+    QString corpo = QStringLiteral("[");
+    for (int i = 0; i < Itens.size(); ++i) {
+        if (i > 0)
+            corpo += u',';
+        corpo += Itens[i]->PayloadJson;
+    }
+    corpo += u']';
+    return corpo;
+}
+
+QString CorpoEnvioDashboard(const QString& PayloadJson)
+{
+    if (PayloadJson.size() < DashboardTamanhoCompressao)
+        return PayloadJson;
+    return vt::TvtFuncoesSQL::ToGZIP(PayloadJson);
+}
+
+plat::THttpResponse EnviarDashboard(const QString& ApiKey, const QString& CnpjEmitente, const QString& CorpoEnvio)
+{
+    QString base = TDashboardSync::Endereco();
+    if (base.isEmpty())
+        throw plat::Exception(QStringLiteral("Endereço do dashboard não configurado"));
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    plat::THttpRequest req;
+    req.Method = "POST";
+    req.Url = QUrl(base).resolved(QUrl(QStringLiteral("dashboard/Receber")));
+    const auto cabecalho = [&req](const QString& nome, const QString& valor) {
+        if (plat::Apara(nome).isEmpty() || plat::Apara(valor).isEmpty())
+            return;
+        req.Headers.append({nome.toUtf8(), valor.toUtf8()});
+    };
+    cabecalho(QStringLiteral("Content-Type"), QStringLiteral("text/plain"));
+    cabecalho(QStringLiteral("Accept"), QStringLiteral("application/json"));
+    cabecalho(QStringLiteral("cnpj_emitente"), CnpjEmitente);
+    cabecalho(QStringLiteral("dados_emitente"), QStringLiteral("0"));
+    cabecalho(QStringLiteral("testar_imei"), QStringLiteral("nao"));
+    cabecalho(QStringLiteral("apikeydashboard"), ApiKey);
+    if (!plat::Apara(CorpoEnvio).isEmpty())
+        req.Body = CorpoEnvio.toUtf8();
+    DashboardPrazos(req.IdleTimeoutMs, req.TimeoutMs);
+    req.MaxBodyBytes = BytesLidosDaResposta;
+    req.CutBody = true;
+    plat::THttpResponse resposta = plat::HttpExecute(req);
+    if (!resposta.Delivered)
+        throw plat::Exception(resposta.Error);
+    return resposta;
+}
+
+QString TextoErroHttpDashboard(const plat::THttpResponse& Resposta)
+{
+    return SemControlesDashboard(QStringLiteral("HTTP %1 %2")
+                                     .arg(Resposta.Status)
+                                     .arg(QString::fromUtf8(Resposta.Body).left(TamanhoErroResposta)));
+}

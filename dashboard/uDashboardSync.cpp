@@ -1,0 +1,582 @@
+#include "uDashboardSync.h"
+
+#include "Controller.DashboardMovimento.h"
+#include "DBComponents.h"
+#include "DebugOutput.h"
+#include "LogErros.h"
+#include "TextoAscii.h"
+#include "vtConexaoLocal.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// An auto-reset event: a signal given before the wait is kept, several
+// signals wake one wait.
+class TEventoDashboard {
+public:
+    void SetEvent()
+    {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FSinalizado = true;
+        }
+        FCond.notify_one();
+    }
+    void WaitFor(int ms)
+    {
+        std::unique_lock<std::mutex> lock(FMutex);
+        FCond.wait_for(lock, std::chrono::milliseconds(ms), [this] { return FSinalizado; });
+        FSinalizado = false;
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FCond;
+    bool FSinalizado = false;
+};
+
+// A worker: its body runs on a thread of its own until a stop is asked for.
+class TTrabalhadorDashboard {
+public:
+    explicit TTrabalhadorDashboard(std::shared_ptr<TEventoDashboard> evento) : FEvento(std::move(evento)) {}
+    virtual ~TTrabalhadorDashboard()
+    {
+        if (FThread.joinable())
+            FThread.join();
+    }
+    void Start()
+    {
+        FThread = std::thread([this] { Execute(); });
+    }
+    void Terminate() { FTerminated = true; }
+    bool Terminated() const { return FTerminated; }
+    void WaitFor()
+    {
+        if (FThread.joinable())
+            FThread.join();
+    }
+
+protected:
+    virtual void Execute() = 0;
+    // The worker's own reference: the event outlives every wait on it.
+    std::shared_ptr<TEventoDashboard> FEvento;
+
+private:
+    std::thread FThread;
+    std::atomic<bool> FTerminated{false};
+};
+
+constexpr int EsperaMs = 15000;
+
+// The engine's state; every member under GDashboardSyncLock.
+struct TEstadoDashboard {
+    std::unique_ptr<std::deque<std::unique_ptr<TDashboardEnfileiramentoItem>>> Fila;
+    std::shared_ptr<TEventoDashboard> EnfileiramentoEvent;
+    std::unique_ptr<TTrabalhadorDashboard> EnfileiramentoThread;
+    std::shared_ptr<TEventoDashboard> SyncEvent;
+    std::unique_ptr<TTrabalhadorDashboard> SyncThread;
+    std::optional<plat::TConfiguracaoConexao> Configuracao;
+    QString Endereco;
+    int LoteNivel = 0;
+    bool LoteHabilitado = false;
+    bool LoteComItens = false;
+    bool Encerrado = false;  // Finalizar ran: movements are refused
+    int ConexaoLeituraMs = 15000;
+    int TotalMs = 30000;
+};
+
+std::mutex GDashboardSyncLock;
+
+// Never destroyed: a worker still running at the process's end must not meet a
+// destroyed state (the program body stops the engine before it returns).
+TEstadoDashboard& Estado()
+{
+    static TEstadoDashboard* estado = new TEstadoDashboard;
+    return *estado;
+}
+
+// Asked once Finalizar detached the send worker: its cycle stops between
+// batches and between single posts.
+std::atomic<bool> GDashboardParar{false};
+
+void SinalizarEnfileiramento()
+{
+    std::shared_ptr<TEventoDashboard> evento;
+    {
+        std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+        evento = Estado().EnfileiramentoEvent;
+    }
+    if (evento)
+        evento->SetEvent();
+}
+
+std::unique_ptr<TDashboardEnfileiramentoItem> RetirarProximoEnfileiramento()
+{
+    std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+    auto& fila = Estado().Fila;
+    if (!fila || fila->empty())
+        return nullptr;
+    std::unique_ptr<TDashboardEnfileiramentoItem> item = std::move(fila->front());
+    fila->pop_front();
+    return item;
+}
+
+// Items that could not be stored now go back: to the front when the database
+// could not be reached (they keep their order), to the end otherwise.
+void DevolverEnfileiramento(std::deque<std::unique_ptr<TDashboardEnfileiramentoItem>> inicio,
+                            std::deque<std::unique_ptr<TDashboardEnfileiramentoItem>> fim)
+{
+    std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+    auto& fila = Estado().Fila;
+    if (!fila)
+        fila = std::make_unique<std::deque<std::unique_ptr<TDashboardEnfileiramentoItem>>>();
+    for (auto it = inicio.rbegin(); it != inicio.rend(); ++it)
+        fila->push_front(std::move(*it));
+    for (auto& item : fim)
+        fila->push_back(std::move(item));
+}
+
+void NotificarItemEnfileirado()
+{
+    {
+        std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+        if (Estado().LoteNivel > 0) {
+            Estado().LoteComItens = true;
+            return;
+        }
+    }
+    TDashboardSync::Sinalizar();
+}
+
+QString Mensagem(const std::exception& e)
+{
+    return plat::ErrorMessage(e);
+}
+
+// The store's own refusals of its input: the same payload would fail again.
+bool ErroDeEntrada(const QString& mensagem)
+{
+    return mensagem == QLatin1String("Payload do dashboard nao informado") ||
+           mensagem == QLatin1String("Cabecalho do movimento nao informado") ||
+           mensagem == QLatin1String("Chave de integracao do dashboard nao informada");
+}
+
+// Stores what is queued. False when something stays queued because of a
+// failure (it is tried again after the next wait).
+bool ProcessarEnfileiramentoDashboard()
+{
+    std::deque<std::unique_ptr<TDashboardEnfileiramentoItem>> adiados;
+    // The worker's own session, registered for its thread while the pass runs;
+    // the store opens its private one from it.
+    std::optional<vt::TConexaoLocal::TCopiaDaThread> copia;
+    bool semFalha = true;
+    while (std::unique_ptr<TDashboardEnfileiramentoItem> item = RetirarProximoEnfileiramento()) {
+        if (!copia) {
+            try {
+                const std::optional<plat::TConfiguracaoConexao> configuracao = ConfiguracaoCapturadaDashboard();
+                if (!configuracao)
+                    throw plat::Exception(QStringLiteral("Configuração da conexão local não capturada"));
+                copia.emplace(*configuracao);
+            } catch (const std::exception& e) {
+                RegistrarFalhaDashboard(QStringLiteral("EnfileiramentoWorker"),
+                                        QStringLiteral("Movimentos mantidos na fila: ") + Mensagem(e));
+                std::deque<std::unique_ptr<TDashboardEnfileiramentoItem>> inicio;
+                inicio.push_back(std::move(item));
+                DevolverEnfileiramento(std::move(inicio), std::move(adiados));
+                return false;
+            }
+        }
+        try {
+            TController_DashboardMovimento::Salvar(item->Payload.get(), item->EmpresaId);
+        } catch (const plat::EConexaoPerdida& e) {
+            // The database is out of reach: this and everything after it wait.
+            RegistrarFalhaDashboard(item->Contexto, QStringLiteral("Mantido na fila: ") + Mensagem(e));
+            std::deque<std::unique_ptr<TDashboardEnfileiramentoItem>> inicio;
+            inicio.push_back(std::move(item));
+            DevolverEnfileiramento(std::move(inicio), std::move(adiados));
+            return false;
+        } catch (const std::exception& e) {
+            const QString mensagem = Mensagem(e);
+            if (ErroDeEntrada(mensagem)) {
+                RegistrarFalhaDashboard(item->Contexto, mensagem);
+            } else {
+                RegistrarFalhaDashboard(item->Contexto, QStringLiteral("Mantido na fila: ") + mensagem);
+                adiados.push_back(std::move(item));
+                semFalha = false;
+            }
+            continue;
+        }
+        try {
+            NotificarItemEnfileirado();
+        } catch (const std::exception& e) {
+            RegistrarFalhaDashboard(item->Contexto, Mensagem(e));
+        }
+    }
+    if (!adiados.empty())
+        DevolverEnfileiramento({}, std::move(adiados));
+    return semFalha;
+}
+
+// What a stop finds it cannot store is written to the log, one line a
+// movement, naming it.
+void DescartarNoEncerramento()
+{
+    while (std::unique_ptr<TDashboardEnfileiramentoItem> item = RetirarProximoEnfileiramento()) {
+        QString chave;
+        if (item->Payload && item->Payload->Movimento())
+            chave = item->Payload->Movimento()->Chave_integracao;
+        RegistrarFalhaDashboard(item->Contexto,
+                                QStringLiteral("Movimento não gravado no encerramento: ") + chave);
+    }
+}
+
+class TDashboardEnfileiramentoThread : public TTrabalhadorDashboard {
+public:
+    using TTrabalhadorDashboard::TTrabalhadorDashboard;
+
+protected:
+    void Execute() override
+    {
+        int falhasNoEncerramento = 0;
+        for (;;) {
+            FEvento->WaitFor(EsperaMs);
+            bool semFalha = false;
+            try {
+                semFalha = ProcessarEnfileiramentoDashboard();
+            } catch (const std::exception& e) {
+                RegistrarFalhaDashboard(QStringLiteral("EnfileiramentoWorker"), Mensagem(e));
+            } catch (...) {
+                RegistrarFalhaDashboard(QStringLiteral("EnfileiramentoWorker"), QStringLiteral("falha desconhecida"));
+            }
+            if (!Terminated())
+                continue;
+            if (!PossuiEnfileiramentoPendente())
+                break;
+            // Stopping with movements that could not be stored: one more try,
+            // then they are logged, so the program's end is never held.
+            if (!semFalha && ++falhasNoEncerramento >= 2) {
+                DescartarNoEncerramento();
+                break;
+            }
+            FEvento->SetEvent();
+            if (!semFalha)
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    }
+};
+
+class TDashboardSyncThread : public TTrabalhadorDashboard {
+public:
+    using TTrabalhadorDashboard::TTrabalhadorDashboard;
+
+protected:
+    void Execute() override
+    {
+        while (!Terminated()) {
+            FEvento->WaitFor(EsperaMs);
+            if (Terminated())
+                break;
+            try {
+                ProcessarFilaDashboard();
+            } catch (const std::exception& e) {
+                RegistrarFalhaDashboard(QStringLiteral("Worker"), Mensagem(e));
+            } catch (...) {
+                RegistrarFalhaDashboard(QStringLiteral("Worker"), QStringLiteral("falha desconhecida"));
+            }
+        }
+    }
+};
+
+// Under the lock: the queue, its event and the enqueue worker, each when
+// missing.
+void CriarEnfileiramento(TEstadoDashboard& e)
+{
+    if (!e.Fila)
+        e.Fila = std::make_unique<std::deque<std::unique_ptr<TDashboardEnfileiramentoItem>>>();
+    if (!e.EnfileiramentoEvent)
+        e.EnfileiramentoEvent = std::make_shared<TEventoDashboard>();
+    if (!e.EnfileiramentoThread) {
+        e.EnfileiramentoThread = std::make_unique<TDashboardEnfileiramentoThread>(e.EnfileiramentoEvent);
+        e.EnfileiramentoThread->Start();
+    }
+}
+
+// The calling thread's settings, when it has a local connection.
+std::optional<plat::TConfiguracaoConexao> ConfiguracaoDaThread()
+{
+    if (!vt::TConexaoLocal::Registrada())
+        return std::nullopt;
+    return vt::TConexaoLocal::Atual().Configuracao();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- entries
+
+void EnfileirarMovimentoDashboard(std::unique_ptr<TDashboardMovimentoPayload>& Payload, int32_t Empresa_ID,
+                                  const QString& Contexto)
+{
+    if (!Payload)
+        return;
+    TDashboardSync::Iniciar();
+    auto item = std::make_unique<TDashboardEnfileiramentoItem>();
+    item->EmpresaId = Empresa_ID;
+    item->Contexto = Contexto;
+    // Taken here, on the thread that owns the connection: the enqueue worker
+    // stores with these settings even when the engine is not enabled.
+    const std::optional<plat::TConfiguracaoConexao> configuracao = ConfiguracaoDaThread();
+    bool recusado = false;
+    {
+        std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+        TEstadoDashboard& e = Estado();
+        recusado = e.Encerrado;
+        if (!recusado) {
+            if (configuracao)
+                e.Configuracao = configuracao;
+            CriarEnfileiramento(e);
+            item->Payload = std::move(Payload);
+            e.Fila->push_back(std::move(item));
+        }
+    }
+    if (recusado) {
+        RegistrarFalhaDashboard(Contexto, QStringLiteral("Dashboard encerrado: movimento recusado"));
+        return;
+    }
+    SinalizarEnfileiramento();
+}
+
+bool DashboardSyncHabilitadoAtual()
+{
+    try {
+        if (!vt::TConexaoLocal::Registrada())
+            return false;
+        plat::TDBConnection& conexao = vt::TConexaoLocal::Atual();
+        if (!conexao.Connected())
+            return false;
+        return !ObterApiKeyDashboard(conexao).trimmed().isEmpty();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool DashboardSyncHabilitadoOperacao()
+{
+    {
+        std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+        if (Estado().LoteNivel > 0)
+            return Estado().LoteHabilitado;
+    }
+    return DashboardSyncHabilitadoAtual();
+}
+
+QString ObterApiKeyDashboard(plat::TDBConnection& Conexao)
+{
+    plat::TDBQuery qry(&Conexao);
+    qry.SetSQL(QStringLiteral("select apikeydashboard from configuracao2 order by codconfiguracao limit 1"));
+    qry.Open();
+    if (qry.IsEmpty())
+        return QString();
+    return qry.FieldByName(QStringLiteral("apikeydashboard")).AsString().trimmed();
+}
+
+int32_t ObterEmpresaId()
+{
+    return 0;
+}
+
+void CapturarConfiguracaoConexao()
+{
+    std::optional<plat::TConfiguracaoConexao> configuracao = ConfiguracaoDaThread();
+    if (!configuracao)
+        return;
+    std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+    Estado().Configuracao = std::move(configuracao);
+}
+
+std::optional<plat::TConfiguracaoConexao> ConfiguracaoCapturadaDashboard()
+{
+    std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+    return Estado().Configuracao;
+}
+
+std::unique_ptr<plat::TDBConnection> CriarConexaoWorker()
+{
+    const std::optional<plat::TConfiguracaoConexao> configuracao = ConfiguracaoCapturadaDashboard();
+    if (!configuracao)
+        throw plat::Exception(QStringLiteral("Configuração da conexão local não capturada"));
+    return CriarConexaoDashboard(*configuracao);
+}
+
+void RegistrarFalhaDashboard(const QString& Contexto, const QString& Erro)
+{
+    const QString texto = plat::Apara(SemControlesDashboard(Erro));
+    plat::OutputDebugText(QStringLiteral("DashboardSync[") + Contexto + QStringLiteral("]: ") + texto);
+    try {
+        plat::GravarErro(QStringLiteral("uDashboardSync"), QString(), QStringLiteral("DashboardSync[") + Contexto + ']',
+                         texto, false);
+    } catch (...) {
+        // The line above is all there is when the log cannot be written.
+    }
+}
+
+bool PossuiEnfileiramentoPendente()
+{
+    std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+    return Estado().Fila && !Estado().Fila->empty();
+}
+
+// ---------------------------------------------------------------- TDashboardSync
+
+void TDashboardSync::Iniciar()
+{
+    if (!DashboardSyncHabilitadoAtual())
+        return;
+    const std::optional<plat::TConfiguracaoConexao> configuracao = ConfiguracaoDaThread();
+    {
+        std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+        TEstadoDashboard& e = Estado();
+        if (e.Encerrado)
+            return;
+        if (configuracao)
+            e.Configuracao = configuracao;
+        CriarEnfileiramento(e);
+        if (!e.SyncEvent)
+            e.SyncEvent = std::make_shared<TEventoDashboard>();
+        if (!e.SyncThread) {
+            GDashboardParar = false;
+            e.SyncThread = std::make_unique<TDashboardSyncThread>(e.SyncEvent);
+            e.SyncThread->Start();
+        }
+    }
+    SinalizarEnfileiramento();
+    Sinalizar();
+}
+
+void TDashboardSync::Finalizar()
+{
+    std::unique_ptr<TTrabalhadorDashboard> enfileiramento, sync;
+    {
+        std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+        TEstadoDashboard& e = Estado();
+        // From here on nothing new is queued: whatever is queued now, the
+        // enqueue worker stores before it ends.
+        e.Encerrado = true;
+        enfileiramento = std::move(e.EnfileiramentoThread);
+        if (enfileiramento) {
+            enfileiramento->Terminate();
+            if (e.EnfileiramentoEvent)
+                e.EnfileiramentoEvent->SetEvent();
+        }
+        sync = std::move(e.SyncThread);
+        if (sync) {
+            sync->Terminate();
+            GDashboardParar = true;
+            if (e.SyncEvent)
+                e.SyncEvent->SetEvent();
+        }
+    }
+    if (enfileiramento) {
+        enfileiramento->WaitFor();
+        enfileiramento.reset();
+    }
+    if (sync) {
+        sync->WaitFor();
+        sync.reset();
+    }
+    // The request was for that worker's cycle; a cycle run later (a new
+    // worker, or a caller of its own) goes its whole way.
+    GDashboardParar = false;
+    // Only a queue without its worker can hold anything here (none is ever
+    // made without one): it is logged, never dropped silently.
+    DescartarNoEncerramento();
+    std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+    TEstadoDashboard& e = Estado();
+    e.Fila.reset();
+    e.EnfileiramentoEvent.reset();
+    e.SyncEvent.reset();
+}
+
+void TDashboardSync::IniciarLote()
+{
+    const bool habilitado = DashboardSyncHabilitadoAtual();
+    std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+    TEstadoDashboard& e = Estado();
+    if (++e.LoteNivel == 1) {
+        e.LoteHabilitado = habilitado;
+        e.LoteComItens = false;
+    }
+}
+
+void TDashboardSync::FinalizarLote()
+{
+    bool sinalizar = false;
+    {
+        std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+        TEstadoDashboard& e = Estado();
+        if (e.LoteNivel <= 0)
+            return;
+        if (--e.LoteNivel == 0) {
+            sinalizar = e.LoteHabilitado && e.LoteComItens;
+            e.LoteHabilitado = false;
+            e.LoteComItens = false;
+        }
+    }
+    if (sinalizar)
+        Sinalizar();
+}
+
+void TDashboardSync::Sinalizar()
+{
+    std::shared_ptr<TEventoDashboard> evento;
+    {
+        std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+        evento = Estado().SyncEvent;
+    }
+    if (evento)
+        evento->SetEvent();
+}
+
+void TDashboardSync::DefinirEndereco(const QString& EnderecoBase)
+{
+    std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+    Estado().Endereco = EnderecoBase.trimmed();
+}
+
+QString TDashboardSync::Endereco()
+{
+    std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+    return Estado().Endereco;
+}
+
+void TDashboardSync::Reabrir()
+{
+    std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+    Estado().Encerrado = false;
+}
+
+void TDashboardSync::DefinirPrazos(int ConexaoLeituraMs, int TotalMs)
+{
+    std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+    Estado().ConexaoLeituraMs = ConexaoLeituraMs;
+    Estado().TotalMs = TotalMs;
+}
+
+// ---------------------------------------------------------------- for the sender
+
+bool DashboardPararSolicitado()
+{
+    return GDashboardParar;
+}
+
+void DashboardPrazos(int& ConexaoLeituraMs, int& TotalMs)
+{
+    std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+    ConexaoLeituraMs = Estado().ConexaoLeituraMs;
+    TotalMs = Estado().TotalMs;
+}

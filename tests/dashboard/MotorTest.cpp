@@ -1,0 +1,149 @@
+// The engine with its two workers, driven as the program drives it: a payload
+// handed to EnfileirarMovimentoDashboard is stored and posted, woken by the
+// signal; a disabled engine still stores; a database out of reach keeps the
+// movement queued; a stop stores everything queued and refuses what comes
+// after; the brackets keep the state of their start.
+#include "DashboardSuite.h"
+
+#include "vtConexaoLocal.h"
+
+namespace {
+
+using testsupport::CnpjA;
+
+class Motor : public testsupport::DashboardSuite {
+protected:
+    void Enfileirar(const QString& chave, const QString& contexto = QStringLiteral("Teste"))
+    {
+        auto p = Movimento(chave, CnpjA);
+        EnfileirarMovimentoDashboard(p, ObterEmpresaId(), contexto);
+        EXPECT_TRUE(p == nullptr) << "the engine took the payload over";
+    }
+    int IdDe(const QString& chave)
+    {
+        return Valor(QStringLiteral("select id from dashboard_movimento where chave_integracao = '%1'").arg(chave))
+            .toInt();
+    }
+};
+
+TEST_F(Motor, AQueuedMovementIsStoredAndPostedWithinSecondsWokenByTheSignal)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    Enfileirar(QStringLiteral("M1"));
+    ASSERT_TRUE(Aguardar([&] { return IdDe(QStringLiteral("M1")) > 0 && Status(IdDe(QStringLiteral("M1"))) == "ENVIADO"; },
+                         10000));
+    EXPECT_LT(relogio.elapsed(), 12000) << "woken by the signal, not by the workers' 15 s wait";
+    EXPECT_EQ(Servico->ChavesAceitas(), QStringList{"M1"});
+
+    // A second movement: the same road, on workers already running.
+    relogio.restart();
+    Enfileirar(QStringLiteral("M2"));
+    ASSERT_TRUE(Aguardar([&] { return Contar(QStringLiteral("status_fila = 'ENVIADO'")) == 2; }, 10000));
+    EXPECT_LT(relogio.elapsed(), 12000);
+}
+
+TEST_F(Motor, ADisabledEngineStoresAndTheFirstStartWhileEnabledSendsWhatWaits)
+{
+    Local(QStringLiteral("update configuracao2 set apikeydashboard = ''"));
+    EXPECT_FALSE(DashboardSyncHabilitadoAtual());
+    Enfileirar(QStringLiteral("D1"));
+    ASSERT_TRUE(Aguardar([&] { return Contar() == 1; }, 10000));
+    QThread::msleep(500);
+    EXPECT_EQ(Status(IdDe(QStringLiteral("D1"))), "PENDENTE");
+    EXPECT_TRUE(Servico->Recebidos().isEmpty()) << "no send worker without a key";
+
+    Local(QStringLiteral("update configuracao2 set apikeydashboard = 'outra'"));
+    Enfileirar(QStringLiteral("D2"));
+    ASSERT_TRUE(Aguardar([&] { return Contar(QStringLiteral("status_fila = 'ENVIADO'")) == 2; }, 10000));
+    QStringList aceitas = Servico->ChavesAceitas();
+    aceitas.sort();
+    EXPECT_EQ(aceitas, (QStringList{"D1", "D2"}));
+}
+
+TEST_F(Motor, ADatabaseOutOfReachKeepsTheMovementQueuedUntilItCanBeStored)
+{
+    // The thread's connection points at a port nobody listens on.
+    plat::TDBConnection fora;
+    {
+        plat::TConfiguracaoConexao c = Conn.Configuracao();
+        c.Port = 1;
+        c.ConnectTimeoutSeconds = 2;
+        fora.AplicarConfiguracao(c);
+    }
+    {
+        const vt::TConexaoLocal::TRegistro registro(fora);
+        EXPECT_FALSE(DashboardSyncHabilitadoAtual());
+        Enfileirar(QStringLiteral("Q1"));
+    }
+    ASSERT_TRUE(Aguardar([&] { return Log().contains(QStringLiteral("mantidos na fila")); }, 10000)) << Log().toStdString();
+    EXPECT_TRUE(PossuiEnfileiramentoPendente());
+    EXPECT_EQ(Contar(), 0);
+
+    // Queued again from a thread whose connection is up: both are stored, in
+    // their order, and sent.
+    Enfileirar(QStringLiteral("Q2"));
+    ASSERT_TRUE(Aguardar([&] { return Contar(QStringLiteral("status_fila = 'ENVIADO'")) == 2; }, 15000));
+    EXPECT_LT(IdDe(QStringLiteral("Q1")), IdDe(QStringLiteral("Q2")));
+    EXPECT_FALSE(PossuiEnfileiramentoPendente());
+}
+
+TEST_F(Motor, AStopStoresEveryQueuedMovementAndRefusesLaterOnes)
+{
+    constexpr int kMovimentos = 100;
+    TDashboardSync::DefinirEndereco(QString());  // stored, not sent: the count is the point
+    for (int i = 0; i < kMovimentos; ++i)
+        Enfileirar(QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0')));
+    TDashboardSync::Finalizar();
+    EXPECT_FALSE(PossuiEnfileiramentoPendente());
+    EXPECT_EQ(Contar(), kMovimentos);
+
+    auto depois = Movimento(QStringLiteral("S-depois"), CnpjA);
+    EnfileirarMovimentoDashboard(depois, 0, QStringLiteral("EnfileirarEntrega 7 FINALIZACAO"));
+    EXPECT_TRUE(depois != nullptr) << "refused: the payload stays with the caller";
+    EXPECT_TRUE(Log().contains(QStringLiteral("DashboardSync[EnfileirarEntrega 7 FINALIZACAO]")));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Dashboard encerrado: movimento recusado")));
+    QThread::msleep(200);
+    EXPECT_EQ(Contar(), kMovimentos);
+    TDashboardSync::Finalizar();  // a second stop finds nothing to do
+}
+
+TEST_F(Motor, AnInputErrorDropsTheMovementWithALineAndANullPayloadDoesNothing)
+{
+    std::unique_ptr<TDashboardMovimentoPayload> nulo;
+    EnfileirarMovimentoDashboard(nulo, 0, QStringLiteral("Nulo"));
+    EXPECT_FALSE(PossuiEnfileiramentoPendente());
+
+    auto semChave = Movimento(QString(), CnpjA);
+    EnfileirarMovimentoDashboard(semChave, 0, QStringLiteral("EnfileirarMesa 3 9 FINALIZACAO"));
+    Enfileirar(QStringLiteral("I2"));
+    ASSERT_TRUE(Aguardar([&] { return Contar() == 1 && !PossuiEnfileiramentoPendente(); }, 10000));
+    const QString log = Log();
+    EXPECT_EQ(log.count(QStringLiteral("DashboardSync[EnfileirarMesa 3 9 FINALIZACAO]")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Chave de integracao do dashboard nao informada")));
+    EXPECT_FALSE(log.contains(QStringLiteral("DashboardSync[Nulo]")));
+
+    RegistrarFalhaDashboard(QStringLiteral("Worker"), QStringLiteral("  com brancos\r\n "));
+    EXPECT_TRUE(Log().contains(QStringLiteral("com brancos")));
+    EXPECT_FALSE(Log().contains(QStringLiteral("  com brancos")));
+}
+
+TEST_F(Motor, ABracketKeepsTheEnabledStateOfItsStart)
+{
+    EXPECT_TRUE(DashboardSyncHabilitadoOperacao());
+    TDashboardSync::IniciarLote();
+    TDashboardSync::IniciarLote();
+    Local(QStringLiteral("update configuracao2 set apikeydashboard = null"));
+    EXPECT_FALSE(DashboardSyncHabilitadoAtual());
+    EXPECT_TRUE(DashboardSyncHabilitadoOperacao()) << "the outer start's state";
+    TDashboardSync::FinalizarLote();
+    EXPECT_TRUE(DashboardSyncHabilitadoOperacao()) << "still inside the outer bracket";
+    TDashboardSync::FinalizarLote();
+    EXPECT_FALSE(DashboardSyncHabilitadoOperacao());
+    TDashboardSync::FinalizarLote();  // without a bracket: ignored
+    TDashboardSync::IniciarLote();
+    EXPECT_FALSE(DashboardSyncHabilitadoOperacao()) << "a new bracket takes the state of its own start";
+    TDashboardSync::FinalizarLote();
+}
+
+}  // namespace
