@@ -14,13 +14,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <thread>
 #include <vector>
 
 namespace {
 
 const QString SqlLote = QStringLiteral(
-    "select id, payload_json, tentativas, cnpj_emitente   from dashboard_movimento  where (status_fila in "
+    "select id, tentativas, cnpj_emitente   from dashboard_movimento  where (status_fila in "
     "('PENDENTE', 'ERRO')         and (proxima_tentativa_em is null or proxima_tentativa_em <= :agora))     or "
     "(status_fila = 'ENVIANDO'         and coalesce(ultima_tentativa_em, created_at) <= :stale)  order by "
     "cnpj_emitente, created_at  limit ");
@@ -33,6 +34,16 @@ const QString SqlEnviando = QStringLiteral(
     "= '',        updated_at = :updated_at  where id = :id    and ((status_fila in ('PENDENTE', 'ERRO')          "
     "and (proxima_tentativa_em is null or proxima_tentativa_em <= :agora))      or (status_fila = 'ENVIANDO'      "
     "    and coalesce(ultima_tentativa_em, created_at) <= :stale)) returning tentativas, payload_json");
+
+// The claim of several rows of one batch in one statement, on the same terms
+// as one row's; the rows it took come back as the one-row claim returns them.
+const QString SqlEnviandoLote = QStringLiteral(
+    "update dashboard_movimento    set status_fila = 'ENVIANDO',        tentativas = coalesce(tentativas, 0) + "
+    "1,        ultima_tentativa_em = :agora,        proxima_tentativa_em = null,        ultimo_erro = '',        "
+    "updated_at = :agora  where id = any(cast(:ids as integer[]))    and ((status_fila in ('PENDENTE', 'ERRO')  "
+    "        and (proxima_tentativa_em is null or proxima_tentativa_em <= :agora))      or (status_fila = "
+    "'ENVIANDO'          and coalesce(ultima_tentativa_em, created_at) <= :stale)) returning id, tentativas, "
+    "payload_json");
 
 // Acceptance and failure touch only the attempt the claim counted.
 const QString SqlEnviado = QStringLiteral(
@@ -140,6 +151,46 @@ void DevolverRestantes(plat::TDBConnection& Conexao, const TLote& lote, size_t d
         DevolverPendente(Conexao, lote[i]->Id, lote[i]->TentativaAtual, plat::Now());
 }
 
+struct TCandidato {
+    int32_t Id = 0;
+    QString Cnpj;
+};
+
+// Claims the given rows at once; the ones still due come back in the given
+// order, each with the attempt its claim counted and its text as stored now.
+TLote ReivindicarLote(plat::TDBConnection& Conexao, const std::vector<TCandidato>& candidatos,
+                      const QDateTime& agora)
+{
+    QStringList ids;
+    for (const TCandidato& c : candidatos)
+        ids << QString::number(c.Id);
+    std::map<int32_t, std::unique_ptr<TDashboardFilaItem>> tomados;
+    {
+        const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlEnviandoLote, false);
+        plat::TDBQuery& qry = *aluguel;
+        qry.ParamByName(QStringLiteral("agora")) = agora;
+        qry.ParamByName(QStringLiteral("stale")) = agora.addSecs(-DashboardSegundosClaimVencido);
+        qry.ParamByName(QStringLiteral("ids")) = QStringLiteral("{%1}").arg(ids.join(u','));
+        qry.Open();
+        for (qry.First(); !qry.Eof(); qry.Next()) {
+            auto item = std::make_unique<TDashboardFilaItem>();
+            item->Id = qry.FieldByName(QStringLiteral("id")).AsInteger();
+            item->TentativaAtual = qry.FieldByName(QStringLiteral("tentativas")).AsInteger();
+            item->PayloadJson = plat::Apara(qry.FieldByName(QStringLiteral("payload_json")).AsString());
+            tomados[item->Id] = std::move(item);
+        }
+    }
+    TLote lote;
+    for (const TCandidato& c : candidatos) {
+        auto it = tomados.find(c.Id);
+        if (it == tomados.end())
+            continue;
+        it->second->CnpjEmitente = c.Cnpj;
+        lote.push_back(std::move(it->second));
+    }
+    return lote;
+}
+
 // Every item alone, each with its own outcome; a stop asked for in between
 // gives the rest back.
 void EnviarUmAUm(plat::TDBConnection& Conexao, const QString& ApiKey, const TLote& lote)
@@ -187,6 +238,7 @@ int ProcessarLoteFilaDashboard(plat::TDBConnection& Conexao, const QString& ApiK
     int resultado = 0;
     TLote lote;
     QString cnpjLote;
+    std::vector<TCandidato> candidatos;
     {
         plat::TDBQuery qry(&Conexao);
         qry.SetSQL(SqlLote + QString::number(DashboardLinhasPorConsulta));
@@ -194,25 +246,31 @@ int ProcessarLoteFilaDashboard(plat::TDBConnection& Conexao, const QString& ApiK
         qry.ParamByName(QStringLiteral("agora")) = agora;
         qry.ParamByName(QStringLiteral("stale")) = agora.addSecs(-DashboardSegundosClaimVencido);
         qry.Open();
-        for (qry.First(); !qry.Eof(); qry.Next()) {
-            const QString cnpj = plat::Apara(qry.FieldByName(QStringLiteral("cnpj_emitente")).AsString());
-            if (!lote.empty() &&
-                (!MesmoEmitente(cnpj, cnpjLote) || lote.size() >= size_t(DashboardItensPorLote)))
-                break;
-            auto item = std::make_unique<TDashboardFilaItem>();
-            item->Id = qry.FieldByName(QStringLiteral("id")).AsInteger();
-            item->PayloadJson = plat::Apara(qry.FieldByName(QStringLiteral("payload_json")).AsString());
-            item->TentativaAtual = qry.FieldByName(QStringLiteral("tentativas")).AsInteger() + 1;
-            item->CnpjEmitente = cnpj;
-            const QDateTime momento = plat::Now();
-            if (!MarcarEnviando(Conexao, item->Id, momento, item.get()))
-                continue;
+        for (qry.First(); !qry.Eof(); qry.Next())
+            candidatos.push_back({qry.FieldByName(QStringLiteral("id")).AsInteger(),
+                                  plat::Apara(qry.FieldByName(QStringLiteral("cnpj_emitente")).AsString())});
+    }
+    // Rows are claimed a run at a time: as many of one issuer as the batch
+    // still takes. Rows taken meanwhile by another cycle, or stored without a
+    // text, leave room for the next ones; the batch's issuer is that of its
+    // first row.
+    size_t i = 0;
+    while (i < candidatos.size() && lote.size() < size_t(DashboardItensPorLote)) {
+        const QString& emitente = lote.empty() ? candidatos[i].Cnpj : cnpjLote;
+        if (!MesmoEmitente(candidatos[i].Cnpj, emitente))
+            break;
+        std::vector<TCandidato> trecho;
+        while (i < candidatos.size() && trecho.size() + lote.size() < size_t(DashboardItensPorLote) &&
+               MesmoEmitente(candidatos[i].Cnpj, emitente))
+            trecho.push_back(candidatos[i++]);
+        const QDateTime momento = plat::Now();
+        for (auto& item : ReivindicarLote(Conexao, trecho, momento)) {
             if (item->PayloadJson.isEmpty()) {
                 MarcarErro(Conexao, item->Id, item->TentativaAtual, QStringLiteral("payload_json vazio"), momento);
                 continue;
             }
-            if (cnpjLote.isEmpty())
-                cnpjLote = cnpj;
+            if (lote.empty())
+                cnpjLote = item->CnpjEmitente;
             lote.push_back(std::move(item));
             ++resultado;
         }
