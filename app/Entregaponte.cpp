@@ -11,6 +11,7 @@
 #include "dbDMConexao.h"
 #include "uAmbientes.h"
 #include "uAtualizacaoAPI.h"
+#include "uDashboardEntregaSync.h"
 #include "uDashboardSync.h"
 #include "uDMImportarPeriodo.h"
 #include "uPrincipal.h"
@@ -133,6 +134,8 @@ int main(int argc, char** argv)
     // The dashboard engine starts itself on its first movement; without the
     // service's address it stores movements and posts nothing.
     TDashboardSync::DefinirEndereco(LerEnderecoDashboard());
+    // A delivery saved finished or cancelled becomes a dashboard movement.
+    TController_Entrega::DefineFilaDashboard(std::make_shared<TFilaDashboardEntrega>());
 
     // The body owns the data modules and the window; the global names only
     // point at them, and are cleared before each goes.

@@ -70,6 +70,14 @@ public:
     // The POST's limits: connect and read each (no byte for this long), and the
     // whole exchange, so a slow service cannot hold the program's exit.
     static void DefinirPrazos(int ConexaoLeituraMs, int TotalMs);
+
+    // A delivery, a table order or a point-of-sale sale built into a movement
+    // on the calling thread and queued; nothing for a key of 0 or below or
+    // while the engine is off. A failure to build or queue is logged under
+    // "Enfileirar... <keys> <operation>" and never raised.
+    static void EnfileirarEntrega(int32_t CodEntrega, const QString& Operacao);
+    static void EnfileirarMesa(int32_t CodMesa, int32_t CodPedido, const QString& Operacao);
+    static void EnfileirarVendaPdv(int32_t CodVenda, const QString& Operacao, const QString& Tipo);
 };
 
 // Queues one movement and takes it over: Payload is null afterwards. Nothing
