@@ -77,9 +77,10 @@ protected:
     {
         DashboardSuite::SetUp();
         Esvazia({"produtovenda", "pgtomovimentoecf", "nfce", "venda", "modeloserie", "movimentoacumulado",
-                 "funcionario", "caixa", "dispositivos", "emitente", "produto", "grupo", "cliente",
+                 "funcionario", "caixa", "dispositivos", "emitente", "cidade", "produto", "grupo", "cliente",
                  "formapagamento"});
-        Local("insert into emitente (codemitente, cnpjcpf) values (1, '11.111.111/0001-11'); "
+        Local("insert into cidade (codcidade, nomecidade, uf) values (7, 'Recife', 'PE'); "
+              "insert into emitente (codemitente, cnpjcpf, codcidade) values (1, '11.111.111/0001-11', 7); "
               "insert into modeloserie (codmodeloserie, modelo, serie) values (1, '65', '1'); "
               "insert into funcionario (codfuncionario, nome) values (3, ' Ana '), (7, 'Bia'), (9, 'Caio'); "
               "insert into caixa (codcaixa, numerocaixa) values (2, ' 3 '); "
@@ -95,7 +96,7 @@ protected:
               "justificativacancelamento, pagopor, presencacomprador, trocosolidario, cnpjcpf, "
               "informacaocomplementarfisco, vendaemcontigencia) values "
               "(10, 1, 5, 'Dora', 2, ' 7 ', 77, '2026-03-07', '14:05:09', 'ab:cd', 'FECHADO', 'AUTORIZADA', 120, 3, "
-              "9, 9, 5, 15, 30, 4, 0.5, 33.5, -2.5, 1, 0, 'Obs/1', ' Desistiu ', 'Carla', '1', true, '123', "
+              "9, 9, 5, 15, 30, 4, 0.5, 33.5, -2.5, 1, 0, 'Obs/1', ' Desistiu ', '0', '1', true, '123', "
               "'fisco', false)");
         Local("insert into nfce (codvenda, status, cstat, xmotivo, chnfe, nprot, dhrecibo) values "
               "(10, ' transmitida ', '100', 'Autorizado o uso', '3526', '135', '2026-03-07 14:06:00')");
@@ -179,7 +180,7 @@ TEST_F(PayloadVendaPdv, ASaleBecomesOneMovementMemberByMember)
               R"({"tipo_documento_final":"NFCE","numero_caixa":"3","ecf":"7","dashboard_uuid":"ab:cd",)"
               R"("codpedido":9,"codpedidovenda":5,"codoperador":3,"numeronf":77,"numeronfmodelo0":0,)"
               R"("modelo":"65","serie":"1","dfe_status":"AUTORIZADA","contingencia":false,"valor_frete":4,)"
-              R"("valor_seguro":0.5,"pagopor":"Carla","presenca_comprador":"1","troco_solidario":true,)"
+              R"("valor_seguro":0.5,"pagopor":"0","presenca_comprador":"1","troco_solidario":true,)"
               R"("cliente_documento":"123","informacao_fisco":"fisco","justificativa_cancelamento":" Desistiu ",)"
               R"("nfce_status":" transmitida ","nfce_cstat":"100","nfce_xmotivo":"Autorizado o uso",)"
               R"("nfce_chave":"3526","nfce_protocolo":"135"})");
@@ -387,12 +388,16 @@ TEST_F(PayloadVendaPdv, TheRegisterOpeningNamesTheEmployeeWhenTheSaleHasNoOperat
 // at all. A sale that is there reaches the outbox under its key.
 TEST_F(PayloadVendaPdv, TheEntryLogsAnUnknownSaleAndQueuesAKnownOne)
 {
+    testing::internal::CaptureStderr();
     TDashboardSync::EnfileirarVendaPdv(0, "FINALIZACAO", "NFCE");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(Log(), "");
+    testing::internal::CaptureStderr();
     TDashboardSync::EnfileirarVendaPdv(404, "FINALIZACAO", "NFCE");
-    EXPECT_TRUE(Log().contains(
-        "DashboardSync[EnfileirarVendaPdv 404 FINALIZACAO NFCE]: Venda PDV nao localizada para dashboard"))
-        << Log().toStdString();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "DashboardSync[EnfileirarVendaPdv 404 FINALIZACAO NFCE]: Venda PDV nao localizada para dashboard\n");
+    EXPECT_TRUE(Log().contains("DashboardSync[EnfileirarVendaPdv 404 FINALIZACAO NFCE]")) << Log().toStdString();
+    EXPECT_TRUE(Log().contains("Venda PDV nao localizada para dashboard")) << Log().toStdString();
     EXPECT_FALSE(PossuiEnfileiramentoPendente());
     EXPECT_EQ(Contar(), 0);
 
