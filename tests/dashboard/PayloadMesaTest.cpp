@@ -480,7 +480,8 @@ TEST(PayloadMesaItens, TheInsertionTimeFollowsTheRegionalSeparatorsAndIsLeftOutW
     vt::FormatSettings::setRegional(outro);
     const QString comOutro = CriarExtrasItemMesa(i);
     vt::FormatSettings::setRegional(brasil);
-    EXPECT_TRUE(comOutro.endsWith(QLatin1String(R"("datahorainsercao":"02-01-2026 03.04"})"))) << comOutro.toStdString();
+    EXPECT_TRUE(comOutro.endsWith(QLatin1String(R"("datahorainsercao":"02-01-2026 03.04"})")))
+        << comOutro.toStdString();
 }
 
 // ---------------------------------------------------------------- the queue entry
@@ -509,8 +510,8 @@ TEST_F(PayloadMesa, AnUnknownOrderIsLoggedAndNothingIsQueued)
     const QString saida = QString::fromStdString(testing::internal::GetCapturedStderr());
     TDashboardSync::Finalizar(); // stores whatever was queued
     EXPECT_EQ(Contar(), 0);
-    EXPECT_EQ(saida, QStringLiteral(
-                         "DashboardSync[EnfileirarMesa 4/999 FINALIZACAO]: Pedido da mesa nao localizado para dashboard\n"));
+    EXPECT_EQ(saida, QStringLiteral("DashboardSync[EnfileirarMesa 4/999 FINALIZACAO]: "
+                                    "Pedido da mesa nao localizado para dashboard\n"));
     EXPECT_TRUE(Log().contains(QLatin1String("DashboardSync[EnfileirarMesa 4/999 FINALIZACAO]")));
     EXPECT_TRUE(Log().contains(QLatin1String("Pedido da mesa nao localizado para dashboard")));
 }
