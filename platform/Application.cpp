@@ -50,4 +50,17 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
+std::function<void()> Protegido(std::function<void()> Acao)
+{
+    return [Acao = std::move(Acao)] {
+        try {
+            Acao();
+        } catch (const std::exception& e) {
+            TApplication::HandleException(QString::fromUtf8(e.what()));
+        } catch (...) {
+            TApplication::HandleException(QStringLiteral("Erro desconhecido"));
+        }
+    };
+}
+
 }

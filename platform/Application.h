@@ -18,4 +18,9 @@ public:
     static void HandleException(const QString& message);
 };
 
+// An operator's action (a click, a menu item) whose failure goes to the
+// handler straight from the action: an exception that unwinds through Qt's
+// delivery of the click leaves Qt's own bookkeeping of that click behind.
+std::function<void()> Protegido(std::function<void()> Acao);
+
 }
