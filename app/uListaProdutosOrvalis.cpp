@@ -1,4 +1,5 @@
 #include "uListaProdutosOrvalis.h"
+#include "Application.h"
 
 #include "DBGridC.h"
 #include "DataSource.h"
@@ -76,9 +77,9 @@ TFListaProdutosOrvalis::TFListaProdutosOrvalis(QWidget* parent)
         b->setAutoDefault(false);
 
     connect(edtpesquisa, &QLineEdit::textChanged, this, [this](const QString& t) { PesquisarProduto(t); });
-    connect(btnConfirmar, &QPushButton::clicked, this, [this] { ConfirmarVinculo(); });
+    connect(btnConfirmar, &QPushButton::clicked, this, plat::Protegido([this] { ConfirmarVinculo(); }));
     connect(btnCancelar, &QPushButton::clicked, this, [this] { reject(); });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { ConfirmarVinculo(); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, plat::Protegido([this] { ConfirmarVinculo(); }));
     AjustarTamanhoJanela(this, QSize(780, 520));
 }
 

@@ -1,9 +1,11 @@
 #include "DBCheckBox.h"
+#include "Application.h"
 
 TDBCheckBox::TDBCheckBox(const QString& texto, QWidget* parent) : QCheckBox(texto, parent)
 {
     // clicked comes only from the operator, never from showing the field.
-    connect(this, &QCheckBox::clicked, this, [this](bool marcado) { FLigacao.Gravar(marcado); });
+    connect(this, &QCheckBox::clicked, this,
+            [this](bool marcado) { plat::Protegido([this, marcado] { FLigacao.Gravar(marcado); })(); });
 }
 
 void TDBCheckBox::SetDataSource(plat::TDataSource* source, const QString& campo)

@@ -1,10 +1,12 @@
 #include "DBComboBoxC.h"
+#include "Application.h"
 
 #include <QFocusEvent>
 
 TDBComboBoxC::TDBComboBoxC(QWidget* parent) : QComboBox(parent)
 {
-    connect(this, &QComboBox::activated, this, [this](int i) { FLigacao.Gravar(itemText(i)); });
+    connect(this, &QComboBox::activated, this,
+            [this](int i) { plat::Protegido([this, i] { FLigacao.Gravar(itemText(i)); })(); });
 }
 
 void TDBComboBoxC::SetDataSource(plat::TDataSource* source, const QString& campo)

@@ -1,4 +1,5 @@
 #include "DBLookupComboBoxC.h"
+#include "Application.h"
 
 #include "DataSource.h"
 
@@ -10,11 +11,12 @@ TDBLookupComboBoxC::TDBLookupComboBoxC(QWidget* parent) : QComboBox(parent)
     FMenu = new QMenu(this);
     QAction* limpar = FMenu->addAction(QStringLiteral("Limpar"));
     limpar->setObjectName(QStringLiteral("Limpar"));
-    connect(limpar, &QAction::triggered, this, [this] { Limpar(); });
+    connect(limpar, &QAction::triggered, this, plat::Protegido([this] { Limpar(); }));
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { FMenu->popup(mapToGlobal(p)); });
-    connect(this, &QComboBox::activated, this, [this](int i) { KeyValueChanged(itemData(i)); });
+    connect(this, &QComboBox::activated, this,
+            [this](int i) { plat::Protegido([this, i] { KeyValueChanged(itemData(i)); })(); });
 }
 
 void TDBLookupComboBoxC::Set_01Obrigatorio(bool value)

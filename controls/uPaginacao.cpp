@@ -1,4 +1,5 @@
 #include "uPaginacao.h"
+#include "Application.h"
 
 #include "DBComponents.h"
 #include "vtDateTime.h"
@@ -78,7 +79,7 @@ void TPaginacao::SetCbCampoPesquisa(QComboBox* box)
     FCbCampoPesquisa = box;
     if (!box)
         return;
-    connect(box, &QComboBox::activated, this, [this] { CampoAlterado(); });
+    connect(box, &QComboBox::activated, this, plat::Protegido([this] { CampoAlterado(); }));
     if (box->count() > 0) {
         const QSignalBlocker b(box);
         box->setCurrentIndex(0);
@@ -90,7 +91,7 @@ void TPaginacao::SetCbOperadorPesquisa(QComboBox* box)
     FCbOperadorPesquisa = box;
     if (!box)
         return;
-    connect(box, &QComboBox::activated, this, [this] { OperadorAlterado(); });
+    connect(box, &QComboBox::activated, this, plat::Protegido([this] { OperadorAlterado(); }));
     const QSignalBlocker b(box);
     box->clear();
     box->setEnabled(false);
@@ -108,7 +109,7 @@ void TPaginacao::SetCbLimit(QComboBox* box)
     FCbLimit = box;
     if (!box)
         return;
-    connect(box, &QComboBox::activated, this, [this] { LimiteAlterado(); });
+    connect(box, &QComboBox::activated, this, plat::Protegido([this] { LimiteAlterado(); }));
     PaginaAtual = 1;
 }
 
@@ -118,10 +119,10 @@ void TPaginacao::SetBtnPg(int numero, QAbstractButton* button)
         return;
     FBotoes[size_t(numero - 1)] = button;
     if (button)
-        connect(button, &QAbstractButton::clicked, this, [this, numero] {
+        connect(button, &QAbstractButton::clicked, this, plat::Protegido([this, numero] {
             PaginaAtual = FPaginasBotoes[size_t(numero - 1)];
             AbrirLista();
-        });
+        }));
 }
 
 QList<TPaginacao::TCampoVisivel> TPaginacao::CamposVisiveis() const
