@@ -121,8 +121,13 @@ void TFPrincipal::AplicarSessao(const TPedidoSessao& p, const std::shared_ptr<TR
     };
     if (p.Local) {
         // The worker has just been answered by this server: the window's own
-        // sessions follow it, one connect an event-loop turn.
-        passos->push_back([r, falhouLocal] {
+        // sessions follow it, one connect an event-loop turn. When the
+        // platform failed the pause follows, and the reconnection that ends
+        // it renews them: nothing is connected here meanwhile.
+        const bool renovar = r->LocalOk && (!p.Nuvem || r->NuvemOk);
+        passos->push_back([r, renovar, falhouLocal] {
+            if (r->LocalOk && !renovar)
+                return true;
             DesconectarIgnorandoErros(DM1->ZConnection1);
             if (!r->LocalOk)
                 return true;
@@ -133,11 +138,11 @@ void TFPrincipal::AplicarSessao(const TPedidoSessao& p, const std::shared_ptr<TR
             }
             return true;
         });
-        passos->push_back([this, r, falhouLocal] {
+        passos->push_back([this, r, renovar, falhouLocal] {
             if (!r->LocalOk)
                 return true;
             try {
-                if (DMConexao) {
+                if (DMConexao && renovar) {
                     auto& pg = DMConexao->DBPostgres;
                     DesconectarIgnorandoErros(pg);
                     pg.Server = DM1->ZConnection1.Server;
