@@ -51,7 +51,7 @@ struct TContador {
     void Reiniciar(int intervaloMs);
 };
 
-class TFPrincipal : public QMainWindow, public ISessaoPlataforma {
+class TFPrincipal : public QMainWindow, public ISessaoConfiguracao {
     Q_OBJECT
 public:
     explicit TFPrincipal(QWidget* parent = nullptr);
@@ -85,7 +85,9 @@ public:
     bool Login(const QString& usuario, const QString& senha, bool ASilent);
     // The settings dialog's "Testar Login": asks the platform with the typed
     // texts and tells the outcome in one box; the program's session stays.
-    void TestarLogin(const QString& usuario, const QString& senha, const QString& banco);
+    void TestarLogin(const QString& usuario, const QString& senha, const QString& banco) override;
+    void FalhaNoPrograma(const QString& mensagem) override { AppEvents1Exception(mensagem); }
+    void AplicarConfiguracoes() override { inicio(); }
     // Why the last login was refused; empty once one holds.
     const QString& LoginRecusadoMotivo() const { return FLoginRecusado; }
     void SetBaseURL();

@@ -35,6 +35,20 @@ public:
     virtual bool AguardarTrabalho(int ms = 120000) = 0;
 };
 
+// What the settings dialog asks of the program's session, instead of the
+// main window.
+class ISessaoConfiguracao : public ISessaoPlataforma {
+public:
+    // A failure the dialog met, for the error pause.
+    virtual void FalhaNoPrograma(const QString& mensagem) = 0;
+    // Once the dialog has closed: the silent login and the timers from the
+    // stored settings.
+    virtual void AplicarConfiguracoes() = 0;
+    // "Testar Login": asks the platform with the typed texts and tells the
+    // outcome in one box; the program's session stays as it is.
+    virtual void TestarLogin(const QString& usuario, const QString& senha, const QString& banco) = 0;
+};
+
 // A platform preset chosen by the configured platform database name, with
 // what it puts in place: the login address and the platform server.
 struct TAmbienteSessao {
