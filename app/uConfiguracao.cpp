@@ -8,8 +8,10 @@
 #include "TamanhoJanela.h"
 #include "UDM1.h"
 #include "uAcoesPlataforma.h"
-#include "uPrincipal.h"
+#include "uSessaoPlataforma.h"
+#include "uTrabalhadorSync.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,10 +21,12 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
+#include <optional>
 
 TFConfiguracao* FConfiguracao = nullptr;
 
-TFConfiguracao::TFConfiguracao(TFPrincipal& principal, QWidget* parent)
+TFConfiguracao::TFConfiguracao(ISessaoConfiguracao& principal, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), FPrincipal(principal)
 {
     setObjectName(QStringLiteral("FConfiguracao"));
@@ -206,7 +210,7 @@ void TFConfiguracao::FormShow()
 
 void TFConfiguracao::ErroNoPrograma(const std::exception& e)
 {
-    FPrincipal.AppEvents1Exception(plat::ErrorMessage(e));
+    FPrincipal.FalhaNoPrograma(plat::ErrorMessage(e));
 }
 
 void TFConfiguracao::PngBitBtn1Click()
@@ -247,7 +251,7 @@ void TFConfiguracao::done(int r)
         FTimersPausados = false;
         FPrincipal.RestaurarTimers(FEstadoTimers);
     }
-    FPrincipal.inicio();
+    FPrincipal.AplicarConfiguracoes();
 }
 
 void TFConfiguracao::BitBtn1Click()
@@ -262,13 +266,27 @@ void TFConfiguracao::BitBtn1Click()
 
 void TFConfiguracao::BitBtn2Click()
 {
-    try {
-        TAcoesPlataforma::PassarEnviado(DM1->DMConexaoNuvem, FPrincipal.user_id);
-        lblErro->hide();
-    } catch (const std::exception& e) {
-        MostrarErro(QStringLiteral("Os pedidos não foram passados para enviado: ") + plat::ErrorMessage(e));
-        ErroNoPrograma(e);
+    // On the worker's own platform session, once a running job has ended;
+    // the dialog answers meanwhile.
+    const int32_t userId = FPrincipal.UsuarioPlataforma();
+    FPrincipal.AguardarTrabalho();
+    auto fim = std::make_shared<std::optional<TResultadoTrabalho>>();
+    const bool iniciou = FPrincipal.Trabalhador().Iniciar(
+        FPrincipal.CapturarConexoes(),
+        [userId](TAmbienteTrabalho& A, TRelatorioSync&) { TAcoesPlataforma::PassarEnviado(A.Nuvem(), userId); },
+        [fim](const TResultadoTrabalho& r) { *fim = r; });
+    if (!iniciou) {
+        MostrarErro(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."));
+        return;
     }
+    while (!fim->has_value())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if ((*fim)->Ok) {
+        lblErro->hide();
+        return;
+    }
+    MostrarErro(QStringLiteral("Os pedidos não foram passados para enviado: ") + (*fim)->Mensagem);
+    FPrincipal.FalhaNoPrograma((*fim)->Mensagem);
 }
 
 void TFConfiguracao::MostrarErro(const QString& texto)

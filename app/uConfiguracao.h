@@ -2,15 +2,15 @@
 // The settings dialog: edits the open settings row of both settings queries
 // of the main data module in place. "Gravar" stores the edits; every other
 // way out discards them, so no later write of the settings row stores them
-// unseen. It switches the main window's timers off while open and runs the
-// main window's start routine when it closes.
+// unseen. It asks the program's session (not the main window) to switch the
+// timers off while open, and to log in and apply the settings when it closes.
 #include "uPausaTimers.h"
 
 #include <QDialog>
 
 class QLabel;
 class QPushButton;
-class TFPrincipal;
+class ISessaoConfiguracao;
 namespace plat {
 class TDataSource;
 }
@@ -18,7 +18,7 @@ class TDataSource;
 class TFConfiguracao : public QDialog {
     Q_OBJECT
 public:
-    explicit TFConfiguracao(TFPrincipal& principal, QWidget* parent = nullptr);
+    explicit TFConfiguracao(ISessaoConfiguracao& principal, QWidget* parent = nullptr);
     ~TFConfiguracao() override;
 
     void FormShow();
@@ -49,7 +49,7 @@ private:
     TEstadoTimers FEstadoTimers;
     bool FTimersPausados = false;
 
-    TFPrincipal& FPrincipal;
+    ISessaoConfiguracao& FPrincipal;
     plat::TDataSource* dsConfiguracao = nullptr;
     plat::TDataSource* dsConfiguracao2 = nullptr;
     bool FGravado = false;

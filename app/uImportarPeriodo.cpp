@@ -28,6 +28,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <memory>
+#include <optional>
 
 TFImportarPeriodo* FImportarPeriodo = nullptr;
 
@@ -312,8 +314,44 @@ void TFImportarPeriodo::Listar()
     FPrincipal.ReconectarNuvem();
     // Cancelled orders are never asked for here: their local cancellation
     // is the timers' work.
-    FDados.ListarPedidos(FPrincipal.UsuarioPlataforma(), inicio, fim, chkAberto->isChecked(), chkAndamento->isChecked(),
-                         chkFinalizado->isChecked(), false, [this](const QString& texto) { Etapa(texto); });
+    // Read on the worker's own sessions, once a running job has ended; this
+    // window answers meanwhile and shows the rows and the steps.
+    const int32_t userId = FPrincipal.UsuarioPlataforma();
+    const bool aberto = chkAberto->isChecked(), andamento = chkAndamento->isChecked(),
+               finalizado = chkFinalizado->isChecked();
+    QPointer<TFImportarPeriodo> janela(this);
+    auto listagem = std::make_shared<TDMImportarPeriodo::TListagem>();
+    auto resultado = std::make_shared<std::optional<TResultadoTrabalho>>();
+    FPrincipal.AguardarTrabalho();
+    const bool iniciou = FPrincipal.Trabalhador().Iniciar(
+        FPrincipal.CapturarConexoes(),
+        [=](TAmbienteTrabalho& A, TRelatorioSync&) {
+            auto& dm = A.DadosPeriodo();
+            dm.ListarPedidos(userId, inicio, fim, aberto, andamento, finalizado, false, [janela](const QString& texto) {
+                QMetaObject::invokeMethod(
+                    janela.data(),
+                    [janela, texto] {
+                        if (janela)
+                            janela->lblResumo->setText(texto);
+                    },
+                    Qt::QueuedConnection);
+            });
+            *listagem = dm.Listagem();
+        },
+        [resultado](const TResultadoTrabalho& r) { *resultado = r; });
+    if (!iniciou) {
+        lblResumo->setText(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."));
+        return;
+    }
+    while (!resultado->has_value())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // A failure reaches the window's handler, as the listing's own did.
+    if (!(*resultado)->Ok) {
+        if ((*resultado)->ConexaoPerdida)
+            throw plat::EConexaoPerdida((*resultado)->Mensagem);
+        throw plat::EDatabaseError((*resultado)->Mensagem);
+    }
+    FDados.CarregarListagem(*listagem);
     lblResumo->setText(
         QStringLiteral("%1 pedido(s) pendente(s) no período").arg(FDados.QPedidosPeriodo.RecordCount()));
 }

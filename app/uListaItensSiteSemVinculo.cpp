@@ -7,8 +7,10 @@
 #include "uFormatos.h"
 #include "uListaProdutosOrvalis.h"
 #include "uSessaoPlataforma.h"
+#include "uTrabalhadorSync.h"
 #include "uUteis.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <memory>
+#include <optional>
 
 TFListaItensSiteSemVinculo::TFListaItensSiteSemVinculo(ISessaoPlataforma& principal, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -124,17 +128,39 @@ void TFListaItensSiteSemVinculo::CarregarItens()
         lblTotal->setText(QStringLiteral("Sem conexão com a nuvem."));
         return;
     }
-    try {
-        QryItensSite.Close();
-        QryItensSite.ParamByName(QStringLiteral("user_id")) = FPrincipal.UsuarioPlataforma();
-        QryItensSite.Open();
-        const int total = QryItensSite.RecordCount();
-        lblTotal->setText(total > 0 ? QStringLiteral("Total de itens sem vínculo: %1 (Duplo clique para vincular)")
-                                          .arg(total)
-                                    : QStringLiteral("Nenhum item pendente de vínculo encontrado!"));
-    } catch (const std::exception& e) {
-        lblTotal->setText(QStringLiteral("Erro ao carregar itens: ") + plat::ErrorMessage(e));
+    // Read on the worker's own platform session, once a running job has
+    // ended; this window answers meanwhile and only shows the rows.
+    const int32_t userId = FPrincipal.UsuarioPlataforma();
+    QryItensSite.Close();
+    lblTotal->setText(QStringLiteral("Carregando itens..."));
+    FPrincipal.AguardarTrabalho();
+    auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
+    auto fim = std::make_shared<std::optional<TResultadoTrabalho>>();
+    const QString sql = QryItensSite.SQL();
+    const bool iniciou = FPrincipal.Trabalhador().Iniciar(
+        FPrincipal.CapturarConexoes(),
+        [sql, userId, linhas](TAmbienteTrabalho& A, TRelatorioSync&) {
+            plat::TDBQuery q(&A.Nuvem());
+            q.SetSQL(sql);
+            q.ParamByName(QStringLiteral("user_id")) = userId;
+            q.Open();
+            *linhas = q.CopiarLinhas();
+        },
+        [fim](const TResultadoTrabalho& r) { *fim = r; });
+    if (!iniciou) {
+        lblTotal->setText(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."));
+        return;
     }
+    while (!fim->has_value())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!(*fim)->Ok) {
+        lblTotal->setText(QStringLiteral("Erro ao carregar itens: ") + (*fim)->Mensagem);
+        return;
+    }
+    QryItensSite.CarregarLinhas(*linhas);
+    const int total = QryItensSite.RecordCount();
+    lblTotal->setText(total > 0 ? QStringLiteral("Total de itens sem vínculo: %1 (Duplo clique para vincular)").arg(total)
+                                : QStringLiteral("Nenhum item pendente de vínculo encontrado!"));
 }
 
 void TFListaItensSiteSemVinculo::VincularItemSelecionado()

@@ -57,10 +57,29 @@ bool TFPrincipal::EnviarCatalogo(std::function<void(const QString&)> depois)
         Label1->setText(QStringLiteral("Envio de produtos desligado nas configurações"));
         return false;
     }
-    if (!ReconectarTudo()) {
-        TratarErroTimers(QStringLiteral("EnviarNuvem"), QStringLiteral("Falha ao conectar"));
-        return false;
-    }
+    // The reconnection runs on the worker, the export after it.
+    return IniciarReconexao([this, depois = std::move(depois)](bool reconectou) {
+        switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
+        case TDecisaoTick::Pausar:
+            depois(QStringLiteral("Falha ao conectar"));
+            return;
+        case TDecisaoTick::Trabalhar:
+            break;
+        default:
+            depois(QString());
+            return;
+        }
+        try {
+            if (!ExportarCatalogo(depois))
+                depois(QString());
+        } catch (const std::exception& e) {
+            depois(plat::ErrorMessage(e));
+        }
+    });
+}
+
+bool TFPrincipal::ExportarCatalogo(const std::function<void(const QString&)>& depois)
+{
     if (user_id <= 0) {
         // Said, not silent: the operator sees why nothing went.
         Label1->setText(FLoginRecusado.isEmpty()
@@ -77,7 +96,5 @@ bool TFPrincipal::EnviarCatalogo(std::function<void(const QString&)> depois)
     p.DiasSemMovimento = F(c1, "delivery_diassemmovimentacaonaoenviar").AsInteger();
     p.CodConfiguracao = F(c1, "codconfiguracao").AsInteger();
     return IniciarTrabalho([p](TAmbienteTrabalho& A, TRelatorioSync& relatorio) { A.Exportador().Exportar(p, relatorio); },
-                           [depois = std::move(depois)](const TResultadoTrabalho& r) {
-                               depois(r.Ok ? QString() : r.Mensagem);
-                           });
+                           [depois](const TResultadoTrabalho& r) { depois(r.Ok ? QString() : r.Mensagem); });
 }

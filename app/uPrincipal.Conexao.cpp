@@ -1,5 +1,8 @@
-// Connections of the main window: local reconnection from "arquivo.ini", the
-// platform connection, and the platform login.
+// The main window's side of the platform session: what the session's work
+// starts from (captured here, on the window's thread), and what its outcome
+// changes here: the window's own sessions, the settings rows, the account,
+// the status line and the boxes. The work itself (reconnection, settings
+// reading, login) runs on the worker (sync/uSessaoPlataforma).
 #include "Clock.h"
 #include "IniFile.h"
 #include "Prompt.h"
@@ -10,15 +13,18 @@
 #include "uAvisosSeguranca.h"
 #include "uFormatos.h"
 #include "uPrincipal.h"
+#include "uTrabalhadorSync.h"
 #include "uUteis.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QPlainTextEdit>
-#include <QJsonArray>
 #include <QLabel>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QTimer>
+#include <deque>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -30,101 +36,221 @@ void DesconectarIgnorandoErros(plat::TDBConnection& c)
     }
 }
 
-// The text of a member as the login reads it: strings as they are, null as
-// nothing, other values in their JSON form.
-QString TextoDoMembro(const QJsonValue& v)
+QString Texto(plat::TDBQuery& q, const char* campo)
 {
-    if (v.isString())
-        return v.toString();
-    if (v.isNull() || v.isUndefined())
-        return QString();
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
-    const QJsonDocument doc = v.isObject() ? QJsonDocument(v.toObject()) : QJsonDocument(v.toArray());
-    return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
+    return q.FieldByName(QLatin1String(campo)).AsString();
 }
 
-int32_t LerUserId(const QJsonObject& o)
+// Runs one step an event-loop turn, so that the window paints and answers
+// between them; a step that returns false ends the rest.
+void PorPartes(QObject* contexto, std::shared_ptr<std::deque<std::function<bool()>>> passos,
+               std::function<void()> fim)
 {
-    const QJsonValue v = o.value(QStringLiteral("user_id"));
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        return (d >= INT32_MIN && d <= INT32_MAX && d == static_cast<int32_t>(d)) ? static_cast<int32_t>(d) : 0;
+    while (!passos->empty()) {
+        auto passo = std::move(passos->front());
+        passos->pop_front();
+        if (!passo()) {
+            passos->clear();
+            break;
+        }
+        if (!passos->empty()) {
+            QTimer::singleShot(0, contexto, [contexto, passos, fim] { PorPartes(contexto, passos, fim); });
+            return;
+        }
     }
-    if (v.isString()) {
-        bool ok = false;
-        const int32_t n = v.toString().trimmed().toInt(&ok);
-        return ok ? n : 0;
-    }
-    return 0;
+    fim();
 }
 
 }  // namespace
 
-bool TFPrincipal::ReconectarLocal()
+TPedidoSessao TFPrincipal::CapturarSessao(bool local, bool nuvem, TLoginSessao login)
 {
-    const QScopedValueRollback<bool> marca(FReconectando, true);
-    FUltimoErroConexao.clear();
-    try {
+    TPedidoSessao p;
+    p.Local = local;
+    p.Nuvem = nuvem;
+    p.Login = login;
+    if (local) {
+        // The settings file is read at each local reconnection; without it
+        // the connection keeps its server and database.
         const QString arquivo = ProgramFolder() + QStringLiteral("/arquivo.ini");
         if (QFileInfo::exists(arquivo)) {
             const plat::TIniFile ini(arquivo);
             DM1->ZConnection1.Server = ini.ReadString(QStringLiteral("bd"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
             DM1->ZConnection1.Database = ini.ReadString(QStringLiteral("bd"), QStringLiteral("nome"), QStringLiteral("orvalis"));
         }
-        DesconectarIgnorandoErros(DM1->ZConnection1);
-        DM1->ZConnection1.Connect();
-
-        // The controllers' connection follows the window's server and
-        // database; the rest of both is configured alike once.
-        auto& pg = DMConexao->DBPostgres;
-        DesconectarIgnorandoErros(pg);
-        pg.Server = DM1->ZConnection1.Server;
-        pg.Database = DM1->ZConnection1.Database;
-        pg.Connect();
-
-        AbrirOuAtualizar(DM1->QConfiguracao, true);
-        AbrirOuAtualizar(DM1->QConfiguracao2, true);
-        return DM1->ZConnection1.Connected() && DM1->QConfiguracao.Active() && DM1->QConfiguracao2.Active();
-    } catch (const std::exception& e) {
-        GuardarErroConexao(e);
-        return false;
     }
+    p.ConexaoLocal = DM1->ZConnection1.Configuracao();
+    p.ConexaoNuvem = DM1->DMConexaoNuvem.Configuracao();
+    p.Rest = DM1->RESTClient1;
+    p.SqlConfiguracao = DM1->QConfiguracao.SQL();
+    p.SqlConfiguracao2 = DM1->QConfiguracao2.SQL();
+    p.UserId = user_id;
+    auto& c1 = DM1->QConfiguracao;
+    p.ConfiguracaoAberta = DM1->ZConnection1.Connected() && c1.Active();
+    if (c1.Active()) {
+        p.NomeBanco = Texto(c1, "delivery_nomebanco");
+        p.UsuarioConfigurado = Texto(c1, "delivery_usuario");
+        p.SenhaConfigurada = Texto(c1, "delivery_senha");
+    }
+    for (const QString& nome : NomesAmbientes()) {
+        if (auto a = LerAmbiente(nome)) {
+            TAmbienteSessao s;
+            s.Nome = nome;
+            s.Url = a->Url;
+            s.Servidor = a->Servidor;
+            s.Porta = a->Porta;
+            s.Usuario = a->Usuario;
+            s.Senha = a->Senha;
+            s.TlsExigido = a->Tls.Exigido;
+            s.TlsCa = a->Tls.Ca;
+            p.Ambientes << s;
+        }
+    }
+    return p;
+}
+
+void TFPrincipal::AplicarSessao(const TPedidoSessao& p, const std::shared_ptr<TResultadoSessao>& r,
+                                std::function<void()> fim)
+{
+    FUltimoErroConexao = r->ErroConexao;
+    auto passos = std::make_shared<std::deque<std::function<bool()>>>();
+    auto falhouLocal = [this, r](const std::exception& e) {
+        FUltimoErroConexao = SessaoPlataforma::TextoErroConexao(e);
+        r->LocalOk = false;
+        return false;
+    };
+    if (p.Local) {
+        // The worker has just been answered by this server: the window's own
+        // sessions follow it, one connect an event-loop turn. When the
+        // platform failed the pause follows, and the reconnection that ends
+        // it renews them: nothing is connected here meanwhile.
+        const bool renovar = r->LocalOk && (!p.Nuvem || r->NuvemOk);
+        passos->push_back([r, renovar, falhouLocal] {
+            if (r->LocalOk && !renovar)
+                return true;
+            DesconectarIgnorandoErros(DM1->ZConnection1);
+            if (!r->LocalOk)
+                return true;
+            try {
+                DM1->ZConnection1.Connect();
+            } catch (const std::exception& e) {
+                return falhouLocal(e);
+            }
+            return true;
+        });
+        passos->push_back([this, r, renovar, falhouLocal] {
+            if (!r->LocalOk)
+                return true;
+            try {
+                if (DMConexao && renovar) {
+                    auto& pg = DMConexao->DBPostgres;
+                    DesconectarIgnorandoErros(pg);
+                    pg.Server = DM1->ZConnection1.Server;
+                    pg.Database = DM1->ZConnection1.Database;
+                    pg.Connect();
+                }
+                // An open tool holds the settings it edits: they stay.
+                if (!FerramentaAberta()) {
+                    DM1->QConfiguracao.CarregarLinhas(r->Configuracao);
+                    DM1->QConfiguracao2.CarregarLinhas(r->Configuracao2);
+                }
+            } catch (const std::exception& e) {
+                return falhouLocal(e);
+            }
+            return true;
+        });
+    }
+    passos->push_back([this, r] {
+        if (!r->NuvemRefeita)
+            return true;
+        DesconectarIgnorandoErros(DM1->DMConexaoNuvem);
+        if (r->NuvemOk) {
+            try {
+                DM1->DMConexaoNuvem.AplicarConfiguracao(r->NuvemVerificada);
+                DM1->DMConexaoNuvem.Connect();
+            } catch (const std::exception& e) {
+                FUltimoErroConexao = SessaoPlataforma::TextoErroConexao(e);
+                r->NuvemOk = false;
+            }
+        }
+        return true;
+    });
+    passos->push_back([this, r] {
+        // The preset and the account's database are kept for the next
+        // connect, whatever the login's outcome.
+        if (r->Ambiente)
+            SessaoPlataforma::AplicarAmbiente(*r->Ambiente, DM1->DMConexaoNuvem, DM1->RESTClient1);
+        if (!r->BancoNuvem.isEmpty())
+            DM1->DMConexaoNuvem.Database = r->BancoNuvem;
+        if (r->LoginTentado) {
+            user_id = r->LoginOk && r->NuvemOk ? r->UserId : 0;
+            if (r->Recusa)
+                LoginRecusado(*r->Recusa);
+            else if (user_id > 0)
+                FLoginRecusado.clear();
+        }
+        if (!r->ErroLogin.isEmpty())
+            TratarErroTimers(QStringLiteral("Login"), r->ErroLogin);
+        for (const QString& aviso : r->Avisos)
+            plat::Prompt().ShowMessage(aviso);
+        return true;
+    });
+    PorPartes(this, passos, std::move(fim));
+}
+
+bool TFPrincipal::IniciarSessao(const TPedidoSessao& pedido, std::function<void(const TResultadoSessao&)> fim)
+{
+    if (FFecharAoTerminar)
+        return false;
+    auto resultado = std::make_shared<TResultadoSessao>();
+    return FTrabalhador->IniciarAvulso([pedido, resultado] { *resultado = SessaoPlataforma::Executar(pedido); },
+                                       [this, pedido, resultado, fim = std::move(fim)] {
+                                           // Until the outcome is applied (a box runs an event
+                                           // loop) the session stays busy for the ticks.
+                                           ++FAplicandoSessao;
+                                           AplicarSessao(pedido, resultado, [this, resultado, fim] {
+                                               --FAplicandoSessao;
+                                               if (fim)
+                                                   fim(*resultado);
+                                               if (FFecharAoTerminar && !FTrabalhador->Ocupado())
+                                                   close();
+                                           });
+                                       });
+}
+
+TResultadoSessao TFPrincipal::ExecutarSessao(const TPedidoSessao& pedido)
+{
+    // A running job holds the worker: the session's work comes after it.
+    AguardarTrabalho();
+    auto pronto = std::make_shared<std::optional<TResultadoSessao>>();
+    if (!IniciarSessao(pedido, [pronto](const TResultadoSessao& r) { *pronto = r; }))
+        return {};
+    while (!pronto->has_value())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return **pronto;
+}
+
+bool TFPrincipal::Reconectado(const TResultadoSessao& r) const
+{
+    return r.LocalOk && DM1->ZConnection1.Connected() && DM1->QConfiguracao.Active() &&
+           DM1->QConfiguracao2.Active() && DM1->DMConexaoNuvem.Connected();
+}
+
+bool TFPrincipal::ReconectarLocal()
+{
+    const TResultadoSessao r = ExecutarSessao(CapturarSessao(true, false, TLoginSessao::Nenhum));
+    return r.LocalOk && DM1->ZConnection1.Connected() && DM1->QConfiguracao.Active() && DM1->QConfiguracao2.Active();
 }
 
 bool TFPrincipal::ReconectarNuvemSeguro()
 {
-    const QScopedValueRollback<bool> marca(FReconectando, true);
-    FUltimoErroConexao.clear();
-    try {
-        DesconectarIgnorandoErros(DM1->DMConexaoNuvem);
-        DM1->DMConexaoNuvem.Connect();
-        if (user_id < 1 && DM1->QConfiguracao.Active() &&
-            !DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_usuario")).AsString().isEmpty())
-            Login(DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_usuario")).AsString(),
-                  DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_senha")).AsString(), true);
-        return DM1->DMConexaoNuvem.Connected();
-    } catch (const std::exception& e) {
-        GuardarErroConexao(e);
-        return false;
-    }
-}
-
-void TFPrincipal::GuardarErroConexao(const std::exception& e)
-{
-    // The network's failures mend themselves and read as "waiting for the
-    // network"; a server that refused us is told in its own words.
-    if (dynamic_cast<const plat::EConexaoPerdida*>(&e))
-        FUltimoErroConexao.clear();
-    else
-        FUltimoErroConexao = plat::ErrorMessage(e);
+    ExecutarSessao(CapturarSessao(false, true, TLoginSessao::SeDeslogado));
+    return DM1->DMConexaoNuvem.Connected();
 }
 
 bool TFPrincipal::ReconectarTudo()
 {
-    return ReconectarLocal() && ReconectarNuvemSeguro();
+    return Reconectado(ExecutarSessao(CapturarSessao(true, true, TLoginSessao::SeDeslogado)));
 }
 
 void TFPrincipal::reconectarnuvem()
@@ -136,9 +262,15 @@ void TFPrincipal::reconectarnuvem()
         TratarErroTimers(QStringLiteral("Reconectar"), QStringLiteral("Falha na conexão"));
 }
 
+bool TFPrincipal::IniciarReconexao(std::function<void(bool)> fim)
+{
+    return IniciarSessao(CapturarSessao(true, true, TLoginSessao::SeDeslogado),
+                         [this, fim = std::move(fim)](const TResultadoSessao& r) { fim(Reconectado(r)); });
+}
+
 void TFPrincipal::SetBaseURL()
 {
-    const QString nome = DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_nomebanco")).AsString();
+    const QString nome = Texto(DM1->QConfiguracao, "delivery_nomebanco");
     for (const QString& preset : NomesAmbientes()) {
         if (nome != preset)
             continue;
@@ -183,42 +315,7 @@ void TFPrincipal::AvisarSeguranca()
 
 bool TFPrincipal::Resultado(const QString& JsonString)
 {
-    const QString text = JsonString.trimmed();
-    if (text.isEmpty())
-        return false;
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
-        return false;
-    const QJsonObject o = doc.object();
-    if (!o.contains(QStringLiteral("erro")))
-        return true;
-    return TextoDoMembro(o.value(QStringLiteral("erro"))).trimmed().isEmpty();
-}
-
-TFPrincipal::TRespostaLogin TFPrincipal::PedirLogin(const QString& usuario, const QString& senha)
-{
-    TRespostaLogin r;
-    DM1->RESTRequest1.Resource = QStringLiteral("autenticar.php");
-    DM1->RESTRequest1.Method = "POST";
-    DM1->RESTRequest1.Params.clear();
-    DM1->RESTRequest1.Params.append({QStringLiteral("usuario"), usuario});
-    DM1->RESTRequest1.Params.append({QStringLiteral("senha"), senha});
-    const plat::THttpResponse resposta = DM1->RESTRequest1.Execute();
-    if (!resposta.Delivered)
-        return r;  // no network or no answer
-    r.Entregue = true;
-    const QString corpo = QString::fromUtf8(resposta.Body);
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(corpo.trimmed().toUtf8(), &err);
-    const bool temJson = err.error == QJsonParseError::NoError && (doc.isObject() || doc.isArray());
-    if (temJson && Resultado(corpo)) {
-        r.UserId = LerUserId(doc.object());
-        r.Aceito = r.UserId > 0;
-    } else if (temJson && doc.isObject()) {
-        r.Erro = TextoDoMembro(doc.object().value(QStringLiteral("erro")));
-    }
-    return r;
+    return SessaoPlataforma::Resultado(JsonString);
 }
 
 void TFPrincipal::LoginRecusado(const QString& motivo)
@@ -229,67 +326,12 @@ void TFPrincipal::LoginRecusado(const QString& motivo)
 
 bool TFPrincipal::Login(const QString& usuario, const QString& senha, bool ASilent)
 {
-    auto informar = [ASilent](const QString& text) {
-        if (!ASilent)
-            plat::Prompt().ShowMessage(text);
-    };
-    // A message told here runs an event loop: ticks that fire meanwhile
-    // find the login running and wait.
-    const QScopedValueRollback<bool> marca(FReconectando, true);
-    if (FMostrando)
-        FLogouNaMostra = true;
-    bool result = false;
-    try {
-        if (!DM1->ZConnection1.Connected() || !DM1->QConfiguracao.Active()) {
-            user_id = 0;
-            return false;
-        }
-        const QString banco = DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_nomebanco")).AsString();
-        if (banco.isEmpty()) {
-            LoginRecusado(QStringLiteral("nome do banco não informado nas configurações"));
-            informar(QStringLiteral("Informe o Nome do Banco nas Configurações!"));
-            user_id = 0;
-            return false;
-        }
-        SetBaseURL();
-        if (usuario.isEmpty() || senha.isEmpty()) {
-            LoginRecusado(QStringLiteral("usuário e/ou senha não informados nas configurações"));
-            informar(QStringLiteral("Usuário e/ou Senha não Informados, Informe-os nas Configurações!"));
-            user_id = 0;
-            return false;
-        }
-        const TRespostaLogin resposta = PedirLogin(usuario, senha);
-        if (!resposta.Entregue) {
-            // No network or no answer: silent, never an error pause.
-            user_id = 0;
-            return false;
-        }
-        if (resposta.Aceito) {
-            user_id = resposta.UserId;
-            try {
-                DM1->DMConexaoNuvem.Disconnect();
-                DM1->DMConexaoNuvem.Database = banco;
-                DM1->DMConexaoNuvem.Connect();
-                FLoginRecusado.clear();
-                result = true;
-            } catch (...) {
-                LoginRecusado(QStringLiteral("erro ao se conectar ao banco de dados da plataforma"));
-                informar(QStringLiteral("Erro ao se Conectar ao Banco de Dados!"));
-                user_id = 0;
-            }
-        } else {
-            // Refused: the status line keeps saying so until a login holds.
-            LoginRecusado(resposta.Erro.isEmpty() ? QStringLiteral("resposta sem usuário") : resposta.Erro);
-            if (!ASilent && !resposta.Erro.isEmpty())
-                plat::Prompt().ShowMessage(resposta.Erro);
-            user_id = 0;
-        }
-    } catch (const std::exception& e) {
-        user_id = 0;
-        result = false;
-        TratarErroTimers(QStringLiteral("Login"), plat::ErrorMessage(e));
-    }
-    return result;
+    TPedidoSessao p = CapturarSessao(false, false, TLoginSessao::Sempre);
+    p.Usuario = usuario;
+    p.Senha = senha;
+    p.Silencioso = ASilent;
+    const TResultadoSessao r = ExecutarSessao(p);
+    return r.LoginOk && user_id > 0;
 }
 
 void TFPrincipal::TestarLogin(const QString& usuario, const QString& senha, const QString& banco)
@@ -305,27 +347,41 @@ void TFPrincipal::TestarLogin(const QString& usuario, const QString& senha, cons
         plat::Prompt().ShowMessage(QStringLiteral("Usuário e/ou Senha não Informados, Informe-os nas Configurações!"));
         return;
     }
-    const QString urlAntes = DM1->RESTClient1.BaseURL;
+    plat::TRESTClient rest = DM1->RESTClient1;
     for (const QString& preset : NomesAmbientes())
         if (preset == banco) {
             if (auto p = LerAmbiente(preset))
-                DM1->RESTClient1.BaseURL = p->Url;
+                rest.BaseURL = p->Url;
             break;
         }
-    TRespostaLogin resposta;
-    QString falha;
-    try {
-        resposta = PedirLogin(usuario, senha);
-    } catch (const std::exception& e) {
-        falha = plat::ErrorMessage(e);
-    }
-    DM1->RESTClient1.BaseURL = urlAntes;
-    if (resposta.Aceito) {
+    // The request goes from the worker, once a running job has ended; this
+    // thread keeps answering meanwhile.
+    struct TResposta {
+        TRespostaLogin Resposta;
+        QString Falha;
+        bool Pronta = false;
+    };
+    auto resposta = std::make_shared<TResposta>();
+    AguardarTrabalho();
+    const bool iniciou = FTrabalhador->IniciarAvulso(
+        [rest, usuario, senha, resposta] {
+            try {
+                resposta->Resposta = SessaoPlataforma::PedirLogin(rest, usuario, senha);
+            } catch (const std::exception& e) {
+                resposta->Falha = plat::ErrorMessage(e);
+            }
+        },
+        [resposta] { resposta->Pronta = true; }, false);
+    if (!iniciou)
+        return;
+    while (!resposta->Pronta)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (resposta->Resposta.Aceito) {
         plat::Prompt().ShowMessage(QStringLiteral("Login efetuado com sucesso!"));
         return;
     }
     QString texto = QStringLiteral("Não foi possível realizar Login!");
-    const QString motivo = !resposta.Erro.isEmpty() ? resposta.Erro : falha;
+    const QString motivo = !resposta->Resposta.Erro.isEmpty() ? resposta->Resposta.Erro : resposta->Falha;
     if (!motivo.isEmpty())
         texto += QStringLiteral("\r\n") + motivo;
     plat::Prompt().ShowMessage(texto);

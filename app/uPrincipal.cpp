@@ -18,6 +18,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -135,7 +137,12 @@ TConexoesCapturadas TFPrincipal::CapturarConexoes() const
 
 bool TFPrincipal::AguardarTrabalho(int ms)
 {
-    return FTrabalhador->Aguardar(ms);
+    // The worker's job, then the window's showing of a session's outcome.
+    QElapsedTimer relogio;
+    relogio.start();
+    while ((FTrabalhador->Ocupado() || FAplicandoSessao > 0) && relogio.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !FTrabalhador->Ocupado() && FAplicandoSessao == 0;
 }
 
 bool TFPrincipal::IniciarTrabalho(std::function<void(TAmbienteTrabalho&, TRelatorioSync&)> tarefa,
@@ -414,25 +421,38 @@ void TFPrincipal::FormShow()
         }
         return;
     }
-    const QScopedValueRollback<bool> mostrando(FMostrando, true);
-    const QScopedValueRollback<bool> logou(FLogouNaMostra, false);
+    FMostrando = true;
     Memo1->clear();
     AvisarSeguranca();
     for (QWidget* w : {static_cast<QWidget*>(pnlBadgePedidos), static_cast<QWidget*>(lblDescPedidos),
                        static_cast<QWidget*>(pnlBadgeProdutos), static_cast<QWidget*>(lblDescProdutos)})
         w->raise();
-    if (ReconectarTudo())
-        inicio();
-    else
-        TratarErroTimers(QStringLiteral("Inicialização"), QStringLiteral("Aguardando rede inicial"));
+    // The reconnection and the show's one login run on the worker; the
+    // window shows the outcome.
+    bool iniciou = false;
+    try {
+        iniciou = IniciarSessao(CapturarSessao(true, true, TLoginSessao::NaMostra), [this](const TResultadoSessao& r) {
+            FMostrando = false;
+            if (Reconectado(r)) {
+                // The work logged in already: the preset's server and
+                // address are in place.
+                AvisarSeguranca();
+                AplicarConfiguracaoTimers();
+            } else
+                TratarErroTimers(QStringLiteral("Inicialização"), QStringLiteral("Aguardando rede inicial"));
+        });
+    } catch (...) {
+        FMostrando = false;
+        throw;
+    }
+    if (!iniciou)
+        FMostrando = false;
 }
 
 void TFPrincipal::inicio()
 {
     auto& q = DM1->QConfiguracao;
-    // The show routine's reconnection logs in when nobody is logged in: one
-    // login a show is enough.
-    if (!FLogouNaMostra && q.Active() && !q.FieldByName(QStringLiteral("delivery_nomebanco")).AsString().isEmpty())
+    if (q.Active() && !q.FieldByName(QStringLiteral("delivery_nomebanco")).AsString().isEmpty())
         Login(q.FieldByName(QStringLiteral("delivery_usuario")).AsString(),
               q.FieldByName(QStringLiteral("delivery_senha")).AsString(), true);
     // The login put the preset's server and address in place.
@@ -484,7 +504,8 @@ bool TFPrincipal::NaoAtualizarProdutos() const
 
 bool TFPrincipal::ConexoesEmUso() const
 {
-    return FImportandoPedidosAgora || FExportando || FReconectando || FMostrando || FTrabalhador->Ocupado();
+    return FImportandoPedidosAgora || FExportando || FReconectando || FAplicandoSessao > 0 || FMostrando ||
+           FTrabalhador->Ocupado();
 }
 
 bool TFPrincipal::EmTrabalho() const
@@ -723,11 +744,32 @@ void TFPrincipal::TickPedidos(QTimer* timer, const QString& origem, bool modoRes
         return;
     }
     if (decisao == TDecisaoTick::Reconectar) {
-        if (!ReconectarTudo()) {
-            TratarErroTimers(origem, QStringLiteral("Conexão indisponível"));
-            return;
-        }
+        // The reconnection runs on the worker; the pass follows it unless
+        // the pause began, "Sair" came or a tool opened meanwhile.
+        const bool iniciou = IniciarReconexao([this, timer, origem, modoRestaurante](bool reconectou) {
+            switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
+            case TDecisaoTick::Pausar:
+                TratarErroTimers(origem, QStringLiteral("Conexão indisponível"));
+                return;
+            case TDecisaoTick::Esperar:
+                LigarAoFim(timer);
+                return;
+            case TDecisaoTick::Trabalhar:
+                PassagemDoTick(timer, origem, modoRestaurante);
+                return;
+            default:
+                return;
+            }
+        });
+        if (!iniciou)
+            LigarAoFim(timer);
+        return;
     }
+    PassagemDoTick(timer, origem, modoRestaurante);
+}
+
+void TFPrincipal::PassagemDoTick(QTimer* timer, const QString& origem, bool modoRestaurante)
+{
     FImportandoPedidosAgora = true;
     FContadorPedidos.Restante = 0;
     AtualizarVisualContador();
@@ -770,15 +812,41 @@ void TFPrincipal::tmrPausarAposErroTimer()
     // An open tool holds the settings it edits: nothing is reloaded under it.
     if (DecidirTickPausa(EstadoTick()) == TDecisaoTick::Esperar)
         return;
+    // The attempt runs on the worker; the pause timer stays on meanwhile and
+    // its ticks find the worker busy.
     try {
-        if (ReconectarTudo()) {
+        if (IniciarReconexao([this](bool reconectou) { MostrarReconexao(reconectou); }))
+            return;
+    } catch (const std::exception& e) {
+        ManterPausa();
+        const QDateTime agora = plat::Now();
+        Label1->setText(QStringLiteral("Tentando reconectar... ") + DataHoraSistema(agora));
+        Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + plat::ErrorMessage(e));
+    }
+}
+
+void TFPrincipal::ManterPausa()
+{
+    DesativarTimersOperacionais();
+    // A tool opened while the attempt ran: the pause goes on when it closes.
+    if (FerramentaAberta()) {
+        FPausaPendente = true;
+        FRearmar.clear();
+    } else {
+        Ligar(tmrPausarAposErro, true);
+    }
+}
+
+void TFPrincipal::MostrarReconexao(bool reconectou)
+{
+    try {
+        if (reconectou) {
             AplicarConfiguracaoTimers();
             const QString agora = DataHoraSistema(plat::Now());
             Label1->setText(QStringLiteral("Reconectado com sucesso ") + agora);
             Memo1->setPlainText(QStringLiteral("Reconectado com sucesso em ") + agora);
         } else {
-            DesativarTimersOperacionais();
-            Ligar(tmrPausarAposErro, true);
+            ManterPausa();
             const QDateTime agora = plat::Now();
             Label1->setText(QStringLiteral("Aguardando rede... ") + DataHoraSistema(agora));
             // A server that refused us (a wrong password, a missing database)
@@ -789,8 +857,7 @@ void TFPrincipal::tmrPausarAposErroTimer()
                 Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + FUltimoErroConexao);
         }
     } catch (const std::exception& e) {
-        DesativarTimersOperacionais();
-        Ligar(tmrPausarAposErro, true);
+        ManterPausa();
         const QDateTime agora = plat::Now();
         Label1->setText(QStringLiteral("Tentando reconectar... ") + DataHoraSistema(agora));
         Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + plat::ErrorMessage(e));

@@ -51,7 +51,7 @@ struct TContador {
     void Reiniciar(int intervaloMs);
 };
 
-class TFPrincipal : public QMainWindow, public ISessaoPlataforma {
+class TFPrincipal : public QMainWindow, public ISessaoConfiguracao {
     Q_OBJECT
 public:
     explicit TFPrincipal(QWidget* parent = nullptr);
@@ -85,7 +85,9 @@ public:
     bool Login(const QString& usuario, const QString& senha, bool ASilent);
     // The settings dialog's "Testar Login": asks the platform with the typed
     // texts and tells the outcome in one box; the program's session stays.
-    void TestarLogin(const QString& usuario, const QString& senha, const QString& banco);
+    void TestarLogin(const QString& usuario, const QString& senha, const QString& banco) override;
+    void FalhaNoPrograma(const QString& mensagem) override { AppEvents1Exception(mensagem); }
+    void AplicarConfiguracoes() override { inicio(); }
     // Why the last login was refused; empty once one holds.
     const QString& LoginRecusadoMotivo() const { return FLoginRecusado; }
     void SetBaseURL();
@@ -192,14 +194,31 @@ private:
     void PintarContador(QLabel* badge, const TContador& contador, bool ativo, bool emTrabalho,
                         const QString& corContando, const QString& corZero);
     TConfigPedidos ConfigPedidos();
-    void GuardarErroConexao(const std::exception& e);
-    struct TRespostaLogin {
-        bool Entregue = false;  // the platform answered
-        bool Aceito = false;
-        int32_t UserId = 0;
-        QString Erro;           // the platform's own text of a refusal
-    };
-    TRespostaLogin PedirLogin(const QString& usuario, const QString& senha);
+    // The platform session's work (sync/uSessaoPlataforma): what it starts
+    // from, read here; its outcome applied to the window's sessions, the
+    // settings rows, the account and the status line, and its boxes told.
+    TPedidoSessao CapturarSessao(bool local, bool nuvem, TLoginSessao login);
+    // Applied a step an event-loop turn; `fim` runs after the last.
+    void AplicarSessao(const TPedidoSessao& pedido, const std::shared_ptr<TResultadoSessao>& r,
+                       std::function<void()> fim);
+    // Starts it on the worker; `fim` runs here once the outcome is applied.
+    // False when a job is running or the window is closing.
+    bool IniciarSessao(const TPedidoSessao& pedido, std::function<void(const TResultadoSessao&)> fim);
+    // The same after any running job, this thread processing its events
+    // until the outcome is applied.
+    TResultadoSessao ExecutarSessao(const TPedidoSessao& pedido);
+    // Both databases reconnected and the settings rows read.
+    bool Reconectado(const TResultadoSessao& r) const;
+    // Reconnects both databases on the worker (logging in when nobody is);
+    // `fim` gets whether it held. False when it did not start.
+    bool IniciarReconexao(std::function<void(bool)> fim);
+    // The rest of an order tick once the connections hold.
+    void PassagemDoTick(QTimer* timer, const QString& origem, bool modoRestaurante);
+    // The reconnect loop's outcome in the status line and the memo.
+    void MostrarReconexao(bool reconectou);
+    // The operational timers off and the pause kept on (or noted, under an
+    // open tool).
+    void ManterPausa();
     void LoginRecusado(const QString& motivo);
     QString FLoginRecusado;
     // Starts `tarefa` on the worker; `fim` runs here afterwards, then a close
@@ -212,6 +231,9 @@ private:
     // The catalogue export; `depois` runs once it has ended, however.
     void IniciarExportacao(std::function<void()> depois);
     void FimTickProdutos();
+    // The export on the worker once the connections hold; false when it did
+    // not start (no login: the status line says why).
+    bool ExportarCatalogo(const std::function<void(const QString&)>& depois);
     // What the ticks' decisions look at, as things stand now.
     TEstadoTick EstadoTick() const;
     void PerguntarEPular(const TPedidoPlataforma& pedido, int userId, bool valido, const QString& motivo);
@@ -225,7 +247,7 @@ private:
     bool FExportando = false;
     bool FMostrando = false;
     bool FReconectando = false;      // a reconnection or a login is running
-    bool FLogouNaMostra = false;     // the show routine's reconnection logged in
+    int FAplicandoSessao = 0;        // the session's outcome is being applied and told
     bool FMostraPendente = false;    // a show waits for running work to end
     bool FFecharAoTerminar = false;  // "Sair" came during a job
     // Tool windows holding the timers paused: while any is open the error

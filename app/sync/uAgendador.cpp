@@ -33,6 +33,17 @@ TDecisaoTick DecidirTickPausa(const TEstadoTick& e)
     return TDecisaoTick::Reconectar;
 }
 
+TDecisaoTick DecidirAposReconexao(const TEstadoTick& e, bool reconectou)
+{
+    if (!reconectou)
+        return TDecisaoTick::Pausar;
+    if (e.PausaAtiva || e.Fechando)
+        return TDecisaoTick::Nada;
+    if (e.FerramentaAberta)
+        return TDecisaoTick::Esperar;
+    return TDecisaoTick::Trabalhar;
+}
+
 bool ReligarPedidosAoFim(const TEstadoTick& e, bool modoRestauranteDoTick)
 {
     // Neither the switch nor the login is looked at here: the next tick does.

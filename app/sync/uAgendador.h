@@ -36,6 +36,10 @@ TDecisaoTick DecidirTickCatalogo(const TEstadoTick& e);
 // The reconnect loop's tick: never under running work or an open tool, whose
 // settings it would reload and whose timers it would re-arm.
 TDecisaoTick DecidirTickPausa(const TEstadoTick& e);
+// A tick's or the export's work after the reconnection it waited for: the
+// pause when it failed; nothing once the pause began or "Sair" came
+// meanwhile; wait for a tool window opened meanwhile; else the work.
+TDecisaoTick DecidirAposReconexao(const TEstadoTick& e, bool reconectou);
 // Whether a working tick's timer comes back on when its work ends.
 bool ReligarPedidosAoFim(const TEstadoTick& e, bool modoRestauranteDoTick);
 bool ReligarCatalogoAoFim(const TEstadoTick& e);

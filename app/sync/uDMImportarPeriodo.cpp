@@ -237,6 +237,26 @@ QList<int32_t> TDMImportarPeriodo::IdsListados()
     return ids;
 }
 
+TDMImportarPeriodo::TListagem TDMImportarPeriodo::Listagem()
+{
+    TListagem l;
+    l.Pedidos = QPedidosPeriodo.CopiarLinhas();
+    for (const char* nome : kParametrosFiltro) {
+        const QString n = QString::fromLatin1(nome);
+        l.Filtro.append({n, QPedidosPeriodo.ParamByName(n).Value});
+    }
+    l.Locais = FEntregasLocais;
+    return l;
+}
+
+void TDMImportarPeriodo::CarregarListagem(const TListagem& AListagem)
+{
+    QPedidosPeriodo.CarregarLinhas(AListagem.Pedidos);
+    for (const auto& [nome, valor] : AListagem.Filtro)
+        QPedidosPeriodo.ParamByName(nome) = valor;
+    FEntregasLocais = AListagem.Locais;
+}
+
 int TDMImportarPeriodo::MarcarComoEnviados(const QList<int32_t>& AIds)
 {
     if (!QPedidosPeriodo.Active())

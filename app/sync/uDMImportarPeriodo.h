@@ -89,6 +89,17 @@ public:
 
     const QHash<int32_t, TInfoEntregaLocal>& EntregasLocais() const { return FEntregasLocais; }
 
+    // The last listing as values: its rows, its filter and the local
+    // deliveries found, so that a listing read on another thread's sessions
+    // is shown, and marked, here.
+    struct TListagem {
+        plat::TDBQuery::TLinhas Pedidos;
+        QList<QPair<QString, QVariant>> Filtro;
+        QHash<int32_t, TInfoEntregaLocal> Locais;
+    };
+    TListagem Listagem();
+    void CarregarListagem(const TListagem& AListagem);
+
 private:
     plat::TDBConnection& FLocal;
     QHash<int32_t, TInfoEntregaLocal> FEntregasLocais;

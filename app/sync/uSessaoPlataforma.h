@@ -1,11 +1,22 @@
 #pragma once
-// What the tool windows ask of the program's platform session and of the
-// worker the long work runs on, so that no tool reaches into the main
-// window: the account logged in, a renewed platform connection, the timers
-// held while the tool is open, and jobs on the worker.
+// The program's platform session: the reconnection of the local and platform
+// databases, the settings rows read again at each local reconnection, and the
+// platform login with its environment presets. The work runs on the worker
+// thread on sessions of its own, from settings the window captured as values;
+// the outcome comes back as a value the window applies and shows.
+//
+// Also what the tool windows ask of that session and of the worker, so that
+// no tool reaches into the main window.
+#include "ConfiguracaoConexao.h"
+#include "DBComponents.h"
+#include "RestClient.h"
 #include "uPausaTimers.h"
 
+#include <QList>
+#include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <optional>
 
 class TTrabalhadorSync;
 struct TConexoesCapturadas;
@@ -23,3 +34,109 @@ public:
     // Processes events until the running job has ended and been shown.
     virtual bool AguardarTrabalho(int ms = 120000) = 0;
 };
+
+// What the settings dialog asks of the program's session, instead of the
+// main window.
+class ISessaoConfiguracao : public ISessaoPlataforma {
+public:
+    // A failure the dialog met, for the error pause.
+    virtual void FalhaNoPrograma(const QString& mensagem) = 0;
+    // Once the dialog has closed: the silent login and the timers from the
+    // stored settings.
+    virtual void AplicarConfiguracoes() = 0;
+    // "Testar Login": asks the platform with the typed texts and tells the
+    // outcome in one box; the program's session stays as it is.
+    virtual void TestarLogin(const QString& usuario, const QString& senha, const QString& banco) = 0;
+};
+
+// A platform preset chosen by the configured platform database name, with
+// what it puts in place: the login address and the platform server.
+struct TAmbienteSessao {
+    QString Nome;
+    QString Url;
+    QString Servidor;
+    int Porta = 3306;
+    QString Usuario;
+    QString Senha;
+    bool TlsExigido = false;
+    QString TlsCa;
+};
+
+// What the login service answered.
+struct TRespostaLogin {
+    bool Entregue = false;  // the platform answered
+    bool Aceito = false;
+    int32_t UserId = 0;
+    QString Erro;           // the platform's own text of a refusal
+};
+
+// When the session's work logs in.
+enum class TLoginSessao {
+    Nenhum,
+    SeDeslogado,  // the reconnection's rule: nobody logged in and a user configured
+    NaMostra,     // the show's: the reconnection's, else once when a platform database is configured
+    Sempre,       // with the given user and password
+};
+
+// What the session's work starts from, captured on the window's thread.
+struct TPedidoSessao {
+    bool Local = false;  // reconnect the local databases and read the settings rows again
+    bool Nuvem = false;  // reconnect the platform database (after the local, when both)
+    TLoginSessao Login = TLoginSessao::Nenhum;
+    bool Silencioso = true;          // the login's texts are told only when not
+    QString Usuario, Senha;          // TLoginSessao::Sempre
+    plat::TConfiguracaoConexao ConexaoLocal;
+    plat::TConfiguracaoConexao ConexaoNuvem;
+    plat::TRESTClient Rest;
+    QString SqlConfiguracao, SqlConfiguracao2;
+    int32_t UserId = 0;
+    // The settings as the window holds them, for a login without a local
+    // reconnection before it.
+    bool ConfiguracaoAberta = false;
+    QString NomeBanco, UsuarioConfigurado, SenhaConfigurada;
+    QList<TAmbienteSessao> Ambientes;  // in the order they are compared
+};
+
+// How it went, for the window to apply and show.
+struct TResultadoSessao {
+    bool LocalOk = false;
+    plat::TDBQuery::TLinhas Configuracao, Configuracao2;
+    // The platform: whether the window's session is made again, and whether
+    // the worker's ended connected.
+    bool NuvemRefeita = false;
+    bool NuvemOk = false;
+    // The settings the worker's platform session last connected with: the
+    // window's session is made with them.
+    plat::TConfiguracaoConexao NuvemVerificada;
+    // A server that refused us, in its own words; empty for the network's
+    // failures, which mend themselves.
+    QString ErroConexao;
+
+    bool LoginTentado = false;
+    bool LoginOk = false;
+    int32_t UserId = 0;
+    std::optional<TAmbienteSessao> Ambiente;  // the preset the login put in place
+    QString BancoNuvem;                       // the platform database after an accepted login
+    std::optional<QString> Recusa;            // why the login was refused
+    QStringList Avisos;                       // texts to tell in a box
+    QString ErroLogin;                        // an unexpected failure: the error pause
+};
+
+namespace SessaoPlataforma {
+
+// The login answer rule: a JSON object without a non-blank "erro".
+bool Resultado(const QString& JsonString);
+// Posts the user and password to "autenticar.php" under the client's address.
+TRespostaLogin PedirLogin(const plat::TRESTClient& cliente, const QString& usuario, const QString& senha);
+// The preset of `nome`, compared exactly; none when no preset has that name.
+std::optional<TAmbienteSessao> AmbienteDe(const QList<TAmbienteSessao>& ambientes, const QString& nome);
+void AplicarAmbiente(const TAmbienteSessao& a, plat::TConfiguracaoConexao& nuvem, plat::TRESTClient& rest);
+// The text the memo shows for a failed connection: empty for a lost
+// network, the server's own words otherwise.
+QString TextoErroConexao(const std::exception& e);
+
+// Runs on the calling thread (the worker) with sessions of its own, closed
+// before it returns; never raises.
+TResultadoSessao Executar(const TPedidoSessao& pedido);
+
+}

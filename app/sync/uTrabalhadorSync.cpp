@@ -111,6 +111,15 @@ public:
         }
         return r;
     }
+    void ExecutarAvulso(const std::function<void()>& tarefa, bool fecharSessoes)
+    {
+        if (fecharSessoes)
+            Liberar();
+        try {
+            tarefa();
+        } catch (...) {
+        }
+    }
     void Liberar()
     {
         try {
@@ -184,6 +193,30 @@ bool TTrabalhadorSync::Iniciar(const TConexoesCapturadas& conexoes, TTarefa tare
                     FOcupado = false;
                     if (fim)
                         fim(r);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+bool TTrabalhadorSync::IniciarAvulso(std::function<void()> tarefa, std::function<void()> fim, bool fecharSessoes)
+{
+    if (FOcupado)
+        return false;
+    FOcupado = true;
+    ++FIniciados;
+    TExecutor* executor = FExecutor;
+    QMetaObject::invokeMethod(
+        executor,
+        [this, executor, tarefa = std::move(tarefa), fim = std::move(fim), fecharSessoes] {
+            executor->ExecutarAvulso(tarefa, fecharSessoes);
+            QMetaObject::invokeMethod(
+                this,
+                [this, fim] {
+                    FOcupado = false;
+                    if (fim)
+                        fim();
                 },
                 Qt::QueuedConnection);
         },

@@ -90,6 +90,11 @@ public:
     // Runs `tarefa` on the worker with sessions made from `conexoes`; `fim`
     // runs here afterwards. False, and nothing runs, while a job is running.
     bool Iniciar(const TConexoesCapturadas& conexoes, TTarefa tarefa, TFim fim);
+    // Runs `tarefa` on the worker without the worker's sessions; with
+    // `fecharSessoes` they are closed first (a reconnection: the next job
+    // opens them anew). `fim` runs here afterwards. False, and nothing runs,
+    // while a job is running.
+    bool IniciarAvulso(std::function<void()> tarefa, std::function<void()> fim, bool fecharSessoes = true);
     bool Ocupado() const { return FOcupado; }
     // Jobs started so far.
     int Iniciados() const { return FIniciados; }

@@ -67,4 +67,30 @@ TEST(AgendadorTest, CatalogueAndPauseTicks)
     EXPECT_EQ(DecidirTickPausa(p), TDecisaoTick::Esperar);
 }
 
+// What waited for a reconnection goes on only when it held and nothing
+// changed meanwhile that the work must not run under.
+TEST(AgendadorTest, AfterTheReconnection)
+{
+    const struct {
+        const char* caso;
+        bool reconectou;
+        void (*mudar)(TEstadoTick&);
+        TDecisaoTick decisao;
+    } casos[] = {
+        {"reconectou", true, [](TEstadoTick&) {}, TDecisaoTick::Trabalhar},
+        {"falhou", false, [](TEstadoTick&) {}, TDecisaoTick::Pausar},
+        {"falhou com ferramenta aberta", false, [](TEstadoTick& e) { e.FerramentaAberta = true; },
+         TDecisaoTick::Pausar},
+        {"ferramenta aberta no meio", true, [](TEstadoTick& e) { e.FerramentaAberta = true; }, TDecisaoTick::Esperar},
+        {"pausa começou no meio", true, [](TEstadoTick& e) { e.PausaAtiva = true; }, TDecisaoTick::Nada},
+        {"saindo", true, [](TEstadoTick& e) { e.Fechando = true; }, TDecisaoTick::Nada},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TEstadoTick e = Pronto();
+        c.mudar(e);
+        EXPECT_EQ(DecidirAposReconexao(e, c.reconectou), c.decisao);
+    }
+}
+
 }  // namespace

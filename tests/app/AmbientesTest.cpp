@@ -144,6 +144,7 @@ TEST_F(AvisosSegurancaJanela, EachWarningReachesTheMemoAndTheErrorLogOnce)
     Local("update configuracao set delivery_nomebanco = 'ruderovaroraze'");
     CreateModules();
     FPrincipal->FormShow();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
 
     const QString memo = FPrincipal->Memo1->toPlainText();
     const QStringList linhas = memo.split(u'\n');
@@ -167,6 +168,7 @@ TEST_F(AvisosSegurancaJanela, EachWarningReachesTheMemoAndTheErrorLogOnce)
     EXPECT_FALSE(primeiro.contains(s.PgPassword));
 
     FPrincipal->FormShow();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     EXPECT_EQ(log(), primeiro);
     EXPECT_FALSE(FPrincipal->Memo1->toPlainText().contains("[Segurança]"));
 }

@@ -518,8 +518,8 @@ TEST_F(CatalogoTest, TickRunsTheExportAndReArms)
 
 // The export runs on the worker with the account and sessions taken when it
 // began. A reconnection, a show or the reconnect loop that comes meanwhile
-// waits for it; whatever reconnects the window's own sessions in its middle,
-// its rows go to the account it started with, never to account 0.
+// waits for it, so its rows go to the account it started with, never to
+// account 0.
 TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
 {
     CriarJanela();
@@ -552,11 +552,13 @@ TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
     FPrincipal->reconectarnuvem();
     EXPECT_EQ(FPrincipal->user_id, 1);
     EXPECT_TRUE(Http->Requests().isEmpty());
-    // Past the guard: the account changes under the export.
+    // Past the guard: a reconnection asked now shares the worker and waits
+    // for the export to end before it logs in.
+    QTimer::singleShot(200, [liberar] { *liberar = true; });
     FPrincipal->user_id = 0;
     FPrincipal->ReconectarTudo();
     EXPECT_EQ(Http->Requests().size(), 1);
-    *liberar = true;
+    EXPECT_TRUE(*liberar);
     ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     for (const char* tabela : {"ws_setor", "ws_cat", "ws_itens", "ws_codigo_barra"})
         EXPECT_EQ(PlatformValue(QStringLiteral("select count(*) from %1 where user_id = 0").arg(QLatin1String(tabela)))

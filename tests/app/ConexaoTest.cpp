@@ -128,6 +128,7 @@ TEST_F(ConexaoTest, RefusedLoginIsToldNotWaitedFor)
     EXPECT_FALSE(FPrincipal->UltimoErroConexao().isEmpty());
     FPrincipal->TratarErroTimers("Inicialização", "Aguardando rede inicial");
     FPrincipal->tmrPausarAposErroTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     EXPECT_TRUE(FPrincipal->PausaAtiva());
     const QString memo = FPrincipal->Memo1->toPlainText();
     EXPECT_TRUE(memo.contains(" [Reconectar] ")) << memo.toStdString();
@@ -219,6 +220,7 @@ TEST_F(ConexaoTest, PlatformPresetRequiresTls)
     EXPECT_FALSE(FPrincipal->ReconectarTudo());
     FPrincipal->TratarErroTimers("Inicialização", "Aguardando rede inicial");
     FPrincipal->tmrPausarAposErroTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     EXPECT_TRUE(FPrincipal->PausaAtiva());
     const QString memo = FPrincipal->Memo1->toPlainText();
     EXPECT_TRUE(memo.contains(" [Reconectar] ")) << memo.toStdString();
@@ -279,11 +281,13 @@ TEST_F(ConexaoTest, HalfOpenLocalConnectionEndsInTheErrorPause)
 
     t.restart();
     FPrincipal->tmrPausarAposErroTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     EXPECT_LT(t.elapsed(), 6000);
     EXPECT_TRUE(FPrincipal->PausaAtiva());
 
     pg.Resume();
     FPrincipal->tmrPausarAposErroTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     EXPECT_FALSE(FPrincipal->PausaAtiva());
     EXPECT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
 }

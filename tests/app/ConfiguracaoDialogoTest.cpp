@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -195,6 +196,16 @@ TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrders)
     EXPECT_EQ(PlatformValue("select group_concat(id order by id) from ws_pedidos where enviado = 1").toString(),
               "1,2,3");
     EXPECT_TRUE(Prompts->Texts().isEmpty());
+
+    // The platform refuses the statement: told in the dialog, which stays open.
+    Platform("rename table ws_pedidos to ws_pedidos_fora");
+    const auto devolve = qScopeGuard([this] { Platform("rename table ws_pedidos_fora to ws_pedidos"); });
+    QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_TRUE(dlg.lblErro->isVisible());
+    EXPECT_TRUE(dlg.lblErro->text().startsWith("Os pedidos não foram passados para enviado: "))
+        << dlg.lblErro->text().toStdString();
+    EXPECT_TRUE(FPrincipal->PausaAtiva());
     dlg.reject();
 }
 

@@ -291,6 +291,7 @@ TEST_F(PrincipalTest, OrderTickFrame)
     Local("update configuracao set delivery_usuario = null");
     W()->user_id = 3;
     W()->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(W()->AguardarTrabalho());
     EXPECT_TRUE(W()->PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
     EXPECT_TRUE(W()->Memo1->toPlainText().endsWith("[ImportaRestaurante] Conexão indisponível"));
@@ -352,6 +353,7 @@ TEST_F(PrincipalTest, ShowWithoutNetworkEntersThePause)
     WriteArquivoIni("[bd]\nnome=banco_que_nao_existe\n");
     W()->Memo1->setPlainText("antigo");
     W()->FormShow();
+    ASSERT_TRUE(W()->AguardarTrabalho());
     EXPECT_TRUE(W()->PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (Inicialização)");
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [Inicialização] Aguardando rede inicial");
@@ -361,6 +363,7 @@ TEST_F(PrincipalTest, ShowWithEmptyPlatformNameSkipsTheLogin)
 {
     Local("update configuracao set delivery_nomebanco = ''");
     W()->FormShow();
+    ASSERT_TRUE(W()->AguardarTrabalho());
     EXPECT_FALSE(W()->PausaAtiva());
     EXPECT_EQ(W()->user_id, 0);
     EXPECT_TRUE(Http->Requests().isEmpty());
@@ -385,12 +388,14 @@ TEST_F(PrincipalTest, ReconnectLoopOutcomes)
     server.Stop();
     W()->TratarErroTimers("Inicialização", "Aguardando rede inicial");
     W()->tmrPausarAposErroTimer();
+    ASSERT_TRUE(W()->AguardarTrabalho());
     EXPECT_TRUE(W()->PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... 14/12/2026 09:05:07");
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 - Aguardando conexão de rede...");
 
     server.Start();
     W()->tmrPausarAposErroTimer();
+    ASSERT_TRUE(W()->AguardarTrabalho());
     EXPECT_FALSE(W()->PausaAtiva());
     EXPECT_TRUE(W()->tEnviaCadastros->isActive());
     EXPECT_EQ(W()->Label1->text(), "Reconectado com sucesso 14/12/2026 09:05:07");
@@ -406,6 +411,7 @@ TEST_F(PrincipalTest, ReconnectLoopOutcomes)
         return kAgora;
     });
     W()->tmrPausarAposErroTimer();
+    ASSERT_TRUE(W()->AguardarTrabalho());
     EXPECT_TRUE(W()->PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Tentando reconectar... 14/12/2026 09:05:07");
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [Reconectar] relógio indisponível");
@@ -435,6 +441,7 @@ TEST_F(PrincipalTest, ShowingTheWindowLogsInOnce)
         Http->ClearRequests();
         W()->user_id = c.userAntes;
         W()->FormShow();
+        ASSERT_TRUE(W()->AguardarTrabalho());
         EXPECT_EQ(Http->Requests().size(), 1);
         EXPECT_EQ(W()->user_id, c.userDepois);
         EXPECT_FALSE(W()->PausaAtiva());

@@ -853,6 +853,7 @@ TEST_F(JanelaPedidosTest, TickFailureEntersThePauseAndTheNextTickImports)
 
     FPrincipal->Trabalhador().InjetarFalhaImportador = nullptr;
     FPrincipal->tmrPausarAposErroTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(FPrincipal->AguardarTrabalho());

@@ -3,6 +3,7 @@
 #include "DBGridC.h"
 #include "UDM1.h"
 #include "uPrincipal.h"
+#include "uTrabalhadorSync.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>
@@ -312,8 +313,13 @@ TEST_F(PularTest, TheGridShowsNamesDecodedAndCtrlDelAsksToSkip)
     p.Nome = "Maria%20da%20Silva";
     InserirPedido(p);
     SelecionarPedido(61);
+    const int antes = FPrincipal->Trabalhador().Iniciados();
     FPrincipal->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FPrincipal));
+    // Showing reconnects on the worker: the key comes once that has ended.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [antes] { return FPrincipal->Trabalhador().Iniciados() > antes && !FPrincipal->Trabalhador().Ocupado(); },
+        20000));
     const QAbstractItemModel* modelo = FPrincipal->DBGridC1->model();
     ASSERT_NE(modelo, nullptr);
     QStringList nomes;

@@ -111,6 +111,7 @@ TEST_F(TrabalhoForaDaJanelaTest, WindowAnswersWhileThePlatformServerIsStopped)
 
     // Once it answers again, the next pass takes the orders.
     FPrincipal->tmrPausarAposErroTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(FPrincipal->AguardarTrabalho());

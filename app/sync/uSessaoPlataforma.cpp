@@ -1,0 +1,262 @@
+#include "uSessaoPlataforma.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// The text of a member as the login reads it: strings as they are, null as
+// nothing, other values in their JSON form.
+QString TextoDoMembro(const QJsonValue& v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isNull() || v.isUndefined())
+        return QString();
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 15);
+    const QJsonDocument doc = v.isObject() ? QJsonDocument(v.toObject()) : QJsonDocument(v.toArray());
+    return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
+}
+
+int32_t LerUserId(const QJsonObject& o)
+{
+    const QJsonValue v = o.value(QStringLiteral("user_id"));
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        return (d >= INT32_MIN && d <= INT32_MAX && d == static_cast<int32_t>(d)) ? static_cast<int32_t>(d) : 0;
+    }
+    if (v.isString()) {
+        bool ok = false;
+        const int32_t n = v.toString().trimmed().toInt(&ok);
+        return ok ? n : 0;
+    }
+    return 0;
+}
+
+plat::TDBQuery::TLinhas LerLinhas(plat::TDBConnection& conexao, const QString& sql)
+{
+    plat::TDBQuery q(&conexao);
+    q.SetSQL(sql);
+    q.Open();
+    return q.CopiarLinhas();
+}
+
+// A column of the first settings row, as text; empty without rows.
+QString Texto(const plat::TDBQuery::TLinhas& linhas, const char* campo)
+{
+    qsizetype i = -1;
+    for (qsizetype k = 0; k < linhas.Campos.size(); ++k)
+        if (linhas.Campos[k].compare(QLatin1String(campo), Qt::CaseInsensitive) == 0) {
+            i = k;
+            break;
+        }
+    if (i < 0 || linhas.Quantidade < 1)
+        return QString();
+    const QVariant v = linhas.Valores[size_t(i)];
+    return v.isNull() ? QString() : v.toString();
+}
+
+// The settings a login reads.
+struct TDadosLogin {
+    bool ConfiguracaoAberta = false;
+    QString NomeBanco, Usuario, Senha;
+};
+
+// The platform login, on the calling thread. Every outcome goes into `r`:
+// the account, the preset put in place, why it was refused and what is told.
+void Logar(const TDadosLogin& d, const QString& usuario, const QString& senha, bool silencioso,
+           const QList<TAmbienteSessao>& ambientes, plat::TConfiguracaoConexao& nuvem, plat::TRESTClient& rest,
+           TResultadoSessao& r)
+{
+    r.LoginTentado = true;
+    r.LoginOk = false;
+    r.UserId = 0;
+    auto informar = [&](const QString& texto) {
+        if (!silencioso)
+            r.Avisos << texto;
+    };
+    try {
+        if (!d.ConfiguracaoAberta)
+            return;
+        if (d.NomeBanco.isEmpty()) {
+            r.Recusa = QStringLiteral("nome do banco não informado nas configurações");
+            informar(QStringLiteral("Informe o Nome do Banco nas Configurações!"));
+            return;
+        }
+        if (auto a = SessaoPlataforma::AmbienteDe(ambientes, d.NomeBanco)) {
+            r.Ambiente = a;
+            SessaoPlataforma::AplicarAmbiente(*a, nuvem, rest);
+        }
+        if (usuario.isEmpty() || senha.isEmpty()) {
+            r.Recusa = QStringLiteral("usuário e/ou senha não informados nas configurações");
+            informar(QStringLiteral("Usuário e/ou Senha não Informados, Informe-os nas Configurações!"));
+            return;
+        }
+        const TRespostaLogin resposta = SessaoPlataforma::PedirLogin(rest, usuario, senha);
+        if (!resposta.Entregue)
+            return;  // no network or no answer: silent, never an error pause
+        if (!resposta.Aceito) {
+            // Refused: the status line keeps saying so until a login holds.
+            r.Recusa = resposta.Erro.isEmpty() ? QStringLiteral("resposta sem usuário") : resposta.Erro;
+            if (!resposta.Erro.isEmpty())
+                informar(resposta.Erro);
+            return;
+        }
+        r.UserId = resposta.UserId;
+        r.BancoNuvem = d.NomeBanco;
+        r.NuvemRefeita = true;
+        r.NuvemOk = false;
+        nuvem.Database = d.NomeBanco;
+        try {
+            plat::TDBConnection conexao;
+            conexao.AplicarConfiguracao(nuvem);
+            conexao.Connect();
+            r.NuvemOk = true;
+            r.NuvemVerificada = nuvem;
+            r.LoginOk = true;
+            r.Recusa.reset();
+        } catch (...) {
+            r.Recusa = QStringLiteral("erro ao se conectar ao banco de dados da plataforma");
+            informar(QStringLiteral("Erro ao se Conectar ao Banco de Dados!"));
+            r.UserId = 0;
+        }
+    } catch (const std::exception& e) {
+        r.UserId = 0;
+        r.LoginOk = false;
+        r.ErroLogin = plat::ErrorMessage(e);
+    }
+}
+
+}  // namespace
+
+namespace SessaoPlataforma {
+
+bool Resultado(const QString& JsonString)
+{
+    const QString text = JsonString.trimmed();
+    if (text.isEmpty())
+        return false;
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject o = doc.object();
+    if (!o.contains(QStringLiteral("erro")))
+        return true;
+    return TextoDoMembro(o.value(QStringLiteral("erro"))).trimmed().isEmpty();
+}
+
+TRespostaLogin PedirLogin(const plat::TRESTClient& cliente, const QString& usuario, const QString& senha)
+{
+    TRespostaLogin r;
+    plat::TRESTRequest pedido;
+    pedido.Client = const_cast<plat::TRESTClient*>(&cliente);
+    pedido.Resource = QStringLiteral("autenticar.php");
+    pedido.Method = "POST";
+    pedido.Params.append({QStringLiteral("usuario"), usuario});
+    pedido.Params.append({QStringLiteral("senha"), senha});
+    const plat::THttpResponse resposta = pedido.Execute();
+    if (!resposta.Delivered)
+        return r;
+    r.Entregue = true;
+    const QString corpo = QString::fromUtf8(resposta.Body);
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(corpo.trimmed().toUtf8(), &err);
+    const bool temJson = err.error == QJsonParseError::NoError && (doc.isObject() || doc.isArray());
+    if (temJson && Resultado(corpo)) {
+        r.UserId = LerUserId(doc.object());
+        r.Aceito = r.UserId > 0;
+    } else if (temJson && doc.isObject()) {
+        r.Erro = TextoDoMembro(doc.object().value(QStringLiteral("erro")));
+    }
+    return r;
+}
+
+std::optional<TAmbienteSessao> AmbienteDe(const QList<TAmbienteSessao>& ambientes, const QString& nome)
+{
+    for (const TAmbienteSessao& a : ambientes)
+        if (a.Nome == nome)
+            return a;
+    return std::nullopt;
+}
+
+void AplicarAmbiente(const TAmbienteSessao& a, plat::TConfiguracaoConexao& nuvem, plat::TRESTClient& rest)
+{
+    rest.BaseURL = a.Url;
+    nuvem.Server = a.Servidor;
+    nuvem.Port = a.Porta;
+    nuvem.Username = a.Usuario;
+    nuvem.Password = a.Senha;
+    nuvem.TlsRequired = a.TlsExigido;
+    nuvem.TlsCaFile = a.TlsCa;
+}
+
+QString TextoErroConexao(const std::exception& e)
+{
+    if (dynamic_cast<const plat::EConexaoPerdida*>(&e))
+        return QString();
+    return plat::ErrorMessage(e);
+}
+
+TResultadoSessao Executar(const TPedidoSessao& p)
+{
+    TResultadoSessao r;
+    plat::TConfiguracaoConexao nuvem = p.ConexaoNuvem;
+    plat::TRESTClient rest = p.Rest;
+    TDadosLogin dados{p.ConfiguracaoAberta, p.NomeBanco, p.UsuarioConfigurado, p.SenhaConfigurada};
+    try {
+        if (p.Local) {
+            try {
+                plat::TDBConnection local;
+                local.AplicarConfiguracao(p.ConexaoLocal);
+                local.Connect();
+                r.Configuracao = LerLinhas(local, p.SqlConfiguracao);
+                r.Configuracao2 = LerLinhas(local, p.SqlConfiguracao2);
+                r.LocalOk = true;
+            } catch (const std::exception& e) {
+                r.ErroConexao = TextoErroConexao(e);
+                return r;
+            }
+            // The login reads the rows just read.
+            dados.ConfiguracaoAberta = true;
+            dados.NomeBanco = Texto(r.Configuracao, "delivery_nomebanco");
+            dados.Usuario = Texto(r.Configuracao, "delivery_usuario");
+            dados.Senha = Texto(r.Configuracao, "delivery_senha");
+        }
+        bool logou = false;
+        if (p.Nuvem) {
+            r.NuvemRefeita = true;
+            try {
+                plat::TDBConnection conexao;
+                conexao.AplicarConfiguracao(nuvem);
+                conexao.Connect();
+                r.NuvemOk = true;
+                r.NuvemVerificada = nuvem;
+            } catch (const std::exception& e) {
+                r.ErroConexao = TextoErroConexao(e);
+                return r;
+            }
+            if ((p.Login == TLoginSessao::SeDeslogado || p.Login == TLoginSessao::NaMostra) && p.UserId < 1 &&
+                dados.ConfiguracaoAberta && !dados.Usuario.isEmpty()) {
+                Logar(dados, dados.Usuario, dados.Senha, true, p.Ambientes, nuvem, rest, r);
+                logou = true;
+            }
+        }
+        // One login a show: when the reconnection did not log in, the show does.
+        if (p.Login == TLoginSessao::NaMostra && !logou && dados.ConfiguracaoAberta && !dados.NomeBanco.isEmpty())
+            Logar(dados, dados.Usuario, dados.Senha, true, p.Ambientes, nuvem, rest, r);
+        if (p.Login == TLoginSessao::Sempre)
+            Logar(dados, p.Usuario, p.Senha, p.Silencioso, p.Ambientes, nuvem, rest, r);
+    } catch (const std::exception& e) {
+        r.ErroLogin = plat::ErrorMessage(e);
+    } catch (...) {
+        r.ErroLogin = QStringLiteral("Falha desconhecida");
+    }
+    return r;
+}
+
+}
