@@ -1,4 +1,5 @@
 #include "uConfiguracao.h"
+#include "Application.h"
 
 #include "DBCheckBox.h"
 #include "DBComboBoxC.h"
@@ -181,10 +182,10 @@ void TFConfiguracao::CriarComponentes()
     tudo->addWidget(lblErro);
     tudo->addLayout(rodape);
 
-    connect(PngBitBtn1, &QPushButton::clicked, this, [this] { PngBitBtn1Click(); });
-    connect(PngBitBtn2, &QPushButton::clicked, this, [this] { PngBitBtn2Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(PngBitBtn1, &QPushButton::clicked, this, plat::Protegido([this] { PngBitBtn1Click(); }));
+    connect(PngBitBtn2, &QPushButton::clicked, this, plat::Protegido([this] { PngBitBtn2Click(); }));
+    connect(BitBtn1, &QPushButton::clicked, this, plat::Protegido([this] { BitBtn1Click(); }));
+    connect(BitBtn2, &QPushButton::clicked, this, plat::Protegido([this] { BitBtn2Click(); }));
 }
 
 void TFConfiguracao::showEvent(QShowEvent* event)

@@ -1,4 +1,5 @@
 #include "uImportarPeriodo.h"
+#include "Application.h"
 
 #include "Clock.h"
 #include "DBGridC.h"
@@ -201,10 +202,10 @@ TFImportarPeriodo::TFImportarPeriodo(ISessaoPlataforma& principal, TDMImportarPe
     raiz->addWidget(mmLog, 1);
     raiz->addLayout(rodape);
 
-    connect(btnListar, &QPushButton::clicked, this, [this] { Listar(); });
-    connect(btnMarcarEnviados, &QPushButton::clicked, this, [this] { btnMarcarEnviadosClick(); });
-    connect(btnImportar, &QPushButton::clicked, this, [this] { ImportarLista(IdsPendentes()); });
-    connect(btnFechar, &QPushButton::clicked, this, [this] { btnFecharClick(); });
+    connect(btnListar, &QPushButton::clicked, this, plat::Protegido([this] { Listar(); }));
+    connect(btnMarcarEnviados, &QPushButton::clicked, this, plat::Protegido([this] { btnMarcarEnviadosClick(); }));
+    connect(btnImportar, &QPushButton::clicked, this, plat::Protegido([this] { ImportarLista(IdsPendentes()); }));
+    connect(btnFechar, &QPushButton::clicked, this, plat::Protegido([this] { btnFecharClick(); }));
     AjustarTamanhoJanela(this, QSize(990, 610));
 }
 

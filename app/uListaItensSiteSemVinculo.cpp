@@ -1,4 +1,5 @@
 #include "uListaItensSiteSemVinculo.h"
+#include "Application.h"
 
 #include "DBGridC.h"
 #include "DataSource.h"
@@ -77,10 +78,10 @@ TFListaItensSiteSemVinculo::TFListaItensSiteSemVinculo(ISessaoPlataforma& princi
     for (QPushButton* b : {btnAtualizar, btnVincular, btnFechar})
         b->setAutoDefault(false);
 
-    connect(btnAtualizar, &QPushButton::clicked, this, [this] { CarregarItens(); });
-    connect(btnVincular, &QPushButton::clicked, this, [this] { VincularItemSelecionado(); });
+    connect(btnAtualizar, &QPushButton::clicked, this, plat::Protegido([this] { CarregarItens(); }));
+    connect(btnVincular, &QPushButton::clicked, this, plat::Protegido([this] { VincularItemSelecionado(); }));
     connect(btnFechar, &QPushButton::clicked, this, [this] { reject(); });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { VincularItemSelecionado(); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, plat::Protegido([this] { VincularItemSelecionado(); }));
     AjustarTamanhoJanela(this, QSize(820, 520));
 }
 

@@ -286,7 +286,7 @@ void TFPrincipal::CriarComponentes()
     coluna->addWidget(ProgressBar1);
     setCentralWidget(central);
 
-    QObject::connect(btnEnviarNuvem, &QToolButton::clicked, this, [this] { btnEnviarNuvemClick(); });
+    QObject::connect(btnEnviarNuvem, &QToolButton::clicked, this, plat::Protegido([this] { btnEnviarNuvemClick(); }));
 
     tEnviaCadastros = NovoTimer(this, "tEnviaCadastros", 2000);
     tImportaPedidoRetaguarda = NovoTimer(this, "tImportaPedidoRetaguarda", 1000);
@@ -363,11 +363,15 @@ void TFPrincipal::CriarMenus()
     QObject::connect(DBGridC1, &QWidget::customContextMenuRequested, this,
                      [this](const QPoint& p) { pmGridPedidos->popup(DBGridC1->viewport()->mapToGlobal(p)); });
 
-    QObject::connect(miPularPedido, &QAction::triggered, this, [this] { miPularPedidoClick(); });
-    QObject::connect(miFerramentasPularPedido, &QAction::triggered, this, [this] { miPularPedidoClick(); });
-    QObject::connect(ParmetrosDoSistema1, &QAction::triggered, this, [this] { ParmetrosDoSistema1Click(); });
-    QObject::connect(miItensSemVinculo, &QAction::triggered, this, [this] { miItensSemVinculoClick(); });
-    QObject::connect(ImportarPorPeriodo1, &QAction::triggered, this, [this] { ImportarPorPeriodo1Click(); });
+    QObject::connect(miPularPedido, &QAction::triggered, this, plat::Protegido([this] { miPularPedidoClick(); }));
+    QObject::connect(miFerramentasPularPedido, &QAction::triggered, this,
+                              plat::Protegido([this] { miPularPedidoClick(); }));
+    QObject::connect(ParmetrosDoSistema1, &QAction::triggered, this,
+                              plat::Protegido([this] { ParmetrosDoSistema1Click(); }));
+    QObject::connect(miItensSemVinculo, &QAction::triggered, this,
+                              plat::Protegido([this] { miItensSemVinculoClick(); }));
+    QObject::connect(ImportarPorPeriodo1, &QAction::triggered, this,
+                              plat::Protegido([this] { ImportarPorPeriodo1Click(); }));
     QObject::connect(Sobre1, &QAction::triggered, this,
                      [] { plat::Prompt().ShowMessage(QStringLiteral("Importar Exportar Dados Orvalis Para Delivery")); });
     QObject::connect(Sair1, &QAction::triggered, this, [this] { close(); });
