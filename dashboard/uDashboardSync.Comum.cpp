@@ -199,6 +199,17 @@ void PopularPagamentoDashboard(const QString& OrigemImei, const TPagamentoParcia
     d.Extras = CriarExtrasPagamento(p);
 }
 
+void AdicionarPagamentosParciais(TDashboardMovimentoPayload& Payload,
+                                 const vt::TObjectList<TPagamentoParcial>& Pagamentos, const QString& Imei)
+{
+    const TDashboardMovimento& m = *Payload.Movimento();
+    for (const TPagamentoParcial& p : Pagamentos) {
+        auto novo = std::make_unique<TDashboardMovimentoPgto>();
+        PopularPagamentoDashboard(Imei, p, *novo, m.Cod_funcionario, m.Funcionario);
+        Payload.Pagamentos()->Add(std::move(novo));
+    }
+}
+
 void EnfileirarConstruidoDashboard(const QString& Contexto,
                                    const std::function<std::unique_ptr<TDashboardMovimentoPayload>()>& Construir)
 {

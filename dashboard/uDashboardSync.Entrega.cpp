@@ -209,10 +209,6 @@ std::unique_ptr<TDashboardMovimentoPayload> ConstruirPayloadEntrega(int32_t CodE
         PreencherItem(*novo, i, acrescimos, m);
         payload->Itens()->Add(std::move(novo));
     }
-    for (const TPagamentoParcial& p : *pagamentos) {
-        auto novo = std::make_unique<TDashboardMovimentoPgto>();
-        PopularPagamentoDashboard(imei, p, *novo, m.Cod_funcionario, m.Funcionario);
-        payload->Pagamentos()->Add(std::move(novo));
-    }
+    AdicionarPagamentosParciais(*payload, *pagamentos, imei);
     return payload;
 }

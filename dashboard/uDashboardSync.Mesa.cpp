@@ -249,10 +249,6 @@ std::unique_ptr<TDashboardMovimentoPayload> ConstruirPayloadMesa(int32_t CodMesa
         PreencherItem(*novo, i, acrescimos, m);
         payload->Itens()->Add(std::move(novo));
     }
-    for (const TPagamentoParcial& p : *pagamentos) {
-        auto novo = std::make_unique<TDashboardMovimentoPgto>();
-        PopularPagamentoDashboard(imei, p, *novo, m.Cod_funcionario, m.Funcionario);
-        payload->Pagamentos()->Add(std::move(novo));
-    }
+    AdicionarPagamentosParciais(*payload, *pagamentos, imei);
     return payload;
 }

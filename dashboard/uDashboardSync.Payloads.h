@@ -75,6 +75,10 @@ QString CriarExtrasPagamento(const TPagamentoParcial& Pagamento);
 void PopularPagamentoDashboard(const QString& OrigemImei, const TPagamentoParcial& OrigemPagamento,
                                TDashboardMovimentoPgto& DestinoPagamento,
                                const vt::Nullable<int32_t>& CodFuncionarioFallback, const QString& FuncionarioFallback);
+// One payment row per partial payment, in list order, each falling back on
+// the header's IMEI and employee.
+void AdicionarPagamentosParciais(TDashboardMovimentoPayload& Payload,
+                                 const vt::TObjectList<TPagamentoParcial>& Pagamentos, const QString& Imei);
 
 // ---- Deliveries and counter sales.
 
