@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
@@ -195,6 +196,36 @@ void TFConfiguracao::showEvent(QShowEvent* event)
         FormShow();
 }
 
+namespace {
+
+// Runs `tarefa` on the worker's thread, outside its sessions, once a running
+// job has ended; the dialog answers meanwhile. Empty text when it went
+// through, else why not.
+QString NoTrabalhador(ISessaoPlataforma& sessao, std::function<void()> tarefa)
+{
+    sessao.AguardarTrabalho();
+    auto falha = std::make_shared<QString>();
+    auto pronto = std::make_shared<bool>(false);
+    const bool iniciou = sessao.Trabalhador().IniciarAvulso(
+        [tarefa = std::move(tarefa), falha] {
+            try {
+                tarefa();
+            } catch (const std::exception& e) {
+                *falha = plat::ErrorMessage(e);
+            } catch (...) {
+                *falha = QStringLiteral("Falha desconhecida");
+            }
+        },
+        [pronto] { *pronto = true; }, false);
+    if (!iniciou)
+        return QStringLiteral("Aguarde o término da importação em andamento e tente de novo.");
+    while (!*pronto)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return *falha;
+}
+
+}  // namespace
+
 void TFConfiguracao::FormShow()
 {
     // The timers, and the error pause's reloading of these rows, wait
@@ -204,28 +235,75 @@ void TFConfiguracao::FormShow()
         FTimersPausados = true;
     }
     lblErro->hide();
+    LerConfiguracoes();
     for (plat::TDBQuery* q : {&DM1->QConfiguracao, &DM1->QConfiguracao2})
         if (q->Active() && !q->IsEmpty())
             q->Edit();
 }
 
-void TFConfiguracao::ErroNoPrograma(const std::exception& e)
+void TFConfiguracao::LerConfiguracoes()
 {
-    FPrincipal.FalhaNoPrograma(plat::ErrorMessage(e));
+    // Both rows as stored now, read on a session of the worker's thread.
+    const plat::TConfiguracaoConexao local = FPrincipal.CapturarConexoes().Local;
+    const QString sql1 = DM1->QConfiguracao.SQL(), sql2 = DM1->QConfiguracao2.SQL();
+    auto linhas = std::make_shared<std::pair<plat::TDBQuery::TLinhas, plat::TDBQuery::TLinhas>>();
+    const QString falha = NoTrabalhador(FPrincipal, [local, sql1, sql2, linhas] {
+        plat::TDBConnection conexao;
+        conexao.AplicarConfiguracao(local);
+        conexao.Connect();
+        for (auto [sql, destino] : {std::pair{sql1, &linhas->first}, std::pair{sql2, &linhas->second}}) {
+            plat::TDBQuery q(&conexao);
+            q.SetSQL(sql);
+            q.Open();
+            *destino = q.CopiarLinhas();
+        }
+    });
+    if (!falha.isEmpty()) {
+        MostrarErro(QStringLiteral("As configurações não foram lidas: ") + falha);
+        return;
+    }
+    DM1->QConfiguracao.CarregarLinhas(linhas->first);
+    DM1->QConfiguracao2.CarregarLinhas(linhas->second);
 }
 
 void TFConfiguracao::PngBitBtn1Click()
 {
-    try {
-        for (plat::TDBQuery* q : {&DM1->QConfiguracao, &DM1->QConfiguracao2})
-            if (q->Active())
-                q->ApplyUpdates();
-    } catch (const std::exception& e) {
-        // Not stored: the dialog stays open with the edits, and says why.
-        MostrarErro(QStringLiteral("As configurações não foram gravadas: ") + plat::ErrorMessage(e));
-        ErroNoPrograma(e);
+    if (!DM1->QConfiguracao.Active() || !DM1->QConfiguracao2.Active()) {
+        MostrarErro(QStringLiteral("As configurações não foram gravadas: não foi possível lê-las do banco local."));
         return;
     }
+    // Both rows in one transaction, on a session of the worker's thread;
+    // the dialog takes no typing meanwhile, so what is marked stored here
+    // is what was written.
+    QString falha;
+    {
+        setEnabled(false);
+        const QScopeGuard reabilitar([this] { setEnabled(true); });
+        try {
+            const plat::TConfiguracaoConexao local = FPrincipal.CapturarConexoes().Local;
+            const auto edicoes = std::make_shared<std::pair<plat::TDBQuery::TEdicoes, plat::TDBQuery::TEdicoes>>(
+                DM1->QConfiguracao.CopiarEdicoes(), DM1->QConfiguracao2.CopiarEdicoes());
+            falha = NoTrabalhador(FPrincipal, [local, edicoes] {
+                plat::TDBConnection conexao;
+                conexao.AplicarConfiguracao(local);
+                conexao.Connect();
+                plat::TDBUnitOfWork unidade(conexao);
+                plat::TDBQuery::GravarEdicoes(conexao, edicoes->first);
+                plat::TDBQuery::GravarEdicoes(conexao, edicoes->second);
+                unidade.Commit();
+            });
+        } catch (const std::exception& e) {
+            falha = plat::ErrorMessage(e);
+        }
+    }
+    if (!falha.isEmpty()) {
+        // Not stored: the dialog stays open with the edits, and says why.
+        MostrarErro(QStringLiteral("As configurações não foram gravadas: ") + falha);
+        FPrincipal.FalhaNoPrograma(falha);
+        return;
+    }
+    DM1->QConfiguracao.MarcarEdicoesGravadas();
+    DM1->QConfiguracao2.MarcarEdicoesGravadas();
     FGravado = true;
     accept();
 }

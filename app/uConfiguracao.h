@@ -43,8 +43,10 @@ protected:
 
 private:
     void CriarComponentes();
-    void ErroNoPrograma(const std::exception& e);
     void MostrarErro(const QString& texto);
+    // Loads both settings rows into the data module's queries; a failure is
+    // told in the dialog and the rows stay as they were.
+    void LerConfiguracoes();
 
     TEstadoTimers FEstadoTimers;
     bool FTimersPausados = false;

@@ -392,7 +392,6 @@ void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
     const QDateTime fim = filtro("data_fim").toDateTime();
     const bool aberto = filtro("aberto").toInt() != 0, andamento = filtro("andamento").toInt() != 0,
                finalizado = filtro("finalizado").toInt() != 0, cancelado = filtro("cancelado").toInt() != 0;
-    const TConfigPedidos cfg = ConfigPedidosDe(DM1->QConfiguracao, DM1->QConfiguracao2);
     auto resumo = std::make_shared<TResumoImportacaoPeriodo>();
     auto parar = FParar;
     QPointer<TFImportarPeriodo> janela(this);
@@ -400,6 +399,8 @@ void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
     const bool iniciou = trabalhador.Iniciar(
         FPrincipal.CapturarConexoes(),
         [=](TAmbienteTrabalho& A, TRelatorioSync&) {
+            // The settings as stored now, through their controllers.
+            const TConfigPedidos cfg = ConfigPedidosDe(TConfiguracoesDelivery::Ler());
             TDMImportarPeriodo& dm = A.DadosPeriodo();
             dm.ListarPedidos(userId, inicio, fim, aberto, andamento, finalizado, cancelado);
             TRelatorioJanela relatorio(*janela, parar, A.Nuvem(), aposPedido);

@@ -49,11 +49,11 @@ void TFPrincipal::IniciarExportacao(std::function<void()> depois)
 
 bool TFPrincipal::EnviarCatalogo(std::function<void(const QString&)> depois)
 {
-    if (!DM1->ZConnection1.Connected() || !DM1->QConfiguracao2.Active()) {
+    if (!DM1->ZConnection1.Connected() || !FConfiguracoes.Lidas()) {
         TratarErroTimers(QStringLiteral("EnviarNuvem"), QStringLiteral("Banco local desconectado"));
         return false;
     }
-    if (F(DM1->QConfiguracao2, "delivery_nao_atualizar_produtos").AsBoolean()) {
+    if (C2().Delivery_Nao_Atualizar_Produtos) {
         Label1->setText(QStringLiteral("Envio de produtos desligado nas configurações"));
         return false;
     }
@@ -88,13 +88,13 @@ bool TFPrincipal::ExportarCatalogo(const std::function<void(const QString&)>& de
                                   FLoginRecusado + u')');
         return false;
     }
-    auto& c1 = DM1->QConfiguracao;
+    const TConfiguracao& c1 = C1();
     TParametrosCatalogo p;
     p.UserId = user_id;
-    p.Reserva = F(c1, "delivery_qtdreserva").AsFloat();
-    p.TipoReserva = F(c1, "delivery_tiporeserva").AsString();
-    p.DiasSemMovimento = F(c1, "delivery_diassemmovimentacaonaoenviar").AsInteger();
-    p.CodConfiguracao = F(c1, "codconfiguracao").AsInteger();
+    p.Reserva = c1.Delivery_QtdReserva;
+    p.TipoReserva = c1.Delivery_TipoReserva;
+    p.DiasSemMovimento = c1.Delivery_DiasSemMovimentacaoNaoEnviar;
+    p.CodConfiguracao = c1.CodConfiguracao;
     return IniciarTrabalho([p](TAmbienteTrabalho& A, TRelatorioSync& relatorio) { A.Exportador().Exportar(p, relatorio); },
                            [depois](const TResultadoTrabalho& r) { depois(r.Ok ? QString() : r.Mensagem); });
 }

@@ -36,11 +36,6 @@ void DesconectarIgnorandoErros(plat::TDBConnection& c)
     }
 }
 
-QString Texto(plat::TDBQuery& q, const char* campo)
-{
-    return q.FieldByName(QLatin1String(campo)).AsString();
-}
-
 // Runs one step an event-loop turn, so that the window paints and answers
 // between them; a step that returns false ends the rest.
 void PorPartes(QObject* contexto, std::shared_ptr<std::deque<std::function<bool()>>> passos,
@@ -79,18 +74,19 @@ TPedidoSessao TFPrincipal::CapturarSessao(bool local, bool nuvem, TLoginSessao l
             DM1->ZConnection1.Database = ini.ReadString(QStringLiteral("bd"), QStringLiteral("nome"), QStringLiteral("orvalis"));
         }
     }
-    p.ConexaoLocal = DM1->ZConnection1.Configuracao();
     p.ConexaoNuvem = DM1->DMConexaoNuvem.Configuracao();
+    // The records' session goes where the local one does (the settings
+    // file's server and database).
+    p.ConexaoControladores = DMConexao ? DMConexao->DBPostgres.Configuracao() : DM1->ZConnection1.Configuracao();
+    p.ConexaoControladores.Server = DM1->ZConnection1.Server;
+    p.ConexaoControladores.Database = DM1->ZConnection1.Database;
     p.Rest = DM1->RESTClient1;
-    p.SqlConfiguracao = DM1->QConfiguracao.SQL();
-    p.SqlConfiguracao2 = DM1->QConfiguracao2.SQL();
     p.UserId = user_id;
-    auto& c1 = DM1->QConfiguracao;
-    p.ConfiguracaoAberta = DM1->ZConnection1.Connected() && c1.Active();
-    if (c1.Active()) {
-        p.NomeBanco = Texto(c1, "delivery_nomebanco");
-        p.UsuarioConfigurado = Texto(c1, "delivery_usuario");
-        p.SenhaConfigurada = Texto(c1, "delivery_senha");
+    p.ConfiguracaoAberta = DM1->ZConnection1.Connected() && FConfiguracoes.Lidas();
+    if (FConfiguracoes.Lidas()) {
+        p.NomeBanco = C1().Delivery_NomeBanco;
+        p.UsuarioConfigurado = C1().Delivery_Usuario;
+        p.SenhaConfigurada = C1().Delivery_Senha;
     }
     for (const QString& nome : NomesAmbientes()) {
         if (auto a = LerAmbiente(nome)) {
@@ -149,17 +145,20 @@ void TFPrincipal::AplicarSessao(const TPedidoSessao& p, const std::shared_ptr<TR
                     pg.Database = DM1->ZConnection1.Database;
                     pg.Connect();
                 }
-                // An open tool holds the settings it edits: they stay.
-                if (!FerramentaAberta()) {
-                    DM1->QConfiguracao.CarregarLinhas(r->Configuracao);
-                    DM1->QConfiguracao2.CarregarLinhas(r->Configuracao2);
-                }
+                if (r->Configuracoes.Lidas())
+                    FConfiguracoes = r->Configuracoes;
             } catch (const std::exception& e) {
                 return falhouLocal(e);
             }
             return true;
         });
     }
+    if (!p.Local && p.LerConfiguracoes)
+        passos->push_back([this, r] {
+            if (r->Configuracoes.Lidas())
+                FConfiguracoes = r->Configuracoes;
+            return true;
+        });
     passos->push_back([this, r] {
         if (!r->NuvemRefeita)
             return true;
@@ -218,6 +217,32 @@ bool TFPrincipal::IniciarSessao(const TPedidoSessao& pedido, std::function<void(
                                        });
 }
 
+bool TFPrincipal::RelerConfiguracoes()
+{
+    TPedidoSessao p = CapturarSessao(false, false, TLoginSessao::Nenhum);
+    p.LerConfiguracoes = true;
+    return ExecutarSessao(p).Configuracoes.Lidas();
+}
+
+void TFPrincipal::AplicarConfiguracoes()
+{
+    // The dialog may have stored new ones.
+    RelerConfiguracoes();
+    inicio();
+}
+
+const TConfiguracao& TFPrincipal::C1() const
+{
+    static const TConfiguracao vazia;
+    return FConfiguracoes.Configuracao ? *FConfiguracoes.Configuracao : vazia;
+}
+
+const TConfiguracao2& TFPrincipal::C2() const
+{
+    static const TConfiguracao2 vazia;
+    return FConfiguracoes.Configuracao2 ? *FConfiguracoes.Configuracao2 : vazia;
+}
+
 TResultadoSessao TFPrincipal::ExecutarSessao(const TPedidoSessao& pedido)
 {
     // A running job holds the worker: the session's work comes after it.
@@ -232,14 +257,13 @@ TResultadoSessao TFPrincipal::ExecutarSessao(const TPedidoSessao& pedido)
 
 bool TFPrincipal::Reconectado(const TResultadoSessao& r) const
 {
-    return r.LocalOk && DM1->ZConnection1.Connected() && DM1->QConfiguracao.Active() &&
-           DM1->QConfiguracao2.Active() && DM1->DMConexaoNuvem.Connected();
+    return r.LocalOk && DM1->ZConnection1.Connected() && FConfiguracoes.Lidas() && DM1->DMConexaoNuvem.Connected();
 }
 
 bool TFPrincipal::ReconectarLocal()
 {
     const TResultadoSessao r = ExecutarSessao(CapturarSessao(true, false, TLoginSessao::Nenhum));
-    return r.LocalOk && DM1->ZConnection1.Connected() && DM1->QConfiguracao.Active() && DM1->QConfiguracao2.Active();
+    return r.LocalOk && DM1->ZConnection1.Connected() && FConfiguracoes.Lidas();
 }
 
 bool TFPrincipal::ReconectarNuvemSeguro()
@@ -270,7 +294,7 @@ bool TFPrincipal::IniciarReconexao(std::function<void(bool)> fim)
 
 void TFPrincipal::SetBaseURL()
 {
-    const QString nome = Texto(DM1->QConfiguracao, "delivery_nomebanco");
+    const QString nome = C1().Delivery_NomeBanco;
     for (const QString& preset : NomesAmbientes()) {
         if (nome != preset)
             continue;

@@ -24,11 +24,10 @@ void TFPrincipal::ParmetrosDoSistema1Click()
         } limpar;
         dialogo->exec();
     }
-    auto& c1 = DM1->QConfiguracao;
-    if (!c1.Active())
+    // The settings were read again as the dialog closed.
+    if (!FConfiguracoes.Lidas())
         return;
-    Login(c1.FieldByName(QStringLiteral("delivery_usuario")).AsString(),
-          c1.FieldByName(QStringLiteral("delivery_senha")).AsString(), false);
+    Login(C1().Delivery_Usuario, C1().Delivery_Senha, false);
     const bool semProdutos = NaoAtualizarProdutos();
     btnEnviarNuvem->setEnabled(!semProdutos);
     pnlBadgeProdutos->setVisible(!semProdutos);

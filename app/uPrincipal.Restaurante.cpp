@@ -20,22 +20,32 @@ QString TFPrincipal::FormatarTelefone(const QString& Telefone)
     return TImportacaoTarune::FormatarTelefone(Telefone);
 }
 
-TConfigPedidos TFPrincipal::ConfigPedidos()
+bool TFPrincipal::IniciarPassagem(bool modoRestaurante, std::function<void(const QString&, bool)> depois)
 {
-    return ConfigPedidosDe(DM1->QConfiguracao, DM1->QConfiguracao2);
-}
-
-bool TFPrincipal::IniciarPassagem(bool modoRestaurante, std::function<void(const QString&)> depois)
-{
-    const TConfigPedidos cfg = ConfigPedidos();
+    const TConfiguracoesDelivery atuais = FConfiguracoes;
     const int userId = user_id;
     // Written by the worker before the job ends, read here after.
     auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
     auto leu = std::make_shared<bool>(false);
+    auto lidas = std::make_shared<TConfiguracoesDelivery>();
     auto* relatorio = static_cast<TRelatorioJanela*>(FRelatorio.get());
     relatorio->MemoNaPassagem = relatorio->SituacaoNaPassagem = false;
     return IniciarTrabalho(
-        [cfg, userId, modoRestaurante, linhas, leu](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
+        [atuais, userId, modoRestaurante, linhas, leu, lidas](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
+            TConfiguracoesDelivery configuracoes = atuais;
+            if (modoRestaurante) {
+                // Each restaurant pass takes the settings as stored now.
+                configuracoes = TConfiguracoesDelivery::Ler();
+                *lidas = configuracoes;
+                TEstadoTick e;
+                e.ConfiguracoesLidas = true;
+                e.NaoAtualizarPedidos = configuracoes.Configuracao2->Delivery_Nao_Atualizar_Pedidos;
+                e.ModoRestaurante = configuracoes.Configuracao2->Delivery_Usar_Restaurante;
+                e.UserId = userId;
+                if (!ImportarNaPassagem(e, true))
+                    return;
+            }
+            const TConfigPedidos cfg = ConfigPedidosDe(configuracoes);
             plat::TDBQuery lista(&A.Nuvem());
             lista.SetSQL(QString::fromUtf8(kSqlPedidosPendentes));
             lista.ParamByName(QStringLiteral("user_id")) = userId;
@@ -49,7 +59,9 @@ bool TFPrincipal::IniciarPassagem(bool modoRestaurante, std::function<void(const
             else
                 A.Importador().ImportarPedidosRetaguarda(pedidos, userId, relatorio);
         },
-        [this, relatorio, linhas, leu, depois = std::move(depois)](const TResultadoTrabalho& r) {
+        [this, relatorio, linhas, leu, lidas, depois = std::move(depois)](const TResultadoTrabalho& r) {
+            if (lidas->Lidas())
+                FConfiguracoes = *lidas;
             // The grid shows the pending orders as this pass read them.
             if (*leu)
                 DM1->QVerificar_ws_pedidos.CarregarLinhas(*linhas);
@@ -67,6 +79,6 @@ bool TFPrincipal::IniciarPassagem(bool modoRestaurante, std::function<void(const
                     relatorio->MemoDePassagem = false;
                 }
             }
-            depois(r.Ok ? QString() : r.Mensagem);
+            depois(r.Ok ? QString() : r.Mensagem, *leu);
         });
 }

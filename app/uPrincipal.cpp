@@ -88,16 +88,6 @@ protected:
     }
 };
 
-bool Campo(plat::TDBQuery& q, const char* nome)
-{
-    return q.FieldByName(QLatin1String(nome)).AsBoolean();
-}
-
-int Inteiro(plat::TDBQuery& q, const char* nome)
-{
-    return q.FieldByName(QLatin1String(nome)).AsInteger();
-}
-
 }  // namespace
 
 void TContador::Reiniciar(int intervaloMs)
@@ -455,10 +445,8 @@ void TFPrincipal::FormShow()
 
 void TFPrincipal::inicio()
 {
-    auto& q = DM1->QConfiguracao;
-    if (q.Active() && !q.FieldByName(QStringLiteral("delivery_nomebanco")).AsString().isEmpty())
-        Login(q.FieldByName(QStringLiteral("delivery_usuario")).AsString(),
-              q.FieldByName(QStringLiteral("delivery_senha")).AsString(), true);
+    if (FConfiguracoes.Lidas() && !C1().Delivery_NomeBanco.isEmpty())
+        Login(C1().Delivery_Usuario, C1().Delivery_Senha, true);
     // The login put the preset's server and address in place.
     AvisarSeguranca();
     AplicarConfiguracaoTimers();
@@ -480,8 +468,8 @@ TEstadoTick TFPrincipal::EstadoTick() const
     e.PausaAtiva = PausaAtiva();
     e.LocalConectado = DM1->ZConnection1.Connected();
     e.NuvemConectada = DM1->DMConexaoNuvem.Connected();
-    e.Configuracao2Aberta = DM1->QConfiguracao2.Active();
-    e.NaoAtualizarPedidos = e.Configuracao2Aberta && Campo(DM1->QConfiguracao2, "delivery_nao_atualizar_pedidos");
+    e.ConfiguracoesLidas = FConfiguracoes.Lidas();
+    e.NaoAtualizarPedidos = e.ConfiguracoesLidas && C2().Delivery_Nao_Atualizar_Pedidos;
     e.NaoAtualizarProdutos = NaoAtualizarProdutos();
     e.ModoRestaurante = ModoRestaurante();
     e.UserId = user_id;
@@ -498,12 +486,12 @@ void TFPrincipal::LigarAoFim(QTimer* timer)
 
 bool TFPrincipal::ModoRestaurante() const
 {
-    return DM1->QConfiguracao2.Active() && Campo(DM1->QConfiguracao2, "delivery_usar_restaurante");
+    return FConfiguracoes.Lidas() && C2().Delivery_Usar_Restaurante;
 }
 
 bool TFPrincipal::NaoAtualizarProdutos() const
 {
-    return DM1->QConfiguracao2.Active() && Campo(DM1->QConfiguracao2, "delivery_nao_atualizar_produtos");
+    return FConfiguracoes.Lidas() && C2().Delivery_Nao_Atualizar_Produtos;
 }
 
 bool TFPrincipal::ConexoesEmUso() const
@@ -523,29 +511,29 @@ void TFPrincipal::AplicarConfiguracaoTimers()
     if (FerramentaAberta())
         return;
     FPausaPendente = false;
-    auto& c1 = DM1->QConfiguracao;
-    auto& c2 = DM1->QConfiguracao2;
-    if (!c1.Active() || !c2.Active()) {
+    if (!FConfiguracoes.Lidas()) {
         DesativarTimersOperacionais();
         Ligar(tmrPausarAposErro, true);
         return;
     }
-    if (Inteiro(c1, "delivery_tempoverificacao") > 0)
-        tEnviaCadastros->setInterval(Inteiro(c1, "delivery_tempoverificacao"));
-    if (Inteiro(c1, "delivery_tempoverificacaopedido") > 0) {
-        tImportaPedidoRetaguarda->setInterval(Inteiro(c1, "delivery_tempoverificacaopedido"));
-        tImportaPedidoSiteRestaurante->setInterval(Inteiro(c1, "delivery_tempoverificacaopedido"));
+    const TConfiguracao& c1 = C1();
+    const TConfiguracao2& c2 = C2();
+    if (c1.Delivery_TempoVerificacao > 0)
+        tEnviaCadastros->setInterval(c1.Delivery_TempoVerificacao);
+    if (c1.Delivery_TempoVerificacaoPedido > 0) {
+        tImportaPedidoRetaguarda->setInterval(c1.Delivery_TempoVerificacaoPedido);
+        tImportaPedidoSiteRestaurante->setInterval(c1.Delivery_TempoVerificacaoPedido);
     }
-    const bool semProdutos = Campo(c2, "delivery_nao_atualizar_produtos");
+    const bool semProdutos = c2.Delivery_Nao_Atualizar_Produtos;
     btnEnviarNuvem->setEnabled(!semProdutos);
     Ligar(tEnviaCadastros, !semProdutos);
     pnlBadgeProdutos->setVisible(!semProdutos);
     lblDescProdutos->setVisible(!semProdutos);
 
-    if (Campo(c2, "delivery_nao_atualizar_pedidos")) {
+    if (c2.Delivery_Nao_Atualizar_Pedidos) {
         Ligar(tImportaPedidoRetaguarda, false);
         Ligar(tImportaPedidoSiteRestaurante, false);
-    } else if (Campo(c2, "delivery_usar_restaurante")) {
+    } else if (c2.Delivery_Usar_Restaurante) {
         Ligar(tImportaPedidoRetaguarda, false);
         Ligar(tImportaPedidoSiteRestaurante, user_id > 0);
     } else {
@@ -591,15 +579,13 @@ void TFPrincipal::AppEvents1Exception(const QString& message)
 
 void TFPrincipal::ResetarContadorPedidos()
 {
-    auto& c1 = DM1->QConfiguracao;
-    FContadorPedidos.Reiniciar(c1.Active() ? Inteiro(c1, "delivery_tempoverificacaopedido") : 0);
+    FContadorPedidos.Reiniciar(FConfiguracoes.Lidas() ? C1().Delivery_TempoVerificacaoPedido : 0);
     AtualizarVisualContador();
 }
 
 void TFPrincipal::ResetarContadorProdutos()
 {
-    auto& c1 = DM1->QConfiguracao;
-    FContadorProdutos.Reiniciar(c1.Active() ? Inteiro(c1, "delivery_tempoverificacao") : 0);
+    FContadorProdutos.Reiniciar(FConfiguracoes.Lidas() ? C1().Delivery_TempoVerificacao : 0);
     AtualizarVisualContador();
 }
 
@@ -779,26 +765,33 @@ void TFPrincipal::PassagemDoTick(QTimer* timer, const QString& origem, bool modo
     AtualizarVisualContador();
     Ligar(timer, false);
     try {
-        if (modoRestaurante) {
-            AbrirOuAtualizar(DM1->QConfiguracao2);
-            AbrirOuAtualizar(DM1->QConfiguracao);
-        }
-        if (ImportarNaPassagem(EstadoTick(), modoRestaurante)) {
-            const int intervalo = Inteiro(DM1->QConfiguracao, "delivery_tempoverificacaopedido");
-            if (intervalo > 0)
-                timer->setInterval(intervalo);
+        // The restaurant pass reads the settings again on the worker and
+        // decides there; the back-office pass is decided here.
+        if (modoRestaurante || ImportarNaPassagem(EstadoTick(), false)) {
+            if (!modoRestaurante)
+                AplicarIntervaloPedidos(timer);
             // The pass runs on the worker; the tick ends when it does.
-            if (IniciarPassagem(modoRestaurante, [this, timer, origem, modoRestaurante](const QString& erro) {
-                    if (!erro.isEmpty())
-                        TratarErroTimers(origem, erro);
-                    FimTickPedidos(timer, modoRestaurante);
-                }))
+            if (IniciarPassagem(modoRestaurante,
+                                [this, timer, origem, modoRestaurante](const QString& erro, bool passou) {
+                                    if (modoRestaurante && passou)
+                                        AplicarIntervaloPedidos(timer);
+                                    if (!erro.isEmpty())
+                                        TratarErroTimers(origem, erro);
+                                    FimTickPedidos(timer, modoRestaurante);
+                                }))
                 return;
         }
     } catch (const std::exception& e) {
         TratarErroTimers(origem, plat::ErrorMessage(e));
     }
     FimTickPedidos(timer, modoRestaurante);
+}
+
+void TFPrincipal::AplicarIntervaloPedidos(QTimer* timer)
+{
+    const int intervalo = C1().Delivery_TempoVerificacaoPedido;
+    if (intervalo > 0)
+        timer->setInterval(intervalo);
 }
 
 void TFPrincipal::FimTickPedidos(QTimer* timer, bool modoRestaurante)

@@ -59,6 +59,10 @@ public:
 
     // Public state used by the other routines.
     int32_t user_id = 0;
+    // The settings as last read through their controllers (on the worker, at
+    // each local reconnection, each restaurant pass and when the settings
+    // dialog closes); not read until both rows could be.
+    TConfiguracoesDelivery FConfiguracoes;
     bool FImportandoPedidosAgora = false;
     bool FEnviandoProdutosAgora = false;
     TContador FContadorPedidos;
@@ -87,7 +91,10 @@ public:
     // texts and tells the outcome in one box; the program's session stays.
     void TestarLogin(const QString& usuario, const QString& senha, const QString& banco) override;
     void FalhaNoPrograma(const QString& mensagem) override { AppEvents1Exception(mensagem); }
-    void AplicarConfiguracoes() override { inicio(); }
+    void AplicarConfiguracoes() override;
+    // Reads them again on the worker, this thread answering meanwhile;
+    // false when the read failed (the values held stay).
+    bool RelerConfiguracoes();
     // Why the last login was refused; empty once one holds.
     const QString& LoginRecusadoMotivo() const { return FLoginRecusado; }
     void SetBaseURL();
@@ -113,8 +120,11 @@ public:
     // Order imports and the catalogue: thin calls of the services.
     QString FormatarTelefone(const QString& Telefone);
     // One pass of the mode's import on the worker; `depois` gets the
-    // failure's text (empty when it went through). False: a job is running.
-    bool IniciarPassagem(bool modoRestaurante, std::function<void(const QString&)> depois);
+    // failure's text (empty when it went through) and whether orders were
+    // looked at. The restaurant pass first reads the settings again there
+    // (the window then holds them) and looks at no order when they say not
+    // to. False: a job is running.
+    bool IniciarPassagem(bool modoRestaurante, std::function<void(const QString&, bool)> depois);
     // Asks, then skips the grid's order on the worker.
     void PularPedidoSelecionado();
     // The checks and the reconnection, then the export on the worker; false
@@ -193,7 +203,9 @@ private:
 
     void PintarContador(QLabel* badge, const TContador& contador, bool ativo, bool emTrabalho,
                         const QString& corContando, const QString& corZero);
-    TConfigPedidos ConfigPedidos();
+    // The settings rows of the held value; initial values before any read.
+    const TConfiguracao& C1() const;
+    const TConfiguracao2& C2() const;
     // The platform session's work (sync/uSessaoPlataforma): what it starts
     // from, read here; its outcome applied to the window's sessions, the
     // settings rows, the account and the status line, and its boxes told.
@@ -228,6 +240,8 @@ private:
     // The order tick's end: the busy flag off, the countdown again, the timer
     // back on unless the pause began or the mode changed.
     void FimTickPedidos(QTimer* timer, bool modoRestaurante);
+    // The settings' order interval, when above 0, becomes the timer's.
+    void AplicarIntervaloPedidos(QTimer* timer);
     // The catalogue export; `depois` runs once it has ended, however.
     void IniciarExportacao(std::function<void()> depois);
     void FimTickProdutos();

@@ -90,6 +90,19 @@ std::unique_ptr<TConfiguracao> TController_Configuracao::getConfigLocalizaProdut
     return dao->First();
 }
 
+std::unique_ptr<TConfiguracao> TController_Configuracao::GetConfigDelivery()
+{
+    auto dao = GetDao();
+    dao->Campos({QStringLiteral("codconfiguracao"), QStringLiteral("delivery_tempoverificacao"),
+                 QStringLiteral("delivery_tempoverificacaopedido"), QStringLiteral("delivery_nomebanco"),
+                 QStringLiteral("delivery_usuario"), QStringLiteral("delivery_senha"),
+                 QStringLiteral("delivery_tiporeserva"), QStringLiteral("delivery_qtdreserva"),
+                 QStringLiteral("delivery_diassemmovimentacaonaoenviar"), QStringLiteral("sequenciaunificada"),
+                 QStringLiteral("zerarsequenciadiaria"), QStringLiteral("zerarsequenciadiariabalcao")})
+        .Find(1);
+    return dao->First();
+}
+
 QString TController_Configuracao::GetLogoDataString()
 {
     plat::TDBQuery q(&vt::TConexaoLocal::Atual());

@@ -54,6 +54,9 @@ public:
     // product search, read; initial values when the table is empty.
     static std::unique_ptr<TConfiguracao> GetConfigDanfeNfce();
     static std::unique_ptr<TConfiguracao> getConfigLocalizaProduto();
+    // The same with the delivery platform's settings and the daily-sequence
+    // flags read.
+    static std::unique_ptr<TConfiguracao> GetConfigDelivery();
     // The NFC-e logo of the first row, one character per byte (toLatin1 gives the
     // bytes back); empty when it is null or empty.
     static QString GetLogoDataString();

@@ -36,6 +36,20 @@ std::shared_ptr<vt::ivtDAO<TConfiguracao2>> TController_Configuracao2::GetDao()
     return vt::TvtDAO<TConfiguracao2>::New(&vt::TConexaoLocal::Atual(), true);
 }
 
+std::unique_ptr<TConfiguracao2> TController_Configuracao2::GetConfigDelivery()
+{
+    auto dao = GetDao();
+    dao->Campos({QStringLiteral("codconfiguracao"), QStringLiteral("delivery_usar_restaurante"),
+                 QStringLiteral("delivery_nao_atualizar_produtos"), QStringLiteral("delivery_nao_atualizar_pedidos"),
+                 QStringLiteral("identificacaoacrescimo"), QStringLiteral("importaraberto"),
+                 QStringLiteral("importaremandamento"), QStringLiteral("importarfinalizado"),
+                 QStringLiteral("importardositeesalvarcomofechada"),
+                 QStringLiteral("zerasequenciadiariadeliveryerestaurante"),
+                 QStringLiteral("naoimprimirimportacaodelivery")})
+        .Find(1);
+    return dao->First();
+}
+
 EP_PRIMEIRA(int32_t, GetCodCaixaIntegracao, "codcaixaintegracao", Codcaixaintegracao)
 EP_PRIMEIRA(bool, GetIntegracaoEtapaEmRota, "integracao_etapa_em_rota", Integracao_Etapa_Em_Rota)
 EP_PRIMEIRA(bool, GetIntegracaoSolicitarEntregador, "integracao_solicitar_entregador", Integracao_Solicitar_Entregador)

@@ -12,6 +12,10 @@ class TController_Configuracao2 {
 public:
     static std::shared_ptr<vt::ivtDAO<TConfiguracao2>> GetDao();
 
+    // A copy of the first row with how the delivery platform's orders and
+    // catalogue are handled read; initial values when the table is empty.
+    static std::unique_ptr<TConfiguracao2> GetConfigDelivery();
+
     // The first row's column; an empty table raises "Argument out of range".
     static int32_t GetCodCaixaIntegracao();
     static bool GetIntegracaoEtapaEmRota();

@@ -78,6 +78,14 @@ const vt::ClassInfo& TConfiguracao::StaticClassInfo()
             .VT_PROP(TConfiguracao, PdvUtilizaDescontoCodBarras)
             .VT_PROP(TConfiguracao, pdvcodbarrabalancapreco)
             .VT_PROP(TConfiguracao, pdvcodbarrabalancaseisdigitospreco)
+            .VT_PROP(TConfiguracao, Delivery_TempoVerificacao, Campo("delivery_tempoverificacao", ""), IgnoreMy)
+            .VT_PROP(TConfiguracao, Delivery_TempoVerificacaoPedido, Campo("delivery_tempoverificacaopedido", ""), IgnoreMy)
+            .VT_PROP(TConfiguracao, Delivery_NomeBanco, Campo("delivery_nomebanco", ""), IgnoreMy)
+            .VT_PROP(TConfiguracao, Delivery_Usuario, Campo("delivery_usuario", ""), IgnoreMy)
+            .VT_PROP(TConfiguracao, Delivery_Senha, Campo("delivery_senha", ""), IgnoreMy)
+            .VT_PROP(TConfiguracao, Delivery_TipoReserva, Campo("delivery_tiporeserva", ""), IgnoreMy)
+            .VT_PROP(TConfiguracao, Delivery_QtdReserva, Campo("delivery_qtdreserva", ""), IgnoreMy)
+            .VT_PROP(TConfiguracao, Delivery_DiasSemMovimentacaoNaoEnviar, Campo("delivery_diassemmovimentacaonaoenviar", ""), IgnoreMy)
             .build();
     return info;
 }

@@ -79,4 +79,13 @@ public:
     bool PdvUtilizaDescontoCodBarras = false;
     bool pdvcodbarrabalancapreco = false;
     bool pdvcodbarrabalancaseisdigitospreco = false;
+    // The delivery platform's settings of the shop.
+    int32_t Delivery_TempoVerificacao = 0;        // ms between catalogue exports
+    int32_t Delivery_TempoVerificacaoPedido = 0;  // ms between order passes
+    QString Delivery_NomeBanco;
+    QString Delivery_Usuario;
+    QString Delivery_Senha;
+    QString Delivery_TipoReserva;  // "VALOR" or "PORCENTAGEM"
+    double Delivery_QtdReserva = 0;
+    int32_t Delivery_DiasSemMovimentacaoNaoEnviar = 0;
 };

@@ -155,6 +155,16 @@ public:
     QString CaminhoCopiaXmlNfce;
     QString PdvEmailEnviaraoFinalizarVenda;
     QString IdentificacaoAcrescimo;
+    // How the delivery platform's orders are brought in.
+    bool Delivery_Usar_Restaurante = false;
+    bool Delivery_Nao_Atualizar_Produtos = false;
+    bool Delivery_Nao_Atualizar_Pedidos = false;
+    bool ImportarAberto = false;
+    bool ImportarEmAndamento = false;
+    bool ImportarFinalizado = false;
+    bool ImportarDoSiteESalvarComoFechada = false;
+    bool ZeraSequenciaDiariaDeliveryERestaurante = false;
+    bool NaoImprimirImportacaoDelivery = false;
     QString Mp_Token;
     QString Mp_User_Id;
     QString Mp_External_Id;

@@ -1577,6 +1577,73 @@ void TDBQuery::ApplyUpdates()
     FOriginal.clear();
 }
 
+TDBQuery::TEdicoes TDBQuery::CopiarEdicoes()
+{
+    if (FState == State::Edit || FState == State::Insert)
+        Post();
+    TEdicoes e;
+    bool algum = false;
+    for (int r = 0; r < FRowCount; ++r)
+        algum = algum || FRowStatus[size_t(r)] != rsUnchanged;
+    if (!algum)
+        return e;
+    e.Tabela = TableForUpdates();
+    e.Chaves = KeysForUpdates();
+    for (int r = 0; r < FRowCount; ++r) {
+        if (FRowStatus[size_t(r)] == rsUnchanged)
+            continue;
+        if (FRowStatus[size_t(r)] == rsInserted)
+            Fail(QStringLiteral("Linha nova de %1 não pode ser gravada em outra sessão").arg(e.Tabela));
+        TEdicoes::TLinha l;
+        const auto& changed = FChanged[size_t(r)];
+        for (size_t i = 0; i < FFields.size(); ++i)
+            if (i < changed.size() && changed[i]) {
+                l.Campos << FFields[i]->FieldName();
+                l.Valores << Cell(r, int(i));
+            }
+        if (l.Campos.isEmpty())
+            continue;
+        const auto original = FOriginal.value(r);
+        for (const QString& k : e.Chaves) {
+            auto it = FFieldIndex.constFind(k.toLower());
+            if (it == FFieldIndex.cend())
+                Fail(QStringLiteral("Campo chave '%1' ausente da consulta").arg(k));
+            l.ValoresChave << (original.empty() ? Cell(r, *it) : original[size_t(*it)]);
+        }
+        e.Linhas << l;
+    }
+    return e;
+}
+
+void TDBQuery::GravarEdicoes(TDBConnection& conexao, const TEdicoes& edicoes)
+{
+    const bool mysql = conexao.IsMySQL();
+    for (const TEdicoes::TLinha& l : edicoes.Linhas) {
+        QStringList sets, where;
+        for (qsizetype i = 0; i < l.Campos.size(); ++i)
+            sets << QuoteIdent(l.Campos[i], mysql) + QStringLiteral(" = :v%1").arg(i);
+        for (qsizetype i = 0; i < edicoes.Chaves.size(); ++i)
+            where << QuoteIdent(edicoes.Chaves[i], mysql) + QStringLiteral(" = :k%1").arg(i);
+        TDBQuery q(&conexao);
+        q.SetSQL(QStringLiteral("update %1 set %2 where %3")
+                     .arg(edicoes.Tabela, sets.join(u", "), where.join(QLatin1String(" and "))));
+        for (qsizetype i = 0; i < l.Valores.size(); ++i)
+            q.ParamByName(QStringLiteral("v%1").arg(i)) = l.Valores[i];
+        for (qsizetype i = 0; i < l.ValoresChave.size(); ++i)
+            q.ParamByName(QStringLiteral("k%1").arg(i)) = l.ValoresChave[i];
+        q.ExecSQL();
+    }
+}
+
+void TDBQuery::MarcarEdicoesGravadas()
+{
+    for (int r = 0; r < FRowCount; ++r) {
+        FRowStatus[size_t(r)] = rsUnchanged;
+        FChanged[size_t(r)].clear();
+    }
+    FOriginal.clear();
+}
+
 void TDBQuery::CancelUpdates()
 {
     Cancel();

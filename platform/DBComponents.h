@@ -331,6 +331,24 @@ public:
     TLinhas CopiarLinhas() const;
     void CarregarLinhas(const TLinhas& linhas);
 
+    // The posted edits of rows read, as values another thread's session
+    // writes (GravarEdicoes); once written there, MarcarEdicoesGravadas
+    // leaves nothing pending here, as ApplyUpdates would. A row in edit is
+    // posted first; appended rows are not carried (they raise).
+    struct TEdicoes {
+        QString Tabela;
+        QStringList Chaves;
+        struct TLinha {
+            QStringList Campos;
+            QList<QVariant> Valores;
+            QList<QVariant> ValoresChave;  // as the row was read
+        };
+        QList<TLinha> Linhas;
+    };
+    TEdicoes CopiarEdicoes();
+    static void GravarEdicoes(TDBConnection& conexao, const TEdicoes& edicoes);
+    void MarcarEdicoesGravadas();
+
     // A value of any row, for grids.
     QVariant ValueAt(int row, int fieldIndex) const;
     // Called after the query opens or closes (Rows), moves (Cursor) or

@@ -4,14 +4,14 @@ TDecisaoTick DecidirTickPedidos(const TEstadoTick& e)
 {
     if (e.EmTrabalho)
         return TDecisaoTick::Esperar;
-    if (!(e.LocalConectado && e.Configuracao2Aberta && e.NuvemConectada))
+    if (!(e.LocalConectado && e.ConfiguracoesLidas && e.NuvemConectada))
         return TDecisaoTick::Reconectar;
     return TDecisaoTick::Trabalhar;
 }
 
 bool ImportarNaPassagem(const TEstadoTick& e, bool modoRestauranteDoTick)
 {
-    return e.Configuracao2Aberta && !e.NaoAtualizarPedidos && e.ModoRestaurante == modoRestauranteDoTick &&
+    return e.ConfiguracoesLidas && !e.NaoAtualizarPedidos && e.ModoRestaurante == modoRestauranteDoTick &&
            e.UserId > 0;
 }
 
@@ -19,7 +19,7 @@ TDecisaoTick DecidirTickCatalogo(const TEstadoTick& e)
 {
     if (e.EmTrabalho)
         return TDecisaoTick::Esperar;
-    if (!e.LocalConectado || !e.Configuracao2Aberta)
+    if (!e.LocalConectado || !e.ConfiguracoesLidas)
         return TDecisaoTick::Pausar;
     if (e.NaoAtualizarProdutos)
         return TDecisaoTick::Nada;
@@ -47,10 +47,10 @@ TDecisaoTick DecidirAposReconexao(const TEstadoTick& e, bool reconectou)
 bool ReligarPedidosAoFim(const TEstadoTick& e, bool modoRestauranteDoTick)
 {
     // Neither the switch nor the login is looked at here: the next tick does.
-    return !e.PausaAtiva && !e.Fechando && e.Configuracao2Aberta && e.ModoRestaurante == modoRestauranteDoTick;
+    return !e.PausaAtiva && !e.Fechando && e.ConfiguracoesLidas && e.ModoRestaurante == modoRestauranteDoTick;
 }
 
 bool ReligarCatalogoAoFim(const TEstadoTick& e)
 {
-    return !e.PausaAtiva && !e.Fechando && e.Configuracao2Aberta && !e.NaoAtualizarProdutos;
+    return !e.PausaAtiva && !e.Fechando && e.ConfiguracoesLidas && !e.NaoAtualizarProdutos;
 }

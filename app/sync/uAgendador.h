@@ -12,7 +12,7 @@ struct TEstadoTick {
     bool PausaAtiva = false;        // the error pause, begun or waiting for a tool to close
     bool LocalConectado = false;
     bool NuvemConectada = false;
-    bool Configuracao2Aberta = false;
+    bool ConfiguracoesLidas = false;  // both settings rows read
     bool NaoAtualizarPedidos = false;
     bool NaoAtualizarProdutos = false;
     bool ModoRestaurante = false;   // the settings' mode now

@@ -62,19 +62,23 @@ QString AvisoTelefone(const TPedidoPlataforma& pedido)
         .arg(guardado);
 }
 
-TConfigPedidos ConfigPedidosDe(plat::TDBQuery& c1, plat::TDBQuery& c2)
+TConfigPedidos ConfigPedidosDe(const TConfiguracoesDelivery& configuracoes)
 {
     TConfigPedidos c;
-    c.ImportarAberto = F(c2, "importaraberto").AsBoolean();
-    c.ImportarEmAndamento = F(c2, "importaremandamento").AsBoolean();
-    c.ImportarFinalizado = F(c2, "importarfinalizado").AsBoolean();
-    c.SalvarComoFechada = F(c2, "importardositeesalvarcomofechada").AsBoolean();
-    c.SequenciaDoSite = F(c2, "zerasequenciadiariadeliveryerestaurante").AsBoolean();
-    c.NaoImprimir = F(c2, "naoimprimirimportacaodelivery").AsBoolean();
-    c.IdentificacaoAcrescimo = F(c2, "identificacaoacrescimo").AsString();
-    c.SequenciaUnificada = F(c1, "sequenciaunificada").AsBoolean();
-    c.ZerarEntrega = F(c1, "zerarsequenciadiaria").AsBoolean();
-    c.ZerarBalcao = F(c1, "zerarsequenciadiariabalcao").AsBoolean();
+    if (!configuracoes.Lidas())
+        return c;
+    const TConfiguracao& c1 = *configuracoes.Configuracao;
+    const TConfiguracao2& c2 = *configuracoes.Configuracao2;
+    c.ImportarAberto = c2.ImportarAberto;
+    c.ImportarEmAndamento = c2.ImportarEmAndamento;
+    c.ImportarFinalizado = c2.ImportarFinalizado;
+    c.SalvarComoFechada = c2.ImportarDoSiteESalvarComoFechada;
+    c.SequenciaDoSite = c2.ZeraSequenciaDiariaDeliveryERestaurante;
+    c.NaoImprimir = c2.NaoImprimirImportacaoDelivery;
+    c.IdentificacaoAcrescimo = c2.IdentificacaoAcrescimo;
+    c.SequenciaUnificada = c1.SequenciaUnificada;
+    c.ZerarEntrega = c1.ZerarSequenciaDiaria;
+    c.ZerarBalcao = c1.Zerarsequenciadiariabalcao;
     return c;
 }
 

@@ -4,6 +4,7 @@
 // the telephone forms, the notes with the platform's order code, the daily
 // numbers and an item's quantity and values. The timer passes of both modes
 // use them, and so does the per-order import of the period tool.
+#include "Controller.ConfiguracoesDelivery.h"
 #include "Exception.h"
 
 #include <QDateTime>
@@ -57,8 +58,8 @@ struct TConfigPedidos {
 
     bool ImportaAlgumStatus() const { return ImportarAberto || ImportarEmAndamento || ImportarFinalizado; }
 };
-// From the open rows of "configuracao" and "configuracao2".
-TConfigPedidos ConfigPedidosDe(plat::TDBQuery& configuracao, plat::TDBQuery& configuracao2);
+// From the settings records as read.
+TConfigPedidos ConfigPedidosDe(const TConfiguracoesDelivery& configuracoes);
 
 // The daily numbers of a new delivery: null where none is assigned, and which
 // restart flags the numbering cleared.

@@ -1,5 +1,7 @@
 #include "uSessaoPlataforma.h"
 
+#include "vtConexaoLocal.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,29 +37,6 @@ int32_t LerUserId(const QJsonObject& o)
         return ok ? n : 0;
     }
     return 0;
-}
-
-plat::TDBQuery::TLinhas LerLinhas(plat::TDBConnection& conexao, const QString& sql)
-{
-    plat::TDBQuery q(&conexao);
-    q.SetSQL(sql);
-    q.Open();
-    return q.CopiarLinhas();
-}
-
-// A column of the first settings row, as text; empty without rows.
-QString Texto(const plat::TDBQuery::TLinhas& linhas, const char* campo)
-{
-    qsizetype i = -1;
-    for (qsizetype k = 0; k < linhas.Campos.size(); ++k)
-        if (linhas.Campos[k].compare(QLatin1String(campo), Qt::CaseInsensitive) == 0) {
-            i = k;
-            break;
-        }
-    if (i < 0 || linhas.Quantidade < 1)
-        return QString();
-    const QVariant v = linhas.Valores[size_t(i)];
-    return v.isNull() ? QString() : v.toString();
 }
 
 // The settings a login reads.
@@ -209,23 +188,25 @@ TResultadoSessao Executar(const TPedidoSessao& p)
     plat::TRESTClient rest = p.Rest;
     TDadosLogin dados{p.ConfiguracaoAberta, p.NomeBanco, p.UsuarioConfigurado, p.SenhaConfigurada};
     try {
-        if (p.Local) {
+        if (p.Local || p.LerConfiguracoes) {
             try {
-                plat::TDBConnection local;
-                local.AplicarConfiguracao(p.ConexaoLocal);
-                local.Connect();
-                r.Configuracao = LerLinhas(local, p.SqlConfiguracao);
-                r.Configuracao2 = LerLinhas(local, p.SqlConfiguracao2);
+                // The settings through their controllers, on a records'
+                // session of this thread's own: it answering is what the
+                // local reconnection asks of the server.
+                vt::TConexaoLocal::TCopiaDaThread controladores(p.ConexaoControladores);
+                r.Configuracoes = TConfiguracoesDelivery::Ler();
                 r.LocalOk = true;
             } catch (const std::exception& e) {
                 r.ErroConexao = TextoErroConexao(e);
+                r.Configuracoes = {};
                 return r;
             }
-            // The login reads the rows just read.
+            // The login reads the settings just read.
+            const TConfiguracao& c1 = *r.Configuracoes.Configuracao;
             dados.ConfiguracaoAberta = true;
-            dados.NomeBanco = Texto(r.Configuracao, "delivery_nomebanco");
-            dados.Usuario = Texto(r.Configuracao, "delivery_usuario");
-            dados.Senha = Texto(r.Configuracao, "delivery_senha");
+            dados.NomeBanco = c1.Delivery_NomeBanco;
+            dados.Usuario = c1.Delivery_Usuario;
+            dados.Senha = c1.Delivery_Senha;
         }
         bool logou = false;
         if (p.Nuvem) {

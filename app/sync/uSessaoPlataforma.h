@@ -8,6 +8,7 @@
 // Also what the tool windows ask of that session and of the worker, so that
 // no tool reaches into the main window.
 #include "ConfiguracaoConexao.h"
+#include "Controller.ConfiguracoesDelivery.h"
 #include "DBComponents.h"
 #include "RestClient.h"
 #include "uPausaTimers.h"
@@ -80,15 +81,17 @@ enum class TLoginSessao {
 
 // What the session's work starts from, captured on the window's thread.
 struct TPedidoSessao {
-    bool Local = false;  // reconnect the local databases and read the settings rows again
+    bool Local = false;  // reconnect the local databases and read the settings again
+    bool LerConfiguracoes = false;  // read the settings again without reconnecting
     bool Nuvem = false;  // reconnect the platform database (after the local, when both)
     TLoginSessao Login = TLoginSessao::Nenhum;
     bool Silencioso = true;          // the login's texts are told only when not
     QString Usuario, Senha;          // TLoginSessao::Sempre
-    plat::TConfiguracaoConexao ConexaoLocal;
     plat::TConfiguracaoConexao ConexaoNuvem;
+    // The records' local session, for reading the settings through their
+    // controllers.
+    plat::TConfiguracaoConexao ConexaoControladores;
     plat::TRESTClient Rest;
-    QString SqlConfiguracao, SqlConfiguracao2;
     int32_t UserId = 0;
     // The settings as the window holds them, for a login without a local
     // reconnection before it.
@@ -100,7 +103,9 @@ struct TPedidoSessao {
 // How it went, for the window to apply and show.
 struct TResultadoSessao {
     bool LocalOk = false;
-    plat::TDBQuery::TLinhas Configuracao, Configuracao2;
+    // The settings read through their controllers; not read when the local
+    // part failed or was not asked for.
+    TConfiguracoesDelivery Configuracoes;
     // The platform: whether the window's session is made again, and whether
     // the worker's ended connected.
     bool NuvemRefeita = false;

@@ -8,7 +8,7 @@ namespace {
 TEstadoTick Pronto()
 {
     TEstadoTick e;
-    e.LocalConectado = e.NuvemConectada = e.Configuracao2Aberta = true;
+    e.LocalConectado = e.NuvemConectada = e.ConfiguracoesLidas = true;
     e.ModoRestaurante = true;
     e.UserId = 1;
     return e;
@@ -25,7 +25,7 @@ TEST(AgendadorTest, OrderTick)
         {"pronto", [](TEstadoTick&) {}, TDecisaoTick::Trabalhar, true, true},
         {"passagem em curso", [](TEstadoTick& e) { e.EmTrabalho = true; }, TDecisaoTick::Esperar, true, true},
         {"plataforma caiu", [](TEstadoTick& e) { e.NuvemConectada = false; }, TDecisaoTick::Reconectar, true, true},
-        {"sem configuracao2", [](TEstadoTick& e) { e.Configuracao2Aberta = false; }, TDecisaoTick::Reconectar, false,
+        {"sem configuracao2", [](TEstadoTick& e) { e.ConfiguracoesLidas = false; }, TDecisaoTick::Reconectar, false,
          false},
         {"pedidos desligados", [](TEstadoTick& e) { e.NaoAtualizarPedidos = true; }, TDecisaoTick::Trabalhar, false,
          true},

@@ -477,14 +477,14 @@ TEST_F(CatalogoTest, Preconditions)
 {
     CriarJanela();
     Config2("delivery_nao_atualizar_produtos = true");
-    DM1->QConfiguracao2.Refresh();
+    ASSERT_TRUE(FPrincipal->RelerConfiguracoes());
     FPrincipal->btnEnviarNuvemClick();
     ASSERT_TRUE(FPrincipal->AguardarTrabalho());
     EXPECT_EQ(PlatformValue("select count(*) from ws_setor").toInt(), 0);
     EXPECT_EQ(FPrincipal->Label1->text(), "Envio de produtos desligado nas configurações");
 
     Config2("delivery_nao_atualizar_produtos = false");
-    DM1->QConfiguracao2.Refresh();
+    ASSERT_TRUE(FPrincipal->RelerConfiguracoes());
     FPrincipal->user_id = 0;
     FPrincipal->btnEnviarNuvemClick();
     ASSERT_TRUE(FPrincipal->AguardarTrabalho());
@@ -504,7 +504,7 @@ TEST_F(CatalogoTest, TickRunsTheExportAndReArms)
 {
     CriarJanela();
     Config1("delivery_tempoverificacao = 45000");
-    DM1->QConfiguracao.Refresh();
+    ASSERT_TRUE(FPrincipal->RelerConfiguracoes());
     FPrincipal->AplicarConfiguracaoTimers();
     FPrincipal->tEnviaCadastrosTimer();
     EXPECT_TRUE(FPrincipal->FEnviandoProdutosAgora);  // the export runs on the worker
@@ -524,7 +524,7 @@ TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
 {
     CriarJanela();
     Config1("delivery_usuario = 'loja', delivery_senha = 'segredo'");
-    DM1->QConfiguracao.Refresh();
+    ASSERT_TRUE(FPrincipal->RelerConfiguracoes());
     DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
     // A login now logs out: the platform answers account 0.
     tools::HttpStandIn::Response semConta;

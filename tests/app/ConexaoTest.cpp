@@ -33,8 +33,7 @@ TEST_F(ConexaoTest, WithoutArquivoIniTheConnectionKeepsItsServer)
     EXPECT_TRUE(DMConexao->DBPostgres.Connected());
     EXPECT_EQ(DMConexao->DBPostgres.Database, PgName());
     EXPECT_EQ(DMConexao->DBPostgres.Port, testsupport::Servers().PgPort);
-    EXPECT_TRUE(DM1->QConfiguracao.Active());
-    EXPECT_TRUE(DM1->QConfiguracao2.Active());
+    EXPECT_TRUE(FPrincipal->FConfiguracoes.Lidas());
 }
 
 TEST_F(ConexaoTest, ArquivoIniWithoutKeysUsesTheDefaults)
@@ -54,12 +53,12 @@ TEST_F(ConexaoTest, ArquivoIniKeysAndSettingsRefresh)
     WriteArquivoIni(QStringLiteral("[BD]\nHost=127.0.0.1\nNome=%1\n").arg(PgName()));
     CreateModules();
     ASSERT_TRUE(FPrincipal->ReconectarLocal());
-    EXPECT_EQ(DM1->QConfiguracao.FieldByName("delivery_usuario").AsString(), "loja");
+    EXPECT_EQ(FPrincipal->FConfiguracoes.Configuracao->Delivery_Usuario, "loja");
 
     // A second reconnection shows what changed in the meantime.
     Local("update configuracao set delivery_usuario = 'outra'");
     ASSERT_TRUE(FPrincipal->ReconectarLocal());
-    EXPECT_EQ(DM1->QConfiguracao.FieldByName("delivery_usuario").AsString(), "outra");
+    EXPECT_EQ(FPrincipal->FConfiguracoes.Configuracao->Delivery_Usuario, "outra");
 
     // A missing settings table is a failed reconnection, not an exception.
     Local("alter table configuracao2 rename to configuracao2_fora");
@@ -265,6 +264,10 @@ TEST_F(ConexaoTest, HalfOpenLocalConnectionEndsInTheErrorPause)
     FPrincipal->user_id = 3;
     FPrincipal->AplicarConfiguracaoTimers();
     ASSERT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+    // One pass opens the worker's sessions; the next finds them half open.
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
 
     pg.Freeze();
     QElapsedTimer t;

@@ -57,11 +57,11 @@ protected:
         Http->SetResponse("/api/autenticar.php", r);
     }
 
-    // Settings are read through the settings query, as the window does.
+    // Settings are read through the settings controllers, as the window does.
     void SetNomeBanco(const QString& nome)
     {
         Local(QStringLiteral("update configuracao set delivery_nomebanco = '%1'").arg(nome));
-        DM1->QConfiguracao.Refresh();
+        ASSERT_TRUE(FPrincipal->RelerConfiguracoes());
     }
 };
 

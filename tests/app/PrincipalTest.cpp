@@ -89,8 +89,7 @@ protected:
             Local("update configuracao set " + set1);
         if (!set2.isEmpty())
             Local("update configuracao2 set " + set2);
-        DM1->QConfiguracao.Refresh();
-        DM1->QConfiguracao2.Refresh();
+        ASSERT_TRUE(W()->RelerConfiguracoes());
     }
 
     TFPrincipal* W() { return FPrincipal; }
@@ -130,8 +129,8 @@ TEST_F(PrincipalTest, TimerMatrix)
         EXPECT_EQ(W()->tImportaPedidoSiteRestaurante->interval(), 15000);
     }
 
-    // Settings not open: the pause begins.
-    DM1->QConfiguracao2.Close();
+    // Settings not read: the pause begins.
+    W()->FConfiguracoes = {};
     W()->AplicarConfiguracaoTimers();
     EXPECT_TRUE(W()->PausaAtiva());
     EXPECT_FALSE(W()->tEnviaCadastros->isActive());
@@ -151,12 +150,12 @@ TEST_F(PrincipalTest, CountdownTotals)
         EXPECT_EQ(W()->FContadorPedidos.Restante, c.seconds) << c.ms;
         EXPECT_EQ(W()->FContadorProdutos.Total, c.seconds) << c.ms;
     }
-    DM1->QConfiguracao.Close();
+    W()->FConfiguracoes = {};
     W()->ResetarContadorPedidos();
     EXPECT_EQ(W()->FContadorPedidos.Total, 2);
 
     // A value of 0 leaves the intervals as they were.
-    DM1->QConfiguracao.Open();
+    ASSERT_TRUE(W()->RelerConfiguracoes());
     W()->tImportaPedidoRetaguarda->setInterval(7000);
     Settings("delivery_tempoverificacaopedido = 0", {});
     W()->AplicarConfiguracaoTimers();
@@ -271,6 +270,7 @@ TEST_F(PrincipalTest, OrderTickFrame)
     // The mode changed: the tick does not re-arm.
     Local("update configuracao2 set delivery_usar_restaurante = false");
     W()->tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(W()->AguardarTrabalho());
     EXPECT_FALSE(W()->tImportaPedidoSiteRestaurante->isActive());
 
     // A tick that ends while the pause is on does not re-arm either.

@@ -1,4 +1,6 @@
 #include "RestauranteFixture.h"
+
+#include "vtConexaoLocal.h"
 #include "UDM1.h"
 #include "uExportadorCatalogo.h"
 #include "uImportadorPedidos.h"
@@ -64,12 +66,9 @@ void RestauranteFixture::ReconectarServicos()
 
 TConfigPedidos RestauranteFixture::Config()
 {
-    plat::TDBQuery c1(&LocalConn), c2(&LocalConn);
-    c1.SetSQL("select * from configuracao");
-    c2.SetSQL("select * from configuracao2");
-    c1.Open();
-    c2.Open();
-    return ConfigPedidosDe(c1, c2);
+    // Through the settings controllers, on the suite's local session.
+    const vt::TConexaoLocal::TRegistro registro(LocalConn);
+    return ConfigPedidosDe(TConfiguracoesDelivery::Ler());
 }
 
 void RestauranteFixture::Config1(const QString& set)

@@ -359,7 +359,7 @@ TEST_F(PularTest, LongQuestionNoWritesNothing)
 TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
 {
     Config2("delivery_usar_restaurante = false");
-    DM1->QConfiguracao2.Refresh();
+    ASSERT_TRUE(FPrincipal->RelerConfiguracoes());
     PedidoPlataforma p;
     p.Id = 62;
     p.Codigo = "B2";

@@ -31,15 +31,13 @@ protected:
         const auto& s = testsupport::Servers();
         TPedidoSessao p;
         testsupport::ConfigurePg(LocalTemp, PgName());
-        p.ConexaoLocal = LocalTemp.Configuracao();
+        p.ConexaoControladores = LocalTemp.Configuracao();
         p.ConexaoNuvem.ProviderName = QStringLiteral("MySQL");
         p.ConexaoNuvem.Server = QStringLiteral("127.0.0.1");
         p.ConexaoNuvem.Port = 1;  // the preset puts the suite's server in place
         p.ConexaoNuvem.Database = QStringLiteral("ainda_nao");
         p.Rest.BaseURL = QStringLiteral("http://127.0.0.1:1/api");
         p.Rest.ContentType = "application/x-www-form-urlencoded";
-        p.SqlConfiguracao = QStringLiteral("select delivery_nomebanco, delivery_usuario, delivery_senha from configuracao");
-        p.SqlConfiguracao2 = QStringLiteral("select delivery_usar_restaurante from configuracao2");
         TAmbienteSessao a;
         a.Nome = MyName();
         a.Url = Http->BaseUrl() + "/api";
@@ -80,9 +78,8 @@ TEST_F(SessaoPlataformaTest, ReconnectionAndLoginGiveTheAccount)
     p.Login = TLoginSessao::NaMostra;
     const TResultadoSessao r = Executar(p);
     ASSERT_TRUE(r.LocalOk) << r.ErroConexao.toStdString();
-    ASSERT_EQ(r.Configuracao.Quantidade, 1);
-    EXPECT_EQ(r.Configuracao.Campos, QStringList({"delivery_nomebanco", "delivery_usuario", "delivery_senha"}));
-    EXPECT_EQ(r.Configuracao2.Quantidade, 1);
+    ASSERT_TRUE(r.Configuracoes.Lidas());
+    EXPECT_EQ(r.Configuracoes.Configuracao->Delivery_NomeBanco, MyName());
     EXPECT_TRUE(r.LoginTentado);
     EXPECT_TRUE(r.LoginOk);
     EXPECT_EQ(r.UserId, 77);

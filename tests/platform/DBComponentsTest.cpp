@@ -206,6 +206,60 @@ TEST_P(DBComponents, CachedEditsWriteBackOneTable)
     EXPECT_THROW(q.FieldByName("nome").SetValue("fora de edicao"), EDatabaseError);
 }
 
+// Edits made on one thread's query are written by another session: the rows
+// as they were read are found by their key even when the key was edited,
+// only the columns edited are written, and nothing stays pending here once
+// marked written.
+TEST_P(DBComponents, EditsWrittenOnAnotherSession)
+{
+    Insert("um", 1);
+    Insert("dois", 2);
+    TDBQuery q(&conn);
+    q.SetSQL("select id, nome, valor from t_comp order by id");
+    q.KeyFields = {"id"};
+    q.Open();
+    const int idUm = q.FieldByName("id").AsInteger();
+    q.Edit();
+    q.FieldByName("nome").SetValue("UM");
+    q.FieldByName("id").SetValue(idUm + 100);
+    q.Post();
+    q.Next();
+    q.Edit();
+    q.FieldByName("valor").SetValue(QVariant());  // left in edit: copying posts it
+    const TDBQuery::TEdicoes edicoes = q.CopiarEdicoes();
+    ASSERT_EQ(edicoes.Linhas.size(), 2);
+    EXPECT_EQ(edicoes.Linhas[1].Campos, QStringList({"valor"}));
+
+    // Meanwhile someone else changes a column nobody edited here.
+    conn.ExecSQL("update t_comp set valor = 7 where nome = 'um'");
+    TDBConnection outra;
+    if (Pg())
+        testsupport::ConfigurePg(outra, PgName());
+    else
+        testsupport::ConfigureMy(outra, MyName());
+    outra.Connect();
+    TDBQuery::GravarEdicoes(outra, edicoes);
+    q.MarcarEdicoesGravadas();
+    EXPECT_FALSE(q.UpdatesPending());
+
+    TDBQuery check(&conn);
+    check.SetSQL("select id, nome, valor from t_comp order by nome");
+    check.Open();
+    ASSERT_EQ(check.RecordCount(), 2);
+    EXPECT_EQ(check.FieldByName("nome").AsString(), "dois");
+    EXPECT_TRUE(check.FieldByName("valor").IsNull());
+    check.Next();
+    EXPECT_EQ(check.FieldByName("nome").AsString(), "UM");
+    EXPECT_EQ(check.FieldByName("id").AsInteger(), idUm + 100);
+    EXPECT_DOUBLE_EQ(check.FieldByName("valor").AsFloat(), 7);
+
+    // No edits: nothing to write. An appended row is not carried.
+    EXPECT_TRUE(q.CopiarEdicoes().Linhas.isEmpty());
+    q.Append();
+    q.FieldByName("nome").SetValue("novo");
+    EXPECT_THROW(q.CopiarEdicoes(), EDatabaseError);
+}
+
 TEST_P(DBComponents, RollbackLeavesNothing)
 {
     conn.StartTransaction();
