@@ -118,6 +118,52 @@ TEST_F(ConfiguracaoDialogoTest, GravarStoresBothRows)
     EXPECT_FALSE(DM1->QConfiguracao2.UpdatesPending());
 }
 
+// The rows are read and stored on a session of the worker's thread, never on
+// the window's own (closed here), and both rows go in one transaction: when
+// the second is refused neither is stored, the dialog keeps the edits and
+// says why; once the refusal is gone the same edits are stored, and the
+// window holds the new settings.
+TEST_F(ConfiguracaoDialogoTest, RowsReadAndStoredOffTheWindowsSessionBothOrNeither)
+{
+    DM1->ZConnection1.Disconnect();
+    DM1->QConfiguracao.Close();
+    DM1->QConfiguracao2.Close();
+    Local("create function recusar_configuracao2() returns trigger language plpgsql as "
+          "$$ begin raise exception 'configuracao2 recusada'; end $$");
+    Local("create trigger recusar before update on configuracao2 for each row execute function recusar_configuracao2()");
+    const auto semGatilho = qScopeGuard([this] {
+        Local("drop trigger if exists recusar on configuracao2");
+        Local("drop function if exists recusar_configuracao2()");
+    });
+
+    TFConfiguracao dlg(*FPrincipal);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_FALSE(dlg.lblErro->isVisible()) << dlg.lblErro->text().toStdString();
+    EXPECT_EQ(dlg.findChild<TDBEditC*>("delivery_usuario")->text(), "loja");
+    Digitar(dlg.findChild<TDBEditC*>("delivery_usuario"), "nova");
+    QTest::mouseClick(dlg.findChild<TDBCheckBox*>("delivery_usar_restaurante"), Qt::LeftButton);
+    QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_TRUE(dlg.lblErro->isVisible());
+    EXPECT_TRUE(dlg.lblErro->text().contains("configuracao2 recusada")) << dlg.lblErro->text().toStdString();
+    EXPECT_EQ(Configuracao("delivery_usuario").toString(), "loja");
+    EXPECT_FALSE(Configuracao2("delivery_usar_restaurante").toBool());
+    EXPECT_EQ(dlg.findChild<TDBEditC*>("delivery_usuario")->text(), "nova");
+    EXPECT_TRUE(dlg.isEnabled());
+
+    Local("drop trigger recusar on configuracao2");
+    QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+    EXPECT_FALSE(dlg.isVisible()) << dlg.lblErro->text().toStdString();
+    EXPECT_EQ(Configuracao("delivery_usuario").toString(), "nova");
+    EXPECT_TRUE(Configuracao2("delivery_usar_restaurante").toBool());
+    EXPECT_FALSE(DM1->ZConnection1.Connected());
+    ASSERT_TRUE(FPrincipal->FConfiguracoes.Lidas());
+    EXPECT_EQ(FPrincipal->FConfiguracoes.Configuracao->Delivery_Usuario, "nova");
+    EXPECT_TRUE(FPrincipal->FConfiguracoes.Configuracao2->Delivery_Usar_Restaurante);
+}
+
 // Cancelar, Esc and the close button store nothing, and no later write of
 // the settings rows brings the discarded edits back.
 TEST_F(ConfiguracaoDialogoTest, EveryOtherWayOutDiscardsTheEdits)

@@ -243,7 +243,7 @@ TEST_P(DBComponents, EditsWrittenOnAnotherSession)
     EXPECT_FALSE(q.UpdatesPending());
 
     TDBQuery check(&conn);
-    check.SetSQL("select id, nome, valor from t_comp order by nome");
+    check.SetSQL("select id, nome, valor from t_comp order by id");
     check.Open();
     ASSERT_EQ(check.RecordCount(), 2);
     EXPECT_EQ(check.FieldByName("nome").AsString(), "dois");
