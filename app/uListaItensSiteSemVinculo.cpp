@@ -125,7 +125,7 @@ void TFListaItensSiteSemVinculo::CarregarItens()
         lblTotal->setText(QStringLiteral("Usuário não autenticado."));
         return;
     }
-    if (!DM1 || !DM1->DMConexaoNuvem.Connected()) {
+    if (!FPrincipal.NuvemConectada()) {
         lblTotal->setText(QStringLiteral("Sem conexão com a nuvem."));
         return;
     }

@@ -49,7 +49,7 @@ void TFPrincipal::IniciarExportacao(std::function<void()> depois)
 
 bool TFPrincipal::EnviarCatalogo(std::function<void(const QString&)> depois)
 {
-    if (!DM1->ZConnection1.Connected() || !FConfiguracoes.Lidas()) {
+    if (!FLocalConectado || !FConfiguracoes.Lidas()) {
         TratarErroTimers(QStringLiteral("EnviarNuvem"), QStringLiteral("Banco local desconectado"));
         return false;
     }

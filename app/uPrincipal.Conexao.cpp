@@ -28,14 +28,6 @@
 
 namespace {
 
-void DesconectarIgnorandoErros(plat::TDBConnection& c)
-{
-    try {
-        c.Disconnect();
-    } catch (...) {
-    }
-}
-
 // Runs one step an event-loop turn, so that the window paints and answers
 // between them; a step that returns false ends the rest.
 void PorPartes(QObject* contexto, std::shared_ptr<std::deque<std::function<bool()>>> passos,
@@ -82,7 +74,7 @@ TPedidoSessao TFPrincipal::CapturarSessao(bool local, bool nuvem, TLoginSessao l
     p.ConexaoControladores.Database = DM1->ZConnection1.Database;
     p.Rest = DM1->RESTClient1;
     p.UserId = user_id;
-    p.ConfiguracaoAberta = DM1->ZConnection1.Connected() && FConfiguracoes.Lidas();
+    p.ConfiguracaoAberta = FLocalConectado && FConfiguracoes.Lidas();
     if (FConfiguracoes.Lidas()) {
         p.NomeBanco = C1().Delivery_NomeBanco;
         p.UsuarioConfigurado = C1().Delivery_Usuario;
@@ -110,67 +102,22 @@ void TFPrincipal::AplicarSessao(const TPedidoSessao& p, const std::shared_ptr<TR
 {
     FUltimoErroConexao = r->ErroConexao;
     auto passos = std::make_shared<std::deque<std::function<bool()>>>();
-    auto falhouLocal = [this, r](const std::exception& e) {
-        FUltimoErroConexao = SessaoPlataforma::TextoErroConexao(e);
-        r->LocalOk = false;
-        return false;
-    };
-    if (p.Local) {
-        // The worker has just been answered by this server: the window's own
-        // sessions follow it, one connect an event-loop turn. When the
-        // platform failed the pause follows, and the reconnection that ends
-        // it renews them: nothing is connected here meanwhile.
-        const bool renovar = r->LocalOk && (!p.Nuvem || r->NuvemOk);
-        passos->push_back([r, renovar, falhouLocal] {
-            if (r->LocalOk && !renovar)
-                return true;
-            DesconectarIgnorandoErros(DM1->ZConnection1);
-            if (!r->LocalOk)
-                return true;
-            try {
-                DM1->ZConnection1.Connect();
-            } catch (const std::exception& e) {
-                return falhouLocal(e);
+    // The window opens no session of its own: it keeps what the worker
+    // found and the settings the next jobs' sessions are made from.
+    passos->push_back([this, p, r] {
+        if (p.Local) {
+            FLocalConectado = r->LocalOk;
+            if (r->LocalOk && DMConexao) {
+                DMConexao->DBPostgres.Server = DM1->ZConnection1.Server;
+                DMConexao->DBPostgres.Database = DM1->ZConnection1.Database;
             }
-            return true;
-        });
-        passos->push_back([this, r, renovar, falhouLocal] {
-            if (!r->LocalOk)
-                return true;
-            try {
-                if (DMConexao && renovar) {
-                    auto& pg = DMConexao->DBPostgres;
-                    DesconectarIgnorandoErros(pg);
-                    pg.Server = DM1->ZConnection1.Server;
-                    pg.Database = DM1->ZConnection1.Database;
-                    pg.Connect();
-                }
-                if (r->Configuracoes.Lidas())
-                    FConfiguracoes = r->Configuracoes;
-            } catch (const std::exception& e) {
-                return falhouLocal(e);
-            }
-            return true;
-        });
-    }
-    if (!p.Local && p.LerConfiguracoes)
-        passos->push_back([this, r] {
-            if (r->Configuracoes.Lidas())
-                FConfiguracoes = r->Configuracoes;
-            return true;
-        });
-    passos->push_back([this, r] {
-        if (!r->NuvemRefeita)
-            return true;
-        DesconectarIgnorandoErros(DM1->DMConexaoNuvem);
-        if (r->NuvemOk) {
-            try {
+        }
+        if ((p.Local || p.LerConfiguracoes) && r->Configuracoes.Lidas())
+            FConfiguracoes = r->Configuracoes;
+        if (r->NuvemRefeita) {
+            FNuvemConectada = r->NuvemOk;
+            if (r->NuvemOk)
                 DM1->DMConexaoNuvem.AplicarConfiguracao(r->NuvemVerificada);
-                DM1->DMConexaoNuvem.Connect();
-            } catch (const std::exception& e) {
-                FUltimoErroConexao = SessaoPlataforma::TextoErroConexao(e);
-                r->NuvemOk = false;
-            }
         }
         return true;
     });
@@ -257,19 +204,19 @@ TResultadoSessao TFPrincipal::ExecutarSessao(const TPedidoSessao& pedido)
 
 bool TFPrincipal::Reconectado(const TResultadoSessao& r) const
 {
-    return r.LocalOk && DM1->ZConnection1.Connected() && FConfiguracoes.Lidas() && DM1->DMConexaoNuvem.Connected();
+    return r.LocalOk && FLocalConectado && FConfiguracoes.Lidas() && FNuvemConectada;
 }
 
 bool TFPrincipal::ReconectarLocal()
 {
     const TResultadoSessao r = ExecutarSessao(CapturarSessao(true, false, TLoginSessao::Nenhum));
-    return r.LocalOk && DM1->ZConnection1.Connected() && FConfiguracoes.Lidas();
+    return r.LocalOk && FLocalConectado && FConfiguracoes.Lidas();
 }
 
 bool TFPrincipal::ReconectarNuvemSeguro()
 {
     ExecutarSessao(CapturarSessao(false, true, TLoginSessao::SeDeslogado));
-    return DM1->DMConexaoNuvem.Connected();
+    return FNuvemConectada;
 }
 
 bool TFPrincipal::ReconectarTudo()

@@ -22,7 +22,7 @@ const QString kAguarde = QStringLiteral("Aguarde o término da importação em a
 
 void TFPrincipal::PularPedidoSelecionado()
 {
-    if (!DM1->ZConnection1.Connected() || !DM1->DMConexaoNuvem.Connected()) {
+    if (!FLocalConectado || !FNuvemConectada) {
         plat::Prompt().ShowMessage(QStringLiteral("Conexão com a base local ou nuvem não está disponível."));
         return;
     }

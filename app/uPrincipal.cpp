@@ -466,8 +466,8 @@ TEstadoTick TFPrincipal::EstadoTick() const
     e.FerramentaAberta = FerramentaAberta();
     e.Fechando = FFecharAoTerminar;
     e.PausaAtiva = PausaAtiva();
-    e.LocalConectado = DM1->ZConnection1.Connected();
-    e.NuvemConectada = DM1->DMConexaoNuvem.Connected();
+    e.LocalConectado = FLocalConectado;
+    e.NuvemConectada = FNuvemConectada;
     e.ConfiguracoesLidas = FConfiguracoes.Lidas();
     e.NaoAtualizarPedidos = e.ConfiguracoesLidas && C2().Delivery_Nao_Atualizar_Pedidos;
     e.NaoAtualizarProdutos = NaoAtualizarProdutos();

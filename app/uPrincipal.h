@@ -63,6 +63,11 @@ public:
     // each local reconnection, each restaurant pass and when the settings
     // dialog closes); not read until both rows could be.
     TConfiguracoesDelivery FConfiguracoes;
+    // Whether the last reconnection found each server answering. The
+    // window opens no session of its own: the worker's are made from the
+    // settings of the data modules' connections.
+    bool FLocalConectado = false;
+    bool FNuvemConectada = false;
     bool FImportandoPedidosAgora = false;
     bool FEnviandoProdutosAgora = false;
     TContador FContadorPedidos;
@@ -75,6 +80,7 @@ public:
     bool AguardarTrabalho(int ms = 120000) override;
     int32_t UsuarioPlataforma() const override { return user_id; }
     void ReconectarNuvem() override { reconectarnuvem(); }
+    bool NuvemConectada() const override { return FNuvemConectada; }
 
     // Start-up.
     void FormCreate();

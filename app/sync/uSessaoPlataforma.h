@@ -29,6 +29,8 @@ public:
     // Reconnects both databases unless running work holds them; a failure
     // begins the error pause.
     virtual void ReconectarNuvem() = 0;
+    // The last reconnection found the platform's server answering.
+    virtual bool NuvemConectada() const = 0;
     virtual TTrabalhadorSync& Trabalhador() = 0;
     // The sessions a job opens, as the connections stand now.
     virtual TConexoesCapturadas CapturarConexoes() const = 0;
