@@ -11,8 +11,8 @@
 #include "uAcoesPlataforma.h"
 #include "uSessaoPlataforma.h"
 #include "uTrabalhadorSync.h"
+#include "uTrabalhoAguardado.h"
 
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,7 +24,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
-#include <optional>
 
 TFConfiguracao* FConfiguracao = nullptr;
 
@@ -348,24 +347,19 @@ void TFConfiguracao::BitBtn2Click()
     // On the worker's own platform session, once a running job has ended;
     // the dialog answers meanwhile.
     const int32_t userId = FPrincipal.UsuarioPlataforma();
-    FPrincipal.AguardarTrabalho();
-    auto fim = std::make_shared<std::optional<TResultadoTrabalho>>();
-    const bool iniciou = FPrincipal.Trabalhador().Iniciar(
-        FPrincipal.CapturarConexoes(),
-        [userId](TAmbienteTrabalho& A, TRelatorioSync&) { TAcoesPlataforma::PassarEnviado(A.Nuvem(), userId); },
-        [fim](const TResultadoTrabalho& r) { *fim = r; });
-    if (!iniciou) {
+    const auto fim = ExecutarAguardando(FPrincipal, [userId](TAmbienteTrabalho& A, TRelatorioSync&) {
+        TAcoesPlataforma::PassarEnviado(A.Nuvem(), userId);
+    });
+    if (!fim) {
         MostrarErro(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."));
         return;
     }
-    while (!fim->has_value())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if ((*fim)->Ok) {
+    if (fim->Ok) {
         lblErro->hide();
         return;
     }
-    MostrarErro(QStringLiteral("Os pedidos não foram passados para enviado: ") + (*fim)->Mensagem);
-    FPrincipal.FalhaNoPrograma((*fim)->Mensagem);
+    MostrarErro(QStringLiteral("Os pedidos não foram passados para enviado: ") + fim->Mensagem);
+    FPrincipal.FalhaNoPrograma(fim->Mensagem);
 }
 
 void TFConfiguracao::MostrarErro(const QString& texto)

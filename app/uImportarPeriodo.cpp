@@ -12,6 +12,7 @@
 #include "uImportacaoTarune.h"
 #include "uSessaoPlataforma.h"
 #include "uTrabalhadorSync.h"
+#include "uTrabalhoAguardado.h"
 #include "uUteis.h"
 
 #include <QApplication>
@@ -459,7 +460,25 @@ void TFImportarPeriodo::btnMarcarEnviadosClick()
         Etapa(QStringLiteral("Conectando na nuvem..."));
         FPrincipal.ReconectarNuvem();
         Etapa(QStringLiteral("Marcando pedidos filtrados como enviados..."));
-        marcados = FDados.MarcarComoEnviados(ids);
+        // On the worker's own platform session, with the filter of the listing
+        // shown; this window answers meanwhile.
+        const TDMImportarPeriodo::TFiltro filtro = FDados.Filtro();
+        auto contagem = std::make_shared<int>(0);
+        const auto fim = ExecutarAguardando(FPrincipal, [ids, filtro, contagem](TAmbienteTrabalho& A, TRelatorioSync&) {
+            *contagem = TDMImportarPeriodo::MarcarComoEnviados(A.Nuvem(), ids, filtro);
+        });
+        if (!fim) {
+            TUteis::Alerta(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."),
+                           TAPressioneESC);
+            return;
+        }
+        // A failure reaches the window's handler, as the marking's own did.
+        if (!fim->Ok) {
+            if (fim->ConexaoPerdida)
+                throw plat::EConexaoPerdida(fim->Mensagem);
+            throw plat::EDatabaseError(fim->Mensagem);
+        }
+        marcados = *contagem;
         Log(QStringLiteral("%1 pedido(s) marcado(s) como enviado(s) na nuvem.").arg(marcados));
     }
     Listar();

@@ -9,9 +9,9 @@
 #include "uListaProdutosOrvalis.h"
 #include "uSessaoPlataforma.h"
 #include "uTrabalhadorSync.h"
+#include "uTrabalhoAguardado.h"
 #include "uUteis.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -20,7 +20,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <memory>
-#include <optional>
 
 TFListaItensSiteSemVinculo::TFListaItensSiteSemVinculo(ISessaoPlataforma& principal, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -134,28 +133,21 @@ void TFListaItensSiteSemVinculo::CarregarItens()
     const int32_t userId = FPrincipal.UsuarioPlataforma();
     QryItensSite.Close();
     lblTotal->setText(QStringLiteral("Carregando itens..."));
-    FPrincipal.AguardarTrabalho();
     auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
-    auto fim = std::make_shared<std::optional<TResultadoTrabalho>>();
     const QString sql = QryItensSite.SQL();
-    const bool iniciou = FPrincipal.Trabalhador().Iniciar(
-        FPrincipal.CapturarConexoes(),
-        [sql, userId, linhas](TAmbienteTrabalho& A, TRelatorioSync&) {
-            plat::TDBQuery q(&A.Nuvem());
-            q.SetSQL(sql);
-            q.ParamByName(QStringLiteral("user_id")) = userId;
-            q.Open();
-            *linhas = q.CopiarLinhas();
-        },
-        [fim](const TResultadoTrabalho& r) { *fim = r; });
-    if (!iniciou) {
+    const auto fim = ExecutarAguardando(FPrincipal, [sql, userId, linhas](TAmbienteTrabalho& A, TRelatorioSync&) {
+        plat::TDBQuery q(&A.Nuvem());
+        q.SetSQL(sql);
+        q.ParamByName(QStringLiteral("user_id")) = userId;
+        q.Open();
+        *linhas = q.CopiarLinhas();
+    });
+    if (!fim) {
         lblTotal->setText(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."));
         return;
     }
-    while (!fim->has_value())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (!(*fim)->Ok) {
-        lblTotal->setText(QStringLiteral("Erro ao carregar itens: ") + (*fim)->Mensagem);
+    if (!fim->Ok) {
+        lblTotal->setText(QStringLiteral("Erro ao carregar itens: ") + fim->Mensagem);
         return;
     }
     QryItensSite.CarregarLinhas(*linhas);
@@ -173,6 +165,6 @@ void TFListaItensSiteSemVinculo::VincularItemSelecionado()
     const int32_t id = QryItensSite.FieldByName(QStringLiteral("id")).AsInteger();
     const QString nome = QryItensSite.FieldByName(QStringLiteral("nome_item")).AsString().trimmed();
     const double preco = QryItensSite.FieldByName(QStringLiteral("preco_item")).AsFloat();
-    if (TFListaProdutosOrvalis::VincularItem(id, nome, preco, FPrincipal.UsuarioPlataforma()))
+    if (TFListaProdutosOrvalis::VincularItem(FPrincipal, id, nome, preco, FPrincipal.UsuarioPlataforma()))
         CarregarItens();
 }

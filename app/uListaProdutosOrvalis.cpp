@@ -7,16 +7,19 @@
 #include "UDM1.h"
 #include "uAcoesPlataforma.h"
 #include "uFormatos.h"
+#include "uTrabalhoAguardado.h"
 #include "uUteis.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -25,11 +28,34 @@ bool Enter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// While the worker runs the picker's work its controls are off, so a second
+// Enter or click cannot ask for the same work again.
+class TControlesDesligados {
+public:
+    explicit TControlesDesligados(QWidget& janela) : FJanela(janela), FFoco(janela.focusWidget())
+    {
+        FJanela.setEnabled(false);
+    }
+    ~TControlesDesligados()
+    {
+        FJanela.setEnabled(true);
+        if (FFoco)
+            FFoco->setFocus();
+    }
+    TControlesDesligados(const TControlesDesligados&) = delete;
+    TControlesDesligados& operator=(const TControlesDesligados&) = delete;
+
+private:
+    QWidget& FJanela;
+    QPointer<QWidget> FFoco;
+};
+
 }
 
-TFListaProdutosOrvalis::TFListaProdutosOrvalis(QWidget* parent)
+TFListaProdutosOrvalis::TFListaProdutosOrvalis(ISessaoPlataforma& sessao, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      FSessao(sessao)
 {
     setObjectName(QStringLiteral("FListaProdutosOrvalis"));
     setWindowTitle(QStringLiteral("Vincular Produto Orvalis"));
@@ -89,10 +115,10 @@ TFListaProdutosOrvalis::~TFListaProdutosOrvalis()
     dsProdutos->SetDataSet(nullptr);
 }
 
-bool TFListaProdutosOrvalis::VincularItem(int32_t AIdItem, const QString& ANomeItem, double APrecoItem,
-                                          int32_t AUserId)
+bool TFListaProdutosOrvalis::VincularItem(ISessaoPlataforma& sessao, int32_t AIdItem, const QString& ANomeItem,
+                                          double APrecoItem, int32_t AUserId)
 {
-    TFListaProdutosOrvalis picker;
+    TFListaProdutosOrvalis picker(sessao);
     picker.FIdItem = AIdItem;
     picker.FNomeItem = ANomeItem;
     picker.FPrecoItem = APrecoItem;
@@ -115,11 +141,37 @@ void TFListaProdutosOrvalis::FormShow()
                                               .arg(id, FNomeItem, FormatarValor(FPrecoItem))
                                         : QStringLiteral("Item do Site: [ID %1] %2").arg(id, FNomeItem));
     edtpesquisa->clear();
-    if (DM1 && DM1->ZConnection1.Connected()) {
-        QryProdutos.Close();
-        QryProdutos.Open();
-    }
+    CarregarProdutos();
     edtpesquisa->setFocus();
+}
+
+void TFListaProdutosOrvalis::CarregarProdutos()
+{
+    // Read on the worker's own local session, once a running job has ended;
+    // the picker only shows the rows.
+    QryProdutos.Close();
+    auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
+    const QString sql = QryProdutos.SQL();
+    std::optional<TResultadoTrabalho> fim;
+    {
+        TControlesDesligados desligados(*this);
+        fim = ExecutarAguardando(FSessao, [sql, linhas](TAmbienteTrabalho& A, TRelatorioSync&) {
+            plat::TDBQuery q(&A.Local());
+            q.SetSQL(sql);
+            q.Open();
+            *linhas = q.CopiarLinhas();
+        });
+    }
+    if (!fim) {
+        TUteis::Alerta(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."),
+                       TAPressioneESC);
+        return;
+    }
+    if (!fim->Ok) {
+        TUteis::Alerta(QStringLiteral("Erro ao carregar produtos: ") + fim->Mensagem, TAPressioneESC);
+        return;
+    }
+    QryProdutos.CarregarLinhas(*linhas);
 }
 
 void TFListaProdutosOrvalis::PesquisarProduto(const QString& texto)
@@ -172,14 +224,26 @@ void TFListaProdutosOrvalis::ConfirmarVinculo()
                                  .arg(QString::number(FIdItem), FNomeItem, QString::number(codProduto), descricao);
     if (!TUteis::Alerta(pergunta, TASimNao))
         return;
-    bool vinculado = false;
-    try {
-        vinculado = TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, codProduto, FUserId, FIdItem);
-    } catch (const std::exception& e) {
-        TUteis::Alerta(QStringLiteral("Erro ao vincular item ao Orvalis: ") + plat::ErrorMessage(e), TAPressioneESC);
+    // On the worker's own platform session; the picker answers meanwhile.
+    const int32_t userId = FUserId, idItem = FIdItem;
+    auto vinculado = std::make_shared<bool>(false);
+    std::optional<TResultadoTrabalho> fim;
+    {
+        TControlesDesligados desligados(*this);
+        fim = ExecutarAguardando(FSessao, [=](TAmbienteTrabalho& A, TRelatorioSync&) {
+            *vinculado = TAcoesPlataforma::VincularItem(A.Nuvem(), codProduto, userId, idItem);
+        });
+    }
+    if (!fim) {
+        TUteis::Alerta(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."),
+                       TAPressioneESC);
         return;
     }
-    if (!vinculado) {
+    if (!fim->Ok) {
+        TUteis::Alerta(QStringLiteral("Erro ao vincular item ao Orvalis: ") + fim->Mensagem, TAPressioneESC);
+        return;
+    }
+    if (!*vinculado) {
         // Nothing changed: the picker stays open for the operator to see why.
         TUteis::Alerta(QStringLiteral("O item do site [ID %1] não está mais na plataforma para esta conta: nada foi "
                                       "vinculado.")

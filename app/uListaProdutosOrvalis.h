@@ -1,7 +1,8 @@
 #pragma once
 // The local product picker for one platform item: the operator finds the
 // product by typing the start of its description and confirms the link,
-// which is written into the platform's item.
+// which is written into the platform's item. Both the listing and the link
+// run on the worker's own sessions; the picker answers meanwhile.
 #include "DBComponents.h"
 
 #include <QDialog>
@@ -11,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDBGridC;
+class ISessaoPlataforma;
 namespace plat {
 class TDataSource;
 }
@@ -18,13 +20,16 @@ class TDataSource;
 class TFListaProdutosOrvalis : public QDialog {
     Q_OBJECT
 public:
-    explicit TFListaProdutosOrvalis(QWidget* parent = nullptr);
+    explicit TFListaProdutosOrvalis(ISessaoPlataforma& sessao, QWidget* parent = nullptr);
     ~TFListaProdutosOrvalis() override;
 
     // Shows the picker for the item; true when a link was written.
-    static bool VincularItem(int32_t AIdItem, const QString& ANomeItem, double APrecoItem, int32_t AUserId);
+    static bool VincularItem(ISessaoPlataforma& sessao, int32_t AIdItem, const QString& ANomeItem, double APrecoItem,
+                             int32_t AUserId);
 
     void FormShow();
+    // Reads the active products into QryProdutos.
+    void CarregarProdutos();
     void PesquisarProduto(const QString& texto);
     void ConfirmarVinculo();
 
@@ -45,5 +50,6 @@ protected:
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
+    ISessaoPlataforma& FSessao;
     plat::TDataSource* dsProdutos = nullptr;
 };

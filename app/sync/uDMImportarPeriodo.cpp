@@ -237,14 +237,21 @@ QList<int32_t> TDMImportarPeriodo::IdsListados()
     return ids;
 }
 
+TDMImportarPeriodo::TFiltro TDMImportarPeriodo::Filtro()
+{
+    TFiltro filtro;
+    for (const char* nome : kParametrosFiltro) {
+        const QString n = QString::fromLatin1(nome);
+        filtro.append({n, QPedidosPeriodo.ParamByName(n).Value});
+    }
+    return filtro;
+}
+
 TDMImportarPeriodo::TListagem TDMImportarPeriodo::Listagem()
 {
     TListagem l;
     l.Pedidos = QPedidosPeriodo.CopiarLinhas();
-    for (const char* nome : kParametrosFiltro) {
-        const QString n = QString::fromLatin1(nome);
-        l.Filtro.append({n, QPedidosPeriodo.ParamByName(n).Value});
-    }
+    l.Filtro = Filtro();
     l.Locais = FEntregasLocais;
     return l;
 }
@@ -261,6 +268,12 @@ int TDMImportarPeriodo::MarcarComoEnviados(const QList<int32_t>& AIds)
 {
     if (!QPedidosPeriodo.Active())
         return 0;
+    return MarcarComoEnviados(*QPedidosPeriodo.Connection(), AIds, Filtro());
+}
+
+int TDMImportarPeriodo::MarcarComoEnviados(plat::TDBConnection& nuvem, const QList<int32_t>& AIds,
+                                           const TFiltro& AFiltro)
+{
     // The ids go bound, a few hundred a statement.
     constexpr qsizetype kPorInstrucao = 500;
     int marcados = 0;
@@ -269,13 +282,11 @@ int TDMImportarPeriodo::MarcarComoEnviados(const QList<int32_t>& AIds)
         QStringList marcas;
         for (qsizetype i = 0; i < parte.size(); ++i)
             marcas << QStringLiteral(":id_%1").arg(i);
-        plat::TDBQuery marcar(QPedidosPeriodo.Connection());
+        plat::TDBQuery marcar(&nuvem);
         marcar.SetSQL(QString::fromUtf8(kSqlMarcarFiltrados) +
                       QStringLiteral(" and id in (%1)").arg(marcas.join(QStringLiteral(", "))));
-        for (const char* nome : kParametrosFiltro) {
-            const QString n = QString::fromLatin1(nome);
-            marcar.ParamByName(n) = QPedidosPeriodo.ParamByName(n).Value;
-        }
+        for (const auto& [nome, valor] : AFiltro)
+            marcar.ParamByName(nome) = valor;
         for (qsizetype i = 0; i < parte.size(); ++i)
             marcar.ParamByName(QStringLiteral("id_%1").arg(i)) = parte[i];
         marcados += marcar.ExecSQL();

@@ -81,11 +81,17 @@ public:
     QString SituacaoDaLinha(int ALinha);
     // The ids of the last listing, in its order.
     QList<int32_t> IdsListados();
+    // The listing's filter: its parameters' names and values.
+    using TFiltro = QList<QPair<QString, QVariant>>;
+    TFiltro Filtro();
     // Flags as sent those of AIds (the orders the operator was shown) that
     // still match the last listing's filter: an order that came in after
     // the listing stays as it is. The number of rows the platform changed
     // (0 without a listing).
     int MarcarComoEnviados(const QList<int32_t>& AIds);
+    // The same on the platform connection `nuvem` with a filter taken from a
+    // listing as values, so another thread's session can do the marking.
+    static int MarcarComoEnviados(plat::TDBConnection& nuvem, const QList<int32_t>& AIds, const TFiltro& AFiltro);
 
     const QHash<int32_t, TInfoEntregaLocal>& EntregasLocais() const { return FEntregasLocais; }
 
@@ -94,7 +100,7 @@ public:
     // is shown, and marked, here.
     struct TListagem {
         plat::TDBQuery::TLinhas Pedidos;
-        QList<QPair<QString, QVariant>> Filtro;
+        TFiltro Filtro;
         QHash<int32_t, TInfoEntregaLocal> Locais;
     };
     TListagem Listagem();

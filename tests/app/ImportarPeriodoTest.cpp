@@ -12,6 +12,8 @@
 #include "uImportacaoPeriodo.h"
 #include "uImportarPeriodo.h"
 #include "uPrincipal.h"
+#include "uSessaoPlataforma.h"
+#include "uTrabalhadorSync.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -326,6 +328,77 @@ TEST_F(ImportarPeriodoTest, MarkingFlagsTheListedOrdersOfTheAccount)
     EXPECT_EQ(Prompts->Texts(), QStringList({"Deseja marcar como enviados todos os 2 pedido(s) filtrado(s)?", aviso}));
     EXPECT_EQ(Linhas(), QStringList({"1 pedido(s) marcado(s) como enviado(s) na nuvem.", aviso}));
     EXPECT_EQ(marcados(), QStringList({"20", "21", "25", "26"}));
+}
+
+// The program's session as the tool sees it, except that renewing the
+// platform connection is only counted: the window's own connections stay as
+// the test leaves them.
+class SessaoSemRenovacao : public ISessaoPlataforma {
+public:
+    explicit SessaoSemRenovacao(TFPrincipal& principal) : P(principal) {}
+    TEstadoTimers PausarTimers() override { return P.PausarTimers(); }
+    void RestaurarTimers(const TEstadoTimers& estado) override { P.RestaurarTimers(estado); }
+    int32_t UsuarioPlataforma() const override { return P.UsuarioPlataforma(); }
+    void ReconectarNuvem() override { ++Renovacoes; }
+    TTrabalhadorSync& Trabalhador() override { return P.Trabalhador(); }
+    TConexoesCapturadas CapturarConexoes() const override { return P.CapturarConexoes(); }
+    bool AguardarTrabalho(int ms) override { return P.AguardarTrabalho(ms); }
+
+    TFPrincipal& P;
+    int Renovacoes = 0;
+};
+
+// The listing and the marking run on the worker's own sessions: with the
+// window's local and platform connections closed, the listed orders are
+// flagged and the window's connections stay closed. A marking whose platform
+// cannot be reached flags nothing and gives the buttons back.
+TEST_F(ImportarPeriodoTest, MarkingRunsOnTheWorkersSessions)
+{
+    Pedido(20, "Aberto", "2026-03-05 10:00:00");
+    Pedido(21, "Finalizado", "2026-03-05 11:00:00");
+    Pedido(23, "Aberto", "2026-03-04 11:00:00");  // before the period
+    DM1->ZConnection1.Disconnect();
+    DM1->DMConexaoNuvem.Disconnect();
+    SessaoSemRenovacao sessao(*FPrincipal);
+    Janela = std::make_unique<TFImportarPeriodo>(sessao, *DMImportarPeriodo);
+    Janela->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Janela.get()));
+    Listar(QDate(2026, 3, 5), QDate(2026, 3, 5));
+    ASSERT_EQ(Ids(), QStringList({"20", "21"}));
+
+    const int iniciados = FPrincipal->Trabalhador().Iniciados();
+    Prompts->Clear();
+    Prompts->Answer(plat::mrYes);
+    QTest::mouseClick(Janela->btnMarcarEnviados, Qt::LeftButton);
+    EXPECT_EQ(Prompts->Texts(), QStringList({"Deseja marcar como enviados todos os 2 pedido(s) filtrado(s)?",
+                                             "2 pedido(s) marcado(s) como enviado(s) com sucesso!"}));
+    EXPECT_EQ(PlatformValue("select group_concat(id order by id) from ws_pedidos where enviado = 1").toString(),
+              "20,21");
+    EXPECT_EQ(Linhas(), QStringList({"2 pedido(s) marcado(s) como enviado(s) na nuvem."}));
+    EXPECT_TRUE(Ids().isEmpty());
+    // The marking and the listing after it.
+    EXPECT_EQ(FPrincipal->Trabalhador().Iniciados() - iniciados, 2);
+    EXPECT_EQ(sessao.Renovacoes, 3);
+    EXPECT_FALSE(DM1->ZConnection1.Connected());
+    EXPECT_FALSE(DM1->DMConexaoNuvem.Connected());
+
+    // The platform unreachable when the marking runs.
+    Pedido(26, "Aberto", "2026-03-05 13:00:00");
+    Listar(QDate(2026, 3, 5), QDate(2026, 3, 5));
+    ASSERT_EQ(Ids(), QStringList({"26"}));
+    const int portaNuvem = DM1->DMConexaoNuvem.Port;
+    DM1->DMConexaoNuvem.Port = 1;
+    Prompts->Clear();
+    Prompts->Answer(plat::mrYes);
+    QTest::mouseClick(Janela->btnMarcarEnviados, Qt::LeftButton);
+    DM1->DMConexaoNuvem.Port = portaNuvem;
+    EXPECT_EQ(Prompts->Texts(), QStringList({"Deseja marcar como enviados todos os 1 pedido(s) filtrado(s)?"}));
+    EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 2);
+    EXPECT_EQ(Linhas(), QStringList({"2 pedido(s) marcado(s) como enviado(s) na nuvem."}));
+    EXPECT_TRUE(Janela->btnMarcarEnviados->isEnabled());
+    EXPECT_EQ(Janela->btnFechar->text(), "Fechar");
+    EXPECT_EQ(Ids(), QStringList({"26"}));
+    Janela.reset();  // before the session it holds
 }
 
 // More orders than one statement binds go in parts: each one asked for,

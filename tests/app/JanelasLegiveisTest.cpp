@@ -153,7 +153,7 @@ TEST_F(JanelasLegiveisTest, EveryWindowShowsItsControlsWhole)
         Olhar(lista, "itens-sem-vinculo");
     }
     {
-        TFListaProdutosOrvalis produtos;
+        TFListaProdutosOrvalis produtos(*FPrincipal);
         Olhar(produtos, "produtos-orvalis");
     }
     {

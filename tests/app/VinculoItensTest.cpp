@@ -10,10 +10,12 @@
 #include "uListaItensSiteSemVinculo.h"
 #include "uListaProdutosOrvalis.h"
 #include "uPrincipal.h"
+#include "uTrabalhadorSync.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -156,7 +158,7 @@ TEST_F(VinculoItensTest, LinkingAnItemFromTheList)
 
 TEST_F(VinculoItensTest, PickerSearchAndLabel)
 {
-    TFListaProdutosOrvalis picker;
+    TFListaProdutosOrvalis picker(*FPrincipal);
     picker.FIdItem = 2;
     picker.FNomeItem = "Caldo %1";
     picker.FPrecoItem = 0;
@@ -186,8 +188,9 @@ TEST_F(VinculoItensTest, PickerSearchAndLabel)
 // The failure roads: each tells its text and leaves the picker open.
 TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
 {
+    const int portaNuvem = DM1->DMConexaoNuvem.Port;
     {
-        TFListaProdutosOrvalis picker;
+        TFListaProdutosOrvalis picker(*FPrincipal);
         picker.FIdItem = 2;
         picker.FUserId = 42;
         Abrir(picker);
@@ -200,7 +203,7 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
     Local("insert into produto (codproduto, descricao, inativo) values (0, 'AAA Sem Codigo', false)");
     {
         Prompts->Clear();
-        TFListaProdutosOrvalis picker;
+        TFListaProdutosOrvalis picker(*FPrincipal);
         picker.FIdItem = 2;
         picker.FUserId = 42;
         Abrir(picker);
@@ -208,10 +211,12 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
         EXPECT_EQ(Prompts->Texts(), QStringList({"Código do produto inválido."}));
         EXPECT_TRUE(picker.isVisible());
 
-        // The platform gone when the link is written.
+        // The platform gone when the link is written: the work's sessions
+        // are made from the window's settings, which now name a dead port.
         Prompts->Clear();
         picker.QryProdutos.SetRecNo(1);
         DM1->DMConexaoNuvem.Disconnect();
+        DM1->DMConexaoNuvem.Port = 1;
         Prompts->Answer(plat::mrYes);
         QTest::mouseClick(picker.btnConfirmar, Qt::LeftButton);
         ASSERT_EQ(Prompts->Texts().size(), 2);
@@ -223,10 +228,11 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
     // The item deleted on the platform while the picker was open: nothing
     // linked, and the operator is told so.
     Platform("delete from ws_itens where id = 2");
+    DM1->DMConexaoNuvem.Port = portaNuvem;
     DM1->DMConexaoNuvem.Connect();
     {
         Prompts->Clear();
-        TFListaProdutosOrvalis picker;
+        TFListaProdutosOrvalis picker(*FPrincipal);
         picker.FIdItem = 2;
         picker.FUserId = 42;
         Abrir(picker);
@@ -255,4 +261,53 @@ TEST_F(VinculoItensTest, ServiceLinksOnlyTheAccountsItem)
     for (int codigo : {0, -5})
         EXPECT_THROW(TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, codigo, 42, 2), plat::Exception);
     EXPECT_EQ(Codigo(2).toInt(), 0);
+}
+
+// The picker reads the products and writes the link on the worker's own
+// sessions: the window's local and platform connections stay closed
+// throughout, and the picker keeps answering while the link waits on a row
+// another session holds.
+TEST_F(VinculoItensTest, PickerWorksOnTheWorkersSessionsAndKeepsAnswering)
+{
+    DM1->ZConnection1.Disconnect();
+    DM1->DMConexaoNuvem.Disconnect();
+    const int iniciados = FPrincipal->Trabalhador().Iniciados();
+    TFListaProdutosOrvalis picker(*FPrincipal);
+    picker.FIdItem = 1;
+    picker.FNomeItem = "Pizza Calabresa";
+    picker.FUserId = 42;
+    Abrir(picker);
+    EXPECT_EQ(Coluna(picker.QryProdutos, "descricao"),
+              QStringList({"Banana", "CALDO VERDE", "Calabresa Acebolada", "cal Mineira"}));
+    EXPECT_TRUE(Prompts->Texts().isEmpty()) << Prompts->Texts().join(" | ").toStdString();
+
+    // Another session holds the item's row; a timer on this thread lets it
+    // go, which it can only do while the link waits without blocking us.
+    PlatformConn.StartTransaction();
+    PlatformConn.ExecSQL("select id from ws_itens where id = 1 for update");
+    bool desligadoDuranteEspera = false;
+    int ticks = 0;
+    QTimer sonda;
+    sonda.setInterval(50);
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        if (++ticks == 4) {
+            desligadoDuranteEspera = !picker.btnConfirmar->isEnabled();
+            PlatformConn.Commit();
+        }
+    });
+    sonda.start();
+    QTest::keyClicks(picker.edtpesquisa, "ban");
+    Prompts->Answer(plat::mrYes);
+    QTest::keyClick(picker.edtpesquisa, Qt::Key_Return);
+    sonda.stop();
+
+    EXPECT_GE(ticks, 4);
+    EXPECT_TRUE(desligadoDuranteEspera);
+    ASSERT_EQ(Prompts->Texts().size(), 2);
+    EXPECT_EQ(Prompts->Texts()[1], "Vínculo realizado com sucesso!");
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_EQ(Codigo(1).toInt(), 10);
+    EXPECT_EQ(FPrincipal->Trabalhador().Iniciados() - iniciados, 2);
+    EXPECT_FALSE(DM1->ZConnection1.Connected());
+    EXPECT_FALSE(DM1->DMConexaoNuvem.Connected());
 }

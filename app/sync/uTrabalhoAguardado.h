@@ -1,0 +1,14 @@
+#pragma once
+// A tool window's one piece of database work, run on the worker's own
+// sessions while the window keeps answering: the window waits in a nested
+// event loop instead of blocking its thread.
+#include "uTrabalhadorSync.h"
+
+#include <optional>
+
+class ISessaoPlataforma;
+
+// Runs `tarefa` on the session's worker once a running job has ended, and
+// processes this thread's events until it is done. The job's outcome; none
+// when the worker would not start it (still busy).
+std::optional<TResultadoTrabalho> ExecutarAguardando(ISessaoPlataforma& sessao, TTrabalhadorSync::TTarefa tarefa);
