@@ -494,7 +494,7 @@ TEST_F(CatalogoTest, Preconditions)
     EXPECT_TRUE(FPrincipal->Label1->text().startsWith("Produtos não enviados: login"))
         << FPrincipal->Label1->text().toStdString();
 
-    DM1->ZConnection1.Disconnect();
+    FPrincipal->FLocalConectado = false;  // the last reconnection found no local server
     FPrincipal->btnEnviarNuvemClick();
     EXPECT_EQ(FPrincipal->Label1->text(), "Aguardando rede... (EnviarNuvem)");
     EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[EnviarNuvem] Banco local desconectado"));

@@ -30,7 +30,10 @@ TEST_F(ConexaoTest, WithoutArquivoIniTheConnectionKeepsItsServer)
     EXPECT_TRUE(FPrincipal->ReconectarLocal());
     EXPECT_EQ(DM1->ZConnection1.Database, PgName());
     // The controllers' connection follows the window's.
-    EXPECT_TRUE(DMConexao->DBPostgres.Connected());
+    EXPECT_TRUE(FPrincipal->FLocalConectado);
+    // The worker's session answered; the window opens none of its own.
+    EXPECT_FALSE(DM1->ZConnection1.Connected());
+    EXPECT_FALSE(DMConexao->DBPostgres.Connected());
     EXPECT_EQ(DMConexao->DBPostgres.Database, PgName());
     EXPECT_EQ(DMConexao->DBPostgres.Port, testsupport::Servers().PgPort);
     EXPECT_TRUE(FPrincipal->FConfiguracoes.Lidas());
@@ -93,7 +96,8 @@ TEST_F(ConexaoTest, PlatformServerStoppedAndStartedAgain)
 
     server.Start();
     EXPECT_TRUE(FPrincipal->ReconectarTudo());
-    EXPECT_TRUE(DM1->DMConexaoNuvem.Connected());
+    EXPECT_TRUE(FPrincipal->FNuvemConectada);
+    EXPECT_FALSE(DM1->DMConexaoNuvem.Connected());
 }
 
 TEST_F(ConexaoTest, PlatformReconnectionLogsInSilentlyWhenLoggedOut)
@@ -208,6 +212,8 @@ TEST_F(ConexaoTest, PlatformPresetRequiresTls)
     ASSERT_TRUE(FPrincipal->ReconectarTudo()) << FPrincipal->UltimoErroConexao().toStdString();
     EXPECT_EQ(FPrincipal->user_id, 77);
     EXPECT_EQ(Http->Requests().size(), 1);
+    // A session made from the settings the login put in place.
+    DM1->DMConexaoNuvem.Connect();
     plat::TDBQuery cifra(&DM1->DMConexaoNuvem);
     cifra.SetSQL("show session status like 'Ssl_cipher'");
     cifra.Open();

@@ -189,8 +189,8 @@ TEST_F(ConfiguracaoDialogoTest, EveryOtherWayOutDiscardsTheEdits)
         EXPECT_EQ(DM1->QConfiguracao.FieldByName("delivery_usuario").AsString(), "loja");
 
         // What would write the settings rows next stores nothing of it.
-        DM1->QConfiguracao.ApplyUpdates();
-        DM1->QConfiguracao2.ApplyUpdates();
+        plat::TDBQuery::GravarEdicoes(LocalConn, DM1->QConfiguracao.CopiarEdicoes());
+        plat::TDBQuery::GravarEdicoes(LocalConn, DM1->QConfiguracao2.CopiarEdicoes());
         EXPECT_EQ(Configuracao("delivery_usuario").toString(), "loja");
         EXPECT_EQ(Configuracao("delivery_tempoverificacao").toInt(), 60000);
         EXPECT_FALSE(Configuracao2("delivery_nao_atualizar_pedidos").toBool());

@@ -48,7 +48,6 @@ protected:
         Local("delete from entrega");
         CreateModules();
         ASSERT_TRUE(FPrincipal->ReconectarLocal());
-        DM1->DMConexaoNuvem.Connect();
         FPrincipal->user_id = 42;
         DMImportarPeriodo = new TDMImportarPeriodo(DMConexao->DBPostgres, DM1->DMConexaoNuvem);
     }
@@ -233,6 +232,9 @@ TEST_F(ImportarPeriodoTest, ListingShowsTheStatesOfTheFilteredOrders)
     // compared in any letter case.
     Platform("update ws_pedidos set status = 'CANCELADO' where id = 10");
     EntregaLocal(13, "Cancelada");
+    // The data module asked directly, on sessions the test opens for it.
+    DMConexao->DBPostgres.Connect();
+    DM1->DMConexaoNuvem.Connect();
     auto& dm = *DMImportarPeriodo;
     QStringList etapas;
     dm.ListarPedidos(42, QDateTime(QDate(2026, 3, 5), QTime(0, 0)), QDateTime(QDate(2026, 3, 6), QTime(0, 0)), true,
@@ -340,6 +342,7 @@ public:
     void RestaurarTimers(const TEstadoTimers& estado) override { P.RestaurarTimers(estado); }
     int32_t UsuarioPlataforma() const override { return P.UsuarioPlataforma(); }
     void ReconectarNuvem() override { ++Renovacoes; }
+    bool NuvemConectada() const override { return P.NuvemConectada(); }
     TTrabalhadorSync& Trabalhador() override { return P.Trabalhador(); }
     TConexoesCapturadas CapturarConexoes() const override { return P.CapturarConexoes(); }
     bool AguardarTrabalho(int ms) override { return P.AguardarTrabalho(ms); }
@@ -411,6 +414,9 @@ TEST_F(ImportarPeriodoTest, MarkingManyOrdersFlagsEachOneAskedFor)
                        .arg(id);
     Platform("insert into ws_pedidos (id, user_id, codigo_pedido, data, status, enviado, nome, telefone, "
              "forma_pagamento, total) values " + valores.join(u','));
+    // The data module asked directly, on sessions the test opens for it.
+    DMConexao->DBPostgres.Connect();
+    DM1->DMConexaoNuvem.Connect();
     auto& dm = *DMImportarPeriodo;
     dm.ListarPedidos(42, QDateTime(QDate(2026, 3, 5), QTime(0, 0)), QDateTime(QDate(2026, 3, 6), QTime(0, 0)), true,
                      true, true, false);
@@ -562,7 +568,10 @@ TEST_F(ImportarPeriodoLoteTest, EachOutcomeIsCountedAndLogged)
     Pedido(21);
     Pedido(22, "Em Andamento", 109);  // its item is linked to nothing
     Pedido(23, "Finalizado");
-    // The window lists no cancelled order; the data module is asked directly.
+    // The window lists no cancelled order; the data module is asked
+    // directly, on sessions the test opens for it.
+    DMConexao->DBPostgres.Connect();
+    DM1->DMConexaoNuvem.Connect();
     DMImportarPeriodo->ListarPedidos(1, QDateTime(QDate(2026, 12, 14), QTime(0, 0)),
                                      QDateTime(QDate(2026, 12, 15), QTime(0, 0)), true, true, true, true);
     ASSERT_EQ(DMImportarPeriodo->IdsPendentes(), QList<int32_t>({21, 22, 23, 24}));
@@ -642,5 +651,5 @@ TEST_F(ImportarPeriodoLoteTest, LostPlatformSessionIsRenewedBeforeTheNextOrder)
     EXPECT_FALSE(Enviado(42));
     EXPECT_TRUE(Enviado(43));
     EXPECT_EQ(Contar("select count(*) from entrega where codigopedidotarunedelivery = 42"), 0);
-    EXPECT_TRUE(DM1->DMConexaoNuvem.Connected());
+    EXPECT_TRUE(FPrincipal->FNuvemConectada);
 }

@@ -75,7 +75,7 @@ TEST_F(LoginTest, SuccessSetsUserAndSwitchesPlatformDatabase)
     EXPECT_TRUE(FPrincipal->Login("loja + cia", "s&nha=1%", false));
     EXPECT_EQ(FPrincipal->user_id, 42);
     EXPECT_EQ(DM1->DMConexaoNuvem.Database, MyName());
-    EXPECT_TRUE(DM1->DMConexaoNuvem.Connected());
+    EXPECT_TRUE(FPrincipal->FNuvemConectada);
     EXPECT_TRUE(Prompts->History().isEmpty());
 
     const auto requests = Http->Requests();
@@ -192,7 +192,7 @@ TEST_F(LoginTest, PlatformDatabaseMissingAfterLoginIsTold)
 
 TEST_F(LoginTest, NoLocalConnectionMeansLoggedOut)
 {
-    DM1->ZConnection1.Disconnect();
+    FPrincipal->FLocalConectado = false;
     FPrincipal->user_id = 3;
     EXPECT_FALSE(FPrincipal->Login("loja", "segredo", false));
     EXPECT_EQ(FPrincipal->user_id, 0);

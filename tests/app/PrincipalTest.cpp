@@ -283,7 +283,7 @@ TEST_F(PrincipalTest, OrderTickFrame)
 
     // Without a usable connection and no way to reconnect: the pause.
     W()->tmrPausarAposErro->stop();
-    DM1->DMConexaoNuvem.Disconnect();
+    W()->FNuvemConectada = false;
     DM1->DMConexaoNuvem.Server = "127.0.0.1";
     DM1->DMConexaoNuvem.Port = 1;
     WriteAmbientesIni(DefaultAmbientes().replace(QStringLiteral("porta=%1").arg(testsupport::Servers().MyPort),
@@ -299,7 +299,7 @@ TEST_F(PrincipalTest, OrderTickFrame)
 
 TEST_F(PrincipalTest, CatalogueTickWithoutLocalConnection)
 {
-    DM1->ZConnection1.Disconnect();
+    W()->FLocalConectado = false;
     W()->tEnviaCadastrosTimer();
     EXPECT_TRUE(W()->PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (EnviaCadastros)");
@@ -562,10 +562,8 @@ TEST_F(JanelaComPedidosTest, MarkupInACustomerNameShowsLiterally)
     p.Codigo = "M1";
     p.Nome = nome;
     InserirPedido(p);
-    auto& lista = DM1->QVerificar_ws_pedidos;
-    lista.ParamByName("user_id") = 1;
-    lista.Open();
-    ASSERT_FALSE(lista.IsEmpty());
+    MostrarPendentes();
+    ASSERT_FALSE(DM1->QVerificar_ws_pedidos.IsEmpty());
 
     Prompts.reset();  // the Qt boxes themselves
     QString texto;
@@ -598,9 +596,8 @@ TEST_F(JanelaComPedidosTest, OrderListIsTheProgramsGridWithItsExtrasOff)
         p.Nome = nome;
         InserirPedido(p);
     }
+    MostrarPendentes();
     auto& lista = DM1->QVerificar_ws_pedidos;
-    lista.ParamByName("user_id") = 1;
-    lista.Open();
     auto* grid = FPrincipal->findChild<TDBGridC*>(QStringLiteral("DBGridC1"));
     ASSERT_NE(grid, nullptr);
     EXPECT_FALSE(grid->_01OrdenaPorTitulo);

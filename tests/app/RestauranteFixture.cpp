@@ -55,6 +55,15 @@ void RestauranteFixture::CriarJanela()
     FPrincipal->user_id = 1;
 }
 
+void RestauranteFixture::MostrarPendentes(int userId)
+{
+    plat::TDBQuery q(&PlatformConn);
+    q.SetSQL(DM1->QVerificar_ws_pedidos.SQL());
+    q.ParamByName("user_id") = userId;
+    q.Open();
+    DM1->QVerificar_ws_pedidos.CarregarLinhas(q.CopiarLinhas());
+}
+
 void RestauranteFixture::ReconectarServicos()
 {
     try {

@@ -86,6 +86,9 @@ protected:
     TConfigPedidos Config();
     // The data modules and the main window, connected, logged in as account 1.
     void CriarJanela();
+    // The grid of pending orders shows the account's, as a pass hands them
+    // to the window.
+    void MostrarPendentes(int userId = 1);
     // A new session for the services' local connection.
     void ReconectarServicos();
 

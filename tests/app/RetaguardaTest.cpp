@@ -265,9 +265,8 @@ protected:
     }
     void SelecionarPedido(int id)
     {
+        MostrarPendentes();
         auto& lista = DM1->QVerificar_ws_pedidos;
-        lista.ParamByName("user_id") = 1;
-        lista.Open();
         for (lista.First(); !lista.Eof(); lista.Next())
             if (lista.FieldByName("id").AsInteger() == id)
                 return;
@@ -388,7 +387,7 @@ TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
         << Prompts->History().last().Text.toStdString();
 
     // Without a connection nothing is asked.
-    DM1->DMConexaoNuvem.Disconnect();
+    FPrincipal->FNuvemConectada = false;
     Prompts->Clear();
     FPrincipal->PularPedidoSelecionado();
     FPrincipal->AguardarTrabalho();

@@ -214,7 +214,7 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
          [] {
              FPrincipal->user_id = 3;
              FPrincipal->AplicarConfiguracaoTimers();
-             DM1->DMConexaoNuvem.Disconnect();
+             FPrincipal->FNuvemConectada = false;
              FPrincipal->tImportaPedidoSiteRestauranteTimer();
          },
          "Aguardando rede... (ImportaRestaurante)"},
@@ -240,7 +240,7 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
         EXPECT_LT(espera, 200);
         EXPECT_FALSE(FPrincipal->Trabalhador().Ocupado());
         EXPECT_TRUE(FPrincipal->PausaAtiva());
-        EXPECT_FALSE(DM1->DMConexaoNuvem.Connected());
+        EXPECT_FALSE(FPrincipal->FNuvemConectada);
         EXPECT_TRUE(FPrincipal->Label1->text().startsWith(c.rotulo)) << FPrincipal->Label1->text().toStdString();
 
         // Answering again: the reconnect loop ends the pause.
@@ -249,7 +249,7 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
         EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
         EXPECT_TRUE(FPrincipal->Label1->text().startsWith("Reconectado com sucesso "))
             << FPrincipal->Label1->text().toStdString();
-        EXPECT_TRUE(DM1->DMConexaoNuvem.Connected());
+        EXPECT_TRUE(FPrincipal->FNuvemConectada);
     }
 }
 

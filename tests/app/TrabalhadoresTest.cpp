@@ -109,7 +109,6 @@ TEST_F(TrabalhadoresTest, TwoWorkersSaveDeliveriesOnTheirOwnSessionsWhileTheWind
     std::thread primeiro(trabalho, std::ref(trabalhadores[0]));
     std::thread segundo(trabalho, std::ref(trabalhadores[1]));
 
-    std::set<int> pidsDaJanela;
     bool reconectou = true;
     QString erroDaJanela;
     while (terminados < 2) {
@@ -117,7 +116,9 @@ TEST_F(TrabalhadoresTest, TwoWorkersSaveDeliveriesOnTheirOwnSessionsWhileTheWind
             reconectou = false;
             erroDaJanela = FPrincipal->UltimoErroConexao();
         }
-        pidsDaJanela.insert(Pid(DMConexao->DBPostgres));
+        // The window keeps no session: it only rewrites the settings the
+        // next sessions are made from.
+        EXPECT_FALSE(DMConexao->DBPostgres.Connected());
         ++reconexoes;
     }
     primeiro.join();
@@ -125,15 +126,13 @@ TEST_F(TrabalhadoresTest, TwoWorkersSaveDeliveriesOnTheirOwnSessionsWhileTheWind
 
     EXPECT_TRUE(reconectou) << erroDaJanela.toStdString();
     EXPECT_GE(reconexoes, kEntregas / kSalvasPorReconexao);
-    EXPECT_GE(pidsDaJanela.size(), 2u);  // each reconnection is a new session
     std::set<int> entregas;
     for (const TTrabalhador& t : trabalhadores) {
         SCOPED_TRACE(t.ProdutoA);
         ASSERT_TRUE(t.Erro.isEmpty()) << t.Erro.toStdString();
         EXPECT_TRUE(t.SempreAPropria);
-        // One session for the whole work, the window's never.
+        // One session for the whole work.
         ASSERT_EQ(t.Pids.size(), 1u);
-        EXPECT_EQ(pidsDaJanela.count(*t.Pids.begin()), 0u);
 
         QStringList chaves, esperado;
         for (const int codigo : t.Entregas) {

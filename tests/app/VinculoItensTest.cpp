@@ -38,8 +38,7 @@ protected:
                  "(1, 42, 'Pizza Calabresa ', 45.9, null), (2, 42, 'Caldo', 0, 0), (3, 42, 'Agua', 1234.5, -1), "
                  "(4, 42, 'Ligado', 10, 99999), (5, 43, 'Outra Conta', 10, null)");
         CreateModules();
-        ASSERT_TRUE(FPrincipal->ReconectarLocal());
-        DM1->DMConexaoNuvem.Connect();
+        ASSERT_TRUE(FPrincipal->ReconectarTudo());
         FPrincipal->user_id = 42;
     }
 
@@ -89,7 +88,7 @@ TEST_F(VinculoItensTest, ListShowsOnlyTheAccountsUnlinkedItems)
     for (const auto& c : casos) {
         FPrincipal->user_id = c.userId;
         if (!c.conectado)
-            DM1->DMConexaoNuvem.Disconnect();
+            FPrincipal->FNuvemConectada = false;
         TFListaItensSiteSemVinculo outra(*FPrincipal);
         Abrir(outra);
         EXPECT_EQ(outra.lblTotal->text(), c.texto);
@@ -251,15 +250,15 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
 // of 0 or below refused.
 TEST_F(VinculoItensTest, ServiceLinksOnlyTheAccountsItem)
 {
-    EXPECT_FALSE(TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, 10, 43, 1));
+    EXPECT_FALSE(TAcoesPlataforma::VincularItem(PlatformConn, 10, 43, 1));
     EXPECT_TRUE(Codigo(1).isNull());
-    EXPECT_TRUE(TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, 10, 42, 1));
+    EXPECT_TRUE(TAcoesPlataforma::VincularItem(PlatformConn, 10, 42, 1));
     EXPECT_EQ(Codigo(1).toInt(), 10);
     // Linked to the same product again: MySQL changes no row, the link holds.
-    EXPECT_TRUE(TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, 10, 42, 1));
-    EXPECT_FALSE(TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, 10, 42, 77));  // no such item
+    EXPECT_TRUE(TAcoesPlataforma::VincularItem(PlatformConn, 10, 42, 1));
+    EXPECT_FALSE(TAcoesPlataforma::VincularItem(PlatformConn, 10, 42, 77));  // no such item
     for (int codigo : {0, -5})
-        EXPECT_THROW(TAcoesPlataforma::VincularItem(DM1->DMConexaoNuvem, codigo, 42, 2), plat::Exception);
+        EXPECT_THROW(TAcoesPlataforma::VincularItem(PlatformConn, codigo, 42, 2), plat::Exception);
     EXPECT_EQ(Codigo(2).toInt(), 0);
 }
 
