@@ -197,30 +197,13 @@ void TFConfiguracao::showEvent(QShowEvent* event)
 
 namespace {
 
-// Runs `tarefa` on the worker's thread, outside its sessions, once a running
-// job has ended; the dialog answers meanwhile. Empty text when it went
-// through, else why not.
+// On the worker's thread, the dialog answering meanwhile: empty text when it
+// went through, else why not.
 QString NoTrabalhador(ISessaoPlataforma& sessao, std::function<void()> tarefa)
 {
-    sessao.AguardarTrabalho();
-    auto falha = std::make_shared<QString>();
-    auto pronto = std::make_shared<bool>(false);
-    const bool iniciou = sessao.Trabalhador().IniciarAvulso(
-        [tarefa = std::move(tarefa), falha] {
-            try {
-                tarefa();
-            } catch (const std::exception& e) {
-                *falha = plat::ErrorMessage(e);
-            } catch (...) {
-                *falha = QStringLiteral("Falha desconhecida");
-            }
-        },
-        [pronto] { *pronto = true; }, false);
-    if (!iniciou)
-        return QStringLiteral("Aguarde o término da importação em andamento e tente de novo.");
-    while (!*pronto)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return *falha;
+    if (auto falha = ExecutarAvulsoAguardando(sessao, std::move(tarefa)))
+        return *falha;
+    return QStringLiteral("Aguarde o término da importação em andamento e tente de novo.");
 }
 
 }  // namespace

@@ -323,10 +323,8 @@ void TFImportarPeriodo::Listar()
                finalizado = chkFinalizado->isChecked();
     QPointer<TFImportarPeriodo> janela(this);
     auto listagem = std::make_shared<TDMImportarPeriodo::TListagem>();
-    auto resultado = std::make_shared<std::optional<TResultadoTrabalho>>();
-    FPrincipal.AguardarTrabalho();
-    const bool iniciou = FPrincipal.Trabalhador().Iniciar(
-        FPrincipal.CapturarConexoes(),
+    const std::optional<TResultadoTrabalho> resultado = ExecutarAguardando(
+        FPrincipal,
         [=](TAmbienteTrabalho& A, TRelatorioSync&) {
             auto& dm = A.DadosPeriodo();
             dm.ListarPedidos(userId, inicio, fim, aberto, andamento, finalizado, false, [janela](const QString& texto) {
@@ -339,19 +337,16 @@ void TFImportarPeriodo::Listar()
                     Qt::QueuedConnection);
             });
             *listagem = dm.Listagem();
-        },
-        [resultado](const TResultadoTrabalho& r) { *resultado = r; });
-    if (!iniciou) {
+        });
+    if (!resultado) {
         lblResumo->setText(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."));
         return;
     }
-    while (!resultado->has_value())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // A failure reaches the window's handler, as the listing's own did.
-    if (!(*resultado)->Ok) {
-        if ((*resultado)->ConexaoPerdida)
-            throw plat::EConexaoPerdida((*resultado)->Mensagem);
-        throw plat::EDatabaseError((*resultado)->Mensagem);
+    if (!resultado->Ok) {
+        if (resultado->ConexaoPerdida)
+            throw plat::EConexaoPerdida(resultado->Mensagem);
+        throw plat::EDatabaseError(resultado->Mensagem);
     }
     FDados.CarregarListagem(*listagem);
     lblResumo->setText(

@@ -14,6 +14,7 @@
 #include "uFormatos.h"
 #include "uPrincipal.h"
 #include "uTrabalhadorSync.h"
+#include "uTrabalhoAguardado.h"
 #include "uUteis.h"
 
 #include <QCoreApplication>
@@ -327,32 +328,17 @@ void TFPrincipal::TestarLogin(const QString& usuario, const QString& senha, cons
         }
     // The request goes from the worker, once a running job has ended; this
     // thread keeps answering meanwhile.
-    struct TResposta {
-        TRespostaLogin Resposta;
-        QString Falha;
-        bool Pronta = false;
-    };
-    auto resposta = std::make_shared<TResposta>();
-    AguardarTrabalho();
-    const bool iniciou = FTrabalhador->IniciarAvulso(
-        [rest, usuario, senha, resposta] {
-            try {
-                resposta->Resposta = SessaoPlataforma::PedirLogin(rest, usuario, senha);
-            } catch (const std::exception& e) {
-                resposta->Falha = plat::ErrorMessage(e);
-            }
-        },
-        [resposta] { resposta->Pronta = true; }, false);
-    if (!iniciou)
+    auto resposta = std::make_shared<TRespostaLogin>();
+    const std::optional<QString> falha = ExecutarAvulsoAguardando(
+        *this, [rest, usuario, senha, resposta] { *resposta = SessaoPlataforma::PedirLogin(rest, usuario, senha); });
+    if (!falha)
         return;
-    while (!resposta->Pronta)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (resposta->Resposta.Aceito) {
+    if (resposta->Aceito) {
         plat::Prompt().ShowMessage(QStringLiteral("Login efetuado com sucesso!"));
         return;
     }
     QString texto = QStringLiteral("Não foi possível realizar Login!");
-    const QString motivo = !resposta->Resposta.Erro.isEmpty() ? resposta->Resposta.Erro : resposta->Falha;
+    const QString motivo = !resposta->Erro.isEmpty() ? resposta->Erro : *falha;
     if (!motivo.isEmpty())
         texto += QStringLiteral("\r\n") + motivo;
     plat::Prompt().ShowMessage(texto);

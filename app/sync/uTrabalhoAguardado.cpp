@@ -2,6 +2,8 @@
 
 #include "uSessaoPlataforma.h"
 
+#include "Exception.h"
+
 #include <QCoreApplication>
 #include <memory>
 
@@ -15,4 +17,27 @@ std::optional<TResultadoTrabalho> ExecutarAguardando(ISessaoPlataforma& sessao, 
     while (!fim->has_value())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return **fim;
+}
+
+std::optional<QString> ExecutarAvulsoAguardando(ISessaoPlataforma& sessao, std::function<void()> tarefa)
+{
+    sessao.AguardarTrabalho();
+    auto falha = std::make_shared<QString>();
+    auto pronto = std::make_shared<bool>(false);
+    const bool iniciou = sessao.Trabalhador().IniciarAvulso(
+        [tarefa = std::move(tarefa), falha] {
+            try {
+                tarefa();
+            } catch (const std::exception& e) {
+                *falha = plat::ErrorMessage(e);
+            } catch (...) {
+                *falha = QStringLiteral("Falha desconhecida");
+            }
+        },
+        [pronto] { *pronto = true; }, false);
+    if (!iniciou)
+        return std::nullopt;
+    while (!*pronto)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return *falha;
 }

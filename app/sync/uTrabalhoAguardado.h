@@ -12,3 +12,7 @@ class ISessaoPlataforma;
 // processes this thread's events until it is done. The job's outcome; none
 // when the worker would not start it (still busy).
 std::optional<TResultadoTrabalho> ExecutarAguardando(ISessaoPlataforma& sessao, TTrabalhadorSync::TTarefa tarefa);
+// The same for work that opens its own sessions (or none) on the worker's
+// thread, the worker's sessions left as they are: none when not started,
+// else the failure's text, empty when it went through.
+std::optional<QString> ExecutarAvulsoAguardando(ISessaoPlataforma& sessao, std::function<void()> tarefa);
