@@ -164,6 +164,27 @@ TEST_F(ConfiguracaoDialogoTest, RowsReadAndStoredOffTheWindowsSessionBothOrNeith
     EXPECT_TRUE(FPrincipal->FConfiguracoes.Configuracao2->Delivery_Usar_Restaurante);
 }
 
+// The local server cannot be reached as the dialog opens: it says so, and
+// "Gravar" stores nothing and keeps the dialog open.
+TEST_F(ConfiguracaoDialogoTest, RowsThatCouldNotBeReadAreNeverStored)
+{
+    DM1->QConfiguracao.Close();
+    DM1->QConfiguracao2.Close();
+    const int porta = DM1->ZConnection1.Port;
+    DM1->ZConnection1.Port = 1;
+    const auto devolve = qScopeGuard([porta] { DM1->ZConnection1.Port = porta; });
+    TFConfiguracao dlg(*FPrincipal);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(dlg.lblErro->isVisible());
+    EXPECT_TRUE(dlg.lblErro->text().startsWith("As configurações não foram lidas: ")) << dlg.lblErro->text().toStdString();
+    QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.lblErro->text(), "As configurações não foram gravadas: não foi possível lê-las do banco local.");
+    EXPECT_EQ(Configuracao("delivery_usuario").toString(), "loja");
+    dlg.reject();
+}
+
 // Cancelar, Esc and the close button store nothing, and no later write of
 // the settings rows brings the discarded edits back.
 TEST_F(ConfiguracaoDialogoTest, EveryOtherWayOutDiscardsTheEdits)
