@@ -8,8 +8,8 @@ TDM1* DM1 = nullptr;
 
 namespace {
 
-// A settings query on the window's own connection; the settings dialog's
-// edits go back to `tabela` by its key.
+// A settings query of the settings dialog: its rows are read, and its edits
+// written back to `tabela` by its key, on a session of the worker's thread.
 void PrepararConfiguracao(plat::TDBQuery& q, plat::TDBConnection& conn, const QString& tabela, const QString& sql)
 {
     q.SetConnection(&conn);

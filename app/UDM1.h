@@ -1,9 +1,10 @@
 #pragma once
-// The main data module: the second local connection ZConnection1 (the main
-// window's own SQL), the platform connection DMConexaoNuvem, the login's REST
-// client, the two settings queries and the grid's list of pending orders. The
-// statements of the order imports and of the catalogue export belong to their
-// services (sync/).
+// The main data module: the second local connection ZConnection1 and the
+// platform connection DMConexaoNuvem (the settings the worker's sessions are
+// made from; the window opens neither), the login's REST client, the settings
+// dialog's two settings queries and the grid's list of pending orders, both
+// shown from rows read on the worker. The statements of the order imports and
+// of the catalogue export belong to their services (sync/).
 #include "DBComponents.h"
 #include "RestClient.h"
 #include "uSQLBanco.h"

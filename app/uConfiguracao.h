@@ -1,6 +1,8 @@
 #pragma once
-// The settings dialog: edits the open settings row of both settings queries
-// of the main data module in place. "Gravar" stores the edits; every other
+// The settings dialog: edits the settings row of both settings queries of
+// the main data module in place, the rows read as it opens and the edits
+// stored (both rows in one transaction) on a session of the worker's thread,
+// the dialog answering meanwhile. "Gravar" stores the edits; every other
 // way out discards them, so no later write of the settings row stores them
 // unseen. It asks the program's session (not the main window) to switch the
 // timers off while open, and to log in and apply the settings when it closes.

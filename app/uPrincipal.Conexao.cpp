@@ -1,8 +1,9 @@
 // The main window's side of the platform session: what the session's work
 // starts from (captured here, on the window's thread), and what its outcome
-// changes here: the window's own sessions, the settings rows, the account,
-// the status line and the boxes. The work itself (reconnection, settings
-// reading, login) runs on the worker (sync/uSessaoPlataforma).
+// changes here: what the reconnection found, the settings read, the
+// connections' settings, the account, the status line and the boxes. The
+// work itself (reconnection, settings reading, login) runs on the worker
+// (sync/uSessaoPlataforma); the window opens no session of its own.
 #include "Clock.h"
 #include "IniFile.h"
 #include "Prompt.h"

@@ -213,8 +213,9 @@ private:
     const TConfiguracao& C1() const;
     const TConfiguracao2& C2() const;
     // The platform session's work (sync/uSessaoPlataforma): what it starts
-    // from, read here; its outcome applied to the window's sessions, the
-    // settings rows, the account and the status line, and its boxes told.
+    // from, read here; its outcome applied to what the window holds (the
+    // servers found, the settings, the account) and the status line, and its
+    // boxes told.
     TPedidoSessao CapturarSessao(bool local, bool nuvem, TLoginSessao login);
     // Applied a step an event-loop turn; `fim` runs after the last.
     void AplicarSessao(const TPedidoSessao& pedido, const std::shared_ptr<TResultadoSessao>& r,
@@ -225,7 +226,7 @@ private:
     // The same after any running job, this thread processing its events
     // until the outcome is applied.
     TResultadoSessao ExecutarSessao(const TPedidoSessao& pedido);
-    // Both databases reconnected and the settings rows read.
+    // Both databases answered and the settings were read.
     bool Reconectado(const TResultadoSessao& r) const;
     // Reconnects both databases on the worker (logging in when nobody is);
     // `fim` gets whether it held. False when it did not start.

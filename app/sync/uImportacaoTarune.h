@@ -162,10 +162,10 @@ struct TLeiturasDoLote {
 // What the per-order import works with. The controllers' connection is the
 // calling thread's (vt::TConexaoLocal); the import's transaction lives there.
 struct TAmbienteImportacao {
-    plat::TDBConnection& Local;  // the main window's own local session: reads of committed rows
+    plat::TDBConnection& Local;  // the worker's plain local session: reads of committed rows
     plat::TDBConnection& Nuvem;  // the platform
     TDMImportarPeriodo& DM;      // its statements run on the controllers' connection
-    TConfigPedidos Config;       // the settings rows as the main data module holds them
+    TConfigPedidos Config;       // the settings as read through their controllers
     // Shared by the copies of one environment.
     std::shared_ptr<TLeiturasDoLote> Lote = std::make_shared<TLeiturasDoLote>();
 };

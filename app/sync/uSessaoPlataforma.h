@@ -1,6 +1,6 @@
 #pragma once
 // The program's platform session: the reconnection of the local and platform
-// databases, the settings rows read again at each local reconnection, and the
+// databases, the settings read again at each local reconnection, and the
 // platform login with its environment presets. The work runs on the worker
 // thread on sessions of its own, from settings the window captured as values;
 // the outcome comes back as a value the window applies and shows.

@@ -25,7 +25,7 @@ class TDBConnection;
 // The sessions a job needs, captured on the thread that owns the live
 // connections (their Configuracao()), never read from them on the worker.
 struct TConexoesCapturadas {
-    plat::TConfiguracaoConexao Local;          // the window's own local session
+    plat::TConfiguracaoConexao Local;          // the plain local session (the data module's)
     plat::TConfiguracaoConexao Controladores;  // the records' local connection
     plat::TConfiguracaoConexao Nuvem;          // the platform, on the account's database
 };
