@@ -815,11 +815,16 @@ void TFPrincipal::tmrPausarAposErroTimer()
         if (IniciarReconexao([this](bool reconectou) { MostrarReconexao(reconectou); }))
             return;
     } catch (const std::exception& e) {
-        ManterPausa();
-        const QDateTime agora = plat::Now();
-        Label1->setText(QStringLiteral("Tentando reconectar... ") + DataHoraSistema(agora));
-        Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + plat::ErrorMessage(e));
+        FalhaAoReconectar(plat::ErrorMessage(e));
     }
+}
+
+void TFPrincipal::FalhaAoReconectar(const QString& mensagem)
+{
+    ManterPausa();
+    const QDateTime agora = plat::Now();
+    Label1->setText(QStringLiteral("Tentando reconectar... ") + DataHoraSistema(agora));
+    Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + mensagem);
 }
 
 void TFPrincipal::ManterPausa()
@@ -854,10 +859,7 @@ void TFPrincipal::MostrarReconexao(bool reconectou)
                 Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + FUltimoErroConexao);
         }
     } catch (const std::exception& e) {
-        ManterPausa();
-        const QDateTime agora = plat::Now();
-        Label1->setText(QStringLiteral("Tentando reconectar... ") + DataHoraSistema(agora));
-        Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + plat::ErrorMessage(e));
+        FalhaAoReconectar(plat::ErrorMessage(e));
     }
 }
 

@@ -238,6 +238,9 @@ private:
     // The operational timers off and the pause kept on (or noted, under an
     // open tool).
     void ManterPausa();
+    // A reconnection attempt that raised: the pause goes on, and the status
+    // line and the memo say so.
+    void FalhaAoReconectar(const QString& mensagem);
     void LoginRecusado(const QString& motivo);
     QString FLoginRecusado;
     // Starts `tarefa` on the worker; `fim` runs here afterwards, then a close

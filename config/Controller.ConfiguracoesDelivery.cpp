@@ -6,9 +6,7 @@
 TConfiguracoesDelivery TConfiguracoesDelivery::Ler()
 {
     TConfiguracoesDelivery c;
-    std::shared_ptr<const TConfiguracao> c1 = TController_Configuracao::GetConfigDelivery();
-    std::shared_ptr<const TConfiguracao2> c2 = TController_Configuracao2::GetConfigDelivery();
-    c.Configuracao = std::move(c1);
-    c.Configuracao2 = std::move(c2);
+    c.Configuracao = TController_Configuracao::GetConfigDelivery();
+    c.Configuracao2 = TController_Configuracao2::GetConfigDelivery();
     return c;
 }

@@ -39,6 +39,19 @@ int32_t LerUserId(const QJsonObject& o)
     return 0;
 }
 
+// The platform database answers with these settings: the outcome says so,
+// and the window's session is made with them. Raises when it does not.
+void VerificarNuvem(const plat::TConfiguracaoConexao& nuvem, TResultadoSessao& r)
+{
+    r.NuvemRefeita = true;
+    r.NuvemOk = false;
+    plat::TDBConnection conexao;
+    conexao.AplicarConfiguracao(nuvem);
+    conexao.Connect();
+    r.NuvemOk = true;
+    r.NuvemVerificada = nuvem;
+}
+
 // The settings a login reads.
 struct TDadosLogin {
     bool ConfiguracaoAberta = false;
@@ -87,15 +100,9 @@ void Logar(const TDadosLogin& d, const QString& usuario, const QString& senha, b
         }
         r.UserId = resposta.UserId;
         r.BancoNuvem = d.NomeBanco;
-        r.NuvemRefeita = true;
-        r.NuvemOk = false;
         nuvem.Database = d.NomeBanco;
         try {
-            plat::TDBConnection conexao;
-            conexao.AplicarConfiguracao(nuvem);
-            conexao.Connect();
-            r.NuvemOk = true;
-            r.NuvemVerificada = nuvem;
+            VerificarNuvem(nuvem, r);
             r.LoginOk = true;
             r.Recusa.reset();
         } catch (...) {
@@ -210,13 +217,8 @@ TResultadoSessao Executar(const TPedidoSessao& p)
         }
         bool logou = false;
         if (p.Nuvem) {
-            r.NuvemRefeita = true;
             try {
-                plat::TDBConnection conexao;
-                conexao.AplicarConfiguracao(nuvem);
-                conexao.Connect();
-                r.NuvemOk = true;
-                r.NuvemVerificada = nuvem;
+                VerificarNuvem(nuvem, r);
             } catch (const std::exception& e) {
                 r.ErroConexao = TextoErroConexao(e);
                 return r;

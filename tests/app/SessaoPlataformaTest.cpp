@@ -1,6 +1,7 @@
 // The platform session's work without a window: reconnection, the settings
 // rows, the login with its preset; and the window answering while that work
 // waits on a platform server that stopped answering.
+#include "SondaJanela.h"
 #include "AppFixture.h"
 #include "PrivateMariaDb.h"
 #include "UDM1.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+using testsupport::MaiorEspera;
 using testsupport::AppFixture;
 
 namespace {
@@ -156,23 +158,6 @@ TEST_F(SessaoPlataformaTest, FrozenPlatformServerEndsWithinTheConnectTimeout)
     const TResultadoSessao depois = Executar(p);
     EXPECT_TRUE(depois.NuvemOk) << depois.ErroConexao.toStdString();
     EXPECT_TRUE(depois.LoginTentado);
-}
-
-// The longest the GUI thread went without serving a 10 ms timer while
-// `ocupado` held (at most `ms`).
-qint64 MaiorEspera(const std::function<bool()>& ocupado, int ms)
-{
-    QTimer sonda;
-    QElapsedTimer desde, total;
-    qint64 maior = 0;
-    desde.start();
-    total.start();
-    QObject::connect(&sonda, &QTimer::timeout, [&] { maior = std::max(maior, desde.restart()); });
-    sonda.start(10);
-    while (ocupado() && total.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    maior = std::max(maior, desde.elapsed());
-    return maior;
 }
 
 // The show, the reconnect loop and an order tick that reconnects, each

@@ -2,6 +2,7 @@
 // whose platform server stopped answering and through a pass of 2,000 orders;
 // one pass at a time; and an open tool holds the error pause off the timers
 // and the settings it edits.
+#include "SondaJanela.h"
 #include "DBEditC.h"
 #include "ModalTest.h"
 #include "PrivateMariaDb.h"
@@ -29,29 +30,11 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
+using testsupport::MaiorEspera;
 using testsupport::PedidoPlataforma;
 using testsupport::RestauranteFixture;
 
 namespace {
-
-// The longest the GUI thread went without serving a 10 ms timer while
-// `ocupado` held (at most `ms`).
-qint64 MaiorEspera(const std::function<bool()>& ocupado, int ms)
-{
-    QTimer sonda;
-    QElapsedTimer desde, total;
-    qint64 maior = 0;
-    desde.start();
-    total.start();
-    QObject::connect(&sonda, &QTimer::timeout, [&] {
-        maior = std::max(maior, desde.restart());
-    });
-    sonda.start(10);
-    while (ocupado() && total.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    maior = std::max(maior, desde.elapsed());
-    return maior;
-}
 
 class TrabalhoForaDaJanelaTest : public RestauranteFixture {
 protected:
