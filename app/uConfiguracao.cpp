@@ -1,6 +1,7 @@
 #include "uConfiguracao.h"
 #include "Application.h"
 
+#include "ControlesDesligados.h"
 #include "DBCheckBox.h"
 #include "DBComboBoxC.h"
 #include "DBEditC.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
@@ -259,8 +259,7 @@ void TFConfiguracao::PngBitBtn1Click()
     // is what was written.
     QString falha;
     {
-        setEnabled(false);
-        const QScopeGuard reabilitar([this] { setEnabled(true); });
+        const TControlesDesligados desligados(*this);
         try {
             const plat::TConfiguracaoConexao local = FPrincipal.CapturarConexoes().Local;
             const auto edicoes = std::make_shared<std::pair<plat::TDBQuery::TEdicoes, plat::TDBQuery::TEdicoes>>(

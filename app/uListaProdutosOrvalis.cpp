@@ -1,6 +1,7 @@
 #include "uListaProdutosOrvalis.h"
 #include "Application.h"
 
+#include "ControlesDesligados.h"
 #include "DBGridC.h"
 #include "DataSource.h"
 #include "TamanhoJanela.h"
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -27,28 +27,6 @@ bool Enter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
-
-// While the worker runs the picker's work its controls are off, so a second
-// Enter or click cannot ask for the same work again.
-class TControlesDesligados {
-public:
-    explicit TControlesDesligados(QWidget& janela) : FJanela(janela), FFoco(janela.focusWidget())
-    {
-        FJanela.setEnabled(false);
-    }
-    ~TControlesDesligados()
-    {
-        FJanela.setEnabled(true);
-        if (FFoco)
-            FFoco->setFocus();
-    }
-    TControlesDesligados(const TControlesDesligados&) = delete;
-    TControlesDesligados& operator=(const TControlesDesligados&) = delete;
-
-private:
-    QWidget& FJanela;
-    QPointer<QWidget> FFoco;
-};
 
 }
 

@@ -22,35 +22,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QTimer>
-#include <deque>
 #include <memory>
 #include <optional>
-
-namespace {
-
-// Runs one step an event-loop turn, so that the window paints and answers
-// between them; a step that returns false ends the rest.
-void PorPartes(QObject* contexto, std::shared_ptr<std::deque<std::function<bool()>>> passos,
-               std::function<void()> fim)
-{
-    while (!passos->empty()) {
-        auto passo = std::move(passos->front());
-        passos->pop_front();
-        if (!passo()) {
-            passos->clear();
-            break;
-        }
-        if (!passos->empty()) {
-            QTimer::singleShot(0, contexto, [contexto, passos, fim] { PorPartes(contexto, passos, fim); });
-            return;
-        }
-    }
-    fim();
-}
-
-}  // namespace
 
 TPedidoSessao TFPrincipal::CapturarSessao(bool local, bool nuvem, TLoginSessao login)
 {
@@ -99,51 +74,42 @@ TPedidoSessao TFPrincipal::CapturarSessao(bool local, bool nuvem, TLoginSessao l
     return p;
 }
 
-void TFPrincipal::AplicarSessao(const TPedidoSessao& p, const std::shared_ptr<TResultadoSessao>& r,
-                                std::function<void()> fim)
+void TFPrincipal::AplicarSessao(const TPedidoSessao& p, const TResultadoSessao& r)
 {
-    FUltimoErroConexao = r->ErroConexao;
-    auto passos = std::make_shared<std::deque<std::function<bool()>>>();
+    FUltimoErroConexao = r.ErroConexao;
     // The window opens no session of its own: it keeps what the worker
     // found and the settings the next jobs' sessions are made from.
-    passos->push_back([this, p, r] {
-        if (p.Local) {
-            FLocalConectado = r->LocalOk;
-            if (r->LocalOk && DMConexao) {
-                DMConexao->DBPostgres.Server = DM1->ZConnection1.Server;
-                DMConexao->DBPostgres.Database = DM1->ZConnection1.Database;
-            }
+    if (p.Local) {
+        FLocalConectado = r.LocalOk;
+        if (r.LocalOk && DMConexao) {
+            DMConexao->DBPostgres.Server = DM1->ZConnection1.Server;
+            DMConexao->DBPostgres.Database = DM1->ZConnection1.Database;
         }
-        if ((p.Local || p.LerConfiguracoes) && r->Configuracoes.Lidas())
-            FConfiguracoes = r->Configuracoes;
-        if (r->NuvemRefeita) {
-            FNuvemConectada = r->NuvemOk;
-            if (r->NuvemOk)
-                DM1->DMConexaoNuvem.AplicarConfiguracao(r->NuvemVerificada);
-        }
-        return true;
-    });
-    passos->push_back([this, r] {
-        // The preset and the account's database are kept for the next
-        // connect, whatever the login's outcome.
-        if (r->Ambiente)
-            SessaoPlataforma::AplicarAmbiente(*r->Ambiente, DM1->DMConexaoNuvem, DM1->RESTClient1);
-        if (!r->BancoNuvem.isEmpty())
-            DM1->DMConexaoNuvem.Database = r->BancoNuvem;
-        if (r->LoginTentado) {
-            user_id = r->LoginOk && r->NuvemOk ? r->UserId : 0;
-            if (r->Recusa)
-                LoginRecusado(*r->Recusa);
-            else if (user_id > 0)
-                FLoginRecusado.clear();
-        }
-        if (!r->ErroLogin.isEmpty())
-            TratarErroTimers(QStringLiteral("Login"), r->ErroLogin);
-        for (const QString& aviso : r->Avisos)
-            plat::Prompt().ShowMessage(aviso);
-        return true;
-    });
-    PorPartes(this, passos, std::move(fim));
+    }
+    if ((p.Local || p.LerConfiguracoes) && r.Configuracoes.Lidas())
+        FConfiguracoes = r.Configuracoes;
+    if (r.NuvemRefeita) {
+        FNuvemConectada = r.NuvemOk;
+        if (r.NuvemOk)
+            DM1->DMConexaoNuvem.AplicarConfiguracao(r.NuvemVerificada);
+    }
+    // The preset and the account's database are kept for the next connect,
+    // whatever the login's outcome.
+    if (r.Ambiente)
+        SessaoPlataforma::AplicarAmbiente(*r.Ambiente, DM1->DMConexaoNuvem, DM1->RESTClient1);
+    if (!r.BancoNuvem.isEmpty())
+        DM1->DMConexaoNuvem.Database = r.BancoNuvem;
+    if (r.LoginTentado) {
+        user_id = r.LoginOk && r.NuvemOk ? r.UserId : 0;
+        if (r.Recusa)
+            LoginRecusado(*r.Recusa);
+        else if (user_id > 0)
+            FLoginRecusado.clear();
+    }
+    if (!r.ErroLogin.isEmpty())
+        TratarErroTimers(QStringLiteral("Login"), r.ErroLogin);
+    for (const QString& aviso : r.Avisos)
+        plat::Prompt().ShowMessage(aviso);
 }
 
 bool TFPrincipal::IniciarSessao(const TPedidoSessao& pedido, std::function<void(const TResultadoSessao&)> fim)
@@ -153,16 +119,17 @@ bool TFPrincipal::IniciarSessao(const TPedidoSessao& pedido, std::function<void(
     auto resultado = std::make_shared<TResultadoSessao>();
     return FTrabalhador->IniciarAvulso([pedido, resultado] { *resultado = SessaoPlataforma::Executar(pedido); },
                                        [this, pedido, resultado, fim = std::move(fim)] {
-                                           // Until the outcome is applied (a box runs an event
-                                           // loop) the session stays busy for the ticks.
-                                           ++FAplicandoSessao;
-                                           AplicarSessao(pedido, resultado, [this, resultado, fim] {
-                                               --FAplicandoSessao;
-                                               if (fim)
-                                                   fim(*resultado);
-                                               if (FFecharAoTerminar && !FTrabalhador->Ocupado())
-                                                   close();
-                                           });
+                                           {
+                                               // Until the outcome is applied (a box runs an
+                                               // event loop) the session stays busy for the ticks.
+                                               ++FAplicandoSessao;
+                                               const QScopeGuard aplicada([this] { --FAplicandoSessao; });
+                                               AplicarSessao(pedido, *resultado);
+                                           }
+                                           if (fim)
+                                               fim(*resultado);
+                                           if (FFecharAoTerminar && !FTrabalhador->Ocupado())
+                                               close();
                                        });
 }
 

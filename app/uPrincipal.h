@@ -217,9 +217,7 @@ private:
     // servers found, the settings, the account) and the status line, and its
     // boxes told.
     TPedidoSessao CapturarSessao(bool local, bool nuvem, TLoginSessao login);
-    // Applied a step an event-loop turn; `fim` runs after the last.
-    void AplicarSessao(const TPedidoSessao& pedido, const std::shared_ptr<TResultadoSessao>& r,
-                       std::function<void()> fim);
+    void AplicarSessao(const TPedidoSessao& pedido, const TResultadoSessao& r);
     // Starts it on the worker; `fim` runs here once the outcome is applied.
     // False when a job is running or the window is closing.
     bool IniciarSessao(const TPedidoSessao& pedido, std::function<void(const TResultadoSessao&)> fim);
