@@ -203,7 +203,7 @@ QString NoTrabalhador(ISessaoPlataforma& sessao, std::function<void()> tarefa)
 {
     if (auto falha = ExecutarAvulsoAguardando(sessao, std::move(tarefa)))
         return *falha;
-    return QStringLiteral("Aguarde o término da importação em andamento e tente de novo.");
+    return TextoTrabalhoEmAndamento();
 }
 
 }  // namespace
@@ -333,7 +333,7 @@ void TFConfiguracao::BitBtn2Click()
         TAcoesPlataforma::PassarEnviado(A.Nuvem(), userId);
     });
     if (!fim) {
-        MostrarErro(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."));
+        MostrarErro(TextoTrabalhoEmAndamento());
         return;
     }
     if (fim->Ok) {

@@ -339,15 +339,11 @@ void TFImportarPeriodo::Listar()
             *listagem = dm.Listagem();
         });
     if (!resultado) {
-        lblResumo->setText(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."));
+        lblResumo->setText(TextoTrabalhoEmAndamento());
         return;
     }
     // A failure reaches the window's handler, as the listing's own did.
-    if (!resultado->Ok) {
-        if (resultado->ConexaoPerdida)
-            throw plat::EConexaoPerdida(resultado->Mensagem);
-        throw plat::EDatabaseError(resultado->Mensagem);
-    }
+    LevantarFalha(*resultado);
     FDados.CarregarListagem(*listagem);
     lblResumo->setText(
         QStringLiteral("%1 pedido(s) pendente(s) no período").arg(FDados.QPedidosPeriodo.RecordCount()));
@@ -410,7 +406,7 @@ void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
     if (!iniciou) {
         FImportando = false;
         HabilitarBotoes(true);
-        TUteis::Alerta(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."),
+        TUteis::Alerta(TextoTrabalhoEmAndamento(),
                        TAPressioneESC);
     }
 }
@@ -463,16 +459,12 @@ void TFImportarPeriodo::btnMarcarEnviadosClick()
             *contagem = TDMImportarPeriodo::MarcarComoEnviados(A.Nuvem(), ids, filtro);
         });
         if (!fim) {
-            TUteis::Alerta(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."),
+            TUteis::Alerta(TextoTrabalhoEmAndamento(),
                            TAPressioneESC);
             return;
         }
         // A failure reaches the window's handler, as the marking's own did.
-        if (!fim->Ok) {
-            if (fim->ConexaoPerdida)
-                throw plat::EConexaoPerdida(fim->Mensagem);
-            throw plat::EDatabaseError(fim->Mensagem);
-        }
+        LevantarFalha(*fim);
         marcados = *contagem;
         Log(QStringLiteral("%1 pedido(s) marcado(s) como enviado(s) na nuvem.").arg(marcados));
     }

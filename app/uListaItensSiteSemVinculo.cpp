@@ -143,7 +143,7 @@ void TFListaItensSiteSemVinculo::CarregarItens()
         *linhas = q.CopiarLinhas();
     });
     if (!fim) {
-        lblTotal->setText(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."));
+        lblTotal->setText(TextoTrabalhoEmAndamento());
         return;
     }
     if (!fim->Ok) {

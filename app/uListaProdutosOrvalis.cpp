@@ -141,7 +141,7 @@ void TFListaProdutosOrvalis::CarregarProdutos()
         });
     }
     if (!fim) {
-        TUteis::Alerta(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."),
+        TUteis::Alerta(TextoTrabalhoEmAndamento(),
                        TAPressioneESC);
         return;
     }
@@ -213,7 +213,7 @@ void TFListaProdutosOrvalis::ConfirmarVinculo()
         });
     }
     if (!fim) {
-        TUteis::Alerta(QStringLiteral("Aguarde o término da importação em andamento e tente de novo."),
+        TUteis::Alerta(TextoTrabalhoEmAndamento(),
                        TAPressioneESC);
         return;
     }

@@ -9,16 +9,11 @@
 #include "uImportadorPedidos.h"
 #include "uPedidoPlataforma.h"
 #include "uTrabalhadorSync.h"
+#include "uTrabalhoAguardado.h"
 #include "uPrincipal.h"
 
 #include <QLabel>
 #include <memory>
-
-namespace {
-
-const QString kAguarde = QStringLiteral("Aguarde o término da importação em andamento e tente de novo.");
-
-}  // namespace
 
 void TFPrincipal::PularPedidoSelecionado()
 {
@@ -32,7 +27,7 @@ void TFPrincipal::PularPedidoSelecionado()
         return;
     }
     if (FTrabalhador->Ocupado()) {
-        plat::Prompt().ShowMessage(kAguarde);
+        plat::Prompt().ShowMessage(TextoTrabalhoEmAndamento());
         return;
     }
     // What the operator saw when choosing: a pass may move the list while
@@ -53,7 +48,7 @@ void TFPrincipal::PularPedidoSelecionado()
             PerguntarEPular(pedido, userId, *valido, *motivo);
         });
     if (!iniciou)
-        plat::Prompt().ShowMessage(kAguarde);
+        plat::Prompt().ShowMessage(TextoTrabalhoEmAndamento());
 }
 
 void TFPrincipal::PerguntarEPular(const TPedidoPlataforma& pedido, int userId, bool valido, const QString& motivo)
@@ -105,5 +100,5 @@ void TFPrincipal::PerguntarEPular(const TPedidoPlataforma& pedido, int userId, b
             plat::Prompt().ShowMessage(aviso);
         });
     if (!iniciou)
-        plat::Prompt().ShowMessage(kAguarde);
+        plat::Prompt().ShowMessage(TextoTrabalhoEmAndamento());
 }

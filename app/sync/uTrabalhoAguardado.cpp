@@ -2,10 +2,25 @@
 
 #include "uSessaoPlataforma.h"
 
+#include "DBComponents.h"
 #include "Exception.h"
 
 #include <QCoreApplication>
 #include <memory>
+
+QString TextoTrabalhoEmAndamento()
+{
+    return QStringLiteral("Aguarde o término da importação em andamento e tente de novo.");
+}
+
+void LevantarFalha(const TResultadoTrabalho& resultado)
+{
+    if (resultado.Ok)
+        return;
+    if (resultado.ConexaoPerdida)
+        throw plat::EConexaoPerdida(resultado.Mensagem);
+    throw plat::EDatabaseError(resultado.Mensagem);
+}
 
 std::optional<TResultadoTrabalho> ExecutarAguardando(ISessaoPlataforma& sessao, TTrabalhadorSync::TTarefa tarefa)
 {

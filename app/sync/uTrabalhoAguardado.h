@@ -8,6 +8,14 @@
 
 class ISessaoPlataforma;
 
+// What a window says when the worker is still busy with other work.
+QString TextoTrabalhoEmAndamento();
+
+// A job's failure raised on this thread as the database layer raises it
+// (a lost session as such), for the window's handler; nothing when it went
+// through.
+void LevantarFalha(const TResultadoTrabalho& resultado);
+
 // Runs `tarefa` on the session's worker once a running job has ended, and
 // processes this thread's events until it is done. The job's outcome; none
 // when the worker would not start it (still busy).
