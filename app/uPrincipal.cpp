@@ -469,7 +469,7 @@ TEstadoTick TFPrincipal::EstadoTick() const
     e.LocalConectado = FLocalConectado;
     e.NuvemConectada = FNuvemConectada;
     e.ConfiguracoesLidas = FConfiguracoes.Lidas();
-    e.NaoAtualizarPedidos = e.ConfiguracoesLidas && C2().Delivery_Nao_Atualizar_Pedidos;
+    e.NaoAtualizarPedidos = C2().Delivery_Nao_Atualizar_Pedidos;
     e.NaoAtualizarProdutos = NaoAtualizarProdutos();
     e.ModoRestaurante = ModoRestaurante();
     e.UserId = user_id;
@@ -486,12 +486,12 @@ void TFPrincipal::LigarAoFim(QTimer* timer)
 
 bool TFPrincipal::ModoRestaurante() const
 {
-    return FConfiguracoes.Lidas() && C2().Delivery_Usar_Restaurante;
+    return C2().Delivery_Usar_Restaurante;
 }
 
 bool TFPrincipal::NaoAtualizarProdutos() const
 {
-    return FConfiguracoes.Lidas() && C2().Delivery_Nao_Atualizar_Produtos;
+    return C2().Delivery_Nao_Atualizar_Produtos;
 }
 
 bool TFPrincipal::ConexoesEmUso() const
@@ -579,13 +579,13 @@ void TFPrincipal::AppEvents1Exception(const QString& message)
 
 void TFPrincipal::ResetarContadorPedidos()
 {
-    FContadorPedidos.Reiniciar(FConfiguracoes.Lidas() ? C1().Delivery_TempoVerificacaoPedido : 0);
+    FContadorPedidos.Reiniciar(C1().Delivery_TempoVerificacaoPedido);
     AtualizarVisualContador();
 }
 
 void TFPrincipal::ResetarContadorProdutos()
 {
-    FContadorProdutos.Reiniciar(FConfiguracoes.Lidas() ? C1().Delivery_TempoVerificacao : 0);
+    FContadorProdutos.Reiniciar(C1().Delivery_TempoVerificacao);
     AtualizarVisualContador();
 }
 

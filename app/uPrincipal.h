@@ -209,7 +209,8 @@ private:
 
     void PintarContador(QLabel* badge, const TContador& contador, bool ativo, bool emTrabalho,
                         const QString& corContando, const QString& corZero);
-    // The settings rows of the held value; initial values before any read.
+    // The settings rows of the held value; initial values (switches off,
+    // intervals 0) until both were read.
     const TConfiguracao& C1() const;
     const TConfiguracao2& C2() const;
     // The platform session's work (sync/uSessaoPlataforma): what it starts
