@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QPixmap>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,7 +125,12 @@ protected:
         const QString pasta = qEnvironmentVariable("EP_CAPTURAS");
         if (!pasta.isEmpty()) {
             QDir().mkpath(pasta);
-            janela.grab().save(QDir(pasta).filePath(QLatin1String(nome) + QStringLiteral(".png")));
+            // What the screen shows (on a display server), else the window itself.
+            QTest::qWait(200);
+            QPixmap tela = janela.screen() ? janela.screen()->grabWindow(0) : QPixmap();
+            if (tela.isNull())
+                tela = janela.grab();
+            tela.save(QDir(pasta).filePath(QLatin1String(nome) + QStringLiteral(".png")));
         }
     }
 };
