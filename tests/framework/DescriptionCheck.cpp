@@ -130,7 +130,15 @@ QStringList Faltas(const ClassInfo& info, plat::TDBConnection& conn)
 QString PastaDoPrograma(const QString& header, const QStringList& pastas)
 {
     const QString fonte = QDir(testsupport::SourceDir()).canonicalPath() + "/";
-    const QString caminho = QFileInfo(header).canonicalFilePath();
+    QString caminho = QFileInfo(header).canonicalFilePath();
+    if (QFileInfo(header).isRelative()) {
+        // A compiler cache that names sources relative to the build folder
+        // ("../../stock/DTO.X.h"): the path below the source tree is what is left.
+        QString resto = header;
+        while (resto.startsWith(QLatin1String("../")) || resto.startsWith(QLatin1String("./")))
+            resto = resto.mid(resto.indexOf(u'/') + 1);
+        caminho = fonte + resto;
+    }
     for (const QString& pasta : pastas)
         if (caminho.startsWith(fonte + pasta + "/"))
             return caminho.mid(fonte.size());
