@@ -1,7 +1,7 @@
 #pragma once
-// Reads the first worksheet of an .xlsx workbook row by row, the first row being the
-// header. Cells are found by header text, trimmed and upper-cased. A legacy .xls
-// workbook is refused with a message that says so.
+// Reads the first worksheet of a workbook row by row, the first row being the
+// header: an .xlsx, or an .xls of the older versions (through FreeXL). Cells are
+// found by header text, trimmed and upper-cased.
 
 #include "vtDateTime.h"
 #include "vtVariant.h"
@@ -15,7 +15,8 @@
 namespace vt {
 
 // One cell's value: Empty for a cell without one, Null for an error cell, else a
-// number (Double), a text, a truth value or a date (DateTime).
+// number (Double), a text, a truth value or a date (DateTime). An .xls gives a
+// truth value as the number 0 or 1.
 class TvtExcelField {
 public:
     explicit TvtExcelField(const Variant& AValue) : FValue(AValue) {}
@@ -38,8 +39,9 @@ private:
 
 class TvtExcelReader {
 public:
-    // Opens the workbook and reads its first worksheet; raises when the file is
-    // missing, is a legacy .xls or is not a readable .xlsx.
+    // Opens the workbook and reads its first worksheet; raises EFOpenError when the
+    // file cannot be opened, and Exception, naming the file and what is wrong, when
+    // it is neither format or a damaged one.
     explicit TvtExcelReader(const QString& AFileName);
     ~TvtExcelReader();
     TvtExcelReader(const TvtExcelReader&) = delete;

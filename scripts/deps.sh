@@ -6,11 +6,11 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libqt6sql6-psql libqt6sql6-mysql libgl1-mesa-dev qt6-translations-l10n
-  zlib1g-dev libzip-dev libmariadb-dev libpq-dev
+  zlib1g-dev libzip-dev libfreexl-dev libmariadb-dev libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql-15 postgresql-client-15
   mariadb-server mariadb-client
-  xvfb xauth openssl
+  xvfb xauth openssl python3
   clang-14 libclang-rt-14-dev
 )
 

@@ -1,6 +1,10 @@
 // The spreadsheet reader on small workbooks written here: header lookup, cell types,
-// empty cells, rows, the first worksheet, and files it must refuse.
+// empty cells, rows, the first worksheet, and files it must refuse; and on one
+// workbook saved by a spreadsheet application in both formats (planilhas/).
 #include "QtPrinters.h"
+#include "RTTIEntities.h"
+#include "TestDatabases.h"
+#include "vtDAO.h"
 #include "vtDateTime.h"
 #include "vtException.h"
 #include "vtExcelReader.h"
@@ -9,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <zip.h>
 
 using namespace vt;
@@ -270,29 +275,167 @@ TEST_F(ExcelReader, ReadsTheFirstWorksheetAndTheDateSystemOfTheWorkbook)
     EXPECT_DOUBLE_EQ(r.FieldByName("quando")->AsDateTime().value, EncodeDate(1904, 1, 1));
 }
 
-TEST_F(ExcelReader, RefusesWhatItCannotRead)
+// ------------------------------------------- one workbook saved in both formats
+
+// planilhas/produtos.xlsx and produtos.xls: the same workbook saved by LibreOffice
+// Calc in each format. Its first sheet, "Produtos", is the one read; the second,
+// "Outra", has a different row under the same header.
+QString Planilha(const char* nome)
 {
-    const QString xls = dir.filePath("antigo.xls");
-    {
-        QFile f(xls);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
+    return testsupport::SourceDir() + "/tests/framework/planilhas/" + nome;
+}
+
+const char* const kGemeas[] = {"produtos.xlsx", "produtos.xls"};
+
+// Dates are compared to the millisecond: a workbook keeps them as day fractions.
+constexpr double kUmMilissegundo = 1.0 / 86400000;
+
+TEST_F(ExcelReader, BothFormatsGiveTheSameCells)
+{
+    const struct {
+        double codigo;
+        const char* descricao;
+        double preco;
+        double validade, conferido, hora;  // 0: an empty cell
+        int ativo;                         // -1: an empty cell
+        const char* obs;                   // null: an empty cell
+    } linhas[] = {
+        {1, "Pão de queijo", 4.5, EncodeDate(2024, 2, 29), EncodeDateTime(2024, 3, 1, 9, 30, 15, 0),
+         EncodeTime(10, 45, 0, 0), 1, "Sem glúten"},
+        {2, "Açaí 500 ml", 12.75, EncodeDate(1999, 12, 31), EncodeDate(2023, 10, 15), EncodeTime(23, 59, 59, 0), 0,
+         nullptr},
+        {3, "Café coado", 0.1, 0, 0, 0, -1, "Último lote"},
+    };
+    for (const char* arquivo : kGemeas) {
+        SCOPED_TRACE(arquivo);
+        const bool xls = QString(arquivo).endsWith(".xls");
+        TvtExcelReader r(Planilha(arquivo));
+        // A header that is not found ends the case.
+        auto campo = [&r](const char* cabecalho) {
+            TvtExcelField* f = r.FieldByName(cabecalho);
+            if (!f)
+                throw std::runtime_error(std::string("no header ") + cabecalho);
+            return f;
+        };
+        r.First();
+        for (const auto& l : linhas) {
+            ASSERT_FALSE(r.Eof()) << l.descricao;
+            SCOPED_TRACE(l.descricao);
+            TvtExcelField* f = campo("código");
+            EXPECT_EQ(f->Value().type(), Variant::Type::Double);
+            EXPECT_EQ(f->AsInteger(), int(l.codigo));
+            EXPECT_EQ(campo(" DESCRIçãO ")->Value(), Variant(QString(l.descricao)));
+            f = campo("Preço");
+            EXPECT_EQ(f->Value().type(), Variant::Type::Double);
+            EXPECT_DOUBLE_EQ(f->AsFloat(), l.preco);
+            for (const auto& [cabecalho, data] : {std::pair{"Validade", l.validade}, std::pair{"Conferido", l.conferido},
+                                                  std::pair{"Hora", l.hora}}) {
+                f = campo(cabecalho);
+                EXPECT_EQ(f->Value().type(), data == 0 ? Variant::Type::Empty : Variant::Type::DateTime) << cabecalho;
+                EXPECT_NEAR(f->AsDateTime().value, data, kUmMilissegundo) << cabecalho;
+            }
+            f = campo("Ativo");
+            EXPECT_EQ(f->IsNull(), l.ativo < 0);
+            EXPECT_EQ(f->AsBoolean(), l.ativo == 1);
+            // An .xls keeps a truth value as the number 0 or 1.
+            if (xls && l.ativo >= 0) {
+                EXPECT_EQ(f->Value(), Variant(double(l.ativo)));
+            }
+            f = campo("obs");
+            EXPECT_EQ(f->Value().type(), l.obs ? Variant::Type::String : Variant::Type::Empty);
+            EXPECT_EQ(f->AsString(), QString(l.obs));
+            r.Next();
+        }
+        EXPECT_TRUE(r.Eof());
     }
-    try {
-        TvtExcelReader r(xls);
-        FAIL() << "a legacy workbook was accepted";
-    } catch (const Exception& e) {
-        EXPECT_TRUE(e.message().contains("formato antigo do Excel (.xls)")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("antigo.xls")) << e.message().toStdString();
+}
+
+TEST_F(ExcelReader, BothFormatsLoadTheSameEntities)
+{
+    const QMap<QString, QString> mapa = {{"codigo", "Código"},  {"texto", "Descrição"}, {"valor", "Preço"},
+                                         {"dia", "Validade"},   {"momento", "Conferido"}, {"hora", "Hora"},
+                                         {"logico", "Ativo"},   {"ntexto", "Obs"}};
+    // No statement runs: the object needs no connection to load a workbook.
+    auto carrega = [&](const char* arquivo) {
+        return TvtDAO<rttitest::TTodosTeste>::New(nullptr, false)->LoadFromExcel(Planilha(arquivo), mapa);
+    };
+    const auto xlsx = carrega("produtos.xlsx");
+    const auto xls = carrega("produtos.xls");
+    ASSERT_EQ(xlsx->Count(), 3);
+    ASSERT_EQ(xls->Count(), xlsx->Count());
+    for (int i = 0; i < xlsx->Count(); ++i) {
+        const auto& a = (*xlsx)[i];
+        const auto& b = (*xls)[i];
+        SCOPED_TRACE(a.Texto.toStdString());
+        EXPECT_EQ(b.Codigo, a.Codigo);
+        EXPECT_EQ(b.Texto, a.Texto);
+        EXPECT_EQ(b.Valor, a.Valor);
+        EXPECT_NEAR(b.Dia.value, a.Dia.value, kUmMilissegundo);
+        EXPECT_NEAR(b.Momento.value, a.Momento.value, kUmMilissegundo);
+        EXPECT_NEAR(b.Hora.value, a.Hora.value, kUmMilissegundo);
+        EXPECT_EQ(b.Logico, a.Logico);
+        EXPECT_EQ(b.NTexto, a.NTexto);
+    }
+    // A few values, so the twins are not merely equally wrong.
+    EXPECT_EQ((*xls)[0].Codigo, 1);
+    EXPECT_EQ((*xls)[1].Texto, QString("Açaí 500 ml"));
+    EXPECT_TRUE((*xls)[0].Logico);
+    EXPECT_FALSE((*xls)[1].Logico);
+    EXPECT_DOUBLE_EQ((*xls)[0].Dia.value, EncodeDate(2024, 2, 29));
+    EXPECT_EQ((*xls)[2].NTexto.GetValueOrDefault(), QString("Último lote"));
+}
+
+// -------------------------------------------------------------- refusals
+
+QByteArray Conteudo(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(ExcelReader, RefusesWhatItCannotReadNamingTheFileAndTheFault)
+{
+    const QByteArray xls = Conteudo(Planilha("produtos.xls"));
+    const QByteArray xlsx = Conteudo(Planilha("produtos.xlsx"));
+    ASSERT_FALSE(xls.isEmpty());
+    ASSERT_FALSE(xlsx.isEmpty());
+    // The same compound file with its workbook stream under another name, as a
+    // text document's would be.
+    QByteArray semLivro = xls;
+    semLivro.replace(QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16), QByteArray("W\0x\0r\0k\0b\0o\0o\0k\0", 16));
+    ASSERT_NE(semLivro, xls);
+
+    const struct {
+        const char* nome;
+        QByteArray conteudo;
+        const char* motivo;
+    } casos[] = {
+        {"vazio.xlsx", QByteArray(), "não é uma planilha do Excel (.xlsx ou .xls): o arquivo está vazio."},
+        {"texto.xls", "nome;valor\n1;2\n",
+         "não é uma planilha do Excel (.xlsx ou .xls): o conteúdo não é de nenhum dos dois formatos."},
+        {"cortado.xls", xls.left(1024), "não é uma planilha .xls válida: o arquivo está incompleto ou danificado"},
+        {"cabecalho.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'),
+         "não é uma planilha .xls válida: o arquivo está incompleto ou danificado"},
+        {"documento.xls", semLivro, "não é uma planilha .xls válida: não contém uma pasta de trabalho do Excel"},
+        {"cortado.xlsx", xlsx.left(xlsx.size() / 2),
+         "não é uma planilha .xlsx válida: o pacote compactado está danificado ou incompleto"},
+    };
+    for (const auto& c : casos) {
+        const QString caminho = dir.filePath(c.nome);
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.conteudo);
+        }
+        try {
+            TvtExcelReader r(caminho);
+            ADD_FAILURE() << c.nome << " was read";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.message().startsWith(QString("O arquivo \"%1\" ").arg(caminho))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.motivo))) << e.message().toStdString();
+        }
     }
 
-    const QString texto = dir.filePath("texto.xlsx");
-    {
-        QFile f(texto);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("nome;valor\n");
-    }
-    EXPECT_THROW(TvtExcelReader r(texto), Exception);
     EXPECT_THROW(TvtExcelReader r(dir.filePath("nao-existe.xlsx")), EFOpenError);
 
     // A package whose sheet is not well-formed XML.
