@@ -9,6 +9,7 @@
 #include "PrivateMariaDb.h"
 #include "RestauranteFixture.h"
 #include "UDM1.h"
+#include "Xvfb.h"
 #include "uPrincipal.h"
 
 #include <QAbstractButton>
@@ -617,53 +618,14 @@ TEST_F(JanelaComPedidosTest, OrderListIsTheProgramsGridWithItsExtrasOff)
     EXPECT_TRUE(lista.IndexFieldNames().isEmpty());
 }
 
-// An X server of the test's own, on a display number it picks itself.
-class Xvfb {
-public:
-    ~Xvfb()
-    {
-        if (FProcesso.state() != QProcess::NotRunning) {
-            FProcesso.terminate();
-            if (!FProcesso.waitForFinished(3000))
-                FProcesso.kill();
-            FProcesso.waitForFinished(3000);
-        }
-    }
-    // Empty when the server runs; otherwise why it did not start.
-    QString Iniciar()
-    {
-        FProcesso.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                 QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                 QStringLiteral("-screen"), QStringLiteral("0"),
-                                                 QStringLiteral("1024x768x24")});
-        if (!FProcesso.waitForStarted(5000))
-            return FProcesso.errorString();
-        QByteArray saida;
-        while (!saida.contains('\n') && FProcesso.waitForReadyRead(10000))
-            saida += FProcesso.readAllStandardOutput();
-        bool ok = false;
-        FTela = saida.trimmed().toInt(&ok);
-        if (!ok)
-            return QStringLiteral("sem número de tela: ") + QString::fromLocal8Bit(FProcesso.readAllStandardError());
-        return {};
-    }
-    QString Tela() const { return u':' + QString::number(FTela); }
-
-private:
-    QProcess FProcesso;
-    int FTela = -1;
-};
-
 // On a desktop the "already open" box runs an event loop of its own, where a
 // copy whose timers exist would tick: with the order interval at half a
 // second, and the box left open longer than the reconnect loop's ten
 // seconds, such a copy logs in and imports.
 TEST_F(JanelaComPedidosTest, SecondCopyOnADisplayShowsItsMessageAndNeverTicks)
 {
-    Xvfb x;
-    const QString falhaX = x.Iniciar();
-    if (!falhaX.isEmpty())
-        GTEST_SKIP() << "Xvfb não iniciou: " << falhaX.toStdString();
+    testsupport::Xvfb x;
+    EP_EXIGE_XVFB(x);
 
     // The copy logs in through preset "ruderovaroraze", whose platform
     // database is on a server of this test's own.
