@@ -45,10 +45,26 @@ void RodarLog(const QString& arquivo)
 // The log tells what failed with whose data, and the screen captures show
 // whatever was on the screen: both are the program user's alone, whatever the
 // umask says.
+constexpr QFileDevice::Permissions kArquivoDoDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kPastaDoDono = kArquivoDoDono | QFileDevice::ExeOwner;
+
 void CriarPastaLog(const QString& pasta)
 {
     if (!QFileInfo(pasta).isDir())
-        QDir().mkdir(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QDir().mkdir(pasta, kPastaDoDono);
+}
+
+// The captures' folder is narrowed too when it was made wider (by hand, or by a
+// copy of the program that did not narrow it). A folder that cannot be narrowed
+// (another user's) stays as it is: each capture in it is owner-only anyway.
+void GarantirPastaLog(const QString& pasta)
+{
+    CriarPastaLog(pasta);
+    constexpr QFileDevice::Permissions kOutros = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (QFileInfo(pasta).isDir() && (QFile::permissions(pasta) & kOutros))
+        QFile::setPermissions(pasta, kPastaDoDono);
 }
 
 bool NaThreadDaInterface()
@@ -104,7 +120,11 @@ bool CapturarPrintTela(const QString& NomeArquivoBmp)
         }
     }
     CriarPastaLog(QFileInfo(NomeArquivoBmp).absolutePath());
-    if (!imagem.save(NomeArquivoBmp, "BMP"))
+    // A new file is made owner-only; one already there keeps its mode until the
+    // write is done, so the mode is set again after it.
+    QFile arquivo(NomeArquivoBmp);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate, kArquivoDoDono) || !imagem.save(&arquivo, "BMP") ||
+        !arquivo.flush() || !arquivo.setPermissions(kArquivoDoDono))
         throw Exception(QStringLiteral("Não foi possível gravar a imagem da tela em %1.").arg(NomeArquivoBmp));
     return true;
 }
@@ -115,10 +135,10 @@ void GravarErro(const QString& Modulo, const QString& Tabela, const QString& Fun
     QMutexLocker trava(&gEscrita);
     const QString arquivo = ArquivoLog();
     RodarLog(arquivo);
-    CriarPastaLog(PastaLog());
+    GarantirPastaLog(PastaLog());
 
     QFile log(arquivo);
-    if (!log.open(QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!log.open(QIODevice::Append, kArquivoDoDono))
         throw Exception(QStringLiteral("Não foi possível abrir o log de erros %1: %2").arg(arquivo, log.errorString()));
 
     const QString regua(70, u'-');
