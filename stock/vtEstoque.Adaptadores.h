@@ -5,7 +5,7 @@
 // and writes their stock flags back. The item libraries sit above stock, so they
 // register at start (RegistrarAdaptadoresEstoque in items/); the program body
 // makes that call, and so do the test and benchmark programs. A kind with no
-// adapter is refused by the exit.
+// adapter is refused by the exit. How a new kind joins: stock/README.md.
 
 #include "TiposEstoque.h"
 #include "vtObjectList.h"
