@@ -130,7 +130,9 @@ QStringList Faltas(const ClassInfo& info, plat::TDBConnection& conn)
 QString PastaDoPrograma(const QString& header, const QStringList& pastas)
 {
     const QString fonte = QDir(testsupport::SourceDir()).canonicalPath() + "/";
-    const QString caminho = QFileInfo(header).canonicalFilePath();
+    // The header as the compiler spelt it: relative to the build's root, where
+    // the build runs it, when ccache (base_dir) made the include paths relative.
+    const QString caminho = QFileInfo(QDir(QStringLiteral(EP_BUILD_DIR)), header).canonicalFilePath();
     for (const QString& pasta : pastas)
         if (caminho.startsWith(fonte + pasta + "/"))
             return caminho.mid(fonte.size());
