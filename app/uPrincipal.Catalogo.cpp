@@ -88,13 +88,7 @@ bool TFPrincipal::ExportarCatalogo(const std::function<void(const QString&)>& de
                                   FLoginRecusado + u')');
         return false;
     }
-    const TConfiguracao& c1 = C1();
-    TParametrosCatalogo p;
-    p.UserId = user_id;
-    p.Reserva = c1.Delivery_QtdReserva;
-    p.TipoReserva = c1.Delivery_TipoReserva;
-    p.DiasSemMovimento = c1.Delivery_DiasSemMovimentacaoNaoEnviar;
-    p.CodConfiguracao = c1.CodConfiguracao;
+    const TParametrosCatalogo p = ParametrosCatalogoDe(C1(), user_id);
     return IniciarTrabalho([p](TAmbienteTrabalho& A, TRelatorioSync& relatorio) { A.Exportador().Exportar(p, relatorio); },
                            [depois](const TResultadoTrabalho& r) { depois(r.Ok ? QString() : r.Mensagem); });
 }

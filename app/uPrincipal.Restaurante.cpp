@@ -47,9 +47,7 @@ bool TFPrincipal::IniciarPassagem(bool modoRestaurante, std::function<void(const
             }
             const TConfigPedidos cfg = ConfigPedidosDe(configuracoes);
             plat::TDBQuery lista(&A.Nuvem());
-            lista.SetSQL(QString::fromUtf8(kSqlPedidosPendentes));
-            lista.ParamByName(QStringLiteral("user_id")) = userId;
-            lista.Open();
+            AbrirPedidosPendentes(lista, userId);
             *linhas = lista.CopiarLinhas();
             *leu = true;
             const QList<TPedidoPlataforma> pedidos = LerPedidosPlataforma(lista);

@@ -1,13 +1,7 @@
 #include "BenchSupport.h"
 
-#include <QStringList>
 #include "TestDatabases.h"
-#include "UDM1.h"
-#include "dbDMConexao.h"
-#include "uAppPaths.h"
-#include "uPrincipal.h"
 
-#include <QFile>
 #include <QSqlError>
 #include <algorithm>
 #include <cstdio>
@@ -51,43 +45,26 @@ plat::TDBConnection& TBancos::Nuvem()
     return FNuvem;
 }
 
-TAmbiente::TAmbiente()
+TSessoesTrabalho::TSessoesTrabalho(TBancos& bancos) : Controladores(bancos.Local.Configuracao())
 {
-    qputenv("XDG_RUNTIME_DIR", FFolder.path().toUtf8());
-    SetProgramFolder(FFolder.path());
-    const auto& s = testsupport::Servers();
-    QFile amb(FFolder.path() + "/ambientes.ini");
-    amb.open(QIODevice::WriteOnly);
-    amb.write(QStringLiteral("[local]\nsenha=%1\nporta=%2\n[nuvem]\nservidor=%3\nporta=%4\nusuario=%5\nsenha=%6\n"
-                             "banco=%7\n")
-                  .arg(s.PgPassword).arg(s.PgPort).arg(s.MyHost).arg(s.MyPort).arg(s.MyUser, s.MyPassword, MyName())
-                  .toUtf8());
-    QFile arq(FFolder.path() + "/arquivo.ini");
-    arq.open(QIODevice::WriteOnly);
-    arq.write(QStringLiteral("[bd]\nnome=%1\n").arg(PgName).toUtf8());
+    Local.AplicarConfiguracao(bancos.Local.Configuracao());
+    Local.Connect();
+    Nuvem.AplicarConfiguracao(bancos.Nuvem().Configuracao());
+    Nuvem.Connect();
 }
 
-void TAmbiente::CriarPrograma()
+void TRelatorioBench::GravarErro(const QString& Funcao, const QString& MSGErro)
 {
-    DMConexao = new TDMConexao();
-    DM1 = new TDM1();
-    FPrincipal = new TFPrincipal();
-    FPrograma = true;
-    if (!FPrincipal->ReconectarTudo())
-        throw std::runtime_error("sem conexão com os servidores de teste");
-    FPrincipal->user_id = 1;
+    FErros << Funcao + QStringLiteral(": ") + MSGErro;
 }
 
-TAmbiente::~TAmbiente()
+void TRelatorioBench::Verificar()
 {
-    if (FPrograma) {
-        delete FPrincipal;
-        delete DM1;
-        delete DMConexao;
-        FPrincipal = nullptr;
-        DM1 = nullptr;
-        DMConexao = nullptr;
-    }
+    if (FErros.isEmpty())
+        return;
+    const QString primeiro = FErros.first();
+    FErros.clear();
+    throw std::runtime_error(primeiro.toStdString());
 }
 
 void Executar(QSqlQuery& q)

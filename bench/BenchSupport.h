@@ -1,14 +1,15 @@
 #pragma once
 // What the database benchmarks share: fresh databases on the throwaway
-// servers (the env file of scripts/dbs.sh, as the tests find it), a program
-// folder pointing at them, and the program's data modules and main window,
-// created as the program creates them.
+// servers (the env file of scripts/dbs.sh, as the tests find it), the
+// sessions a sync job runs on, and the baselines' helpers.
 #include "DBComponents.h"
+#include "uRelatorioSync.h"
+#include "vtConexaoLocal.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
-#include <QTemporaryDir>
+#include <QStringList>
 #include <vector>
 
 namespace bench {
@@ -32,16 +33,28 @@ private:
     plat::TDBConnection FNuvem;
 };
 
-class TAmbiente : public TBancos {
+// The sessions of a sync job, opened as the worker opens its own: the plain
+// local session the services write on, the records' local session registered
+// for this thread, and the platform's; all apart from the bench's `TBancos`
+// sessions, which seed, clean and count.
+class TSessoesTrabalho {
 public:
-    TAmbiente();   // databases, program folder, open connections
-    ~TAmbiente();  // modules freed, databases dropped
-    // The data modules and the main window, connected, logged in as account 1.
-    void CriarPrograma();
+    explicit TSessoesTrabalho(TBancos& bancos);
+
+    plat::TDBConnection Local;
+    vt::TConexaoLocal::TCopiaDaThread Controladores;
+    plat::TDBConnection Nuvem;
+};
+
+// What a job reports; an entry of the error log ends the benchmark.
+class TRelatorioBench : public TRelatorioSync {
+public:
+    void GravarErro(const QString& Funcao, const QString& MSGErro) override;
+    // Throws with the first entry logged since the last call.
+    void Verificar();
 
 private:
-    QTemporaryDir FFolder;
-    bool FPrograma = false;
+    QStringList FErros;
 };
 
 // The platform account 1 of the import benchmarks: the payment form "Cartão"

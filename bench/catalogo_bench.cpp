@@ -1,15 +1,17 @@
 // Catalogue export against the local throwaway servers: 10,000 products in
-// 300 groups with one bar code each, a first run (empty platform) and a
+// 300 groups with one bar code each, exported by the service on sessions of
+// its own as the sync worker runs it: a first run (empty platform) and a
 // second, unchanged run, each beside a baseline that writes the same rows as
-// multi-row inserts in one transaction.
+// multi-row inserts in one transaction. "--rapido": 40 products, one round.
 //
 //   scripts/dbs.sh start && build/bench/catalogo_bench && scripts/dbs.sh stop
 #include "Application.h"
+#include "BenchOpcoes.h"
 #include "BenchSupport.h"
+#include "Controller.ConfiguracoesDelivery.h"
 #include "SqlTrace.h"
 #include "TestDatabases.h"
-#include "UDM1.h"
-#include "uPrincipal.h"
+#include "uExportadorCatalogo.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -17,29 +19,31 @@
 #include <QSqlQuery>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
-constexpr int kProdutos = 10000;
-constexpr int kGrupos = 300;
-constexpr int kSetores = 10;
+// The catalogue's size.
+struct TTamanho {
+    int Produtos, Grupos, Setores;
+};
 
-void Semear(plat::TDBConnection& local)
+void Semear(plat::TDBConnection& local, const TTamanho& tam)
 {
     local.ExecSQL("delete from configuracao; delete from configuracao2");
     local.ExecSQL("insert into configuracao (codconfiguracao, delivery_diassemmovimentacaonaoenviar) values (1, 0)");
     local.ExecSQL("insert into configuracao2 (codconfiguracao) values (1)");
     local.ExecSQL(QStringLiteral("insert into setor (codsetor, setor) select g, 'Setor ' || g from generate_series(1, %1) g")
-                      .arg(kSetores));
+                      .arg(tam.Setores));
     local.ExecSQL(QStringLiteral("insert into grupo (codgrupo, codsetor, nomegrupo, observacao, dias_semana) select g, "
                                  "1 + g %% %1, 'Grupo ' || g, 'Obs', 'Sexta' from generate_series(1, %2) g")
-                      .arg(kSetores).arg(kGrupos).replace("%%", "%"));
+                      .arg(tam.Setores).arg(tam.Grupos).replace("%%", "%"));
     local.ExecSQL(QStringLiteral("insert into produto (codproduto, codgrupo, descricao, preco, quantidade, classe, "
                                  "unidademedida, aplicacao) select g, 1 + g %% %1, 'Produto ' || g, 10 + g / 100.0, "
                                  "g %% 50, 'Comercializável', 'UN', 'Descrição ' || g from generate_series(1, %2) g")
-                      .arg(kGrupos).arg(kProdutos).replace("%%", "%"));
+                      .arg(tam.Grupos).arg(tam.Produtos).replace("%%", "%"));
     local.ExecSQL(QStringLiteral("insert into codigobarra (codcodigobarra, codproduto, codigobarra) select g, g, "
-                                 "(7890000000000 + g)::text from generate_series(1, %1) g").arg(kProdutos));
+                                 "(7890000000000 + g)::text from generate_series(1, %1) g").arg(tam.Produtos));
 }
 
 void Executar(QSqlQuery& q, const QString& sql)
@@ -96,48 +100,92 @@ double Referencia(plat::TDBConnection& local, const QString& myName)
     return t.nsecsElapsed() / 1e9;
 }
 
+// The account's platform catalogue emptied, outside the timing: the next
+// export is a first run again.
+void EsvaziarPlataforma(plat::TDBConnection& nuvem)
+{
+    nuvem.ExecSQL("truncate table ws_setor; truncate table ws_cat; truncate table ws_itens; truncate table ws_codigo_barra");
+}
+
+int CodigosExportados(plat::TDBConnection& nuvem)
+{
+    plat::TDBQuery conta(&nuvem);
+    conta.SetSQL("select count(*) as n from ws_codigo_barra where user_id = 1");
+    conta.Open();
+    return conta.FieldByName("n").AsInteger();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool rapido = bench::Rapido(argc, argv);
+    bench::SemTela();
     plat::TApplication app(argc, argv);
+    const TTamanho tam = rapido ? TTamanho{40, 5, 3} : TTamanho{10000, 300, 10};
+    const int rodadas = rapido ? 1 : 5;
     try {
-        bench::TAmbiente amb;
-        Semear(amb.Local);
-        amb.CriarPrograma();
+        bench::TBancos bancos;
+        Semear(bancos.Local, tam);
         const QString outra = testsupport::CreateMyDatabase();
+        // The baseline's database, dropped at the end; one left behind dies
+        // with the throwaway server.
+        struct TDescarte {
+            QString nome;
+            ~TDescarte()
+            {
+                try {
+                    testsupport::DropMyDatabase(nome);
+                } catch (...) {
+                }
+            }
+        } descarte{outra};
+        bench::TSessoesTrabalho sessoes(bancos);
+        TExportadorCatalogo exportador(sessoes.Local, sessoes.Nuvem);
+        bench::TRelatorioBench relatorio;
+        // The settings as the window holds them when it hands the export over.
+        const TParametrosCatalogo parametros = ParametrosCatalogoDe(*TConfiguracoesDelivery::Ler().Configuracao, 1);
 
-        Referencia(amb.Local, outra);  // warm-up
-        const double base = Referencia(amb.Local, outra);
-
-        double tempos[2];
-        qsizetype instrucoes[2];
-        for (int run = 0; run < 2; ++run) {
-            vt::SqlTrace::Recorder rec(false);
-            QElapsedTimer t;
-            t.start();
-            FPrincipal->btnEnviarNuvemClick();
-            tempos[run] = t.nsecsElapsed() / 1e9;
-            instrucoes[run] = rec.Entries().size();
-            if (FPrincipal->PausaAtiva())
-                throw std::runtime_error("a exportação terminou em pausa de erro");
+        // A warm-up round (none in the small run), then the rounds; each
+        // round the baseline, the first run on an empty platform and the
+        // second, unchanged run; the median of each is kept (the machine is
+        // shared and noisy).
+        std::vector<double> bases, tempos[2];
+        qsizetype instrucoes[2] = {};
+        for (int rodada = rapido ? 1 : 0; rodada <= rodadas; ++rodada) {
+            const double base = Referencia(bancos.Local, outra);
+            EsvaziarPlataforma(bancos.Nuvem());
+            double t[2];
+            for (int run = 0; run < 2; ++run) {
+                vt::SqlTrace::Recorder rec(false);
+                QElapsedTimer relogio;
+                relogio.start();
+                exportador.Exportar(parametros, relatorio);
+                t[run] = relogio.nsecsElapsed() / 1e9;
+                instrucoes[run] = rec.Entries().size();
+                relatorio.Verificar();
+                if (CodigosExportados(bancos.Nuvem()) != tam.Produtos)
+                    throw std::runtime_error("a exportação não escreveu todos os códigos de barras");
+            }
+            if (rodada == 0)
+                continue;
+            bases.push_back(base);
+            tempos[0].push_back(t[0]);
+            tempos[1].push_back(t[1]);
         }
-        plat::TDBQuery conta(&amb.Nuvem());
-        conta.SetSQL("select count(*) as n from ws_codigo_barra");
-        conta.Open();
-        if (conta.FieldByName("n").AsInteger() != kProdutos)
-            throw std::runtime_error("a exportação não escreveu todos os códigos de barras");
-        testsupport::DropMyDatabase(outra);
+        const double base = bench::Mediana(bases);
 
-        std::printf("catalogue export, %d products in %d groups, one bar code each\n", kProdutos, kGrupos);
+        std::printf("catalogue export, %d products in %d groups, one bar code each (median of %d rounds each)\n",
+                    tam.Produtos, tam.Grupos, rodadas);
         const char* nomes[] = {"first run ", "second run"};
-        for (int run = 0; run < 2; ++run)
+        for (int run = 0; run < 2; ++run) {
+            const double nosso = bench::Mediana(tempos[run]);
             std::printf("  %s: %7.3f s  %9.0f products/s  %6.3f statements/product  ratio to baseline %.2f\n",
-                        nomes[run], tempos[run], kProdutos / tempos[run], double(instrucoes[run]) / kProdutos,
-                        tempos[run] / base);
+                        nomes[run], nosso, tam.Produtos / nosso, double(instrucoes[run]) / tam.Produtos,
+                        nosso / base);
+        }
         std::printf("  baseline  : %7.3f s  %9.0f products/s  (goal: each run at most 5 times the baseline)\n", base,
-                    kProdutos / base);
+                    tam.Produtos / base);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "catalogo_bench: %s\n", e.what());
         return 1;

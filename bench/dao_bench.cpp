@@ -7,8 +7,10 @@
 //   (c) 5,000 existing rows upserted one by one (InsertOrUpdate) against a prepared
 //       upsert statement per row.
 // The contenders take turns; each figure is the best of several runs after a warm-up.
+// "--rapido": 60, 30 and 20 rows, one run after the warm-up.
 //
 //   scripts/dbs.sh start && build/bench/dao_bench && scripts/dbs.sh stop
+#include "BenchOpcoes.h"
 #include "BenchSupport.h"
 #include "DBComponents.h"
 #include "vtDAO.h"
@@ -16,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -25,9 +28,12 @@
 
 namespace {
 
-constexpr int kLeitura = 100000;
-constexpr int kInsercao = 20000;
-constexpr int kUpsert = 5000;
+// Rows read, inserted and upserted, and the timed runs of each after the
+// warm-up; the rows read are a multiple of those inserted.
+struct TTamanho {
+    int Leitura, Insercao, Upsert;
+    int Rodadas, RodadasUpsert;
+};
 
 class TItemBench : public vt::TvtEntidade {
     VT_ENTITY(TItemBench)
@@ -239,44 +245,49 @@ Tempos Compara(int rodadas, const std::function<void()>& prepara, const std::fun
     return t;
 }
 
-void Linha(const char* nome, const Tempos& t, const char* meta)
+void Linha(const QString& nome, const Tempos& t, const char* meta)
 {
-    std::printf("  %-38s DAO %7.3f s   Qt Sql %7.3f s   ratio %5.2f  %s\n", nome, t.nosso, t.base, t.nosso / t.base,
+    std::printf("  %-38s DAO %7.3f s   Qt Sql %7.3f s   ratio %5.2f  %s\n", qPrintable(nome), t.nosso, t.base, t.nosso / t.base,
                 meta);
 }
 
-void Mede(plat::TDBConnection& c, const char* servidor)
+QString Milhares(int n)
+{
+    return QLocale(QLocale::English).toString(n);
+}
+
+void Mede(plat::TDBConnection& c, const char* servidor, const TTamanho& tam)
 {
     CriaTabela(c);
     vt::TObjectList<TItemBench> lista;
     auto limpa = [&] { c.ExecSQL(QStringLiteral("truncate table itembench")); };
     auto dao = [&] { return vt::TvtDAO<TItemBench>::New(&c, false); };
 
-    Lista(lista, kInsercao);
-    const Tempos insercao = Compara(5, limpa, [&] { dao()->Insert(true, lista, 0); }, [&] { InsercaoCrua(c, lista); });
+    Lista(lista, tam.Insercao);
+    const Tempos insercao = Compara(tam.Rodadas, limpa, [&] { dao()->Insert(true, lista, 0); }, [&] { InsercaoCrua(c, lista); });
 
     limpa();
-    for (int feito = 0; feito < kLeitura; feito += kInsercao)
+    for (int feito = 0; feito < tam.Leitura; feito += tam.Insercao)
         InsercaoCrua(c, lista);
     vt::TObjectList<TItemBench> lidos;
     const Tempos leitura = Compara(
-        5, [] {},
+        tam.Rodadas, [] {},
         [&] {
             auto d = dao();
-            if (d->Find(0).Itens().Count() != kLeitura)
+            if (d->Find(0).Itens().Count() != tam.Leitura)
                 throw std::runtime_error("a leitura não trouxe todas as linhas");
         },
         [&] {
             LeituraCrua(c, lidos);
-            if (lidos.Count() != kLeitura)
+            if (lidos.Count() != tam.Leitura)
                 throw std::runtime_error("a leitura de referência não trouxe todas as linhas");
         });
 
-    Lista(lista, kUpsert);
+    Lista(lista, tam.Upsert);
     for (TItemBench& e : lista)
         e.Preco += 1;
     const Tempos upsert = Compara(
-        3, [] {},
+        tam.RodadasUpsert, [] {},
         [&] {
             auto d = dao();
             for (TItemBench& e : lista)
@@ -285,9 +296,10 @@ void Mede(plat::TDBConnection& c, const char* servidor)
         [&] { UpsertCru(c, lista); });
 
     std::printf("%s\n", servidor);
-    Linha("(a) read 100,000 rows x 15 columns", leitura, "(goal: at most 1.3)");
-    Linha("(b) insert 20,000 entities, one batch", insercao, "(goal: at most 1.5)");
-    Linha("(c) upsert 5,000 existing rows", upsert, "");
+    Linha(QStringLiteral("(a) read %1 rows x 15 columns").arg(Milhares(tam.Leitura)), leitura, "(goal: at most 1.3)");
+    Linha(QStringLiteral("(b) insert %1 entities, one batch").arg(Milhares(tam.Insercao)), insercao,
+          "(goal: at most 1.5)");
+    Linha(QStringLiteral("(c) upsert %1 existing rows").arg(Milhares(tam.Upsert)), upsert, "");
 }
 
 } // namespace
@@ -295,11 +307,12 @@ void Mede(plat::TDBConnection& c, const char* servidor)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const TTamanho tam = bench::Rapido(argc, argv) ? TTamanho{60, 30, 20, 1, 1} : TTamanho{100000, 20000, 5000, 5, 3};
     try {
         bench::TBancos bancos;
         std::printf("data-access object beside plain Qt Sql (best run of each)\n");
-        Mede(bancos.Local, "PostgreSQL");
-        Mede(bancos.Nuvem(), "MariaDB");
+        Mede(bancos.Local, "PostgreSQL", tam);
+        Mede(bancos.Nuvem(), "MariaDB", tam);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "dao_bench: %s\n", e.what());
         return 1;

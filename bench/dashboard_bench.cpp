@@ -1,9 +1,11 @@
 // The dashboard sender draining 10,000 stored movements to the dashboard
 // stand-in, beside a baseline that posts the same bodies in batches of 25 and
 // records each row with one update (no claim, no due test, no back-off).
+// "--rapido": 40 movements, one round.
 //
 //   scripts/dbs.sh start && build/bench/dashboard_bench && scripts/dbs.sh stop
 #include "Application.h"
+#include "BenchOpcoes.h"
 #include "DashboardStandIn.h"
 #include "TestDatabases.h"
 #include "HttpClient.h"
@@ -42,9 +44,7 @@ double Mediana(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-constexpr int kMovimentos = 10000;
 constexpr int kEmitentes = 4;
-constexpr int kRodadas = 3;
 const QString kChave = QStringLiteral("chave-do-bench");
 
 // One delivery's document, about 1.9 kB, the key to be filled in per row.
@@ -67,7 +67,7 @@ QString Modelo()
     return p.ToJSON();
 }
 
-void Semear(plat::TDBConnection& local)
+void Semear(plat::TDBConnection& local, int movimentos)
 {
     local.ExecSQL(QStringLiteral("delete from configuracao2; insert into configuracao2 (codconfiguracao, "
                                  "apikeydashboard) values (1, '%1')")
@@ -80,7 +80,7 @@ void Semear(plat::TDBConnection& local)
         "|| g), '@CNPJ@', c.cnpj), now() - interval '1 day' + g * interval '1 ms', now() from generate_series(1, "
         ":n) g, lateral (select lpad((g % :e)::text, 14, '1') as cnpj) c"));
     q.ParamByName(QStringLiteral("modelo")) = Modelo();
-    q.ParamByName(QStringLiteral("n")) = kMovimentos;
+    q.ParamByName(QStringLiteral("n")) = movimentos;
     q.ParamByName(QStringLiteral("e")) = kEmitentes;
     q.ExecSQL();
 }
@@ -150,6 +150,10 @@ void Baseline(const QSqlDatabase& db, const QString& base)
 
 int main(int argc, char** argv)
 {
+    const bool rapido = bench::Rapido(argc, argv);
+    const int kMovimentos = rapido ? 40 : 10000;
+    const int kRodadas = rapido ? 1 : 3;
+    bench::SemTela();
     plat::TApplication app(argc, argv);
     // A fresh copy of the local template on the throwaway server, dropped at the end.
     const QString banco = testsupport::CreatePgDatabase();
@@ -161,7 +165,7 @@ int main(int argc, char** argv)
     testsupport::ConfigurePg(local, banco);
     local.Connect();
     const vt::TConexaoLocal::TRegistro registro(local);
-    Semear(local);
+    Semear(local, kMovimentos);
     tools::DashboardStandIn servico;
     TDashboardSync::DefinirEndereco(servico.BaseUrl());
     CapturarConfiguracaoConexao();

@@ -4,9 +4,11 @@
 // transaction of the caller; beside a baseline that runs the same balance,
 // production and flag writes as prepared statements in one transaction, knowing
 // each item's way in advance (no reads, no locks, no savepoints).
+// "--rapido": 30 items, one round.
 //
 //   scripts/dbs.sh start && build/bench/estoque_bench && scripts/dbs.sh stop
 #include "Application.h"
+#include "BenchOpcoes.h"
 #include "BenchSupport.h"
 #include "RegistroEstoqueItens.h"
 #include "SqlTrace.h"
@@ -24,38 +26,50 @@
 
 namespace {
 
-constexpr int kItens = 200;
-constexpr int kRodadas = 5;
-
-// Item i (1..200): product i; 1..67 own, 68..134 "Produto Baixar" linked to
-// 1000 + i (0.5 a unit), 135..200 composed of 2001..2003 (1, 0.5, 0.25 a unit).
+// Item i (1..n): product i; the first third own, the second "Produto Baixar"
+// linked to 1000 + i (0.5 a unit), the last composed of 2001..2003 (1, 0.5,
+// 0.25 a unit). Of 200: 1..67, 68..134 and 135..200.
 enum class Via { Propria, Origem, Composto };
-Via ViaDo(int i)
+int UltimaPropria(int itens)
 {
-    return i <= 67 ? Via::Propria : i <= 134 ? Via::Origem : Via::Composto;
+    return (itens + 2) / 3;
+}
+int UltimaOrigem(int itens)
+{
+    return (2 * itens + 2) / 3;
+}
+Via ViaDo(int i, int itens)
+{
+    return i <= UltimaPropria(itens) ? Via::Propria : i <= UltimaOrigem(itens) ? Via::Origem : Via::Composto;
 }
 
-void Semear(plat::TDBConnection& local)
+void Semear(plat::TDBConnection& local, int itens)
 {
+    const int propria = UltimaPropria(itens), origem = UltimaOrigem(itens);
     local.ExecSQL("delete from configuracao");
     local.ExecSQL("insert into configuracao (utilizarbaixaestoquerestaurante, utilizabaixaautomaticacomposicao) "
                   "values (true, true)");
-    local.ExecSQL("insert into produto (codproduto, descricao, tipo, quantidade) select g, 'Produto ' || g, "
-                  "case when g <= 67 then 'Normal' when g <= 134 then 'Produto Baixar' else 'Composto' end, "
-                  "case when g <= 67 then 1000000 else 0 end from generate_series(1, 200) g");
-    local.ExecSQL("insert into produto (codproduto, descricao, tipo, quantidade) select 1000 + g, 'Origem ' || g, "
-                  "'Normal', 1000000 from generate_series(68, 134) g");
+    local.ExecSQL(QStringLiteral("insert into produto (codproduto, descricao, tipo, quantidade) select g, 'Produto ' "
+                                 "|| g, case when g <= %1 then 'Normal' when g <= %2 then 'Produto Baixar' else "
+                                 "'Composto' end, case when g <= %1 then 1000000 else 0 end from generate_series(1, %3) g")
+                      .arg(propria).arg(origem).arg(itens));
+    local.ExecSQL(QStringLiteral("insert into produto (codproduto, descricao, tipo, quantidade) select 1000 + g, "
+                                 "'Origem ' || g, 'Normal', 1000000 from generate_series(%1, %2) g")
+                      .arg(propria + 1).arg(origem));
     local.ExecSQL("insert into produto (codproduto, descricao, tipo, quantidade) values "
                   "(2001, 'Pão', 'Normal', 1000000), (2002, 'Carne', 'Normal', 1000000), "
                   "(2003, 'Queijo', 'Normal', 1000000)");
-    local.ExecSQL("insert into produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) "
-                  "select 1000 + g, g, 0.5 from generate_series(68, 134) g");
-    local.ExecSQL("insert into produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) "
-                  "select i, g, q from generate_series(135, 200) g, "
-                  "(values (2001, 1.0), (2002, 0.5), (2003, 0.25)) r(i, q)");
+    local.ExecSQL(QStringLiteral("insert into produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) "
+                                 "select 1000 + g, g, 0.5 from generate_series(%1, %2) g")
+                      .arg(propria + 1).arg(origem));
+    local.ExecSQL(QStringLiteral("insert into produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) "
+                                 "select i, g, q from generate_series(%1, %2) g, "
+                                 "(values (2001, 1.0), (2002, 0.5), (2003, 0.25)) r(i, q)")
+                      .arg(origem + 1).arg(itens));
     local.ExecSQL("insert into entrega (codentrega, status) values (1, 'Aberta')");
-    local.ExecSQL("insert into produtoentrega (sequencia, codentrega, codproduto, quantidade) "
-                  "select g, 1, g, 2 from generate_series(1, 200) g");
+    local.ExecSQL(QStringLiteral("insert into produtoentrega (sequencia, codentrega, codproduto, quantidade) "
+                                 "select g, 1, g, 2 from generate_series(1, %1) g")
+                      .arg(itens));
 }
 
 // Back to "not lowered", outside the timing.
@@ -72,14 +86,14 @@ struct Medida {
     qsizetype instrucoes;
 };
 
-Medida Nossa(plat::TDBConnection& local)
+Medida Nossa(plat::TDBConnection& local, int itens)
 {
     TvtEstoqueSaida saida(std::make_shared<TvtEstoqueProducao>());
     vt::SqlTrace::Recorder rec(false);
     QElapsedTimer t;
     t.start();
     local.StartTransaction();
-    for (int i = 1; i <= kItens; ++i)
+    for (int i = 1; i <= itens; ++i)
         saida.BaixaItem(TTipoMovimentacao::tmEntrega, i);
     saida.VoltaOperacao(TTipoMovimentacao::tmEntrega, 1, false);
     local.Commit();
@@ -88,14 +102,14 @@ Medida Nossa(plat::TDBConnection& local)
 
 // Each item lowered and returned on its own, grouped by its way: where the
 // statements and the time go. Rolled back.
-void PorVia(plat::TDBConnection& local)
+void PorVia(plat::TDBConnection& local, int total)
 {
     TvtEstoqueSaida saida(std::make_shared<TvtEstoqueProducao>());
     double tempo[3] = {};
     qsizetype instrucoes[3] = {}, itens[3] = {};
     local.StartTransaction();
-    for (int i = 1; i <= kItens; ++i) {
-        const int v = int(ViaDo(i));
+    for (int i = 1; i <= total; ++i) {
+        const int v = int(ViaDo(i, total));
         vt::SqlTrace::Recorder rec(false);
         QElapsedTimer t;
         t.start();
@@ -112,7 +126,7 @@ void PorVia(plat::TDBConnection& local)
                     double(instrucoes[v]) / itens[v]);
 }
 
-Medida Referencia(plat::TDBConnection& local)
+Medida Referencia(plat::TDBConnection& local, int itens)
 {
     QSqlDatabase db = local.Db();
     QElapsedTimer t;
@@ -130,7 +144,7 @@ Medida Referencia(plat::TDBConnection& local)
     QSqlQuery desfaz = bench::Preparada(db, "update producao set status = 'Desfeito' where codproducao = :p");
     const int ingredientes[] = {2001, 2002, 2003};
     const double porUnidade[] = {1.0, 0.5, 0.25};
-    std::vector<int> producoes(kItens + 1, 0);
+    std::vector<int> producoes(itens + 1, 0);
     auto mover = [&](int cod, double q) {
         move.bindValue(":q", q);
         move.bindValue(":c", cod);
@@ -149,8 +163,8 @@ Medida Referencia(plat::TDBConnection& local)
     };
     for (int volta = 0; volta < 2; ++volta) {
         const double sinal = volta ? 1 : -1;
-        for (int i = 1; i <= kItens; ++i) {
-            switch (ViaDo(i)) {
+        for (int i = 1; i <= itens; ++i) {
+            switch (ViaDo(i, itens)) {
             case Via::Propria:
                 mover(i, sinal * 2);
                 marcar(i, volta, 0, 0, 0);
@@ -198,12 +212,15 @@ Medida Referencia(plat::TDBConnection& local)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool rapido = bench::Rapido(argc, argv);
+    const int itens = rapido ? 30 : 200;
+    const int rodadas = rapido ? 1 : 5;
+    bench::SemTela();
     plat::TApplication app(argc, argv);
     RegistrarAdaptadoresEstoque();
     try {
         bench::TBancos bancos;
-        Semear(bancos.Local);
+        Semear(bancos.Local, itens);
         // Statistics, as a shop's database has them from autovacuum: without
         // them the planner takes the freshly filled tables for empty and scans
         // them where a key lookup belongs.
@@ -219,17 +236,20 @@ int main(int argc, char** argv)
         };
         const double antes = soma();
 
-        // Warm-up of both sides (prepared statements, caches), then alternating rounds.
-        Nossa(bancos.Local);
-        Reiniciar(bancos.Local);
-        Referencia(bancos.Local);
-        Reiniciar(bancos.Local);
+        // Warm-up of both sides (prepared statements, caches; none in the
+        // small run), then alternating rounds.
+        if (!rapido) {
+            Nossa(bancos.Local, itens);
+            Reiniciar(bancos.Local);
+            Referencia(bancos.Local, itens);
+            Reiniciar(bancos.Local);
+        }
         std::vector<double> nossos, bases, razoes;
         qsizetype instrNossa = 0, instrBase = 0;
-        for (int r = 0; r < kRodadas; ++r) {
-            const Medida a = Nossa(bancos.Local);
+        for (int r = 0; r < rodadas; ++r) {
+            const Medida a = Nossa(bancos.Local, itens);
             Reiniciar(bancos.Local);
-            const Medida b = Referencia(bancos.Local);
+            const Medida b = Referencia(bancos.Local, itens);
             Reiniciar(bancos.Local);
             nossos.push_back(a.segundos);
             bases.push_back(b.segundos);
@@ -243,15 +263,15 @@ int main(int argc, char** argv)
         const double nosso = bench::Mediana(nossos), base = bench::Mediana(bases);
         std::printf("stock exit, one delivery of %d items (own, origin, composed of 3; a third each) lowered and "
                     "returned\n(median of %d rounds each)\n",
-                    kItens, kRodadas);
-        std::printf("  ours:     %7.3f s  %7.0f items/s  %5.1f statements/item\n", nosso, kItens / nosso,
-                    double(instrNossa) / kItens);
-        std::printf("  baseline: %7.3f s  %7.0f items/s  %5.1f statements/item\n", base, kItens / base,
-                    double(instrBase) / kItens);
+                    itens, rodadas);
+        std::printf("  ours:     %7.3f s  %7.0f items/s  %5.1f statements/item\n", nosso, itens / nosso,
+                    double(instrNossa) / itens);
+        std::printf("  baseline: %7.3f s  %7.0f items/s  %5.1f statements/item\n", base, itens / base,
+                    double(instrBase) / itens);
         std::printf("  ratio ours/baseline: %.2f (goal: at most 4)\n", nosso / base);
         bench::ImprimirRodadas(razoes);
         std::printf("  by way, each item lowered and returned alone (ours):\n");
-        PorVia(bancos.Local);
+        PorVia(bancos.Local, itens);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "estoque_bench: %s\n", e.what());
         return 1;

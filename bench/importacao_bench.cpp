@@ -4,10 +4,11 @@
 // that writes the same customer, delivery, item, balance, production and
 // payment rows with prepared statements, one transaction per order. The two
 // sides take turns in blocks of orders, so both meet the same moments of the
-// machine.
+// machine. "--rapido": 40 orders in blocks of 10, one round.
 //
 //   scripts/dbs.sh start && build/bench/importacao_bench && scripts/dbs.sh stop
 #include "Application.h"
+#include "BenchOpcoes.h"
 #include "BenchSupport.h"
 #include "RegistroEstoqueItens.h"
 #include "DBComponents.h"
@@ -31,12 +32,13 @@
 
 namespace {
 
-constexpr int kPedidos = 500;
 constexpr int kItens = 3;
-constexpr int kRodadas = 5;
-constexpr int kBloco = 50;
 
-void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem)
+struct TTamanho {
+    int Pedidos, Bloco, Rodadas;
+};
+
+void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem, int pedidos)
 {
     local.ExecSQL("delete from configuracao; delete from configuracao2");
     local.ExecSQL("insert into configuracao (codconfiguracao, utilizarbaixaestoquerestaurante, "
@@ -50,7 +52,7 @@ void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem)
                   "(21, 'Carne', 'Normal', 1e6), (22, 'Queijo', 'Normal', 1e6)");
     local.ExecSQL("insert into produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) values (20, 3, 1), "
                   "(21, 3, 0.5), (22, 3, 0.25)");
-    bench::SemearPlataforma(nuvem, kPedidos, kItens);
+    bench::SemearPlataforma(nuvem, pedidos, kItens);
 }
 
 // The tables the two sides write.
@@ -85,9 +87,7 @@ struct Medida {
 QList<TPedidoPlataforma> Listar(plat::TDBConnection& nuvem)
 {
     plat::TDBQuery q(&nuvem);
-    q.SetSQL(QString::fromUtf8(kSqlPedidosPendentes));
-    q.ParamByName("user_id") = 1;
-    q.Open();
+    AbrirPedidosPendentes(q, 1);
     return LerPedidosPlataforma(q);
 }
 
@@ -271,14 +271,14 @@ std::map<int, double> Movido(const std::map<int, double>& antes, const std::map<
 // by the baseline in turn (which goes first alternates), so that both sides
 // meet the same moments of a shared, noisy machine. Both must move the same
 // stock in every block.
-std::pair<Medida, Medida> Rodada(bench::TBancos& bancos, TDMImportarPeriodo& dm)
+std::pair<Medida, Medida> Rodada(bench::TBancos& bancos, TDMImportarPeriodo& dm, const TTamanho& tam)
 {
     Limpar(bancos.Local, bancos.Nuvem());
     Nossa nossa(bancos.PgName, bancos.Nuvem(), dm);
     Referencia base(bancos.Local, bancos.Nuvem());
     Medida a, b;
-    for (int de = 0, bloco = 0; de < kPedidos; de += kBloco, ++bloco) {
-        const int ate = std::min(de + kBloco, kPedidos);
+    for (int de = 0, bloco = 0; de < tam.Pedidos; de += tam.Bloco, ++bloco) {
+        const int ate = std::min(de + tam.Bloco, tam.Pedidos);
         const auto s0 = Saldos(bancos.Local);
         Medida primeira, segunda;
         if (bloco % 2 == 0)
@@ -304,12 +304,14 @@ std::pair<Medida, Medida> Rodada(bench::TBancos& bancos, TDMImportarPeriodo& dm)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool rapido = bench::Rapido(argc, argv);
+    const TTamanho tam = rapido ? TTamanho{40, 10, 1} : TTamanho{500, 50, 5};
+    bench::SemTela();
     plat::TApplication app(argc, argv);
     RegistrarAdaptadoresEstoque();
     try {
         bench::TBancos bancos;
-        Semear(bancos.Local, bancos.Nuvem());
+        Semear(bancos.Local, bancos.Nuvem(), tam.Pedidos);
         // Statistics, as a shop's database has them from autovacuum: without
         // them the planner takes the freshly filled tables for empty and scans
         // them where a key lookup belongs.
@@ -324,11 +326,11 @@ int main(int argc, char** argv)
         vt::TConexaoLocal::TRegistro registro(bancos.Local);
         TDMImportarPeriodo dm(bancos.Local);
 
-        // A warm-up round, then the rounds in turn.
+        // A warm-up round (none in the small run), then the rounds in turn.
         std::vector<double> nossos, bases, razoes;
         qsizetype instrNossa = 0, instrBase = 0;
-        for (int rodada = 0; rodada <= kRodadas; ++rodada) {
-            const auto [a, b] = Rodada(bancos, dm);
+        for (int rodada = rapido ? 1 : 0; rodada <= tam.Rodadas; ++rodada) {
+            const auto [a, b] = Rodada(bancos, dm, tam);
             if (rodada == 0)
                 continue;
             nossos.push_back(a.segundos);
@@ -340,11 +342,11 @@ int main(int argc, char** argv)
         const double nosso = bench::Mediana(nossos), base = bench::Mediana(bases);
         std::printf("per-order import, %d orders x %d items (2 own, 1 composed of 3), one by one "
                     "(median of %d rounds each; the sides take turns in blocks of %d orders)\n",
-                    kPedidos, kItens, kRodadas, kBloco);
-        std::printf("  ours:     %7.3f s  %8.1f orders/s  %5.1f statements/order\n", nosso, kPedidos / nosso,
-                    double(instrNossa) / kPedidos);
-        std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, kPedidos / base,
-                    double(instrBase) / kPedidos);
+                    tam.Pedidos, kItens, tam.Rodadas, tam.Bloco);
+        std::printf("  ours:     %7.3f s  %8.1f orders/s  %5.1f statements/order\n", nosso, tam.Pedidos / nosso,
+                    double(instrNossa) / tam.Pedidos);
+        std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, tam.Pedidos / base,
+                    double(instrBase) / tam.Pedidos);
         std::printf("  ratio ours/baseline: %.2f (goal: at most 4)\n", nosso / base);
         bench::ImprimirRodadas(razoes);
 
@@ -353,9 +355,9 @@ int main(int argc, char** argv)
         bancos.Local.ExecSQL("update configuracao set utilizarbaixaestoquerestaurante = false, "
                              "utilizabaixaautomaticacomposicao = false");
         Limpar(bancos.Local, bancos.Nuvem());
-        const Medida semEstoque = Nossa(bancos.PgName, bancos.Nuvem(), dm).Importar(0, kPedidos);
+        const Medida semEstoque = Nossa(bancos.PgName, bancos.Nuvem(), dm).Importar(0, tam.Pedidos);
         std::printf("  ours without stock moves: %7.3f s  %8.1f orders/s  %5.1f statements/order\n",
-                    semEstoque.segundos, kPedidos / semEstoque.segundos, double(semEstoque.instrucoes) / kPedidos);
+                    semEstoque.segundos, tam.Pedidos / semEstoque.segundos, double(semEstoque.instrucoes) / tam.Pedidos);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "importacao_bench: %s\n", e.what());
         return 1;

@@ -3,7 +3,8 @@
 // document and writing it; parsing it and filling the entities). Prints MB/s of JSON
 // both ways and the ratio of the times (ours / Qt): at most 1.0 means ours is at least
 // as fast. Ours writes and reads a QString, Qt a UTF-8 QByteArray: each its own form.
-// Usage: json_bench [entities] [runs]
+// Usage: json_bench [entities] [runs], or json_bench --rapido (50 entities, one run)
+#include "BenchOpcoes.h"
 #include "vtJson.h"
 
 #include <QCoreApplication>
@@ -189,8 +190,9 @@ double best(int runs, const std::function<void()>& work)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    const bool rapido = bench::Rapido(argc, argv);
+    const int n = rapido ? 50 : argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int runs = rapido ? 1 : argc > 2 ? std::atoi(argv[2]) : 3;
 
     TObjectList<TBenchItem> items;
     fill(items, n);

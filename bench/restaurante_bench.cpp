@@ -1,14 +1,21 @@
 // Restaurant order import against the local throwaway servers: one pass over
-// 500 pending orders of 3 items, beside a baseline that writes the same rows
-// with prepared statements, one transaction per order.
+// 500 pending orders of 3 items, as the sync worker runs it (the settings as
+// stored now, the pending orders, the import) on sessions of its own, beside a
+// baseline that writes the same rows with prepared statements, one
+// transaction per order. "--rapido": 30 orders, one round.
 //
 //   scripts/dbs.sh start && build/bench/restaurante_bench && scripts/dbs.sh stop
 #include "Application.h"
+#include "BenchOpcoes.h"
 #include "BenchSupport.h"
+#include "Controller.ConfiguracoesDelivery.h"
 #include "DBComponents.h"
+#include "RegistroEstoqueItens.h"
 #include "SqlTrace.h"
 #include "TestDatabases.h"
-#include "uPrincipal.h"
+#include "uImportacaoTarune.h"
+#include "uImportadorPedidos.h"
+#include "uPedidoPlataforma.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -20,15 +27,15 @@
 
 namespace {
 
-constexpr int kPedidos = 500;
 constexpr int kItens = 3;
+constexpr int kUserId = 1;
 
 void Exec(plat::TDBConnection& c, const QString& sql)
 {
     c.ExecSQL(sql);
 }
 
-void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem)
+void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem, int pedidos)
 {
     Exec(local, "delete from configuracao; delete from configuracao2");
     Exec(local, "insert into configuracao (codconfiguracao, delivery_tempoverificacaopedido) values (1, 30000)");
@@ -37,7 +44,7 @@ void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem)
     Exec(local, "insert into cidade (nomecidade, uf) values ('São Paulo', 'SP')");
     Exec(local, "insert into formapagamento (codformapagamento, descricao) values (1, 'Dinheiro'), (2, 'Cartão')");
     Exec(local, "insert into produto (codproduto, descricao) values (1, 'Pizza'), (2, 'Refri'), (3, 'Lanche')");
-    bench::SemearPlataforma(nuvem, kPedidos, kItens);
+    bench::SemearPlataforma(nuvem, pedidos, kItens);
 }
 
 void Limpar(plat::TDBConnection& local, plat::TDBConnection& nuvem)
@@ -124,37 +131,55 @@ double Referencia(const QString& pgName, const QString& myName)
     return t.nsecsElapsed() / 1e9;
 }
 
+// One restaurant pass as the worker runs it: the settings as stored now, the
+// account's pending orders (their rows copied for the window's grid), the import.
+void Passagem(TImportadorPedidos& importador, plat::TDBConnection& nuvem, TRelatorioSync& relatorio)
+{
+    const TConfigPedidos cfg = ConfigPedidosDe(TConfiguracoesDelivery::Ler());
+    plat::TDBQuery lista(&nuvem);
+    AbrirPedidosPendentes(lista, kUserId);
+    const plat::TDBQuery::TLinhas linhas = lista.CopiarLinhas();
+    const QList<TPedidoPlataforma> pedidos = LerPedidosPlataforma(lista);
+    lista.Close();
+    importador.ImportarPedidosRestaurante(pedidos, cfg, kUserId, relatorio);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool rapido = bench::Rapido(argc, argv);
+    bench::SemTela();
     plat::TApplication app(argc, argv);
+    RegistrarAdaptadoresEstoque();
+    const int pedidos = rapido ? 30 : 500;
+    const int rodadas = rapido ? 1 : 5;
     try {
-        bench::TAmbiente amb;
-        Semear(amb.Local, amb.Nuvem());
-        amb.CriarPrograma();
+        bench::TBancos bancos;
+        Semear(bancos.Local, bancos.Nuvem(), pedidos);
+        bench::TSessoesTrabalho sessoes(bancos);
+        TImportadorPedidos importador(sessoes.Local, sessoes.Nuvem);
+        bench::TRelatorioBench relatorio;
 
-        // A warm-up of each side, then five rounds of each, in turn; the
-        // median of each side is kept (the machine is shared and noisy).
-        constexpr int kRodadas = 5;
+        // A warm-up of each side (none in the small run), then the rounds of
+        // each, in turn; the median of each side is kept (the machine is
+        // shared and noisy).
         std::vector<double> bases, nossos;
         qsizetype instrucoes = 0;
-        for (int rodada = 0; rodada <= kRodadas; ++rodada) {
-            Limpar(amb.Local, amb.Nuvem());
-            const double b = Referencia(amb.PgName, amb.MyName());
-            Limpar(amb.Local, amb.Nuvem());
+        for (int rodada = rapido ? 1 : 0; rodada <= rodadas; ++rodada) {
+            Limpar(bancos.Local, bancos.Nuvem());
+            const double b = Referencia(bancos.PgName, bancos.MyName());
+            Limpar(bancos.Local, bancos.Nuvem());
             vt::SqlTrace::Recorder rec(false);
             QElapsedTimer t;
             t.start();
-            FPrincipal->tImportaPedidoSiteRestauranteTimer();
+            Passagem(importador, sessoes.Nuvem, relatorio);
             const double n = t.nsecsElapsed() / 1e9;
-            if (FPrincipal->PausaAtiva())
-                throw std::runtime_error("a passagem terminou em pausa de erro");
-            plat::TDBQuery conta(&amb.Local);
+            relatorio.Verificar();
+            plat::TDBQuery conta(&bancos.Local);
             conta.SetSQL("select count(*) as n from produtoentrega");
             conta.Open();
-            if (conta.FieldByName("n").AsInteger() != kPedidos * kItens)
+            if (conta.FieldByName("n").AsInteger() != pedidos * kItens)
                 throw std::runtime_error("a passagem não importou todos os itens");
             if (rodada == 0)
                 continue;
@@ -164,11 +189,11 @@ int main(int argc, char** argv)
         }
         const double base = bench::Mediana(bases), nosso = bench::Mediana(nossos);
 
-        std::printf("restaurant import, %d orders x %d items (median of %d rounds each)\n", kPedidos, kItens, kRodadas);
-        std::printf("  ours:     %7.3f s  %8.1f orders/s  %5.1f statements/order\n", nosso, kPedidos / nosso,
-                    double(instrucoes) / kPedidos);
-        std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, kPedidos / base,
-                    (3.0 + kPedidos * (5.0 + kItens)) / kPedidos);
+        std::printf("restaurant import, %d orders x %d items (median of %d rounds each)\n", pedidos, kItens, rodadas);
+        std::printf("  ours:     %7.3f s  %8.1f orders/s  %5.1f statements/order\n", nosso, pedidos / nosso,
+                    double(instrucoes) / pedidos);
+        std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, pedidos / base,
+                    (3.0 + pedidos * (5.0 + kItens)) / pedidos);
         std::printf("  ratio ours/baseline: %.2f (goal: at most 4)\n", nosso / base);
         std::vector<double> razoes;
         for (size_t i = 0; i < nossos.size(); ++i)

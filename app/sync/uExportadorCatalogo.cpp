@@ -1,6 +1,7 @@
 #include "uExportadorCatalogo.h"
 #include "Clock.h"
 #include "DBComponents.h"
+#include "DTO.Configuracao.h"
 #include "uComando.h"
 #include "uEspelhoPlataforma.h"
 #include "uFormatos.h"
@@ -66,6 +67,17 @@ void TExportadorCatalogo::PontoDeFalha(const QString& passo)
 {
     if (InjetarFalha)
         InjetarFalha(passo);
+}
+
+TParametrosCatalogo ParametrosCatalogoDe(const TConfiguracao& c1, int userId)
+{
+    TParametrosCatalogo p;
+    p.UserId = userId;
+    p.Reserva = c1.Delivery_QtdReserva;
+    p.TipoReserva = c1.Delivery_TipoReserva;
+    p.DiasSemMovimento = c1.Delivery_DiasSemMovimentacaoNaoEnviar;
+    p.CodConfiguracao = c1.CodConfiguracao;
+    return p;
 }
 
 double TExportadorCatalogo::EstoqueParaSite(double quantidade, double reserva, const QString& tipoReserva, double qtdDelivery)

@@ -12,6 +12,7 @@
 namespace plat {
 class TDBConnection;
 }
+class TConfiguracao;
 class TRelatorioSync;
 
 // What the export takes from the settings.
@@ -22,6 +23,8 @@ struct TParametrosCatalogo {
     int DiasSemMovimento = 0;    // delivery_diassemmovimentacaonaoenviar
     int CodConfiguracao = 0;     // the settings row that keeps the last export's time
 };
+// From the settings record as read, for the account `userId`.
+TParametrosCatalogo ParametrosCatalogoDe(const TConfiguracao& c1, int userId);
 
 class TExportadorCatalogo {
 public:

@@ -86,6 +86,13 @@ TPedidoPlataforma LerPedidoPlataforma(plat::TDBQuery& q)
     return p;
 }
 
+void AbrirPedidosPendentes(plat::TDBQuery& lista, int userId)
+{
+    lista.SetSQL(QString::fromUtf8(kSqlPedidosPendentes));
+    lista.ParamByName(QStringLiteral("user_id")) = userId;
+    lista.Open();
+}
+
 QList<TPedidoPlataforma> LerPedidosPlataforma(plat::TDBQuery& lista)
 {
     QList<TPedidoPlataforma> out;

@@ -48,6 +48,11 @@ extern const char* const kSqlPedidosPeriodo;
 // "ABERTO" and "Aberto " are "Aberto". Any other text comes back unchanged.
 QString StatusDoPedido(const QString& status);
 
+// Runs the pending orders' statement for the account `userId` on `lista`, a
+// query on the platform session: a pass reads the orders into values
+// (LerPedidosPlataforma), the window's grid shows the rows.
+void AbrirPedidosPendentes(plat::TDBQuery& lista, int userId);
+
 // The current row of an open list query; U+0000 is taken out of its texts.
 TPedidoPlataforma LerPedidoPlataforma(plat::TDBQuery& lista);
 // Every row of an open list query, from the first.

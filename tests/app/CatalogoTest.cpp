@@ -3,12 +3,14 @@
 // platform row per key, statement by statement, must leave the platform
 // tables exactly as it does.
 #include "Clock.h"
+#include "Controller.ConfiguracoesDelivery.h"
 #include "SqlTrace.h"
 #include "RestauranteFixture.h"
 #include "UDM1.h"
 #include "uExportadorCatalogo.h"
 #include "uPrincipal.h"
 #include "uTrabalhadorSync.h"
+#include "vtConexaoLocal.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -341,12 +343,11 @@ protected:
     // hands them over; a failure is kept in Erro.
     void Exportar()
     {
-        TParametrosCatalogo p;
-        p.UserId = 1;
-        p.Reserva = LocalValue("select delivery_qtdreserva from configuracao").toDouble();
-        p.TipoReserva = LocalValue("select delivery_tiporeserva from configuracao").toString();
-        p.DiasSemMovimento = LocalValue("select delivery_diassemmovimentacaonaoenviar from configuracao").toInt();
-        p.CodConfiguracao = LocalValue("select codconfiguracao from configuracao").toInt();
+        const TParametrosCatalogo p = [this] {
+            // Through the settings controllers, on the suite's local session.
+            const vt::TConexaoLocal::TRegistro registro(LocalConn);
+            return ParametrosCatalogoDe(*TConfiguracoesDelivery::Ler().Configuracao, 1);
+        }();
         Erro.clear();
         try {
             Exportador->Exportar(p, Relatorio);

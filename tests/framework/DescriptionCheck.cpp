@@ -130,15 +130,9 @@ QStringList Faltas(const ClassInfo& info, plat::TDBConnection& conn)
 QString PastaDoPrograma(const QString& header, const QStringList& pastas)
 {
     const QString fonte = QDir(testsupport::SourceDir()).canonicalPath() + "/";
-    QString caminho = QFileInfo(header).canonicalFilePath();
-    if (QFileInfo(header).isRelative()) {
-        // A compiler cache that names sources relative to the build folder
-        // ("../../stock/DTO.X.h"): the path below the source tree is what is left.
-        QString resto = header;
-        while (resto.startsWith(QLatin1String("../")) || resto.startsWith(QLatin1String("./")))
-            resto = resto.mid(resto.indexOf(u'/') + 1);
-        caminho = fonte + resto;
-    }
+    // The header as the compiler spelt it: relative to the build's root, where
+    // the build runs it, when ccache (base_dir) made the include paths relative.
+    const QString caminho = QFileInfo(QDir(QStringLiteral(EP_BUILD_DIR)), header).canonicalFilePath();
     for (const QString& pasta : pastas)
         if (caminho.startsWith(fonte + pasta + "/"))
             return caminho.mid(fonte.size());
