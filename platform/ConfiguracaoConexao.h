@@ -42,6 +42,10 @@ struct TConfiguracaoConexao {
     // da plataforma"): a lost session is told as "Conexão com o <Rotulo>
     // perdida: " and the server's own text.
     QString Rotulo = QStringLiteral("banco de dados");
+
+    // Every field: a session made from one value is the same as one made
+    // from the other only when all of them agree.
+    bool operator==(const TConfiguracaoConexao&) const = default;
 };
 
 }

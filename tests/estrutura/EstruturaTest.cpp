@@ -1,6 +1,8 @@
-// The build's link graph: no library links one that links it back, and no
-// folder includes a header of a library it does not link. Each rule is shown
-// first to catch a fault planted in the real graph.
+// The build's link graph: no library links one that links it back, no folder
+// includes a header of a library it does not link, no library below the
+// program reaches Qt Widgets, and transactions are opened below the unit of
+// work only where it is made. Each rule is shown to catch a fault planted in
+// the real graph.
 #include "GrafoBibliotecas.h"
 #include "TestDatabases.h"
 
@@ -76,8 +78,54 @@ TEST(GrafoBibliotecas, EveryFolderIncludesOnlyWhatItLinks)
     EXPECT_EQ(Linhas(InclusoesForaDoAlcance(g, fontes, raiz)), "");
 
     // As the stock exit once named the delivery items.
-    fontes["stock"].append(TFonte{"stock/Plantado.cpp", {"vtEstoque.h", "Controller.ProdutoEntrega.h"}});
-    fontes["config"].append(TFonte{"config/Plantado.cpp", {"uPrincipal.h"}});
+    fontes["stock"].append(TFonte{"stock/Plantado.cpp", {"vtEstoque.h", "Controller.ProdutoEntrega.h"}, {}});
+    fontes["config"].append(TFonte{"config/Plantado.cpp", {"uPrincipal.h"}, {}});
     EXPECT_EQ(Linhas(InclusoesForaDoAlcance(g, fontes, raiz)),
               "config/Plantado.cpp: uPrincipal.h (app)\nstock/Plantado.cpp: Controller.ProdutoEntrega.h (items)");
+}
+
+// Only the program and its windows show widgets. The widget libraries are
+// those that link Qt Widgets themselves: the application object and the
+// prompts (platform_janelas) and the data-aware controls (controls); the
+// controls are widgets by nature, so the rule is who may link them: the
+// program alone.
+TEST(GrafoBibliotecas, OnlyTheProgramReachesWidgets)
+{
+    TGrafo g = GrafoDoBuild();
+    QStringList janelas;
+    for (auto it = g.cbegin(); it != g.cend(); ++it)
+        if (it->Externas.contains("Qt6::Widgets"))
+            janelas << it.key();
+    EXPECT_EQ(janelas, QStringList({"app", "controls", "platform_janelas"}));
+    EXPECT_EQ(Linhas(AlcancamJanelas(g, "app")), "");
+    for (const char* abaixo : {"platform", "framework", "config", "registry", "stock", "items", "orders", "dashboard",
+                               "app_sync"})
+        EXPECT_FALSE(g[abaixo].Externas.contains("Qt6::Widgets")) << abaixo;
+
+    // The services borrowing a grid, and a record library a message box.
+    g["app_sync"].Ligacoes << "controls";
+    g["orders"].Ligacoes << "platform_janelas";
+    EXPECT_EQ(Linhas(AlcancamJanelas(g, "app")),
+              "app_sync -> controls\napp_sync -> platform_janelas\ndashboard -> platform_janelas\n"
+              "orders -> platform_janelas");
+}
+
+// Records and services open their writes as units of work
+// (vt::TUnidadeConjunta); the plain transaction below it belongs to platform
+// and framework, which build the unit on it.
+TEST(GrafoBibliotecas, RawTransactionsStayInPlatformAndFramework)
+{
+    const TGrafo g = GrafoDoBuild();
+    auto fontes = LerFontes(g, testsupport::SourceDir());
+    EXPECT_EQ(Linhas(TransacoesCruas(fontes)), "app/uConfiguracao.cpp:271");
+
+    fontes["app_sync"].append(TFonte{"app/sync/Plantado.cpp", {},
+                                     "// plat::TDBUnitOfWork is named in a comment only\n"
+                                     "void f(plat::TDBConnection& c) {\n"
+                                     "    c.StartTransaction();\n"
+                                     "    plat::TDBTransaction t(c);\n"
+                                     "}\n"});
+    fontes["framework"].append(TFonte{"framework/Plantado.cpp", {}, "plat::TDBUnitOfWork u(c);\n"});
+    EXPECT_EQ(Linhas(TransacoesCruas(fontes)),
+              "app/uConfiguracao.cpp:271\napp/sync/Plantado.cpp:3\napp/sync/Plantado.cpp:4");
 }

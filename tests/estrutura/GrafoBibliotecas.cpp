@@ -23,9 +23,13 @@ TGrafo LerGrafo(const QString& texto)
             palavras[partes[0]].append(it.next().captured());
     }
     for (auto it = palavras.cbegin(); it != palavras.cend(); ++it)
-        for (const QString& p : it.value())
-            if (grafo.contains(p) && p != it.key() && !grafo[it.key()].Ligacoes.contains(p))
-                grafo[it.key()].Ligacoes.append(p);
+        for (const QString& p : it.value()) {
+            if (p == it.key())
+                continue;
+            QStringList& lista = grafo.contains(p) ? grafo[it.key()].Ligacoes : grafo[it.key()].Externas;
+            if (!lista.contains(p))
+                lista.append(p);
+        }
     return grafo;
 }
 
@@ -80,6 +84,30 @@ QSet<QString> Alcance(const TGrafo& grafo, const QString& biblioteca)
     return alcance;
 }
 
+QStringList AlcancamJanelas(const TGrafo& grafo, const QString& programa)
+{
+    static const QString widgets = QStringLiteral("Qt6::Widgets");
+    QSet<QString> janelas;
+    for (auto it = grafo.cbegin(); it != grafo.cend(); ++it)
+        if (it->Externas.contains(widgets))
+            janelas.insert(it.key());
+    QStringList fora;
+    for (auto it = grafo.cbegin(); it != grafo.cend(); ++it) {
+        if (it.key() == programa || janelas.contains(it.key()))
+            continue;
+        QStringList alcancadas;
+        for (const QString& b : Alcance(grafo, it.key()))
+            if (janelas.contains(b))
+                alcancadas << b;
+        alcancadas.sort();
+        for (const QString& b : alcancadas)
+            fora << it.key() + QStringLiteral(" -> ") + b;
+    }
+    // A widget library that links another widget library is fine; one that
+    // links a library of the program above it is a loop, which Lacos tells.
+    return fora;
+}
+
 QMap<QString, QList<TFonte>> LerFontes(const TGrafo& grafo, const QString& raiz)
 {
     static const QRegularExpression inclusao(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""),
@@ -91,8 +119,9 @@ QMap<QString, QList<TFonte>> LerFontes(const TGrafo& grafo, const QString& raiz)
             QFile f(pasta.filePath(nome));
             if (!f.open(QIODevice::ReadOnly))
                 continue;
-            TFonte fonte{it->Pasta + u'/' + nome, {}};
+            TFonte fonte{it->Pasta + u'/' + nome, {}, {}};
             const QString texto = QString::fromUtf8(f.readAll());
+            fonte.Texto = texto;
             for (auto m = inclusao.globalMatch(texto); m.hasNext();)
                 fonte.Inclusoes << m.next().captured(1);
             fontes[it.key()].append(fonte);
@@ -120,6 +149,26 @@ QStringList InclusoesForaDoAlcance(const TGrafo& grafo, const QMap<QString, QLis
             }
     }
     return fora;
+}
+
+QStringList TransacoesCruas(const QMap<QString, QList<TFonte>>& fontes)
+{
+    static const QRegularExpression crua(
+        QStringLiteral("\\b(TDBUnitOfWork|TDBTransaction)\\b|\\bStartTransaction\\s*\\("));
+    QStringList achadas;
+    for (const QList<TFonte>& lista : fontes)
+        for (const TFonte& fonte : lista) {
+            const QString pasta = fonte.Caminho.section(u'/', 0, 0);
+            if (pasta == QLatin1String("platform") || pasta == QLatin1String("framework"))
+                continue;
+            const QStringList linhas = fonte.Texto.split(u'\n');
+            for (qsizetype i = 0; i < linhas.size(); ++i) {
+                const QString codigo = linhas[i].section(QStringLiteral("//"), 0, 0);
+                if (crua.match(codigo).hasMatch())
+                    achadas << QStringLiteral("%1:%2").arg(fonte.Caminho).arg(i + 1);
+            }
+        }
+    return achadas;
 }
 
 } // namespace estrutura

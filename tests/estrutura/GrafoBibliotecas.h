@@ -12,6 +12,7 @@ namespace estrutura {
 struct TBiblioteca {
     QString Pasta;        // relative to the source folder
     QStringList Ligacoes; // the project's own libraries it links directly
+    QStringList Externas; // what else it links directly by name (Qt6::Widgets, ZLIB::ZLIB)
 };
 using TGrafo = QMap<QString, TBiblioteca>;
 
@@ -24,10 +25,16 @@ QStringList Lacos(const TGrafo& grafo);
 // What a library reaches through its links, itself left out.
 QSet<QString> Alcance(const TGrafo& grafo, const QString& biblioteca);
 
+// The libraries that may reach Qt Widgets: the program body and those that
+// link it directly. Each other one of the program that reaches one of them
+// (or Qt Widgets itself), as "library -> widget library".
+QStringList AlcancamJanelas(const TGrafo& grafo, const QString& programa);
+
 // One source file of a library's folder with the headers it includes in quotes.
 struct TFonte {
     QString Caminho;
     QStringList Inclusoes;
+    QString Texto;
 };
 // The program folders' sources (each folder alone; a subfolder that is a library
 // of its own is read as that library).
@@ -36,5 +43,9 @@ QMap<QString, QList<TFonte>> LerFontes(const TGrafo& grafo, const QString& raiz)
 // including library does not reach, as "file: header (library)".
 QStringList InclusoesForaDoAlcance(const TGrafo& grafo, const QMap<QString, QList<TFonte>>& fontes,
                                    const QString& raiz);
+// Each line of a source outside platform and framework that opens or ends a
+// transaction below the unit of work (TDBUnitOfWork, TDBTransaction,
+// StartTransaction), as "file:line".
+QStringList TransacoesCruas(const QMap<QString, QList<TFonte>>& fontes);
 
 } // namespace estrutura
