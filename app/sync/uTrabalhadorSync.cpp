@@ -14,20 +14,6 @@
 
 namespace {
 
-bool Iguais(const plat::TConfiguracaoConexao& a, const plat::TConfiguracaoConexao& b)
-{
-    return a.ProviderName == b.ProviderName && a.Server == b.Server && a.Port == b.Port &&
-           a.Database == b.Database && a.Username == b.Username && a.Password == b.Password &&
-           a.SpecificOptions == b.SpecificOptions && a.ConnectTimeoutSeconds == b.ConnectTimeoutSeconds &&
-           a.ReadTimeoutSeconds == b.ReadTimeoutSeconds && a.StatementTimeoutSeconds == b.StatementTimeoutSeconds &&
-           a.TlsRequired == b.TlsRequired && a.TlsCaFile == b.TlsCaFile && a.Rotulo == b.Rotulo;
-}
-
-bool Iguais(const TConexoesCapturadas& a, const TConexoesCapturadas& b)
-{
-    return Iguais(a.Local, b.Local) && Iguais(a.Controladores, b.Controladores) && Iguais(a.Nuvem, b.Nuvem);
-}
-
 // The sessions and services of the worker, all made and closed on its thread.
 class TAmbiente : public TAmbienteTrabalho {
 public:
@@ -91,7 +77,7 @@ public:
     {
         TResultadoTrabalho r;
         try {
-            if (FAmbiente && (!Iguais(FAmbiente->Capturadas(), c) || !FAmbiente->Conectado()))
+            if (FAmbiente && (FAmbiente->Capturadas() != c || !FAmbiente->Conectado()))
                 FAmbiente.reset();
             if (!FAmbiente)
                 FAmbiente = std::make_unique<TAmbiente>(c);

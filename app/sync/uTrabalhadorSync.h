@@ -28,6 +28,7 @@ struct TConexoesCapturadas {
     plat::TConfiguracaoConexao Local;          // the plain local session (the data module's)
     plat::TConfiguracaoConexao Controladores;  // the records' local connection
     plat::TConfiguracaoConexao Nuvem;          // the platform, on the account's database
+    bool operator==(const TConexoesCapturadas&) const = default;
 };
 
 // The worker's sessions and services, made on its thread and kept from one

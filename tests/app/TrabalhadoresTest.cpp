@@ -7,6 +7,7 @@
 #include "UDM1.h"
 #include "dbDMConexao.h"
 #include "uPrincipal.h"
+#include "uTrabalhadorSync.h"
 #include "vtConexaoLocal.h"
 
 #include <QElapsedTimer>
@@ -162,6 +163,56 @@ TEST_F(TrabalhadoresTest, TwoWorkersSaveDeliveriesOnTheirOwnSessionsWhileTheWind
     }
     EXPECT_EQ(entregas.size(), size_t(2 * kEntregas));  // no delivery twice, none shared
     EXPECT_NE(*trabalhadores[0].Pids.begin(), *trabalhadores[1].Pids.begin());
+}
+
+
+// The sync worker keeps its sessions from one job to the next while the
+// settings it was handed stay the same; any field that changed, however
+// small, makes them anew.
+TEST_F(TrabalhadoresTest, SyncWorkerRenewsItsSessionsWhenAnySettingChanges)
+{
+    TRelatorioSync relatorio;
+    TTrabalhadorSync trabalhador(relatorio);
+    TConexoesCapturadas c;
+    c.Local = c.Controladores = LocalConn.Configuracao();
+    c.Nuvem = PlatformConn.Configuracao();
+    // The local session's pid and its lock limit, as the job found them.
+    auto sessao = [&](const TConexoesCapturadas& conexoes) {
+        auto lido = std::make_shared<std::pair<int, QString>>();
+        EXPECT_TRUE(trabalhador.Iniciar(
+            conexoes,
+            [lido](TAmbienteTrabalho& A, TRelatorioSync&) {
+                lido->first = Pid(A.Local());
+                plat::TDBQuery q(&A.Local());
+                q.SetSQL("select current_setting('lock_timeout')");
+                q.Open();
+                lido->second = q.Fields()[0]->AsString();
+            },
+            [](const TResultadoTrabalho& r) { EXPECT_TRUE(r.Ok) << r.Mensagem.toStdString(); }));
+        EXPECT_TRUE(trabalhador.Aguardar());
+        return *lido;
+    };
+    const auto primeira = sessao(c);
+    EXPECT_EQ(sessao(c).first, primeira.first);
+
+    const struct {
+        const char* campo;
+        std::function<void(TConexoesCapturadas&)> muda;
+        const char* limite;
+    } casos[] = {
+        {"lock timeout", [](TConexoesCapturadas& x) { x.Local.LockTimeoutSeconds = 7; }, "7s"},
+        {"platform read timeout", [](TConexoesCapturadas& x) { x.Nuvem.ReadTimeoutSeconds = 29; }, "7s"},
+        {"records' label", [](TConexoesCapturadas& x) { x.Controladores.Rotulo = "outro"; }, "7s"},
+    };
+    int anterior = primeira.first;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.campo);
+        caso.muda(c);
+        const auto agora = sessao(c);
+        EXPECT_NE(agora.first, anterior);
+        EXPECT_EQ(agora.second, QString(caso.limite));
+        anterior = agora.first;
+    }
 }
 
 } // namespace
