@@ -30,6 +30,8 @@ protected:
     void SetUp() override
     {
         ConexaoLocalSuite::SetUp();
+        // The server's clock read as the sender's sessions read it.
+        SessaoNoFusoDaMaquina(Conn);
         ASSERT_TRUE(Pasta.isValid());
         plat::SetPastaPrograma(Pasta.path());
         Esvazia({"dashboard_movimento_item", "dashboard_movimento_pgto", "dashboard_movimento", "configuracao2"});
@@ -38,6 +40,7 @@ protected:
         Servico = std::make_unique<tools::DashboardStandIn>();
         TDashboardSync::DefinirEndereco(Servico->BaseUrl());
         TDashboardSync::DefinirPrazos(15000, 30000);
+        TDashboardSync::DefinirIntervalo(15000);
         TDashboardSync::Reabrir();
     }
     void TearDown() override
