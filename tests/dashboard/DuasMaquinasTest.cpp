@@ -17,8 +17,6 @@ using testsupport::ChaveApi;
 using testsupport::CnpjA;
 using tools::DashboardStandIn;
 
-const QDateTime Inicio(QDate(2024, 5, 17), QTime(10, 0, 0));
-
 QVariant ValorEm(plat::TDBConnection& conexao, const QString& sql)
 {
     plat::TDBQuery q(&conexao);
@@ -65,29 +63,8 @@ protected:
     void SetUp() override
     {
         DashboardSuite::SetUp();
-        Agora = Inicio;
-        Relogio();
-        CapturarConfiguracaoConexao();
+        RelogioDoEnvio();
         Configuracao = Conn.Configuracao();
-    }
-    void Relogio()
-    {
-        const QDateTime agora = Agora;
-        plat::SetClock([agora] { return agora; });
-    }
-    void Avancar(int segundos)
-    {
-        Agora = Agora.addSecs(segundos);
-        Relogio();
-    }
-    QList<int> GuardarVarios(const QStringList& chaves)
-    {
-        QList<int> ids;
-        for (const QString& chave : chaves) {
-            ids << Guardar(chave);
-            Avancar(1);
-        }
-        return ids;
     }
     // The hook's own session (the stand-in's thread), waiting for a state of the table.
     bool AguardarNoBanco(const QString& condicao)
@@ -111,7 +88,6 @@ protected:
         return textos;
     }
 
-    QDateTime Agora;
     plat::TConfiguracaoConexao Configuracao;
 };
 

@@ -19,27 +19,12 @@ using testsupport::CnpjA;
 using testsupport::CnpjB;
 using tools::DashboardStandIn;
 
-const QDateTime Inicio(QDate(2024, 5, 17), QTime(10, 0, 0));
-
 class Envio : public testsupport::DashboardSuite {
 protected:
     void SetUp() override
     {
         DashboardSuite::SetUp();
-        Agora = Inicio;
-        Relogio();
-        CapturarConfiguracaoConexao();
-    }
-
-    void Relogio()
-    {
-        const QDateTime agora = Agora;
-        plat::SetClock([agora] { return agora; });
-    }
-    void Avancar(int segundos)
-    {
-        Agora = Agora.addSecs(segundos);
-        Relogio();
+        RelogioDoEnvio();
     }
 
     // One send cycle, as the send worker runs it.
@@ -54,24 +39,10 @@ protected:
         }
     }
 
-    // Rows stored one second apart, so they leave in this order.
-    QList<int> GuardarVarios(const QStringList& chaves, const QString& cnpj)
-    {
-        QList<int> ids;
-        for (const QString& chave : chaves) {
-            ids << Guardar(chave, cnpj);
-            Avancar(1);
-        }
-        return ids;
-    }
-
     void Definir(int id, const QString& atribuicoes)
     {
         Local(QStringLiteral("update dashboard_movimento set %1 where id = %2").arg(atribuicoes).arg(id));
     }
-
-
-    QDateTime Agora;
 };
 
 QStringList Chaves(const QString& prefixo, int de, int ate)
