@@ -259,7 +259,8 @@ private:
     bool ExportarCatalogo(const std::function<void(const QString&)>& depois);
     // What the ticks' decisions look at, as things stand now.
     TEstadoTick EstadoTick() const;
-    void PerguntarEPular(const TPedidoPlataforma& pedido, int userId, bool valido, const QString& motivo);
+    void PerguntarEPular(const TPedidoPlataforma& pedido, int userId, bool valido, const QString& motivo,
+                         int codentrega);
 
     class TRelatorioJanela;
     std::unique_ptr<TRelatorioSync> FRelatorio;  // shows what the services report
