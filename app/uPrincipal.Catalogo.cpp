@@ -61,7 +61,7 @@ bool TFPrincipal::EnviarCatalogo(std::function<void(const QString&)> depois)
     return IniciarReconexao([this, depois = std::move(depois)](bool reconectou) {
         switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
         case TDecisaoTick::Pausar:
-            depois(QStringLiteral("Falha ao conectar"));
+            depois(ComBanco(QStringLiteral("Falha ao conectar")));
             return;
         case TDecisaoTick::Trabalhar:
             break;

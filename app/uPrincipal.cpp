@@ -433,7 +433,7 @@ void TFPrincipal::FormShow()
                 AvisarSeguranca();
                 AplicarConfiguracaoTimers();
             } else
-                TratarErroTimers(QStringLiteral("Inicialização"), QStringLiteral("Aguardando rede inicial"));
+                TratarErroTimers(QStringLiteral("Inicialização"), ComBanco(QStringLiteral("Aguardando rede inicial")));
         });
     } catch (...) {
         FMostrando = false;
@@ -739,7 +739,7 @@ void TFPrincipal::TickPedidos(QTimer* timer, const QString& origem, bool modoRes
         const bool iniciou = IniciarReconexao([this, timer, origem, modoRestaurante](bool reconectou) {
             switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
             case TDecisaoTick::Pausar:
-                TratarErroTimers(origem, QStringLiteral("Conexão indisponível"));
+                TratarErroTimers(origem, ComBanco(QStringLiteral("Conexão indisponível")));
                 return;
             case TDecisaoTick::Esperar:
                 LigarAoFim(timer);
@@ -854,9 +854,11 @@ void TFPrincipal::MostrarReconexao(bool reconectou)
             // A server that refused us (a wrong password, a missing database)
             // is told as it is: waiting for the network would never end it.
             if (FUltimoErroConexao.isEmpty())
-                Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" - Aguardando conexão de rede..."));
+                Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" - ") +
+                                    ComBanco(QStringLiteral("Aguardando conexão de rede...")));
             else
-                Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + FUltimoErroConexao);
+                Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") +
+                                    ComBanco(FUltimoErroConexao));
         }
     } catch (const std::exception& e) {
         FalhaAoReconectar(plat::ErrorMessage(e));

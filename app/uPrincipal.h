@@ -140,6 +140,10 @@ public:
     static double EstoqueParaSite(double quantidade, double reserva, const QString& tipoReserva, double qtdDelivery);
     // The text of the last failed reconnection, for the memo.
     const QString& UltimoErroConexao() const { return FUltimoErroConexao; }
+    // A connection text with the name of the database that did not answer
+    // at the last reconnection after it ("banco local", "banco da
+    // plataforma"); as it is when both answered.
+    QString ComBanco(const QString& texto) const;
 
     // Tick handlers and clicks.
     void tEnviaCadastrosTimer();
@@ -266,6 +270,7 @@ private:
     std::unique_ptr<TRelatorioSync> FRelatorio;  // shows what the services report
     std::unique_ptr<TTrabalhadorSync> FTrabalhador;  // goes first: its job may still report
     QString FUltimoErroConexao;
+    QString FBancoSemConexao;
     QSet<QString> FAvisados;
     plat::TDataSource* FDataSource = nullptr;
     bool FExportando = false;
