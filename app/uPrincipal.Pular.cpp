@@ -93,7 +93,7 @@ void TFPrincipal::PerguntarEPular(const TPedidoPlataforma& pedido, int userId, b
         },
         [this, codigo, falhaLocal, linhas, leu](const TResultadoTrabalho& r) {
             if (*leu)
-                DM1->QVerificar_ws_pedidos.CarregarLinhas(*linhas);
+                MostrarPedidosPendentes(*linhas, 0);
             if (!r.Ok) {
                 plat::Prompt().ShowMessage(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
                 return;

@@ -133,6 +133,13 @@ public:
     bool IniciarPassagem(bool modoRestaurante, std::function<void(const QString&, bool)> depois);
     // Asks, then skips the grid's order on the worker.
     void PularPedidoSelecionado();
+    // The grid's pending orders as a job read them. The current row is the
+    // order `pedidoParado` (a pass's failure ended it there), else the one
+    // current before, found by its platform id.
+    void MostrarPedidosPendentes(const plat::TDBQuery::TLinhas& linhas, int pedidoParado);
+    // Reads the pending orders again on the worker, once running work has
+    // ended (a tool window closed: it may have imported or flagged some).
+    void RelerPedidosPendentes();
     // The checks and the reconnection, then the export on the worker; false
     // when it did not start (`depois` is not called then).
     bool EnviarCatalogo(std::function<void(const QString&)> depois);
@@ -278,6 +285,10 @@ private:
     bool FReconectando = false;      // a reconnection or a login is running
     int FAplicandoSessao = 0;        // the session's outcome is being applied and told
     bool FMostraPendente = false;    // a show waits for running work to end
+    bool FRelerPendente = false;     // a reading of the pending orders waits for running work to end
+    // Runs `acao` a moment later, when it found work running: once, however
+    // many calls came meanwhile (`pendente` marks it scheduled).
+    void DepoisDoTrabalho(bool& pendente, std::function<void()> acao);
     bool FFecharAoTerminar = false;  // "Sair" came during a job
     // Tool windows holding the timers paused: while any is open the error
     // pause is only noted, and begins when the last one closes.
