@@ -743,6 +743,8 @@ void TFPrincipal::TickPedidos(QTimer* timer, const QString& origem, bool modoRes
     // One pass at a time: a tick while one runs comes back later.
     const TDecisaoTick decisao = DecidirTickPedidos(EstadoTick());
     if (decisao == TDecisaoTick::Esperar) {
+        if (FExportando)
+            FPedidosAposExportacao = timer;
         LigarAoFim(timer);
         return;
     }

@@ -264,6 +264,8 @@ private:
     void AplicarIntervaloPedidos(QTimer* timer);
     // The catalogue export; `depois` runs once it has ended, however.
     void IniciarExportacao(std::function<void()> depois);
+    // Runs at once the order tick that waited for the export, if one did.
+    void TickPedidosAposExportacao();
     void FimTickProdutos();
     // The export on the worker once the connections hold; false when it did
     // not start (no login: the status line says why).
@@ -289,6 +291,9 @@ private:
     // Runs `acao` a moment later, when it found work running: once, however
     // many calls came meanwhile (`pendente` marks it scheduled).
     void DepoisDoTrabalho(bool& pendente, std::function<void()> acao);
+    // The order tick that found the export running: it runs as soon as the
+    // export ends, not an interval later.
+    QTimer* FPedidosAposExportacao = nullptr;
     bool FFecharAoTerminar = false;  // "Sair" came during a job
     // Tool windows holding the timers paused: while any is open the error
     // pause is only noted, and begins when the last one closes.

@@ -1,7 +1,8 @@
 // The main window's order list and status lines as the operator reads them:
 // the row the operator picked stays current across passes (the order a
 // failed pass stopped on becomes current), the date reads whole, a long
-// status line is cut at a word with the whole text in its tooltip.
+// status line is cut at a word with the whole text in its tooltip, and an
+// order tick that found the export running runs as soon as it ends.
 #include "DBGridC.h"
 #include "RestauranteFixture.h"
 #include "UDM1.h"
@@ -131,6 +132,38 @@ TEST(LinhaStatus, LongTextCutAtAWordWithTheWholeTextInTheTooltip)
     EXPECT_EQ(linha.TextoVisivel(), "Pedidos verificados");
     QApplication::sendEvent(&linha, &dica);
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+}
+
+// The order tick falls due while the catalogue export runs: it waits, and
+// runs as soon as the export ends, not an order interval later.
+TEST_F(ListaPedidosTest, AnOrderTickThatFoundTheExportRunningRunsWhenItEnds)
+{
+    Local("update configuracao set delivery_tempoverificacaopedido = 600000");
+    ASSERT_TRUE(FPrincipal->ReconectarTudo());
+    FPrincipal->AplicarConfiguracaoTimers();
+    ASSERT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+    PedidoPlataforma p;
+    p.Id = 520;
+    InserirPedido(p);
+
+    auto chegou = std::make_shared<std::atomic<bool>>(false);
+    auto liberar = std::make_shared<std::atomic<bool>>(false);
+    FPrincipal->Trabalhador().InjetarFalhaExportador = [chegou, liberar](const QString&) {
+        if (*chegou)
+            return;
+        *chegou = true;
+        for (int i = 0; i < 4000 && !*liberar; ++i)
+            QThread::msleep(5);
+    };
+    FPrincipal->btnEnviarNuvemClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chegou->load(); }, 20000));
+    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    EXPECT_EQ(Contar("select count(*) from entrega"), 0);
+    *liberar = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Contar("select count(*) from entrega") == 1; }, 20000));
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    EXPECT_TRUE(Enviado(520));
+    EXPECT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
 }
 
 }  // namespace
