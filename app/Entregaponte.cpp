@@ -87,13 +87,20 @@ private:
 // a second copy shows its message and ends without a tick, even while its
 // message box runs an event loop. Null when this copy must end, with `rc` its
 // exit code; the operator has been told why.
-std::unique_ptr<plat::TNamedMutex> TravarInstancia(int& rc)
+std::unique_ptr<plat::TNamedMutex> TravarInstancia(int& rc, bool semTela)
 {
     try {
         auto trava = std::make_unique<plat::TNamedMutex>(QStringLiteral("Entregaponte"));
         if (!trava->AlreadyExisted())
             return trava;
-        plat::Prompt().ShowMessage(QStringLiteral("O Orvalis Importação Exportação Delivery Já Estava Aberto"));
+        const QString texto = QStringLiteral("O Orvalis Importação Exportação Delivery Já Estava Aberto");
+        // Started from a terminal (the demo script), the terminal hears it
+        // too; without a display the console prompt already writes it there.
+        if (!semTela) {
+            std::fprintf(stderr, "%s\n", texto.toUtf8().constData());
+            std::fflush(stderr);
+        }
+        plat::Prompt().ShowMessage(texto);
         rc = 0;
     } catch (const std::exception& e) {
         // Not knowing whether another copy runs is no reason to run two.
@@ -124,7 +131,7 @@ int main(int argc, char** argv)
         std::signal(SIGTERM, Encerrar);
     }
     int rc = 0;
-    const std::unique_ptr<plat::TNamedMutex> trava = TravarInstancia(rc);
+    const std::unique_ptr<plat::TNamedMutex> trava = TravarInstancia(rc, semTela);
     if (!trava)
         return rc;
 

@@ -13,12 +13,14 @@
 #include "uSessaoPlataforma.h"
 #include "uTrabalhadorSync.h"
 #include "uTrabalhoAguardado.h"
+#include "uUteis.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
@@ -48,6 +50,9 @@ TFConfiguracao::~TFConfiguracao()
 
 namespace {
 
+// Digits an integer column always holds (its largest value has ten).
+constexpr int kDigitosInteiro = 9;
+
 TDBEditC* Edit(plat::TDataSource* ds, const char* campo, QWidget* pai)
 {
     auto* e = new TDBEditC(pai);
@@ -62,6 +67,19 @@ TDBCheckBox* Check(plat::TDataSource* ds, const QString& texto, const char* camp
     c->setObjectName(QString::fromLatin1(campo));
     c->SetDataSource(ds, QString::fromLatin1(campo));
     return c;
+}
+
+// A number field: typing takes digits (and, with `decimais`, one "," or "."
+// and that many places after it) up to what its column holds, so the server
+// never gets letters to refuse.
+TDBEditC* Numero(TDBEditC* e, int digitos, int decimais = 0)
+{
+    e->_03SomenteNumeros = true;
+    const QString padrao = decimais > 0 ? QStringLiteral("\\d{0,%1}([.,]\\d{0,%2})?").arg(digitos).arg(decimais)
+                                        : QStringLiteral("\\d{0,%1}").arg(digitos);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(padrao), e));
+    e->setMaxLength(decimais > 0 ? digitos + 1 + decimais : digitos);
+    return e;
 }
 
 // A caption label above its control, as the control's title.
@@ -114,7 +132,7 @@ void TFConfiguracao::CriarComponentes()
     tipo->SetDataSource(dsConfiguracao, QStringLiteral("delivery_tiporeserva"));
     l2->addWidget(rotuloTipo);
     l2->addWidget(tipo);
-    TDBEditC* qtd = Edit(dsConfiguracao, "delivery_qtdreserva", reserva);
+    TDBEditC* qtd = Numero(Edit(dsConfiguracao, "delivery_qtdreserva", reserva), kDigitosInteiro, 4);
     qtd->setToolTip(QStringLiteral(
         "Descontar uma % ou um valor especifico da quantidade te todos itens a serem enviados ao site"));
     Rotulado(l2, QStringLiteral("Reserva"), qtd);
@@ -122,13 +140,15 @@ void TFConfiguracao::CriarComponentes()
 
     auto* tempos = new QGroupBox(QStringLiteral("Tempo de Atualização em Milesegundos"), this);
     auto* l3 = new QVBoxLayout(tempos);
-    Rotulado(l3, QStringLiteral("Cadastros "), Edit(dsConfiguracao, "delivery_tempoverificacao", tempos));
-    Rotulado(l3, QStringLiteral("Importar Pedidos"), Edit(dsConfiguracao, "delivery_tempoverificacaopedido", tempos));
+    Rotulado(l3, QStringLiteral("Cadastros "),
+             Numero(Edit(dsConfiguracao, "delivery_tempoverificacao", tempos), kDigitosInteiro));
+    Rotulado(l3, QStringLiteral("Importar Pedidos"),
+             Numero(Edit(dsConfiguracao, "delivery_tempoverificacaopedido", tempos), kDigitosInteiro));
     raiz->addWidget(tempos);
 
     auto* dias = new QGroupBox(QStringLiteral("Dias Sem Mov. para Não Enviar"), this);
     auto* l4 = new QVBoxLayout(dias);
-    TDBEditC* edtDias = Edit(dsConfiguracao, "delivery_diassemmovimentacaonaoenviar", dias);
+    TDBEditC* edtDias = Numero(Edit(dsConfiguracao, "delivery_diassemmovimentacaonaoenviar", dias), kDigitosInteiro);
     edtDias->setToolTip(QStringLiteral("Irá enviar para o cadstro de produtos todos os itens que não estão sendo "
                                        "movimentados pelo número de dias deste campo."));
     l4->addWidget(edtDias);
@@ -326,6 +346,11 @@ void TFConfiguracao::BitBtn1Click()
 
 void TFConfiguracao::BitBtn2Click()
 {
+    // No import road brings a flagged order in again: the operator says so first.
+    if (!TUteis::Alerta(QStringLiteral("Marcar todos os pedidos pendentes da conta como enviados? Eles não serão "
+                                       "mais importados."),
+                        TASimNao))
+        return;
     // On the worker's own platform session, once a running job has ended;
     // the dialog answers meanwhile.
     const int32_t userId = FPrincipal.UsuarioPlataforma();

@@ -6,6 +6,7 @@
 #include "DataSource.h"
 #include "TamanhoJanela.h"
 #include "UDM1.h"
+#include "uAlerta.h"
 #include "uDMImportarPeriodo.h"
 #include "uFormatos.h"
 #include "uImportacaoPeriodo.h"
@@ -36,6 +37,8 @@
 TFImportarPeriodo* FImportarPeriodo = nullptr;
 
 namespace {
+
+const QString kAguarde = QStringLiteral("Aguarde o término da importação.");
 
 // The hourglass for the length of a step, back on every way out.
 struct TCursorEspera {
@@ -248,7 +251,12 @@ bool TFImportarPeriodo::FormCloseQuery()
 {
     if (!FImportando)
         return true;
-    TUteis::Alerta(QStringLiteral("Aguarde o término da importação."), TAPressioneESC);
+    // One box at a time; the batch's end takes it away (FimLote).
+    if (FAvisoAguarde)
+        return false;
+    FAvisoAguarde = true;
+    TUteis::Alerta(kAguarde, TAPressioneESC);
+    FAvisoAguarde = false;
     return false;
 }
 
@@ -414,6 +422,10 @@ void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
 void TFImportarPeriodo::FimLote(const TResumoImportacaoPeriodo& resumo, const QString& erro)
 {
     FImportando = false;
+    // The batch ends while the box asking to wait for it is open (its event
+    // loop brought us here): nothing is left to wait for.
+    if (FAvisoAguarde && FAlerta && FAlerta->texto->text() == kAguarde)
+        FAlerta->reject();
     HabilitarBotoes(true);
     if (!erro.isEmpty()) {
         Log(QStringLiteral("ERRO: ") + erro);

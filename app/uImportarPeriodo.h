@@ -87,6 +87,7 @@ private:
     TEstadoTimers FEstadoTimers;
     bool FTimersPausados = false;
     bool FImportando = false;
+    bool FAvisoAguarde = false;  // the box asking to wait for the batch is open
     std::shared_ptr<std::atomic<bool>> FParar;  // read by the worker between two orders
 };
 

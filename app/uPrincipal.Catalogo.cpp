@@ -8,6 +8,8 @@
 #include "uPrincipal.h"
 
 #include <QLabel>
+#include <QTimer>
+#include <utility>
 
 double TFPrincipal::EstoqueParaSite(double quantidade, double reserva, const QString& tipoReserva, double qtdDelivery)
 {
@@ -25,6 +27,7 @@ void TFPrincipal::IniciarExportacao(std::function<void()> depois)
         FExportando = false;
         if (depois)
             depois();
+        TickPedidosAposExportacao();
     };
     // Never entered twice, nor inside an order pass, a reconnection, a
     // login or the show routine: the export reconnects.
@@ -47,6 +50,23 @@ void TFPrincipal::IniciarExportacao(std::function<void()> depois)
     terminar();
 }
 
+void TFPrincipal::TickPedidosAposExportacao()
+{
+    QTimer* timer = std::exchange(FPedidosAposExportacao, nullptr);
+    if (!timer)
+        return;
+    // After the events the export's end queued; a timer the pause, a tool or
+    // the settings switched off meanwhile stays off.
+    QTimer::singleShot(0, this, [this, timer] {
+        if (!timer->isActive())
+            return;
+        if (timer == tImportaPedidoRetaguarda)
+            tImportaPedidoRetaguardaTimer();
+        else if (timer == tImportaPedidoSiteRestaurante)
+            tImportaPedidoSiteRestauranteTimer();
+    });
+}
+
 bool TFPrincipal::EnviarCatalogo(std::function<void(const QString&)> depois)
 {
     if (!FLocalConectado || !FConfiguracoes.Lidas()) {
@@ -61,7 +81,7 @@ bool TFPrincipal::EnviarCatalogo(std::function<void(const QString&)> depois)
     return IniciarReconexao([this, depois = std::move(depois)](bool reconectou) {
         switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
         case TDecisaoTick::Pausar:
-            depois(QStringLiteral("Falha ao conectar"));
+            depois(ComBanco(QStringLiteral("Falha ao conectar")));
             return;
         case TDecisaoTick::Trabalhar:
             break;

@@ -77,6 +77,7 @@ TPedidoSessao TFPrincipal::CapturarSessao(bool local, bool nuvem, TLoginSessao l
 void TFPrincipal::AplicarSessao(const TPedidoSessao& p, const TResultadoSessao& r)
 {
     FUltimoErroConexao = r.ErroConexao;
+    FBancoSemConexao = r.BancoSemConexao;
     // The window opens no session of its own: it keeps what the worker
     // found and the settings the next jobs' sessions are made from.
     if (p.Local) {
@@ -199,7 +200,7 @@ void TFPrincipal::reconectarnuvem()
     if (EmTrabalho())
         return;
     if (!ReconectarTudo())
-        TratarErroTimers(QStringLiteral("Reconectar"), QStringLiteral("Falha na conexão"));
+        TratarErroTimers(QStringLiteral("Reconectar"), ComBanco(QStringLiteral("Falha na conexão")));
 }
 
 bool TFPrincipal::IniciarReconexao(std::function<void(bool)> fim)
@@ -251,6 +252,11 @@ void TFPrincipal::AvisarSeguranca()
         } catch (const std::exception&) {
         }
     }
+}
+
+QString TFPrincipal::ComBanco(const QString& texto) const
+{
+    return FBancoSemConexao.isEmpty() ? texto : texto + QStringLiteral(" (") + FBancoSemConexao + u')';
 }
 
 bool TFPrincipal::Resultado(const QString& JsonString)

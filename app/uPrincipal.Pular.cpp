@@ -1,6 +1,7 @@
-// Skipping a problem order: the worker checks its items, the operator
-// confirms, the worker flags the platform order as taken and cancels a local
-// delivery written for it, and reads the pending list again for the grid.
+// Skipping a problem order: the worker checks its items and finds a local
+// delivery written for it, the operator confirms, the worker cancels that
+// delivery with its stock and flags the platform order as taken, and reads
+// the pending list again for the grid.
 #include "Clock.h"
 #include "Prompt.h"
 #include "UDM1.h"
@@ -36,26 +37,33 @@ void TFPrincipal::PularPedidoSelecionado()
     const int userId = user_id;
     auto motivo = std::make_shared<QString>();
     auto valido = std::make_shared<bool>(false);
+    auto codentrega = std::make_shared<int>(0);
     const bool iniciou = IniciarTrabalho(
-        [pedido, userId, motivo, valido](TAmbienteTrabalho& A, TRelatorioSync&) {
+        [pedido, userId, motivo, valido, codentrega](TAmbienteTrabalho& A, TRelatorioSync&) {
             *valido = TImportacaoTarune::ValidarItensPedido(A.Local(), A.Nuvem(), pedido.Id, userId, *motivo);
+            // The question names the delivery the skip will cancel.
+            *codentrega = A.Importador().EntregaDoPedido(pedido.Id);
         },
-        [this, pedido, userId, motivo, valido](const TResultadoTrabalho& r) {
+        [this, pedido, userId, motivo, valido, codentrega](const TResultadoTrabalho& r) {
             if (!r.Ok) {
                 plat::Prompt().ShowMessage(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
                 return;
             }
-            PerguntarEPular(pedido, userId, *valido, *motivo);
+            PerguntarEPular(pedido, userId, *valido, *motivo, *codentrega);
         });
     if (!iniciou)
         plat::Prompt().ShowMessage(TextoTrabalhoEmAndamento());
 }
 
-void TFPrincipal::PerguntarEPular(const TPedidoPlataforma& pedido, int userId, bool valido, const QString& motivo)
+void TFPrincipal::PerguntarEPular(const TPedidoPlataforma& pedido, int userId, bool valido, const QString& motivo,
+                                  int codentrega)
 {
     const QString codigo = pedido.CodigoPedido;
-    const QString nome = pedido.Nome.trimmed();
-    const QString cliente = nome.isEmpty() ? QString() : QStringLiteral(" (") + nome + u')';
+    // The name as the list shows it.
+    const QString nome = NomeDoPedido(pedido.Nome).trimmed();
+    QString cliente = nome.isEmpty() ? QString() : QStringLiteral(" (") + nome + u')';
+    if (codentrega > 0)
+        cliente += QStringLiteral(", já importado como entrega %1,").arg(codentrega);
     QString pergunta;
     if (valido) {
         pergunta = QStringLiteral("Deseja realmente pular o Pedido nº ") + codigo + cliente +
@@ -85,7 +93,7 @@ void TFPrincipal::PerguntarEPular(const TPedidoPlataforma& pedido, int userId, b
         },
         [this, codigo, falhaLocal, linhas, leu](const TResultadoTrabalho& r) {
             if (*leu)
-                DM1->QVerificar_ws_pedidos.CarregarLinhas(*linhas);
+                MostrarPedidosPendentes(*linhas, 0);
             if (!r.Ok) {
                 plat::Prompt().ShowMessage(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
                 return;

@@ -27,11 +27,13 @@ bool TFPrincipal::IniciarPassagem(bool modoRestaurante, std::function<void(const
     // Written by the worker before the job ends, read here after.
     auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
     auto leu = std::make_shared<bool>(false);
+    auto parado = std::make_shared<int>(0);
     auto lidas = std::make_shared<TConfiguracoesDelivery>();
     auto* relatorio = static_cast<TRelatorioJanela*>(FRelatorio.get());
     relatorio->MemoNaPassagem = relatorio->SituacaoNaPassagem = false;
     return IniciarTrabalho(
-        [atuais, userId, modoRestaurante, linhas, leu, lidas](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
+        [atuais, userId, modoRestaurante, linhas, leu, parado, lidas](TAmbienteTrabalho& A,
+                                                                      TRelatorioSync& relatorio) {
             TConfiguracoesDelivery configuracoes = atuais;
             if (modoRestaurante) {
                 // Each restaurant pass takes the settings as stored now.
@@ -52,17 +54,23 @@ bool TFPrincipal::IniciarPassagem(bool modoRestaurante, std::function<void(const
             *leu = true;
             const QList<TPedidoPlataforma> pedidos = LerPedidosPlataforma(lista);
             lista.Close();
-            if (modoRestaurante)
-                A.Importador().ImportarPedidosRestaurante(pedidos, cfg, userId, relatorio);
-            else
-                A.Importador().ImportarPedidosRetaguarda(pedidos, userId, relatorio);
+            try {
+                if (modoRestaurante)
+                    A.Importador().ImportarPedidosRestaurante(pedidos, cfg, userId, relatorio);
+                else
+                    A.Importador().ImportarPedidosRetaguarda(pedidos, userId, relatorio);
+            } catch (...) {
+                *parado = A.Importador().PedidoInterrompido();
+                throw;
+            }
         },
-        [this, relatorio, linhas, leu, lidas, depois = std::move(depois)](const TResultadoTrabalho& r) {
+        [this, relatorio, linhas, leu, parado, lidas, depois = std::move(depois)](const TResultadoTrabalho& r) {
             if (lidas->Lidas())
                 FConfiguracoes = *lidas;
-            // The grid shows the pending orders as this pass read them.
+            // The grid shows the pending orders as this pass read them, on
+            // the order it stopped on (the one to skip, if any).
             if (*leu)
-                DM1->QVerificar_ws_pedidos.CarregarLinhas(*linhas);
+                MostrarPedidosPendentes(*linhas, *parado);
             // The status line and the memo tell this pass, never an order an
             // earlier pass complained of and which has since gone through.
             if (r.Ok) {
@@ -78,5 +86,70 @@ bool TFPrincipal::IniciarPassagem(bool modoRestaurante, std::function<void(const
                 }
             }
             depois(r.Ok ? QString() : r.Mensagem, *leu);
+        });
+}
+
+namespace {
+
+// The platform id of the list's current row; 0 when it has none.
+int PedidoAtual(plat::TDBQuery& lista)
+{
+    if (!lista.Active() || lista.IsEmpty() || lista.RecNo() < 0)
+        return 0;
+    const plat::TDBField* id = lista.FindField(QStringLiteral("id"));
+    return id ? id->AsInteger() : 0;
+}
+
+// Makes the row of order `pedidoId` current; false when the list lacks it.
+bool IrParaPedido(plat::TDBQuery& lista, int pedidoId)
+{
+    const plat::TDBField* id = lista.FindField(QStringLiteral("id"));
+    if (pedidoId <= 0 || !id)
+        return false;
+    for (int linha = 0; linha < lista.RecordCount(); ++linha)
+        if (lista.ValueAt(linha, id->Index()).toInt() == pedidoId) {
+            lista.SetRecNo(linha);
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+void TFPrincipal::MostrarPedidosPendentes(const plat::TDBQuery::TLinhas& linhas, int pedidoParado)
+{
+    auto& lista = DM1->QVerificar_ws_pedidos;
+    // Reloading puts the first row current: a skip asked a moment later
+    // must still be about the order the operator picked.
+    const int escolhido = PedidoAtual(lista);
+    lista.CarregarLinhas(linhas);
+    if (!IrParaPedido(lista, pedidoParado))
+        IrParaPedido(lista, escolhido);
+}
+
+void TFPrincipal::RelerPedidosPendentes()
+{
+    if (FFecharAoTerminar || user_id <= 0 || !FNuvemConectada || !DM1)
+        return;
+    if (EmTrabalho()) {
+        // The running work ends first; its pass, if it is one, reads them too.
+        DepoisDoTrabalho(FRelerPendente, [this] { RelerPedidosPendentes(); });
+        return;
+    }
+    const int userId = user_id;
+    auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
+    IniciarTrabalho(
+        [userId, linhas](TAmbienteTrabalho& A, TRelatorioSync&) {
+            plat::TDBQuery lista(&A.Nuvem());
+            lista.SetSQL(QString::fromUtf8(kSqlPedidosPendentes));
+            lista.ParamByName(QStringLiteral("user_id")) = userId;
+            lista.Open();
+            *linhas = lista.CopiarLinhas();
+        },
+        [this, linhas](const TResultadoTrabalho& r) {
+            // A failed read leaves the list as it was; the next pass tells
+            // what is wrong with the connections.
+            if (r.Ok)
+                MostrarPedidosPendentes(*linhas, 0);
         });
 }

@@ -10,6 +10,7 @@
 #include "uExportadorCatalogo.h"
 #include "uFormatos.h"
 #include "uImportadorPedidos.h"
+#include "uLinhaStatus.h"
 #include "uRelatorioSync.h"
 #include "uTrabalhadorSync.h"
 #include "uUteis.h"
@@ -45,7 +46,8 @@ namespace {
 
 const QString kOrigemRestaurante = QStringLiteral("ImportaRestaurante");
 const QString kOrigemRetaguarda = QStringLiteral("ImportaRetaguarda");
-// How soon a show that found work running tries again.
+// How soon a show (or a reading of the order list) that found work running
+// tries again.
 constexpr int kEsperaMostraMs = 500;
 
 QFont Tahoma(int pixels, bool bold = false)
@@ -209,10 +211,11 @@ void TFPrincipal::CriarComponentes()
     painel->addWidget(btnEnviarNuvem);
 
     auto* status = new QVBoxLayout();
-    Label1 = new QLabel(Panel1);
+    // Long texts (a refused order's reasons) are cut at a word, whole in the tooltip.
+    Label1 = new TLinhaStatus(Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(Tahoma(13));
-    Label2 = new QLabel(Panel1);
+    Label2 = new TLinhaStatus(Panel1);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(Tahoma(13));
     status->addWidget(Label1);
@@ -298,11 +301,15 @@ void TFPrincipal::CriarComponentes()
     FDataSource->setObjectName(QStringLiteral("DSVerificar_ws_pedidos"));
     if (DM1) {
         FDataSource->SetDataSet(&DM1->QVerificar_ws_pedidos);
+        // The date column as wide as a whole date and time in the grid's font.
+        const int larguraData =
+            DBGridC1->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) +
+            2 * (DBGridC1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBGridC1) + 1) + 8;
         // Names come from the platform with "%20" for blanks: shown as the
         // period tool shows them.
         FDataSource->SetColumns({{QStringLiteral("nome"), QStringLiteral("Nome"), 220, false,
                                   [](const QVariant& v) { return NomeDoPedido(v.toString()); }},
-                                 {QStringLiteral("data"), QStringLiteral("DATA"), -1},
+                                 {QStringLiteral("data"), QStringLiteral("DATA"), larguraData},
                                  {QStringLiteral("enviado"), QStringLiteral("Enviado"), -1}});
     }
     DBGridC1->SetDataSource(FDataSource);
@@ -398,21 +405,25 @@ void TFPrincipal::changeEvent(QEvent* event)
         QTimer::singleShot(0, this, [this] { hide(); });
 }
 
+void TFPrincipal::DepoisDoTrabalho(bool& pendente, std::function<void()> acao)
+{
+    if (pendente)
+        return;
+    pendente = true;
+    QTimer::singleShot(kEsperaMostraMs, this, [&pendente, acao = std::move(acao)] {
+        pendente = false;
+        acao();
+    });
+}
+
 void TFPrincipal::FormShow()
 {
     if (FMostrando)
         return;
     if (EmTrabalho()) {
         // Reconnecting and logging in under running work would pull its
-        // connections away and could change its account: show once it ends,
-        // once however many shows came meanwhile.
-        if (!FMostraPendente) {
-            FMostraPendente = true;
-            QTimer::singleShot(kEsperaMostraMs, this, [this] {
-                FMostraPendente = false;
-                FormShow();
-            });
-        }
+        // connections away and could change its account: show once it ends.
+        DepoisDoTrabalho(FMostraPendente, [this] { FormShow(); });
         return;
     }
     FMostrando = true;
@@ -433,7 +444,7 @@ void TFPrincipal::FormShow()
                 AvisarSeguranca();
                 AplicarConfiguracaoTimers();
             } else
-                TratarErroTimers(QStringLiteral("Inicialização"), QStringLiteral("Aguardando rede inicial"));
+                TratarErroTimers(QStringLiteral("Inicialização"), ComBanco(QStringLiteral("Aguardando rede inicial")));
         });
     } catch (...) {
         FMostrando = false;
@@ -657,6 +668,8 @@ void TFPrincipal::RestaurarTimers(const TEstadoTimers& AEstado)
         ResetarContadorProdutos();
         return;
     }
+    // The tool may have imported or flagged orders the list still shows.
+    RelerPedidosPendentes();
     if (FPausaPendente) {
         // A failure came while the tool was open: the pause begins now.
         FPausaPendente = false;
@@ -730,6 +743,8 @@ void TFPrincipal::TickPedidos(QTimer* timer, const QString& origem, bool modoRes
     // One pass at a time: a tick while one runs comes back later.
     const TDecisaoTick decisao = DecidirTickPedidos(EstadoTick());
     if (decisao == TDecisaoTick::Esperar) {
+        if (FExportando)
+            FPedidosAposExportacao = timer;
         LigarAoFim(timer);
         return;
     }
@@ -739,7 +754,7 @@ void TFPrincipal::TickPedidos(QTimer* timer, const QString& origem, bool modoRes
         const bool iniciou = IniciarReconexao([this, timer, origem, modoRestaurante](bool reconectou) {
             switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
             case TDecisaoTick::Pausar:
-                TratarErroTimers(origem, QStringLiteral("Conexão indisponível"));
+                TratarErroTimers(origem, ComBanco(QStringLiteral("Conexão indisponível")));
                 return;
             case TDecisaoTick::Esperar:
                 LigarAoFim(timer);
@@ -854,9 +869,11 @@ void TFPrincipal::MostrarReconexao(bool reconectou)
             // A server that refused us (a wrong password, a missing database)
             // is told as it is: waiting for the network would never end it.
             if (FUltimoErroConexao.isEmpty())
-                Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" - Aguardando conexão de rede..."));
+                Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" - ") +
+                                    ComBanco(QStringLiteral("Aguardando conexão de rede...")));
             else
-                Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + FUltimoErroConexao);
+                Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") +
+                                    ComBanco(FUltimoErroConexao));
         }
     } catch (const std::exception& e) {
         FalhaAoReconectar(plat::ErrorMessage(e));

@@ -133,6 +133,13 @@ public:
     bool IniciarPassagem(bool modoRestaurante, std::function<void(const QString&, bool)> depois);
     // Asks, then skips the grid's order on the worker.
     void PularPedidoSelecionado();
+    // The grid's pending orders as a job read them. The current row is the
+    // order `pedidoParado` (a pass's failure ended it there), else the one
+    // current before, found by its platform id.
+    void MostrarPedidosPendentes(const plat::TDBQuery::TLinhas& linhas, int pedidoParado);
+    // Reads the pending orders again on the worker, once running work has
+    // ended (a tool window closed: it may have imported or flagged some).
+    void RelerPedidosPendentes();
     // The checks and the reconnection, then the export on the worker; false
     // when it did not start (`depois` is not called then).
     bool EnviarCatalogo(std::function<void(const QString&)> depois);
@@ -140,6 +147,10 @@ public:
     static double EstoqueParaSite(double quantidade, double reserva, const QString& tipoReserva, double qtdDelivery);
     // The text of the last failed reconnection, for the memo.
     const QString& UltimoErroConexao() const { return FUltimoErroConexao; }
+    // A connection text with the name of the database that did not answer
+    // at the last reconnection after it ("banco local", "banco da
+    // plataforma"); as it is when both answered.
+    QString ComBanco(const QString& texto) const;
 
     // Tick handlers and clicks.
     void tEnviaCadastrosTimer();
@@ -253,18 +264,22 @@ private:
     void AplicarIntervaloPedidos(QTimer* timer);
     // The catalogue export; `depois` runs once it has ended, however.
     void IniciarExportacao(std::function<void()> depois);
+    // Runs at once the order tick that waited for the export, if one did.
+    void TickPedidosAposExportacao();
     void FimTickProdutos();
     // The export on the worker once the connections hold; false when it did
     // not start (no login: the status line says why).
     bool ExportarCatalogo(const std::function<void(const QString&)>& depois);
     // What the ticks' decisions look at, as things stand now.
     TEstadoTick EstadoTick() const;
-    void PerguntarEPular(const TPedidoPlataforma& pedido, int userId, bool valido, const QString& motivo);
+    void PerguntarEPular(const TPedidoPlataforma& pedido, int userId, bool valido, const QString& motivo,
+                         int codentrega);
 
     class TRelatorioJanela;
     std::unique_ptr<TRelatorioSync> FRelatorio;  // shows what the services report
     std::unique_ptr<TTrabalhadorSync> FTrabalhador;  // goes first: its job may still report
     QString FUltimoErroConexao;
+    QString FBancoSemConexao;
     QSet<QString> FAvisados;
     plat::TDataSource* FDataSource = nullptr;
     bool FExportando = false;
@@ -272,6 +287,13 @@ private:
     bool FReconectando = false;      // a reconnection or a login is running
     int FAplicandoSessao = 0;        // the session's outcome is being applied and told
     bool FMostraPendente = false;    // a show waits for running work to end
+    bool FRelerPendente = false;     // a reading of the pending orders waits for running work to end
+    // Runs `acao` a moment later, when it found work running: once, however
+    // many calls came meanwhile (`pendente` marks it scheduled).
+    void DepoisDoTrabalho(bool& pendente, std::function<void()> acao);
+    // The order tick that found the export running: it runs as soon as the
+    // export ends, not an interval later.
+    QTimer* FPedidosAposExportacao = nullptr;
     bool FFecharAoTerminar = false;  // "Sair" came during a job
     // Tool windows holding the timers paused: while any is open the error
     // pause is only noted, and begins when the last one closes.

@@ -6,7 +6,11 @@
 #include "vtPoolQuery.h"
 #include "vtUnidadeConjunta.h"
 
+#include <QCryptographicHash>
+#include <QtEndian>
+
 #include <cmath>
+#include <optional>
 
 using vt::TCVWhere;
 using vt::TDateTime;
@@ -99,6 +103,60 @@ private:
     plat::TDBConnection* FPrincipal = nullptr;
 };
 
+// Who a movement is in its source system, as the look-up by identity asks for
+// it: one code (the order's for "MESA", else the server's unless "0", else the
+// app's from 1 up) and, for a "PDV" sale, the sale itself. None without one.
+struct TIdentidade {
+    QString Parametro;
+    QVariant Valor;
+    std::optional<int32_t> CodVenda;
+};
+
+std::optional<TIdentidade> IdentidadeDe(const TDashboardMovimento& Movimento)
+{
+    if (EmBranco(Movimento.Cnpj_emitente) || EmBranco(Movimento.Origem))
+        return std::nullopt;
+    const QString origem = plat::Apara(Movimento.Origem);
+    TIdentidade identidade;
+    if (plat::SameTextAscii(origem, u"MESA")) {
+        if (!Movimento.Cod_pedido.GetHasValue())
+            return std::nullopt;
+        identidade.Parametro = QStringLiteral("cod_pedido");
+        identidade.Valor = Movimento.Cod_pedido.GetValue();
+    } else {
+        const QString servidor = plat::Apara(Movimento.Cod_movimento_servidor);
+        const int32_t app = Movimento.Cod_movimento_app.GetValueOrDefault();
+        if (!servidor.isEmpty() && servidor != u"0") {
+            identidade.Parametro = QStringLiteral("cod_movimento_servidor");
+            identidade.Valor = servidor;
+        } else if (app >= 1) {
+            identidade.Parametro = QStringLiteral("cod_movimento_app");
+            identidade.Valor = app;
+        } else {
+            return std::nullopt;
+        }
+    }
+    // A sale's server code is its order's: two sales of one order are two
+    // movements, told apart by the sale itself.
+    if (plat::SameTextAscii(origem, u"PDV")) {
+        if (!Movimento.Cod_venda.GetHasValue())
+            return std::nullopt;
+        identidade.CodVenda = Movimento.Cod_venda.GetValue();
+    }
+    return identidade;
+}
+
+// The class of the stores' advisory lock: no other advisory lock of the
+// database shares its number (the order imports' are 0x45505444 and 0x45505351).
+constexpr int32_t kTravaMovimento = 0x4550444D;
+
+// 32 bits of the text's MD5: the same number on every machine.
+int32_t Resumo(const QString& texto)
+{
+    const QByteArray md5 = QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Md5);
+    return qFromBigEndian<qint32>(md5.constData());
+}
+
 template <typename Filho>
 void PrepararFilhos(vt::TObjectList<Filho>* filhos, int32_t DashboardMovimentoID, int32_t Empresa_ID)
 {
@@ -151,10 +209,10 @@ std::shared_ptr<vt::ivtDAO<TDashboardMovimentoPgto>> TController_DashboardMovime
 void TController_DashboardMovimento::Salvar(TDashboardMovimentoPayload* Payload, int32_t Empresa_ID)
 {
     if (!Payload)
-        throw vt::Exception(QStringLiteral("Payload do dashboard nao informado"));
+        throw EMovimentoDashboardInvalido(QStringLiteral("Payload do dashboard nao informado"));
     TDashboardMovimento* movimento = Payload->Movimento();
     if (!movimento)
-        throw vt::Exception(QStringLiteral("Cabecalho do movimento nao informado"));
+        throw EMovimentoDashboardInvalido(QStringLiteral("Cabecalho do movimento nao informado"));
 
     TSessaoDashboard sessao(vt::TConexaoLocal::Atual());
     plat::TDBConnection& conexao = sessao.Conexao();
@@ -163,6 +221,9 @@ void TController_DashboardMovimento::Salvar(TDashboardMovimentoPayload* Payload,
     vt::TUnidadeConjunta unidade(conexao, vt::TUnidadeConjunta::TModo::Junta);
 
     NormalizarDataSnapshot(movimento);
+    // Another machine storing this movement now has looked it up and written it
+    // by the time this one looks.
+    TravarMovimento(conexao, movimento);
     const std::unique_ptr<TDashboardMovimento> existente = LocalizarExistente(conexao, Empresa_ID, movimento);
     if (!PodeAtualizarSnapshot(existente.get(), movimento)) {
         unidade.Commit();
@@ -170,7 +231,14 @@ void TController_DashboardMovimento::Salvar(TDashboardMovimentoPayload* Payload,
     }
     ReaproveitarIdentidadeExistente(Payload, existente.get());
     // The document as built, before the outbox fills its own columns.
-    const QString payloadJson = persistirJson ? Payload->ToJSON() : QString();
+    QString payloadJson;
+    if (persistirJson) {
+        try {
+            payloadJson = Payload->ToJSON();
+        } catch (const std::exception& e) {
+            throw EMovimentoDashboardInvalido(plat::ErrorMessage(e));
+        }
+    }
     PrepararMovimento(movimento, existente.get(), payloadJson, Empresa_ID);
     GetDaoMovimento(conexao)->InsertOrUpdate(*movimento, Empresa_ID);
     const int32_t id = movimento->Id;
@@ -205,43 +273,18 @@ std::unique_ptr<TDashboardMovimento> TController_DashboardMovimento::LocalizarPo
 std::unique_ptr<TDashboardMovimento> TController_DashboardMovimento::LocalizarPorIdentidade(
     plat::TDBConnection& Conexao, int32_t Empresa_ID, const TDashboardMovimento* Movimento)
 {
-    if (!Movimento || EmBranco(Movimento->Cnpj_emitente) || EmBranco(Movimento->Origem))
+    if (!Movimento)
         return nullptr;
-    const QString origem = plat::Apara(Movimento->Origem);
+    // Exactly one identity of the source record; without one nothing is looked up.
+    const std::optional<TIdentidade> identidade = IdentidadeDe(*Movimento);
+    if (!identidade)
+        return nullptr;
     const bool porEmpresa = BancoDashboardUsaEmpresaID(Conexao, Empresa_ID);
     QString sql = Selecao + QStringLiteral("origem = :origem    and cnpj_emitente = :cnpj_emitente ") +
                   (porEmpresa ? FiltroEmpresa : QString());
-
-    // Exactly one identity of the source record; without one nothing is looked up.
-    QString parametro;
-    QVariant valor;
-    if (plat::SameTextAscii(origem, u"MESA")) {
-        if (!Movimento->Cod_pedido.GetHasValue())
-            return nullptr;
-        parametro = QStringLiteral("cod_pedido");
-        valor = Movimento->Cod_pedido.GetValue();
-    } else {
-        const QString servidor = plat::Apara(Movimento->Cod_movimento_servidor);
-        const int32_t app = Movimento->Cod_movimento_app.GetValueOrDefault();
-        if (!servidor.isEmpty() && servidor != u"0") {
-            parametro = QStringLiteral("cod_movimento_servidor");
-            valor = servidor;
-        } else if (app >= 1) {
-            parametro = QStringLiteral("cod_movimento_app");
-            valor = app;
-        } else {
-            return nullptr;
-        }
-    }
-    sql += QStringLiteral("   and ") + parametro + QStringLiteral(" = :") + parametro + u' ';
-    // A sale's server code is its order's: two sales of one order are two movements,
-    // told apart by the sale itself.
-    const bool pdv = plat::SameTextAscii(origem, u"PDV");
-    if (pdv) {
-        if (!Movimento->Cod_venda.GetHasValue())
-            return nullptr;
+    sql += QStringLiteral("   and ") + identidade->Parametro + QStringLiteral(" = :") + identidade->Parametro + u' ';
+    if (identidade->CodVenda)
         sql += QStringLiteral("   and cod_venda = :cod_venda ");
-    }
 
     plat::TDBQuery qry(&Conexao);
     qry.SetSQL(sql + Ordem);
@@ -249,10 +292,35 @@ std::unique_ptr<TDashboardMovimento> TController_DashboardMovimento::LocalizarPo
     qry.ParamByName(QStringLiteral("cnpj_emitente")) = Movimento->Cnpj_emitente;
     if (porEmpresa)
         qry.ParamByName(QStringLiteral("empresa_id")) = Empresa_ID;
-    qry.ParamByName(parametro) = valor;
-    if (pdv)
-        qry.ParamByName(QStringLiteral("cod_venda")) = Movimento->Cod_venda.GetValue();
+    qry.ParamByName(identidade->Parametro) = identidade->Valor;
+    if (identidade->CodVenda)
+        qry.ParamByName(QStringLiteral("cod_venda")) = *identidade->CodVenda;
     return Localizar(qry);
+}
+
+void TController_DashboardMovimento::TravarMovimento(plat::TDBConnection& Conexao,
+                                                     const TDashboardMovimento* Movimento)
+{
+    if (!Movimento || !ProvedorContem(Conexao, QLatin1String("postgre")))
+        return;
+    // The key as the look-up compares it; without one, what the look-up by
+    // identity compares.
+    QString texto = Movimento->Chave_integracao;
+    if (EmBranco(texto)) {
+        const std::optional<TIdentidade> identidade = IdentidadeDe(*Movimento);
+        if (!identidade)
+            return;
+        QStringList partes{Movimento->Origem, Movimento->Cnpj_emitente, identidade->Parametro,
+                           identidade->Valor.toString()};
+        if (identidade->CodVenda)
+            partes << QString::number(*identidade->CodVenda);
+        texto = u'\x1f' + partes.join(u'\x1f');
+    }
+    plat::TDBQuery trava(&Conexao);
+    trava.SetSQL(QStringLiteral("select pg_advisory_xact_lock(:classe, :chave)"));
+    trava.ParamByName(QStringLiteral("classe")) = kTravaMovimento;
+    trava.ParamByName(QStringLiteral("chave")) = Resumo(texto);
+    trava.Open();
 }
 
 std::unique_ptr<TDashboardMovimento> TController_DashboardMovimento::LocalizarExistente(
@@ -324,9 +392,9 @@ void TController_DashboardMovimento::PrepararMovimento(TDashboardMovimento* Movi
                                                        const QString& PayloadJson, int32_t Empresa_ID)
 {
     if (!Movimento)
-        throw vt::Exception(QStringLiteral("Movimento do dashboard nao informado"));
+        throw EMovimentoDashboardInvalido(QStringLiteral("Movimento do dashboard nao informado"));
     if (EmBranco(Movimento->Chave_integracao))
-        throw vt::Exception(QStringLiteral("Chave de integracao do dashboard nao informada"));
+        throw EMovimentoDashboardInvalido(QStringLiteral("Chave de integracao do dashboard nao informada"));
     NormalizarDataSnapshot(Movimento);
 
     Movimento->Empresa_id = Empresa_ID;

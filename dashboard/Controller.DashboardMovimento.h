@@ -6,6 +6,7 @@
 
 #include "DTO.DashboardMovimento.h"
 #include "vtDAO.h"
+#include "vtException.h"
 
 #include <QString>
 
@@ -16,6 +17,12 @@ namespace plat {
 class TDBConnection;
 struct TConfiguracaoConexao;
 }
+
+// A payload the store refuses for what it holds (no header, no key, a number
+// JSON cannot write): storing it again would fail the same way.
+class EMovimentoDashboardInvalido : public vt::Exception {
+    using vt::Exception::Exception;
+};
 
 class TController_DashboardMovimento {
 public:
@@ -28,10 +35,19 @@ public:
     // child's ids, device and time stamps). On PostgreSQL and MySQL the work runs on a
     // session of its own opened from the settings of the calling thread's connection,
     // as one unit of work; an older snapshot than the stored one changes nothing.
-    // Raises "Payload do dashboard nao informado", "Cabecalho do movimento nao
-    // informado" (before any connection), "Chave de integracao do dashboard nao
-    // informada" (nothing written), and whatever the database raises.
+    // Two sessions storing one movement at once (two machines) take turns
+    // (TravarMovimento), so it stays one row.
+    // Raises EMovimentoDashboardInvalido with "Payload do dashboard nao informado",
+    // "Cabecalho do movimento nao informado" (before any connection), "Chave de
+    // integracao do dashboard nao informada" or the JSON writer's refusal
+    // (nothing written), and whatever the database raises.
     static void Salvar(TDashboardMovimentoPayload* Payload, int32_t Empresa_ID);
+
+    // A lock of the shop's database held to the end of the transaction open on
+    // Conexao, on the movement's key (a blank key: its origin, issuer and
+    // identity in its source); nothing on a database other than PostgreSQL or
+    // for a movement without either.
+    static void TravarMovimento(plat::TDBConnection& Conexao, const TDashboardMovimento* Movimento);
 
     // The stored row that a movement is, with id, created_at, updated_at,
     // data_snapshot, chave_integracao and imei read (lowest id first); null when none.
@@ -64,8 +80,8 @@ public:
 
     // Keys, account, queue columns ("PENDENTE", 0 attempts) and time stamps of the
     // header before it is written; the stored row's id and creation time when there
-    // is one. Raises "Movimento do dashboard nao informado" and "Chave de integracao
-    // do dashboard nao informada".
+    // is one. Raises EMovimentoDashboardInvalido with "Movimento do dashboard nao
+    // informado" and "Chave de integracao do dashboard nao informada".
     static void PrepararMovimento(TDashboardMovimento* Movimento, const TDashboardMovimento* Existente,
                                   const QString& PayloadJson, int32_t Empresa_ID);
     // Each row new (id 0) under the header, its creation time kept when it has one.

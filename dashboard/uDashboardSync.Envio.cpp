@@ -10,63 +10,91 @@
 #include "vtFuncoesSQL.h"
 #include "vtPoolQuery.h"
 
+#include <QElapsedTimer>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <thread>
 #include <vector>
 
 namespace {
 
-const QString SqlLote = QStringLiteral(
+// The statement with the server's clock in place of {agora} (the claim's time),
+// {vencido} (the stale limit) and {reivindicado} (a claim's time read back).
+// The server's clock is the one every machine that shares the database reads,
+// in the session's (the machine's) time zone; clock_timestamp() rather than
+// localtimestamp, so a renewal never repeats its claim's time. The time goes
+// back and forth as text to the microsecond, so it compares exactly.
+QString ComRelogioDoServidor(const char* sql)
+{
+    return QString::fromLatin1(sql)
+        .replace(QLatin1String("{agora}"), QLatin1String("cast(clock_timestamp() as timestamp)"))
+        .replace(QLatin1String("{vencido}"),
+                 QStringLiteral("localtimestamp - interval '%1 seconds'").arg(DashboardSegundosClaimVencido))
+        .replace(QLatin1String("{reivindicado}"),
+                 QLatin1String("to_char(ultima_tentativa_em, 'YYYY-MM-DD HH24:MI:SS.US') as reivindicado_em"));
+}
+
+const QString SqlLote = ComRelogioDoServidor(
     "select id, tentativas, cnpj_emitente   from dashboard_movimento  where (status_fila in "
     "('PENDENTE', 'ERRO')         and (proxima_tentativa_em is null or proxima_tentativa_em <= :agora))     or "
-    "(status_fila = 'ENVIANDO'         and coalesce(ultima_tentativa_em, created_at) <= :stale)  order by "
+    "(status_fila = 'ENVIANDO'         and coalesce(ultima_tentativa_em, created_at) <= {vencido})  order by "
     "cnpj_emitente, created_at  limit ");
 
-// The claim hands back what it took: the attempt it counted and the text as it
-// stands now, so a movement saved again since the batch query is sent as saved.
-const QString SqlEnviando = QStringLiteral(
+// The claim hands back what it took: the attempt it counted, the text as it
+// stands now (a movement saved again since the batch query is sent as saved)
+// and the claim's time, which every outcome asks for.
+const QString SqlEnviando = ComRelogioDoServidor(
     "update dashboard_movimento    set status_fila = :status_fila,        tentativas = coalesce(tentativas, 0) + "
-    "1,        ultima_tentativa_em = :ultima_tentativa_em,        proxima_tentativa_em = null,        ultimo_erro "
+    "1,        ultima_tentativa_em = {agora},        proxima_tentativa_em = null,        ultimo_erro "
     "= '',        updated_at = :updated_at  where id = :id    and ((status_fila in ('PENDENTE', 'ERRO')          "
     "and (proxima_tentativa_em is null or proxima_tentativa_em <= :agora))      or (status_fila = 'ENVIANDO'      "
-    "    and coalesce(ultima_tentativa_em, created_at) <= :stale)) returning tentativas, payload_json");
+    "    and coalesce(ultima_tentativa_em, created_at) <= {vencido})) returning tentativas, payload_json, "
+    "{reivindicado}");
 
 // The claim of several rows of one batch in one statement, on the same terms
 // as one row's; the rows it took come back as the one-row claim returns them.
-const QString SqlEnviandoLote = QStringLiteral(
+const QString SqlEnviandoLote = ComRelogioDoServidor(
     "update dashboard_movimento    set status_fila = 'ENVIANDO',        tentativas = coalesce(tentativas, 0) + "
-    "1,        ultima_tentativa_em = :agora,        proxima_tentativa_em = null,        ultimo_erro = '',        "
+    "1,        ultima_tentativa_em = {agora},        proxima_tentativa_em = null,        ultimo_erro = '',        "
     "updated_at = :agora  where id = any(cast(:ids as integer[]))    and ((status_fila in ('PENDENTE', 'ERRO')  "
     "        and (proxima_tentativa_em is null or proxima_tentativa_em <= :agora))      or (status_fila = "
-    "'ENVIANDO'          and coalesce(ultima_tentativa_em, created_at) <= :stale)) returning id, tentativas, "
-    "payload_json");
+    "'ENVIANDO'          and coalesce(ultima_tentativa_em, created_at) <= {vencido})) returning id, tentativas, "
+    "payload_json, {reivindicado}");
 
-// Acceptance and failure touch only the attempt the claim counted.
+// Still the same claim: it goes on, newer.
+const QString SqlRenovar = ComRelogioDoServidor(
+    "update dashboard_movimento    set ultima_tentativa_em = {agora},        updated_at = :updated_at  where id = "
+    ":id    and status_fila = 'ENVIANDO'    and ultima_tentativa_em = cast(:reivindicado_em as timestamp) "
+    "returning {reivindicado}");
+
+// Acceptance and failure touch only the row of the claim they close.
 const QString SqlEnviado = QStringLiteral(
     "update dashboard_movimento    set status_fila = :status_fila,        enviado_em = :enviado_em,        "
     "proxima_tentativa_em = null,        ultimo_erro = '',        updated_at = :updated_at  where id = :id    and "
-    "status_fila = 'ENVIANDO'    and tentativas = :tentativas");
+    "status_fila = 'ENVIANDO'    and ultima_tentativa_em = cast(:reivindicado_em as timestamp)");
 
-// A whole batch's acceptance in one statement, each row still only for the
-// attempt its claim counted.
+// A whole batch's acceptance in one statement, each row still only for its
+// own claim.
 const QString SqlEnviados = QStringLiteral(
     "update dashboard_movimento    set status_fila = :status_fila,        enviado_em = :enviado_em,        "
     "proxima_tentativa_em = null,        ultimo_erro = '',        updated_at = :updated_at  where status_fila = "
-    "'ENVIANDO'    and (id, tentativas) in (select * from unnest(cast(:ids as integer[]), cast(:tentativas as "
-    "integer[])))");
+    "'ENVIANDO'    and (id, ultima_tentativa_em) in (select * from unnest(cast(:ids as integer[]), "
+    "cast(:reivindicados as timestamp[])))");
 
 const QString SqlErro = QStringLiteral(
     "update dashboard_movimento    set status_fila = :status_fila,        proxima_tentativa_em = "
     ":proxima_tentativa_em,        ultimo_erro = :ultimo_erro,        updated_at = :updated_at  where id = :id    "
-    "and status_fila = 'ENVIANDO'    and tentativas = :tentativas");
+    "and status_fila = 'ENVIANDO'    and ultima_tentativa_em = cast(:reivindicado_em as timestamp)");
 
 const QString SqlDevolver = QStringLiteral(
     "update dashboard_movimento    set status_fila = 'PENDENTE',        proxima_tentativa_em = null,        "
-    "updated_at = :updated_at  where id = :id    and status_fila = 'ENVIANDO'    and tentativas = :tentativas");
+    "updated_at = :updated_at  where id = :id    and status_fila = 'ENVIANDO'    and ultima_tentativa_em = "
+    "cast(:reivindicado_em as timestamp)");
 
 constexpr int TamanhoErroResposta = 400;
 constexpr int TamanhoUltimoErro = 1000;
@@ -148,7 +176,7 @@ void RegistrarAceitos(plat::TDBConnection& Conexao, const std::vector<const TDas
 void DevolverRestantes(plat::TDBConnection& Conexao, const TLote& lote, size_t desde)
 {
     for (size_t i = desde; i < lote.size(); ++i)
-        DevolverPendente(Conexao, lote[i]->Id, lote[i]->TentativaAtual, plat::Now());
+        DevolverPendente(Conexao, *lote[i], plat::Now());
 }
 
 struct TCandidato {
@@ -157,7 +185,8 @@ struct TCandidato {
 };
 
 // Claims the given rows at once; the ones still due come back in the given
-// order, each with the attempt its claim counted and its text as stored now.
+// order, each with the attempt its claim counted, its text as stored now and
+// the claim's time.
 TLote ReivindicarLote(plat::TDBConnection& Conexao, const std::vector<TCandidato>& candidatos,
                       const QDateTime& agora)
 {
@@ -169,7 +198,6 @@ TLote ReivindicarLote(plat::TDBConnection& Conexao, const std::vector<TCandidato
         const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlEnviandoLote, false);
         plat::TDBQuery& qry = *aluguel;
         qry.ParamByName(QStringLiteral("agora")) = agora;
-        qry.ParamByName(QStringLiteral("stale")) = agora.addSecs(-DashboardSegundosClaimVencido);
         qry.ParamByName(QStringLiteral("ids")) = QStringLiteral("{%1}").arg(ids.join(u','));
         qry.Open();
         for (qry.First(); !qry.Eof(); qry.Next()) {
@@ -177,6 +205,7 @@ TLote ReivindicarLote(plat::TDBConnection& Conexao, const std::vector<TCandidato
             item->Id = qry.FieldByName(QStringLiteral("id")).AsInteger();
             item->TentativaAtual = qry.FieldByName(QStringLiteral("tentativas")).AsInteger();
             item->PayloadJson = plat::Apara(qry.FieldByName(QStringLiteral("payload_json")).AsString());
+            item->ReivindicadoEm = qry.FieldByName(QStringLiteral("reivindicado_em")).AsString();
             tomados[item->Id] = std::move(item);
         }
     }
@@ -191,8 +220,10 @@ TLote ReivindicarLote(plat::TDBConnection& Conexao, const std::vector<TCandidato
     return lote;
 }
 
-// Every item alone, each with its own outcome; a stop asked for in between
-// gives the rest back.
+// Every item alone, each with its own outcome, its claim renewed first, so
+// none goes stale while the others wait their turn; one another machine has
+// taken meanwhile is left to it. A stop asked for in between gives the rest
+// back.
 void EnviarUmAUm(plat::TDBConnection& Conexao, const QString& ApiKey, const TLote& lote)
 {
     for (size_t i = 0; i < lote.size(); ++i) {
@@ -200,10 +231,32 @@ void EnviarUmAUm(plat::TDBConnection& Conexao, const QString& ApiKey, const TLot
             DevolverRestantes(Conexao, lote, i);
             return;
         }
-        ProcessarItemFilaDashboard(Conexao, ApiKey, lote[i].get());
+        if (RenovarReivindicacao(Conexao, *lote[i], plat::Now()))
+            ProcessarItemFilaDashboard(Conexao, ApiKey, lote[i].get());
     }
 }
 
+// A batch whose claims have aged while it was built has them renewed before
+// its post; the rows no longer its own leave it.
+void RenovarLote(plat::TDBConnection& Conexao, TLote& lote)
+{
+    TLote renovados;
+    for (auto& item : lote)
+        if (RenovarReivindicacao(Conexao, *item, plat::Now()))
+            renovados.push_back(std::move(item));
+    lote = std::move(renovados);
+}
+
+// The start of a key cut off at the end of a text read only in part.
+QString SemChaveCortada(QString texto, const QString& chave)
+{
+    for (qsizetype n = std::min(texto.size(), chave.size() - 1); n > 0; --n)
+        if (texto.endsWith(QStringView(chave).left(n))) {
+            texto.chop(n);
+            return texto + QStringLiteral("***");
+        }
+    return texto;
+}
 
 }  // namespace
 
@@ -215,14 +268,53 @@ QString SemControlesDashboard(QString Texto)
     return Texto;
 }
 
+QString MascararChaveDashboard(QString Texto, const QString& ApiKey)
+{
+    const QString chave = plat::Apara(ApiKey);
+    if (!chave.isEmpty())
+        Texto.replace(chave, QStringLiteral("***"));
+    return Texto;
+}
+
+void SessaoNoFusoDaMaquina(plat::TDBConnection& Conexao)
+{
+    const QString zona = QString::fromLatin1(QTimeZone::systemTimeZoneId());
+    if (!zona.isEmpty()) {
+        try {
+            plat::TDBQuery qry(&Conexao);
+            qry.SetSQL(QStringLiteral("select set_config('TimeZone', :zona, false)"));
+            qry.ParamByName(QStringLiteral("zona")) = zona;
+            qry.Open();
+            return;
+        } catch (const plat::EConexaoPerdida&) {
+            throw;
+        } catch (const plat::EDatabaseError&) {
+            // A zone the server does not know by that name: its offset now.
+        }
+    }
+    const int minutos = QDateTime::currentDateTime().offsetFromUtc() / 60;
+    Conexao.ExecSQL(QStringLiteral("set time zone interval '%1%2:%3' hour to minute")
+                        .arg(minutos < 0 ? u'-' : u'+')
+                        .arg(std::abs(minutos) / 60, 2, 10, QLatin1Char('0'))
+                        .arg(std::abs(minutos) % 60, 2, 10, QLatin1Char('0')));
+}
+
 void ProcessarFilaDashboard()
 {
     const std::optional<plat::TConfiguracaoConexao> configuracao = ConfiguracaoCapturadaDashboard();
     if (!configuracao || plat::Apara(configuracao->ProviderName).isEmpty())
         return;
     // Sending is off without the service's address; rows wait as they are.
-    if (TDashboardSync::Endereco().isEmpty())
+    if (TDashboardSync::Endereco().isEmpty()) {
+        if (DashboardPrimeiroAvisoSemEndereco())
+            RegistrarFalhaDashboard(
+                QStringLiteral("Worker"),
+                QStringLiteral("Endereço do dashboard não configurado: os movimentos ficam guardados como PENDENTE "
+                               "e não são enviados. Informe o endereço do serviço em ambientes.ini, seção "
+                               "[dashboard], chave url (por exemplo url=http://10.0.0.5:8084/), e reinicie o "
+                               "programa."));
         return;
+    }
     TSessaoCiclo sessao;
     sessao.Conexao = CriarConexaoWorker();
     const vt::TConexaoLocal::TRegistro registro(*sessao.Conexao);
@@ -242,9 +334,7 @@ int ProcessarLoteFilaDashboard(plat::TDBConnection& Conexao, const QString& ApiK
     {
         plat::TDBQuery qry(&Conexao);
         qry.SetSQL(SqlLote + QString::number(DashboardLinhasPorConsulta));
-        const QDateTime agora = plat::Now();
-        qry.ParamByName(QStringLiteral("agora")) = agora;
-        qry.ParamByName(QStringLiteral("stale")) = agora.addSecs(-DashboardSegundosClaimVencido);
+        qry.ParamByName(QStringLiteral("agora")) = plat::Now();
         qry.Open();
         for (qry.First(); !qry.Eof(); qry.Next())
             candidatos.push_back({qry.FieldByName(QStringLiteral("id")).AsInteger(),
@@ -254,6 +344,7 @@ int ProcessarLoteFilaDashboard(plat::TDBConnection& Conexao, const QString& ApiK
     // still takes. Rows taken meanwhile by another cycle, or stored without a
     // text, leave room for the next ones; the batch's issuer is that of its
     // first row.
+    QElapsedTimer idadeDoClaim;
     size_t i = 0;
     while (i < candidatos.size() && lote.size() < size_t(DashboardItensPorLote)) {
         const QString& emitente = lote.empty() ? candidatos[i].Cnpj : cnpjLote;
@@ -264,9 +355,11 @@ int ProcessarLoteFilaDashboard(plat::TDBConnection& Conexao, const QString& ApiK
                MesmoEmitente(candidatos[i].Cnpj, emitente))
             trecho.push_back(candidatos[i++]);
         const QDateTime momento = plat::Now();
+        if (!idadeDoClaim.isValid())
+            idadeDoClaim.start();
         for (auto& item : ReivindicarLote(Conexao, trecho, momento)) {
             if (item->PayloadJson.isEmpty()) {
-                MarcarErro(Conexao, item->Id, item->TentativaAtual, QStringLiteral("payload_json vazio"), momento);
+                MarcarErro(Conexao, *item, QStringLiteral("payload_json vazio"), momento);
                 continue;
             }
             if (lote.empty())
@@ -276,7 +369,14 @@ int ProcessarLoteFilaDashboard(plat::TDBConnection& Conexao, const QString& ApiK
         }
     }
     if (lote.empty())
-        return 0;
+        return resultado;
+    // Claims taken long before the post are made fresh, so none is stale
+    // while it is posted.
+    if (idadeDoClaim.isValid() && idadeDoClaim.elapsed() > qint64(DashboardSegundosRenovarClaim) * 1000) {
+        RenovarLote(Conexao, lote);
+        if (lote.empty())
+            return resultado;
+    }
 
     const QString contexto = QStringLiteral("WorkerBatch ") + cnpjLote;
     plat::THttpResponse resposta;
@@ -288,7 +388,7 @@ int ProcessarLoteFilaDashboard(plat::TDBConnection& Conexao, const QString& ApiK
     } catch (const std::exception& e) {
         const QString erro = Mensagem(e);
         if (lote.size() == 1) {
-            MarcarErro(Conexao, lote[0]->Id, lote[0]->TentativaAtual, erro, plat::Now());
+            MarcarErro(Conexao, *lote[0], erro, plat::Now());
         } else {
             RegistrarFalhaDashboard(contexto, QStringLiteral("Fallback individual apos excecao no lote: ") + erro);
             EnviarUmAUm(Conexao, ApiKey, lote);
@@ -302,9 +402,9 @@ int ProcessarLoteFilaDashboard(plat::TDBConnection& Conexao, const QString& ApiK
         RegistrarAceitos(Conexao, itens, contexto);
         return resultado;
     }
-    const QString erro = TextoErroHttpDashboard(resposta);
+    const QString erro = TextoErroHttpDashboard(resposta, ApiKey);
     if (lote.size() == 1) {
-        MarcarErro(Conexao, lote[0]->Id, lote[0]->TentativaAtual, erro, plat::Now());
+        MarcarErro(Conexao, *lote[0], erro, plat::Now());
     } else {
         RegistrarFalhaDashboard(contexto, QStringLiteral("Fallback individual apos falha do lote: ") + erro);
         EnviarUmAUm(Conexao, ApiKey, lote);
@@ -317,20 +417,20 @@ void ProcessarItemFilaDashboard(plat::TDBConnection& Conexao, const QString& Api
     if (!Item)
         return;
     if (plat::Apara(Item->PayloadJson).isEmpty()) {
-        MarcarErro(Conexao, Item->Id, Item->TentativaAtual, QStringLiteral("payload_json vazio"), plat::Now());
+        MarcarErro(Conexao, *Item, QStringLiteral("payload_json vazio"), plat::Now());
         return;
     }
     plat::THttpResponse resposta;
     try {
         resposta = EnviarDashboard(ApiKey, Item->CnpjEmitente, CorpoEnvioDashboard(Item->PayloadJson));
     } catch (const std::exception& e) {
-        MarcarErro(Conexao, Item->Id, Item->TentativaAtual, Mensagem(e), plat::Now());
+        MarcarErro(Conexao, *Item, Mensagem(e), plat::Now());
         return;
     }
     if (Aceito(resposta))
         RegistrarAceitos(Conexao, {Item}, QStringLiteral("WorkerBatch ") + Item->CnpjEmitente);
     else
-        MarcarErro(Conexao, Item->Id, Item->TentativaAtual, TextoErroHttpDashboard(resposta), plat::Now());
+        MarcarErro(Conexao, *Item, TextoErroHttpDashboard(resposta, ApiKey), plat::Now());
 }
 
 bool MarcarEnviando(plat::TDBConnection& Conexao, int32_t Id, const QDateTime& Agora, TDashboardFilaItem* Item)
@@ -339,46 +439,60 @@ bool MarcarEnviando(plat::TDBConnection& Conexao, int32_t Id, const QDateTime& A
     const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlEnviando, false);
     plat::TDBQuery& qry = *aluguel;
     qry.ParamByName(QStringLiteral("status_fila")) = QStringLiteral("ENVIANDO");
-    qry.ParamByName(QStringLiteral("ultima_tentativa_em")) = Agora;
     qry.ParamByName(QStringLiteral("updated_at")) = Agora;
     qry.ParamByName(QStringLiteral("agora")) = Agora;
-    qry.ParamByName(QStringLiteral("stale")) = Agora.addSecs(-DashboardSegundosClaimVencido);
     qry.ParamByName(QStringLiteral("id")) = Id;
     qry.Open();
     if (qry.IsEmpty())
         return false;
     if (Item) {
+        Item->Id = Id;
         Item->TentativaAtual = qry.FieldByName(QStringLiteral("tentativas")).AsInteger();
         Item->PayloadJson = plat::Apara(qry.FieldByName(QStringLiteral("payload_json")).AsString());
+        Item->ReivindicadoEm = qry.FieldByName(QStringLiteral("reivindicado_em")).AsString();
     }
     return true;
 }
 
-bool MarcarEnviado(plat::TDBConnection& Conexao, int32_t Id, int32_t Tentativa, const QDateTime& Agora)
+bool RenovarReivindicacao(plat::TDBConnection& Conexao, TDashboardFilaItem& Item, const QDateTime& Agora)
+{
+    const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlRenovar, false);
+    plat::TDBQuery& qry = *aluguel;
+    qry.ParamByName(QStringLiteral("updated_at")) = Agora;
+    qry.ParamByName(QStringLiteral("id")) = Item.Id;
+    qry.ParamByName(QStringLiteral("reivindicado_em")) = Item.ReivindicadoEm;
+    qry.Open();
+    if (qry.IsEmpty())
+        return false;
+    Item.ReivindicadoEm = qry.FieldByName(QStringLiteral("reivindicado_em")).AsString();
+    return true;
+}
+
+bool MarcarEnviado(plat::TDBConnection& Conexao, const TDashboardFilaItem& Item, const QDateTime& Agora)
 {
     const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlEnviado, false);
     plat::TDBQuery& qry = *aluguel;
     qry.ParamByName(QStringLiteral("status_fila")) = QStringLiteral("ENVIADO");
     qry.ParamByName(QStringLiteral("enviado_em")) = Agora;
     qry.ParamByName(QStringLiteral("updated_at")) = Agora;
-    qry.ParamByName(QStringLiteral("id")) = Id;
-    qry.ParamByName(QStringLiteral("tentativas")) = Tentativa;
+    qry.ParamByName(QStringLiteral("id")) = Item.Id;
+    qry.ParamByName(QStringLiteral("reivindicado_em")) = Item.ReivindicadoEm;
     return qry.ExecSQL() > 0;
 }
 
-bool MarcarErro(plat::TDBConnection& Conexao, int32_t Id, int32_t Tentativa, const QString& Erro,
+bool MarcarErro(plat::TDBConnection& Conexao, const TDashboardFilaItem& Item, const QString& Erro,
                 const QDateTime& Agora)
 {
     const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlErro, false);
     plat::TDBQuery& qry = *aluguel;
     qry.ParamByName(QStringLiteral("status_fila")) = QStringLiteral("ERRO");
     qry.ParamByName(QStringLiteral("proxima_tentativa_em")) =
-        Agora.addMSecs(qint64(ProximoBackoffSegundos(Tentativa)) * 1000);
+        Agora.addMSecs(qint64(ProximoBackoffSegundos(Item.TentativaAtual)) * 1000);
     qry.ParamByName(QStringLiteral("ultimo_erro")) =
         plat::Apara(SemControlesDashboard(Erro)).left(TamanhoUltimoErro);
     qry.ParamByName(QStringLiteral("updated_at")) = Agora;
-    qry.ParamByName(QStringLiteral("id")) = Id;
-    qry.ParamByName(QStringLiteral("tentativas")) = Tentativa;
+    qry.ParamByName(QStringLiteral("id")) = Item.Id;
+    qry.ParamByName(QStringLiteral("reivindicado_em")) = Item.ReivindicadoEm;
     return qry.ExecSQL() > 0;
 }
 
@@ -388,11 +502,11 @@ int MarcarEnviados(plat::TDBConnection& Conexao, const std::vector<const TDashbo
     if (Itens.empty())
         return 0;
     if (Itens.size() == 1)
-        return MarcarEnviado(Conexao, Itens[0]->Id, Itens[0]->TentativaAtual, Agora) ? 1 : 0;
-    QStringList ids, tentativas;
+        return MarcarEnviado(Conexao, *Itens[0], Agora) ? 1 : 0;
+    QStringList ids, reivindicados;
     for (const TDashboardFilaItem* item : Itens) {
         ids << QString::number(item->Id);
-        tentativas << QString::number(item->TentativaAtual);
+        reivindicados << u'"' + item->ReivindicadoEm + u'"';
     }
     const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlEnviados, false);
     plat::TDBQuery& qry = *aluguel;
@@ -400,17 +514,17 @@ int MarcarEnviados(plat::TDBConnection& Conexao, const std::vector<const TDashbo
     qry.ParamByName(QStringLiteral("enviado_em")) = Agora;
     qry.ParamByName(QStringLiteral("updated_at")) = Agora;
     qry.ParamByName(QStringLiteral("ids")) = QStringLiteral("{%1}").arg(ids.join(u','));
-    qry.ParamByName(QStringLiteral("tentativas")) = QStringLiteral("{%1}").arg(tentativas.join(u','));
+    qry.ParamByName(QStringLiteral("reivindicados")) = QStringLiteral("{%1}").arg(reivindicados.join(u','));
     return qry.ExecSQL();
 }
 
-bool DevolverPendente(plat::TDBConnection& Conexao, int32_t Id, int32_t Tentativa, const QDateTime& Agora)
+bool DevolverPendente(plat::TDBConnection& Conexao, const TDashboardFilaItem& Item, const QDateTime& Agora)
 {
     const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, SqlDevolver, false);
     plat::TDBQuery& qry = *aluguel;
     qry.ParamByName(QStringLiteral("updated_at")) = Agora;
-    qry.ParamByName(QStringLiteral("id")) = Id;
-    qry.ParamByName(QStringLiteral("tentativas")) = Tentativa;
+    qry.ParamByName(QStringLiteral("id")) = Item.Id;
+    qry.ParamByName(QStringLiteral("reivindicado_em")) = Item.ReivindicadoEm;
     return qry.ExecSQL() > 0;
 }
 
@@ -470,13 +584,16 @@ plat::THttpResponse EnviarDashboard(const QString& ApiKey, const QString& CnpjEm
     req.CutBody = true;
     plat::THttpResponse resposta = plat::HttpExecute(req);
     if (!resposta.Delivered)
-        throw plat::Exception(resposta.Error);
+        throw plat::Exception(MascararChaveDashboard(resposta.Error, ApiKey));
     return resposta;
 }
 
-QString TextoErroHttpDashboard(const plat::THttpResponse& Resposta)
+QString TextoErroHttpDashboard(const plat::THttpResponse& Resposta, const QString& ApiKey)
 {
-    return SemControlesDashboard(QStringLiteral("HTTP %1 %2")
-                                     .arg(Resposta.Status)
-                                     .arg(QString::fromUtf8(Resposta.Body).left(TamanhoErroResposta)));
+    QString conteudo = MascararChaveDashboard(QString::fromUtf8(Resposta.Body), ApiKey);
+    // An answer read only in part may end in the first characters of the key.
+    if (Resposta.Body.size() >= BytesLidosDaResposta)
+        conteudo = SemChaveCortada(conteudo, plat::Apara(ApiKey));
+    return SemControlesDashboard(
+        QStringLiteral("HTTP %1 %2").arg(Resposta.Status).arg(conteudo.left(TamanhoErroResposta)));
 }

@@ -13,6 +13,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -72,8 +73,6 @@ private:
     std::atomic<bool> FTerminated{false};
 };
 
-constexpr int EsperaMs = 15000;
-
 // The engine's state; every member under GDashboardSyncLock.
 struct TEstadoDashboard {
     std::unique_ptr<std::deque<std::unique_ptr<TDashboardEnfileiramentoItem>>> Fila;
@@ -89,6 +88,8 @@ struct TEstadoDashboard {
     bool Encerrado = false;  // Finalizar ran: movements are refused
     int ConexaoLeituraMs = 15000;
     int TotalMs = 30000;
+    int IntervaloMs = 15000;          // a worker's wait for a signal
+    bool AvisadoSemEndereco = false;  // the missing address was logged
 };
 
 std::mutex GDashboardSyncLock;
@@ -99,6 +100,12 @@ TEstadoDashboard& Estado()
 {
     static TEstadoDashboard* estado = new TEstadoDashboard;
     return *estado;
+}
+
+int IntervaloMs()
+{
+    std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+    return Estado().IntervaloMs;
 }
 
 // Asked once Finalizar detached the send worker: its cycle stops between
@@ -159,12 +166,18 @@ QString Mensagem(const std::exception& e)
     return plat::ErrorMessage(e);
 }
 
-// The store's own refusals of its input: the same payload would fail again.
-bool ErroDeEntrada(const QString& mensagem)
+// A statement the server refused for the data it was given: a value it cannot
+// take (22), a constraint (23) or an error a trigger raised (P0). Storing the
+// same payload again meets it again, unless someone changes the database.
+bool RecusaDosDados(const plat::EDatabaseError& e)
 {
-    return mensagem == QLatin1String("Payload do dashboard nao informado") ||
-           mensagem == QLatin1String("Cabecalho do movimento nao informado") ||
-           mensagem == QLatin1String("Chave de integracao do dashboard nao informada");
+    const QString classe = e.SqlState().left(2);
+    return classe == QLatin1String("22") || classe == QLatin1String("23") || classe == QLatin1String("P0");
+}
+
+QString ChaveDe(const TDashboardEnfileiramentoItem& item)
+{
+    return item.Payload && item.Payload->Movimento() ? item.Payload->Movimento()->Chave_integracao : QString();
 }
 
 // Stores what is queued. False when something stays queued because of a
@@ -201,15 +214,32 @@ bool ProcessarEnfileiramentoDashboard()
             inicio.push_back(std::move(item));
             DevolverEnfileiramento(std::move(inicio), std::move(adiados));
             return false;
-        } catch (const std::exception& e) {
-            const QString mensagem = Mensagem(e);
-            if (ErroDeEntrada(mensagem)) {
-                RegistrarFalhaDashboard(item->Contexto, mensagem);
+        } catch (const EMovimentoDashboardInvalido& e) {
+            // It can never be stored as it is: one line, and it is dropped.
+            RegistrarFalhaDashboard(item->Contexto, Mensagem(e));
+            continue;
+        } catch (const plat::EDatabaseError& e) {
+            if (RecusaDosDados(e)) {
+                // Tried again on later passes, then dropped with one line.
+                if (++item->Recusas >= DashboardTentativasRecusa) {
+                    RegistrarFalhaDashboard(item->Contexto,
+                                            QStringLiteral("Movimento descartado apos %1 tentativas (chave %2): %3")
+                                                .arg(item->Recusas)
+                                                .arg(ChaveDe(*item), Mensagem(e)));
+                    continue;
+                }
             } else {
-                RegistrarFalhaDashboard(item->Contexto, QStringLiteral("Mantido na fila: ") + mensagem);
-                adiados.push_back(std::move(item));
-                semFalha = false;
+                // A lock or statement timeout, a deadlock, a serialization
+                // failure, a server shutting down: it waits and is tried again.
+                RegistrarFalhaDashboard(item->Contexto, QStringLiteral("Mantido na fila: ") + Mensagem(e));
             }
+            adiados.push_back(std::move(item));
+            semFalha = false;
+            continue;
+        } catch (const std::exception& e) {
+            RegistrarFalhaDashboard(item->Contexto, QStringLiteral("Mantido na fila: ") + Mensagem(e));
+            adiados.push_back(std::move(item));
+            semFalha = false;
             continue;
         }
         try {
@@ -227,13 +257,9 @@ bool ProcessarEnfileiramentoDashboard()
 // movement, naming it.
 void DescartarNoEncerramento()
 {
-    while (std::unique_ptr<TDashboardEnfileiramentoItem> item = RetirarProximoEnfileiramento()) {
-        QString chave;
-        if (item->Payload && item->Payload->Movimento())
-            chave = item->Payload->Movimento()->Chave_integracao;
+    while (std::unique_ptr<TDashboardEnfileiramentoItem> item = RetirarProximoEnfileiramento())
         RegistrarFalhaDashboard(item->Contexto,
-                                QStringLiteral("Movimento não gravado no encerramento: ") + chave);
-    }
+                                QStringLiteral("Movimento não gravado no encerramento: ") + ChaveDe(*item));
 }
 
 class TDashboardEnfileiramentoThread : public TTrabalhadorDashboard {
@@ -245,7 +271,7 @@ protected:
     {
         int falhasNoEncerramento = 0;
         for (;;) {
-            FEvento->WaitFor(EsperaMs);
+            FEvento->WaitFor(IntervaloMs());
             bool semFalha = false;
             try {
                 semFalha = ProcessarEnfileiramentoDashboard();
@@ -279,7 +305,7 @@ protected:
     void Execute() override
     {
         while (!Terminated()) {
-            FEvento->WaitFor(EsperaMs);
+            FEvento->WaitFor(IntervaloMs());
             if (Terminated())
                 break;
             try {
@@ -410,7 +436,9 @@ std::unique_ptr<plat::TDBConnection> CriarConexaoWorker()
     const std::optional<plat::TConfiguracaoConexao> configuracao = ConfiguracaoCapturadaDashboard();
     if (!configuracao)
         throw plat::Exception(QStringLiteral("Configuração da conexão local não capturada"));
-    return CriarConexaoDashboard(*configuracao);
+    std::unique_ptr<plat::TDBConnection> conexao = CriarConexaoDashboard(*configuracao);
+    SessaoNoFusoDaMaquina(*conexao);
+    return conexao;
 }
 
 void RegistrarFalhaDashboard(const QString& Contexto, const QString& Erro)
@@ -546,6 +574,7 @@ void TDashboardSync::DefinirEndereco(const QString& EnderecoBase)
 {
     std::lock_guard<std::mutex> lock(GDashboardSyncLock);
     Estado().Endereco = EnderecoBase.trimmed();
+    Estado().AvisadoSemEndereco = false;
 }
 
 QString TDashboardSync::Endereco()
@@ -567,6 +596,12 @@ void TDashboardSync::DefinirPrazos(int ConexaoLeituraMs, int TotalMs)
     Estado().TotalMs = TotalMs;
 }
 
+void TDashboardSync::DefinirIntervalo(int Ms)
+{
+    std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+    Estado().IntervaloMs = Ms;
+}
+
 // ---------------------------------------------------------------- for the sender
 
 bool DashboardPararSolicitado()
@@ -579,4 +614,10 @@ void DashboardPrazos(int& ConexaoLeituraMs, int& TotalMs)
     std::lock_guard<std::mutex> lock(GDashboardSyncLock);
     ConexaoLeituraMs = Estado().ConexaoLeituraMs;
     TotalMs = Estado().TotalMs;
+}
+
+bool DashboardPrimeiroAvisoSemEndereco()
+{
+    std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+    return !std::exchange(Estado().AvisadoSemEndereco, true);
 }

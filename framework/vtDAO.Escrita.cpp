@@ -76,8 +76,8 @@ void SemSegredosNaFalha(Escrita escrita, Segredos segredos)
             throw;
         if (dynamic_cast<const plat::EConexaoPerdida*>(&e))
             throw plat::EConexaoPerdida(texto);
-        if (dynamic_cast<const plat::EDatabaseError*>(&e))
-            throw plat::EDatabaseError(texto);
+        if (const auto* refusa = dynamic_cast<const plat::EDatabaseError*>(&e))
+            throw plat::EDatabaseError(texto, refusa->SqlState());
         throw Exception(texto);
     }
 }

@@ -71,11 +71,12 @@ bool PgSessaoPerdida(const QSqlDatabase& db)
 // takes it for gone: the server's cancel reaches us well within it.
 constexpr int kFolgaLimiteSegundos = 2;
 
-[[noreturn]] void Falha(const TDBConnection& conexao, const QString& message, bool perdida)
+[[noreturn]] void Falha(const TDBConnection& conexao, const QString& message, bool perdida,
+                        const QString& sqlState = QString())
 {
     if (perdida)
         conexao.Perdida(message);
-    throw EDatabaseError(message);
+    throw EDatabaseError(message, sqlState);
 }
 
 // Dates travel as text without a zone, so what is stored is exactly the wall
@@ -242,11 +243,14 @@ void TDBConnection::ServerError(const QSqlError& err) const
                                   .arg(LimitMs() / 1000));
     // A row another program holds (lock_timeout, or NOWAIT): the server's own
     // text says nothing an operator can act on.
-    if (FDriver == QLatin1String("QPSQL") && err.nativeErrorCode() == QLatin1String("55P03"))
+    // PostgreSQL's code is the SQLSTATE; MySQL's a number of its own.
+    const QString estado = FDriver == QLatin1String("QPSQL") ? err.nativeErrorCode() : QString();
+    if (estado == QLatin1String("55P03"))
         throw EDatabaseError(QStringLiteral("Outro programa está com o registro em uso (bloqueado por outra conexão "
                                             "ao banco de dados); tente de novo em instantes. ") +
-                             SqlErrorText(err));
-    Falha(*this, SqlErrorText(err), SessionLost(err.nativeErrorCode().toUInt()));
+                                 SqlErrorText(err),
+                             estado);
+    Falha(*this, SqlErrorText(err), SessionLost(err.nativeErrorCode().toUInt()), estado);
 }
 
 int TDBConnection::LimiteBloqueioMs() const

@@ -33,7 +33,13 @@ class TMySqlStatement;
 class EDatabaseError : public Exception {
 public:
     using Exception::Exception;
+    EDatabaseError(QString message, QString sqlState) : Exception(std::move(message)), FSqlState(std::move(sqlState)) {}
     QString Message() const { return message(); }
+    // The SQLSTATE of a statement PostgreSQL refused ("23514"); empty otherwise.
+    const QString& SqlState() const { return FSqlState; }
+
+private:
+    QString FSqlState;
 };
 
 // The session with the server is gone (terminated, server stopped, network

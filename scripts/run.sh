@@ -3,7 +3,8 @@
 # installs what is missing, builds, starts throwaway PostgreSQL and MariaDB
 # servers with the demo shop and the demo platform account, starts the
 # platform's login stand-in, writes "arquivo.ini" and "ambientes.ini" beside
-# the program and starts it. "scripts/run.sh retaguarda" runs the demo shop in
+# a copy of the program in a folder of this run's own (build/demo/<pid>/) and
+# starts it. "scripts/run.sh retaguarda" runs the demo shop in
 # back-office mode (its settings row configuracao2.delivery_usar_restaurante
 # set to false) instead of restaurant mode. Ending the program (menu "Sair", or Ctrl+C when
 # there is no display) stops everything this script started.
@@ -22,19 +23,27 @@ flock -u 9 && exec 9>&-
 demo="$root/build/demo"
 mkdir -p "$demo"
 # Servers and an env file of this run's own: another run (or scripts/test.sh)
-# in this checkout keeps its servers.
+# in this checkout keeps its servers. Beside the env file, a folder of this
+# run's own holds the program's copy and the files it reads beside itself:
+# another run never rewrites them under this one's program.
 export EP_DBS_ENV="$demo/dbs.$$.env"
+run="$demo/$$"
 standin_pid=""
 program_pid=""
 cleanup() {
   if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true; fi
   [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null || true
   bash "$root/scripts/dbs.sh" stop >/dev/null 2>&1 || true
+  # The program's log stays to be read; its copy goes.
+  rm -f "$run/entregaponte"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-# A file of this name can only be left by an ended run that had our process id.
+# A file or folder of these names can only be left by an ended run that had
+# our process id.
 bash scripts/dbs.sh stop >/dev/null 2>&1 || true
+rm -rf "$run"
+mkdir -m 700 "$run"
 bash scripts/dbs.sh start
 # shellcheck disable=SC1090
 . "$EP_DBS_ENV"
@@ -54,26 +63,26 @@ my ruderovaroraze < db/plataforma.sql
 my ruderovaroraze < db/demo/plataforma-demo.sql
 
 # Port 0: the stand-in takes a free port and says which.
-build/tools/plataforma-standin 0 loja demo 1 > "$demo/plataforma-standin.log" 2>&1 &
+build/tools/plataforma-standin 0 loja demo 1 > "$run/plataforma-standin.log" 2>&1 &
 standin_pid=$!
 port=""
 for _ in $(seq 1 50); do
-  port=$(sed -n 's|.*http://127.0.0.1:\([0-9]*\)/api.*|\1|p' "$demo/plataforma-standin.log")
+  port=$(sed -n 's|.*http://127.0.0.1:\([0-9]*\)/api.*|\1|p' "$run/plataforma-standin.log")
   [ -n "$port" ] && break
   sleep 0.1
 done
 [ -n "$port" ] || { echo "o serviço de login de demonstração não iniciou" >&2; exit 1; }
 
-install -m 755 build/app/entregaponte "$demo/entregaponte" &
+install -m 755 build/app/entregaponte "$run/entregaponte" &
 program_pid=$!
 wait "$program_pid" || true
 program_pid=""
-cat > "$demo/arquivo.ini" <<INI
+cat > "$run/arquivo.ini" <<INI
 [bd]
 host=127.0.0.1
 nome=orvalis
 INI
-cat > "$demo/ambientes.ini" <<INI
+cat > "$run/ambientes.ini" <<INI
 [local]
 senha=$EP_PG_PASSWORD
 porta=$EP_PG_PORT
@@ -92,7 +101,7 @@ porta=$EP_MY_PORT
 usuario=$EP_MY_USER
 senha=$EP_MY_PASSWORD
 INI
-chmod 600 "$demo/ambientes.ini"
+chmod 600 "$run/ambientes.ini"
 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$demo/runtime}"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -100,9 +109,10 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
   echo "Sem tela: o programa roda sem janela; a linha de status e o memo aparecem abaixo."
 fi
+echo "Programa e arquivos desta execução em $run"
 echo "Para ver o resultado no banco de demonstração, em outro terminal:"
 echo "  . $EP_DBS_ENV && PGPASSWORD=\$EP_PG_PASSWORD psql -h 127.0.0.1 -p \$EP_PG_PORT -U postgres orvalis"
-"$demo/entregaponte" &
+"$run/entregaponte" &
 program_pid=$!
 wait "$program_pid" || true
 program_pid=""

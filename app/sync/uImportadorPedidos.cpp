@@ -5,7 +5,11 @@
 #include "uComando.h"
 #include "uFormatos.h"
 #include "uRelatorioSync.h"
+#include "vtConexaoLocal.h"
+#include "vtEstoque.h"
 #include "vtUnidadeConjunta.h"
+
+#include <optional>
 
 // The statements of the order passes, each prepared once on its connection.
 struct TImportadorPedidos::TComandos {
@@ -13,6 +17,8 @@ struct TImportadorPedidos::TComandos {
         : Lista(nuvem, kSqlPedidosPendentes),
           EnviarEntrega(local, "select * from entrega where codigopedidotarunedelivery = :pedido_id", "entrega",
                         "codentrega"),
+          EntregaDoPedido(local, "select codentrega from entrega where codigopedidotarunedelivery = :pedido_id "
+                                 "order by codentrega limit 1"),
           EnviarPedido(local, "select * from pedidovenda where codigopedidotarunedelivery = :pedido_id", "pedidovenda",
                        "codpedidovenda"),
           VerificaCidade(local,
@@ -91,7 +97,7 @@ struct TImportadorPedidos::TComandos {
     }
 
     TComando Lista;
-    TComando EnviarEntrega, EnviarPedido, VerificaCidade, VerificarCliente, InsereCliente, InsereEntrega;
+    TComando EnviarEntrega, EntregaDoPedido, EnviarPedido, VerificaCidade, VerificarCliente, InsereCliente, InsereEntrega;
     TComando UltSequenciaDiariaEntregaBalcao, UltSequenciaDiariaEntrega, UltSequenciaDiariaBalcao;
     TComando ZerarSequenciaEntrega, ZerarSequenciaBalcao, ReiniciosSequencia, TabEntrega, FormaPagamento, TabPagamento;
     TComando ws_pedidos_itens, ws_adicionais_itens_pedidos;
@@ -133,6 +139,7 @@ void TImportadorPedidos::PercorrerPedidos(
 {
     FCache = {};
     FUserId = userId;
+    FPedidoInterrompido = 0;
     // A payment name mapped twice lists an order twice: it is handled once.
     QSet<int> vistos;
     for (const TPedidoPlataforma& p : pedidos) {
@@ -145,6 +152,8 @@ void TImportadorPedidos::PercorrerPedidos(
         // matter: its unit of work is undone, it stays pending, the pass goes
         // on. A lost connection ends the pass for the reconnect loop.
         bool seguir = true;
+        // Kept when a failure ends the pass on this order.
+        FPedidoInterrompido = p.Id;
         try {
             seguir = tratar(p, BuscarCidade(p.Cidade, p.Uf));
         } catch (const plat::EConexaoPerdida&) {
@@ -154,6 +163,7 @@ void TImportadorPedidos::PercorrerPedidos(
         } catch (const EPedidoRecusado& e) {
             RelatarRecusa(p, e.message(), origem, relatorio);
         }
+        FPedidoInterrompido = 0;
         if (!seguir)
             return;
     }
@@ -365,16 +375,29 @@ bool TImportadorPedidos::TratarEntregaExistente(const TPedidoPlataforma& p, TRel
 {
     auto& entrega = Q->EnviarEntrega;
     if (p.Status == QLatin1String("Cancelado")) {
-        // The local status is written first: if that fails the order
-        // stays pending and is cancelled on a later pass.
+        // The local status, with the stock the delivery's import lowered, is
+        // written first: if that fails the order stays pending and is
+        // cancelled on a later pass (returned items are not returned twice).
+        vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
+        TController_Entrega::TravarPedidoSite(FLocal, p.Id);
         entrega.Edit();
         F(entrega, "status").SetValue(QStringLiteral("Cancelada"));
         entrega.ApplyUpdates();
+        DevolverEstoqueEntrega(F(entrega, "codentrega").AsInteger());
+        transacao.Commit();
         MarcarEnviado(p.Id, true);
         return false;  // one cancellation per pass
     }
     ConfirmarEntregaExistente(p, F(entrega, "codentrega").AsInteger(), relatorio);
     return true;
+}
+
+void TImportadorPedidos::DevolverEstoqueEntrega(int codentrega)
+{
+    // The stock engine works on the thread's registered connection: here
+    // the service's own, so the return joins the unit open on it.
+    const vt::TConexaoLocal::TRegistro registro(FLocal);
+    NewvtEstoque()->Saida()->VoltaOperacao(TTipoMovimentacao::tmEntrega, codentrega, false);
 }
 
 void TImportadorPedidos::ConfirmarEntregaExistente(const TPedidoPlataforma& p, int codentrega,
@@ -808,30 +831,54 @@ bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
 
 // ----------------------------------------------------------------- skipping
 
+int TImportadorPedidos::EntregaDoPedido(int pedidoId)
+{
+    auto& q = Q->EntregaDoPedido;
+    q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    q.Open();
+    const int codentrega = q.IsEmpty() ? 0 : F(q, "codentrega").AsInteger();
+    q.Close();
+    return codentrega;
+}
+
 QString TImportadorPedidos::PularPedido(int pedidoId, int userId)
 {
     FUserId = userId;
+    // The delivery's cancellation and its stock are one local unit, held
+    // open across the flag: a refused flag undoes them. A cancellation that
+    // fails is undone alone and told; the order is flagged all the same.
+    QString falhaLocal;
+    std::optional<vt::TUnidadeConjunta> transacao;
+    if (FLocal.Connected()) {
+        try {
+            transacao.emplace(FLocal, vt::TUnidadeConjunta::TModo::Propria);
+            // Under the order's lock: an import of it running elsewhere ends
+            // first, and its delivery is found here.
+            TController_Entrega::TravarPedidoSite(FLocal, pedidoId);
+            if (const int codentrega = EntregaDoPedido(pedidoId); codentrega > 0) {
+                auto& cancelar = Q->CancelarEntregra;
+                cancelar.ParamByName(QStringLiteral("codentrega")) = codentrega;
+                cancelar.ExecSQL();
+                DevolverEstoqueEntrega(codentrega);
+            }
+        } catch (const std::exception& e) {
+            falhaLocal = plat::ErrorMessage(e);
+            transacao.reset();
+        }
+    }
     // No row changed: the order is not the account's (or is gone), unless
     // it was already flagged, which is what the skip asks for.
     if (MarcarEnviado(pedidoId, true) == 0 && !JaEnviado(pedidoId))
         throw EPedidoRecusado(
             QStringLiteral("o pedido %1 não foi encontrado na nuvem para esta conta; nada foi alterado").arg(pedidoId));
-    if (!FLocal.Connected())
-        return QString();
-    try {
-        auto& entrega = Q->EnviarEntrega;
-        entrega.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
-        entrega.Open();
-        if (!entrega.IsEmpty()) {
-            entrega.First();
-            auto& cancelar = Q->CancelarEntregra;
-            cancelar.ParamByName(QStringLiteral("codentrega")) = F(entrega, "codentrega").AsInteger();
-            cancelar.ExecSQL();
+    if (transacao) {
+        try {
+            transacao->Commit();
+        } catch (const std::exception& e) {
+            falhaLocal = plat::ErrorMessage(e);
         }
-    } catch (const std::exception& e) {
-        return plat::ErrorMessage(e);
     }
-    return QString();
+    return falhaLocal;
 }
 
 bool TImportadorPedidos::JaEnviado(int pedidoId)

@@ -52,11 +52,19 @@ public:
                                     TRelatorioSync& relatorio);
     void ImportarPedidosRetaguarda(const QList<TPedidoPlataforma>& pedidos, int userId, TRelatorioSync& relatorio);
 
-    // Skipping: the platform order is flagged as taken (a failure there
-    // throws, and so does a flag that found no order of the account), then a
-    // local delivery already written for it is cancelled. Returns the
-    // cancellation's failure, or empty text.
+    // The first local delivery written for a platform order; 0 when none.
+    int EntregaDoPedido(int pedidoId);
+    // Skipping: under the order's lock, a local delivery written for it is
+    // cancelled with the stock its items lowered given back, then the
+    // platform order is flagged as taken, then the local work commits. A
+    // failed flag throws (so does a flag that found no order of the
+    // account) and undoes the local work; a failed cancellation or local
+    // commit leaves the delivery as it was and is returned as text (empty
+    // when all went through).
     QString PularPedido(int pedidoId, int userId);
+    // The order a pass's failure ended it on; 0 when the last pass ended
+    // normally.
+    int PedidoInterrompido() const { return FPedidoInterrompido; }
 
     // Numbers a stored delivery for the day, with the settings as given but
     // the restart flags as stored now.
@@ -107,9 +115,13 @@ private:
                                       TRelatorioSync& relatorio);
     // Opens the order's local delivery (EnviarEntrega); true when there is one.
     bool AbrirEntregaDoPedido(int pedidoId);
-    // The delivery open in EnviarEntrega: cancelled when the platform
-    // cancelled the order (and the pass ends: false), else confirmed.
+    // The delivery open in EnviarEntrega: cancelled, with its stock given
+    // back, when the platform cancelled the order (and the pass ends:
+    // false), else confirmed.
     bool TratarEntregaExistente(const TPedidoPlataforma& p, TRelatorioSync& relatorio);
+    // Gives back the stock a delivery's items lowered and have not given
+    // back yet, inside the unit open on the service's local connection.
+    void DevolverEstoqueEntrega(int codentrega);
     int GravarCliente(const TPedidoPlataforma& p, const QVariant& codCidade);
     // The header with its daily numbers and its payment; returns codentrega.
     int importaentregabalacaocabecalhorodape(const TPedidoPlataforma& p, const TConfigPedidos& cfg, int codcliente,
@@ -156,4 +168,5 @@ private:
     TVerificadorItens FVerificador;
     TCachePassagem FCache;
     int FUserId = 0;
+    int FPedidoInterrompido = 0;
 };

@@ -205,6 +205,7 @@ TResultadoSessao Executar(const TPedidoSessao& p)
                 r.LocalOk = true;
             } catch (const std::exception& e) {
                 r.ErroConexao = TextoErroConexao(e);
+                r.BancoSemConexao = p.ConexaoControladores.Rotulo;
                 r.Configuracoes = {};
                 return r;
             }
@@ -221,6 +222,7 @@ TResultadoSessao Executar(const TPedidoSessao& p)
                 VerificarNuvem(nuvem, r);
             } catch (const std::exception& e) {
                 r.ErroConexao = TextoErroConexao(e);
+                r.BancoSemConexao = nuvem.Rotulo;
                 return r;
             }
             if ((p.Login == TLoginSessao::SeDeslogado || p.Login == TLoginSessao::NaMostra) && p.UserId < 1 &&

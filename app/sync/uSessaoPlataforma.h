@@ -118,6 +118,9 @@ struct TResultadoSessao {
     // A server that refused us, in its own words; empty for the network's
     // failures, which mend themselves.
     QString ErroConexao;
+    // How messages name the database that did not answer ("banco local",
+    // "banco da plataforma"); empty when both did.
+    QString BancoSemConexao;
 
     bool LoginTentado = false;
     bool LoginOk = false;

@@ -92,7 +92,7 @@ TEST_F(ConexaoTest, PlatformServerStoppedAndStartedAgain)
 
     FPrincipal->reconectarnuvem();
     EXPECT_EQ(FPrincipal->Label1->text(), "Aguardando rede... (Reconectar)");
-    EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[Reconectar] Falha na conexão"));
+    EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[Reconectar] Falha na conexão (banco da plataforma)"));
 
     server.Start();
     EXPECT_TRUE(FPrincipal->ReconectarTudo());

@@ -118,6 +118,41 @@ TEST_F(ConfiguracaoDialogoTest, GravarStoresBothRows)
     EXPECT_FALSE(DM1->QConfiguracao2.UpdatesPending());
 }
 
+// The number fields take digits (the reserve one decimal separator too), up
+// to what their columns hold: letters typed leave only the digits, and
+// "Gravar" stores the numbers.
+TEST_F(ConfiguracaoDialogoTest, NumberFieldsTakeDigitsOnly)
+{
+    TFConfiguracao dlg(*FPrincipal);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const struct {
+        const char* campo;
+        const char* digitado;
+        const char* fica;
+    } casos[] = {
+        {"delivery_diassemmovimentacaonaoenviar", "12345678901", "123456789"},
+        {"delivery_tempoverificacao", "15000abc", "15000"},
+        {"delivery_tempoverificacaopedido", "2x0.0,00", "20000"},
+        {"delivery_diassemmovimentacaonaoenviar", "7 dias", "7"},
+        {"delivery_qtdreserva", "2,5a0,1", "2,501"},
+    };
+    for (const auto& c : casos) {
+        auto* edit = dlg.findChild<TDBEditC*>(c.campo);
+        ASSERT_NE(edit, nullptr) << c.campo;
+        EXPECT_TRUE(edit->_03SomenteNumeros) << c.campo;
+        Digitar(edit, QString::fromUtf8(c.digitado));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.fica)) << c.campo << " <- " << c.digitado;
+    }
+    QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+    EXPECT_FALSE(dlg.isVisible()) << dlg.lblErro->text().toStdString();
+    EXPECT_EQ(Configuracao("delivery_tempoverificacao").toInt(), 15000);
+    EXPECT_EQ(Configuracao("delivery_tempoverificacaopedido").toInt(), 20000);
+    EXPECT_EQ(Configuracao("delivery_diassemmovimentacaonaoenviar").toInt(), 7);
+    EXPECT_DOUBLE_EQ(Configuracao("delivery_qtdreserva").toDouble(), 2.501);
+    EXPECT_FALSE(FPrincipal->PausaAtiva());
+}
+
 // The rows are read and stored on a session of the worker's thread, never on
 // the window's own (closed here), and both rows go in one transaction: when
 // the second is refused neither is stored, the dialog keeps the edits and
@@ -255,18 +290,30 @@ TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrders)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
 
     FPrincipal->user_id = 0;
+    Prompts->Answer(plat::mrYes);
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
     EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 1);
 
+    // It asks first: "Não" writes nothing, "Sim" flags the account's unsent orders.
     FPrincipal->user_id = 42;
+    Prompts->Clear();
+    Prompts->Answer(plat::mrNo);
+    QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 1);
+    Prompts->Answer(plat::mrYes);
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
     EXPECT_EQ(PlatformValue("select group_concat(id order by id) from ws_pedidos where enviado = 1").toString(),
               "1,2,3");
-    EXPECT_TRUE(Prompts->Texts().isEmpty());
+    const QString pergunta =
+        "Marcar todos os pedidos pendentes da conta como enviados? Eles não serão mais importados.";
+    EXPECT_EQ(Prompts->Texts(), QStringList({pergunta, pergunta}));
+    ASSERT_EQ(Prompts->History().size(), 2);
+    EXPECT_EQ(Prompts->History()[0].TipoAlerta, plat::TASimNao);
 
     // The platform refuses the statement: told in the dialog, which stays open.
     Platform("rename table ws_pedidos to ws_pedidos_fora");
     const auto devolve = qScopeGuard([this] { Platform("rename table ws_pedidos_fora to ws_pedidos"); });
+    Prompts->Answer(plat::mrYes);
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
     EXPECT_TRUE(dlg.isVisible());
     ASSERT_TRUE(dlg.lblErro->isVisible());

@@ -3,10 +3,12 @@
 // the platform only after its commit.
 #include "Controller.EntregaIntegracao.h"
 #include "RestauranteFixture.h"
+#include "UDM1.h"
 #include "uDMImportarPeriodo.h"
 #include "SqlTrace.h"
 #include "uImportacaoTarune.h"
 #include "uPedidoPlataforma.h"
+#include "uPrincipal.h"
 #include "vtConexaoLocal.h"
 
 #include <QThread>
@@ -1047,6 +1049,248 @@ TEST_F(ImportacaoPedidoTest, CancellationOutcomes)
     const auto depois = Cancelar(112);
     EXPECT_EQ(depois.Situacao, TS::siCanceladoLocal) << depois.Mensagem.toStdString();
     EXPECT_DOUBLE_EQ(Saldo(1), 99);
+}
+
+// ------------------------------------------------ cancelling what it imported
+
+// A delivery the period tool imported lowered its stock: cancelling it from
+// the main window's skip, or from a restaurant pass that finds its order
+// cancelled on the platform, gives that stock back with the status, as one
+// unit of work; a failure at any step leaves the delivery and the balances as
+// they were.
+class PularEntregaTest : public ImportacaoPedidoTest {
+protected:
+    void SetUp() override
+    {
+        ImportacaoPedidoTest::SetUp();
+        // Pizza goes out by itself; Refrigerante, without stock of its own,
+        // through its origin product (2 of it a unit); Lanche, composed, is
+        // made from its recipe (20 and half a 21).
+        Local("update produto set tipo = 'Produto Baixar', quantidade = 0 where codproduto = 2");
+        Local("update produto set tipo = 'Composto', quantidade = 0 where codproduto = 3");
+        Local("insert into produto (codproduto, descricao, tipo, quantidade) values (20, 'Pão', 'Normal', 100), "
+              "(21, 'Carne', 'Normal', 100), (30, 'Xarope', 'Normal', 100)");
+        Local("insert into produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) values (30, 2, 2), "
+              "(20, 3, 1), (21, 3, 0.5)");
+    }
+    void TearDown() override
+    {
+        Local("drop trigger if exists teste_falha_commit on entrega");
+        ImportacaoPedidoTest::TearDown();
+    }
+
+    // A pending order of the three kinds of product.
+    void Pedido(int id, const QString& codigo = QString(), const QString& nome = QStringLiteral("Cliente Teste"))
+    {
+        PedidoPlataforma p = ImportacaoPedidoTest::Pedido(id);
+        if (!codigo.isEmpty())
+            p.Codigo = codigo;
+        p.Nome = nome;
+        p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{102, 2, 12, "Não", "Refri", {}},
+                   ItemPlataforma{103, 1, 20, "Não", "Lanche", {}}};
+        InserirPedido(p);
+    }
+    // The order imported by the period tool; its delivery.
+    int ImportarPeloPeriodo(int id)
+    {
+        // On the suite's records session, also once the window's modules
+        // registered theirs.
+        const vt::TConexaoLocal::TRegistro registro(Ctl);
+        const auto r = Importar(id);
+        EXPECT_EQ(r.Situacao, TS::siImportado) << r.Mensagem.toStdString();
+        return r.CodEntrega;
+    }
+
+    // Every balance the three items move, by product.
+    QList<QVariantList> Saldos()
+    {
+        return Linhas("select codproduto, quantidade::float8 from produto where codproduto in (1, 2, 3, 20, 21, 30) "
+                      "order by codproduto");
+    }
+    // The delivery's status and notes, and its items' stock flags.
+    QString Entrega(int codentrega)
+    {
+        return LocalValue(QStringLiteral("select concat_ws('|', e.status, e.observacoes, (select string_agg("
+                                         "pe.baixouestoque || '/' || pe.voltouestoque, ',' order by pe.sequencia) "
+                                         "from produtoentrega pe where pe.codentrega = e.codentrega)) from entrega e "
+                                         "where e.codentrega = %1")
+                              .arg(codentrega))
+            .toString();
+    }
+
+    void FalharUpdate(const char* tabela, const QString& quando)
+    {
+        Falhar(tabela, "before update", quando, QStringLiteral("falha injetada"));
+    }
+    // The local COMMIT itself refused, after every statement went through.
+    void FalharCommit()
+    {
+        Local("create or replace function teste_falha() returns trigger language plpgsql as $$ begin "
+              "raise exception 'falha injetada'; end $$");
+        Local("create constraint trigger teste_falha_commit after update on entrega deferrable initially deferred "
+              "for each row execute function teste_falha()");
+    }
+    void LimparFalhas()
+    {
+        for (const char* t : {"entrega", "produto"})
+            Limpar(t);
+        Local("drop trigger if exists teste_falha_commit on entrega");
+        Platform("drop trigger if exists teste_falha_flag");
+    }
+};
+
+// The main list still shows an order the period tool imported a moment ago:
+// skipping it names its delivery, and "Sim" cancels that delivery with every
+// balance its import moved given back; cancelling it again gives nothing more.
+TEST_F(PularEntregaTest, SkippingAnImportedOrderGivesItsStockBack)
+{
+    const auto inicio = Saldos();
+    CriarJanela();
+    Pedido(400, QStringLiteral("J9K0"), QStringLiteral("Pedro%20Alves"));
+    MostrarPendentes();  // as the last pass read it
+    const int codentrega = ImportarPeloPeriodo(400);
+    ASSERT_GT(codentrega, 0);
+    const auto importado = Saldos();
+    ASSERT_NE(importado, inicio);
+    EXPECT_EQ(Entrega(codentrega).section(u'|', 2), "true/false,true/false,true/false");
+
+    ASSERT_EQ(DM1->QVerificar_ws_pedidos.FieldByName("id").AsInteger(), 400);
+    Prompts->Answer(plat::mrYes);
+    FPrincipal->PularPedidoSelecionado();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_EQ(Prompts->Texts().size(), 2) << Prompts->Texts().join(" | ").toStdString();
+    EXPECT_EQ(Prompts->Texts()[0], QStringLiteral("Deseja realmente pular o Pedido nº J9K0 (Pedro Alves), já importado "
+                                                  "como entrega %1, e marcá-lo como enviado na nuvem?")
+                                       .arg(codentrega));
+    EXPECT_EQ(Prompts->Texts()[1], "Pedido nº J9K0 pulado com sucesso!");
+    EXPECT_TRUE(Enviado(400));
+    const QString cancelada = Entrega(codentrega);
+    EXPECT_TRUE(cancelada.startsWith("Cancelada|")) << cancelada.toStdString();
+    EXPECT_TRUE(cancelada.section(u'|', 1, 1).endsWith(" Cancelado via importador")) << cancelada.toStdString();
+    EXPECT_EQ(cancelada.section(u'|', 2), "true/true,true/true,true/true");
+    EXPECT_EQ(Saldos(), inicio);
+    EXPECT_EQ(LocalValue("select string_agg(status, ',') from producao").toString(), "Desfeito");
+
+    // A second cancellation, by the skip or by the delivery's save, finds
+    // every item returned.
+    EXPECT_EQ(Importador->PularPedido(400, 1), "");
+    {
+        const vt::TConexaoLocal::TRegistro registro(Ctl);
+        TController_EntregaIntegracao::CancelarEntrega(codentrega);
+    }
+    EXPECT_EQ(Saldos(), inicio);
+    // The skip queues nothing for the dashboard.
+    EXPECT_EQ(Contar("select count(*) from dashboard_movimento"), 0);
+}
+
+// A pending order with no local delivery: the usual question, the flag, and
+// nothing written locally.
+TEST_F(PularEntregaTest, SkippingAPendingOrderOnlyFlagsIt)
+{
+    CriarJanela();
+    Pedido(410, QStringLiteral("P1"), QString());
+    MostrarPendentes();
+    const auto inicio = Saldos();
+    Prompts->Answer(plat::mrYes);
+    FPrincipal->PularPedidoSelecionado();
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_FALSE(Prompts->Texts().isEmpty());
+    EXPECT_EQ(Prompts->Texts()[0], "Deseja realmente pular o Pedido nº P1 e marcá-lo como enviado na nuvem?");
+    EXPECT_TRUE(Enviado(410));
+    EXPECT_EQ(Contar("select count(*) from entrega"), 0);
+    EXPECT_EQ(Contar("select count(*) from cliente"), 0);
+    EXPECT_EQ(Saldos(), inicio);
+}
+
+// The skip's steps, each refused in turn: the cancellation, the return of
+// each kind of item, the flag and the local commit. Whatever fails, the
+// delivery keeps its status and notes and every balance stays out; only a
+// refused flag leaves the order unflagged (and is raised), a local failure
+// is returned as text with the order flagged all the same.
+TEST_F(PularEntregaTest, EachStepOfTheSkipFailingLeavesTheDeliveryAsItWas)
+{
+    Pedido(420);
+    const int codentrega = ImportarPeloPeriodo(420);
+    const auto importado = Saldos();
+    const QString entrega = Entrega(codentrega);
+    const struct {
+        const char* passo;
+        std::function<void()> falhar;
+        bool flag;  // the order ends flagged
+    } passos[] = {
+        {"cancellation", [&] { FalharUpdate("entrega", "new.status = 'Cancelada'"); }, true},
+        {"own product", [&] { FalharUpdate("produto", "new.codproduto = 1"); }, true},
+        {"origin product", [&] { FalharUpdate("produto", "new.codproduto = 30"); }, true},
+        {"composed product", [&] { FalharUpdate("produto", "new.codproduto = 21"); }, true},
+        {"flag", [&] { FalharFlag("falha injetada"); }, false},
+        {"commit", [&] { FalharCommit(); }, true},
+    };
+    for (const auto& p : passos) {
+        Platform("update ws_pedidos set enviado = 0 where id = 420");
+        p.falhar();
+        QString falha;
+        QString lancada;
+        try {
+            falha = Importador->PularPedido(420, 1);
+        } catch (const std::exception& e) {
+            lancada = plat::ErrorMessage(e);
+        }
+        LimparFalhas();
+        EXPECT_EQ(Entrega(codentrega), entrega) << p.passo;
+        EXPECT_EQ(Saldos(), importado) << p.passo;
+        EXPECT_EQ(Enviado(420), p.flag) << p.passo;
+        EXPECT_TRUE((p.flag ? falha : lancada).contains("falha injetada"))
+            << p.passo << ": " << falha.toStdString() << lancada.toStdString();
+    }
+    EXPECT_EQ(Importador->PularPedido(420, 1), "");
+    EXPECT_TRUE(Entrega(codentrega).startsWith("Cancelada|"));
+    EXPECT_NE(Saldos(), importado);
+}
+
+// The restaurant pass meets an order the period tool imported, now cancelled
+// on the platform: the delivery is cancelled with its stock given back, then
+// the order is flagged. A refused step leaves the delivery, its stock and the
+// order pending for the next pass; a refused flag after the commit leaves the
+// delivery cancelled and the next pass flags it, giving nothing back twice.
+TEST_F(PularEntregaTest, ARestaurantPassCancellingAnImportedDeliveryGivesItsStockBack)
+{
+    const auto inicio = Saldos();
+    Pedido(430);
+    const int codentrega = ImportarPeloPeriodo(430);
+    const auto importado = Saldos();
+    const QString entrega = Entrega(codentrega);
+    Platform("update ws_pedidos set status = 'Cancelado', enviado = 0 where id = 430");
+
+    const struct {
+        const char* passo;
+        std::function<void()> falhar;
+    } passos[] = {
+        {"status", [&] { FalharUpdate("entrega", "new.status = 'Cancelada'"); }},
+        {"origin product", [&] { FalharUpdate("produto", "new.codproduto = 30"); }},
+        {"composed product", [&] { FalharUpdate("produto", "new.codproduto = 20"); }},
+        {"commit", [&] { FalharCommit(); }},
+    };
+    for (const auto& p : passos) {
+        p.falhar();
+        PassarRestaurante();
+        LimparFalhas();
+        EXPECT_EQ(Entrega(codentrega), entrega) << p.passo;
+        EXPECT_EQ(Saldos(), importado) << p.passo;
+        EXPECT_FALSE(Enviado(430)) << p.passo;
+    }
+
+    FalharFlag("falha injetada");
+    PassarRestaurante();
+    LimparFalhas();
+    EXPECT_TRUE(Entrega(codentrega).startsWith("Cancelada|"));
+    EXPECT_EQ(Entrega(codentrega).section(u'|', 2), "true/true,true/true,true/true");
+    EXPECT_EQ(Saldos(), inicio);
+    EXPECT_FALSE(Enviado(430));
+
+    PassarRestaurante();
+    EXPECT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    EXPECT_TRUE(Enviado(430));
+    EXPECT_EQ(Saldos(), inicio);
 }
 
 }  // namespace

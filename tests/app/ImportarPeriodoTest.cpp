@@ -8,6 +8,7 @@
 #include "RestauranteFixture.h"
 #include "UDM1.h"
 #include "dbDMConexao.h"
+#include "uAlerta.h"
 #include "uDMImportarPeriodo.h"
 #include "uImportacaoPeriodo.h"
 #include "uImportarPeriodo.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -549,6 +551,68 @@ TEST_F(ImportarPeriodoLoteTest, BatchOfTenStoppedAfterThree)
     EXPECT_TRUE(Janela->gbFiltro->isEnabled());
     EXPECT_FALSE(Janela->Importando());
     EXPECT_TRUE(Janela->isVisible());
+}
+
+// The box asking to wait opens while the batch runs and is still up when the
+// batch ends (its own event loop brings the end): the end takes it away
+// before telling the summary, so no "Aguarde" is left after the batch.
+TEST_F(ImportarPeriodoLoteTest, TheWaitBoxGoesWhenTheBatchEnds)
+{
+    // The real box for the wait; every other one answered by the script.
+    struct Prompt : testsupport::ScriptedPrompt {
+        bool Alerta(const plat::TPedidoAlerta& p) override
+        {
+            if (p.Texto != "Aguarde o término da importação.") {
+                AguardeVisivelDepois |= FAlerta && FAlerta->isVisible();
+                return ScriptedPrompt::Alerta(p);
+            }
+            ScriptedPrompt::Alerta(p);
+            ++Abertas;
+            const bool r = p.Exibir();
+            ++Fechadas;
+            return r;
+        }
+        int Abertas = 0, Fechadas = 0;
+        bool AguardeVisivelDepois = false;
+    };
+    Prompts.reset();
+    auto* prompt = new Prompt;
+    Prompts.reset(prompt);
+
+    for (int id = 1; id <= 3; ++id)
+        Pedido(id);
+    Abrir();
+    QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
+    ASSERT_EQ(Janela->grdPedidos->model()->rowCount(), 3);
+    // Were the batch's end never to close the box, the test would.
+    bool fechadaPeloTeste = false;
+    QTimer seguranca;
+    seguranca.setSingleShot(true);
+    QObject::connect(&seguranca, &QTimer::timeout, [&] {
+        if (prompt->Fechadas < prompt->Abertas && FAlerta) {
+            fechadaPeloTeste = true;
+            FAlerta->reject();
+        }
+    });
+    QObject::connect(Janela->pbProgresso, &QProgressBar::valueChanged, Janela.get(), [&](int v) {
+        if (v != 1)
+            return;
+        seguranca.start(60000);
+        Janela->close();
+    });
+    prompt->Answer(plat::mrYes);
+    QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt->Fechadas == prompt->Abertas; }, 70000));
+
+    EXPECT_EQ(prompt->Abertas, 1);
+    EXPECT_FALSE(fechadaPeloTeste);
+    EXPECT_FALSE(prompt->AguardeVisivelDepois);
+    const QString resumo = "Importados 3 | cancelados 0 | ignorados 0 | erros 0";
+    EXPECT_EQ(prompt->Texts(), QStringList({"Importar 3 pedido(s) mantendo a data do pedido?",
+                                            "Aguarde o término da importação.", resumo + "\r\nVeja o detalhe no log."}));
+    EXPECT_TRUE(Janela->isVisible());
+    EXPECT_FALSE(Janela->Importando());
 }
 
 // One batch over every outcome: imported, an item without a product, an id

@@ -20,11 +20,14 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QPixmap>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -118,10 +121,21 @@ protected:
         SCOPED_TRACE(nome);
         janela.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+        Conferir(janela, nome);
+    }
+    // Checks a window already on screen (a modal box, from inside its loop).
+    void Conferir(QWidget& janela, const char* nome)
+    {
+        SCOPED_TRACE(nome);
         EXPECT_LE(janela.frameGeometry().width(), 1024);
         EXPECT_LE(janela.frameGeometry().height(), 768);
         EXPECT_GE(janela.width(), janela.minimumSizeHint().width());
         EXPECT_EQ(Problemas(&janela).join(u'\n').toStdString(), "");
+        Capturar(janela, nome);
+    }
+    // With EP_CAPTURAS naming a folder, a picture of the screen there.
+    static void Capturar(QWidget& janela, const char* nome)
+    {
         const QString pasta = qEnvironmentVariable("EP_CAPTURAS");
         if (!pasta.isEmpty()) {
             QDir().mkpath(pasta);
@@ -167,6 +181,97 @@ TEST_F(JanelasLegiveisTest, EveryWindowShowsItsControlsWhole)
         TFImportarPeriodo periodo(*FPrincipal, dados);
         Olhar(periodo, "importar-periodo");
     }
+}
+
+// The boxes of the two actions that take orders out of the import, as they
+// stand over the main window: the skip question on an order already
+// imported as a delivery (and on one whose items are not linked), and the
+// question "Passar Enviado" asks first.
+TEST_F(JanelasLegiveisTest, TheQuestionsBeforeTakingOrdersOutReadWhole)
+{
+    Local("insert into produto (codproduto, descricao, preco) values (1, 'X-Salada', 28.5)");
+    Local("insert into entrega (codentrega, status, tipo, codigopedidotarunedelivery) values (5, 'Aberta', "
+          "'ENTREGA', 5005)");
+    Platform("delete from ws_pedidos");
+    Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis) values (103, 42, 'X-Salada', 1), "
+             "(105, 42, 'Suco Natural', null)");
+    Platform("insert into ws_pedidos (id, user_id, codigo_pedido, data, status, enviado, nome, telefone) values "
+             "(5005, 42, 'J9K0', '2026-12-13 19:02:00', 'Finalizado', 0, 'Pedro%20Alves', '1134567890'), "
+             "(5006, 42, 'L1M2', '2026-12-14 11:40:00', 'Em Andamento', 0, 'Carlos%20Pereira', '31988887777')");
+    Platform("insert into ws_pedidos_itens (ID_WS_PEDIDOS, ID_PRODUTO, QTDE, VALOR, OBS, nome) values "
+             "(5005, 103, 1, 28.5, 'Não', 'X-Salada'), (5006, 105, 2, 18, 'Não', 'Suco Natural')");
+    FPrincipal->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FPrincipal));
+    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    FPrincipal->user_id = 42;
+    ASSERT_TRUE(FPrincipal->ReconectarTudo());
+    {
+        plat::TDBQuery q(&PlatformConn);
+        q.SetSQL(DM1->QVerificar_ws_pedidos.SQL());
+        q.ParamByName("user_id") = 42;
+        q.Open();
+        DM1->QVerificar_ws_pedidos.CarregarLinhas(q.CopiarLinhas());
+    }
+    // A pass's complaint longer than the status line: cut at a word.
+    FPrincipal->Label2->setText(QStringLiteral("Pedido L1M2: Item \"Suco Natural\" não possui código Orvalis na "
+                                               "nuvem; Item \"Refrigerante Lata\" não possui código Orvalis na nuvem"));
+    QTest::qWait(50);
+    Conferir(*FPrincipal, "principal-linha-longa");
+    // The boxes as the program shows them, not the script's answers.
+    Prompts.reset();
+
+    // Looks at the first modal box that appears, then answers it "Não".
+    struct Vigia {
+        QTimer Timer;
+        bool Visto = false;
+    };
+    const auto vigiar = [this](Vigia& v, const char* nome, const QString& trecho) {
+        QObject::connect(&v.Timer, &QTimer::timeout, [&v, nome, trecho, this] {
+            QWidget* caixa = QApplication::activeModalWidget();
+            if (v.Visto || !caixa || !caixa->isVisible())
+                return;
+            v.Visto = true;
+            v.Timer.stop();
+            const auto* alerta = qobject_cast<TFAlertaBase*>(caixa);
+            const auto* rotulo = caixa->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            const QString texto = alerta ? alerta->texto->text() : rotulo ? rotulo->text() : QString();
+            EXPECT_TRUE(texto.contains(trecho)) << texto.toStdString();
+            // The alert box's buttons are 75 pixels wide by design, under the
+            // style's minimum hint for any button; "Sim" and "Não" fit them.
+            if (alerta)
+                Capturar(*caixa, nome);
+            else
+                Conferir(*caixa, nome);
+            QTest::keyClick(caixa, Qt::Key_Escape);
+        });
+        v.Timer.start(50);
+    };
+    const struct {
+        int linha;
+        const char* nome;
+        QString trecho;
+    } pedidos[] = {
+        {0, "pular-pedido-importado", QStringLiteral("Pedido nº J9K0 (Pedro Alves), já importado como entrega 5,")},
+        {1, "pular-pedido-com-problemas", QStringLiteral("Item \"Suco Natural\" não possui código Orvalis")},
+    };
+    for (const auto& p : pedidos) {
+        DM1->QVerificar_ws_pedidos.SetRecNo(p.linha);
+        Vigia v;
+        vigiar(v, p.nome, p.trecho);
+        FPrincipal->PularPedidoSelecionado();
+        ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+        EXPECT_TRUE(v.Visto) << p.nome;
+    }
+    EXPECT_EQ(LocalValue("select status from entrega where codentrega = 5").toString(), "Aberta");
+
+    TFConfiguracao dlg(*FPrincipal);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    Vigia v;
+    vigiar(v, "passar-enviado", QStringLiteral("Eles não serão mais importados."));
+    QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+    EXPECT_TRUE(v.Visto);
+    EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 0);
 }
 
 } // namespace

@@ -295,7 +295,8 @@ TEST_F(PrincipalTest, OrderTickFrame)
     ASSERT_TRUE(W()->AguardarTrabalho());
     EXPECT_TRUE(W()->PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
-    EXPECT_TRUE(W()->Memo1->toPlainText().endsWith("[ImportaRestaurante] Conexão indisponível"));
+    EXPECT_TRUE(W()->Memo1->toPlainText().endsWith("[ImportaRestaurante] Conexão indisponível (banco da plataforma)"))
+        << W()->Memo1->toPlainText().toStdString();
 }
 
 TEST_F(PrincipalTest, CatalogueTickWithoutLocalConnection)
@@ -357,7 +358,24 @@ TEST_F(PrincipalTest, ShowWithoutNetworkEntersThePause)
     ASSERT_TRUE(W()->AguardarTrabalho());
     EXPECT_TRUE(W()->PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (Inicialização)");
-    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [Inicialização] Aguardando rede inicial");
+    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [Inicialização] Aguardando rede inicial (banco local)");
+}
+
+// The local database stops answering after the start: the export's failure
+// and the reconnect loop name it.
+TEST_F(PrincipalTest, TheDatabaseThatDidNotAnswerIsNamed)
+{
+    WriteArquivoIni("[bd]\nnome=banco_que_nao_existe\n");
+    W()->btnEnviarNuvemClick();
+    ASSERT_TRUE(W()->AguardarTrabalho());
+    EXPECT_TRUE(W()->PausaAtiva());
+    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [EnviarNuvem] Falha ao conectar (banco local)");
+    W()->tmrPausarAposErroTimer();
+    ASSERT_TRUE(W()->AguardarTrabalho());
+    const QString memo = W()->Memo1->toPlainText();
+    EXPECT_TRUE(memo.startsWith("14/12/2026 09:05:07 [Reconectar] ")) << memo.toStdString();
+    EXPECT_TRUE(memo.contains("banco_que_nao_existe")) << memo.toStdString();
+    EXPECT_TRUE(memo.endsWith(" (banco local)")) << memo.toStdString();
 }
 
 TEST_F(PrincipalTest, ShowWithEmptyPlatformNameSkipsTheLogin)
@@ -392,7 +410,7 @@ TEST_F(PrincipalTest, ReconnectLoopOutcomes)
     ASSERT_TRUE(W()->AguardarTrabalho());
     EXPECT_TRUE(W()->PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... 14/12/2026 09:05:07");
-    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 - Aguardando conexão de rede...");
+    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 - Aguardando conexão de rede... (banco da plataforma)");
 
     server.Start();
     W()->tmrPausarAposErroTimer();

@@ -291,7 +291,11 @@ TEST_F(PularTest, ShortQuestionYesFlagsAndCancelsTheDelivery)
     FPrincipal->PularPedidoSelecionado();
     FPrincipal->AguardarTrabalho();
     ASSERT_GE(Prompts->History().size(), 2);
-    EXPECT_EQ(Prompts->History()[0].Text, "Deseja realmente pular o Pedido nº K9 (Fulano) e marcá-lo como enviado na nuvem?");
+    // The question names the delivery the skip cancels.
+    const int codentrega = LocalValue("select codentrega from entrega").toInt();
+    EXPECT_EQ(Prompts->History()[0].Text, QStringLiteral("Deseja realmente pular o Pedido nº K9 (Fulano), já importado "
+                                                         "como entrega %1, e marcá-lo como enviado na nuvem?")
+                                              .arg(codentrega));
     EXPECT_EQ(Prompts->History()[0].Caption, "Confirmação - Pular Pedido");
     EXPECT_EQ(Prompts->History()[1].Text, "Pedido nº K9 pulado com sucesso!");
     EXPECT_TRUE(Enviado(60));

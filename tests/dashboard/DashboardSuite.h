@@ -30,6 +30,8 @@ protected:
     void SetUp() override
     {
         ConexaoLocalSuite::SetUp();
+        // The server's clock read as the sender's sessions read it.
+        SessaoNoFusoDaMaquina(Conn);
         ASSERT_TRUE(Pasta.isValid());
         plat::SetPastaPrograma(Pasta.path());
         Esvazia({"dashboard_movimento_item", "dashboard_movimento_pgto", "dashboard_movimento", "configuracao2"});
@@ -38,6 +40,7 @@ protected:
         Servico = std::make_unique<tools::DashboardStandIn>();
         TDashboardSync::DefinirEndereco(Servico->BaseUrl());
         TDashboardSync::DefinirPrazos(15000, 30000);
+        TDashboardSync::DefinirIntervalo(15000);
         TDashboardSync::Reabrir();
     }
     void TearDown() override
@@ -106,6 +109,35 @@ protected:
         return Valor(QStringLiteral("select count(*) from dashboard_movimento where ") + filtro).toInt();
     }
 
+    // The sender's tests: a clock they move, from a fixed start, and the
+    // connection settings captured as the engine captures them.
+    void RelogioDoEnvio()
+    {
+        Agora = QDateTime(QDate(2024, 5, 17), QTime(10, 0, 0));
+        Relogio();
+        CapturarConfiguracaoConexao();
+    }
+    void Relogio()
+    {
+        const QDateTime agora = Agora;
+        plat::SetClock([agora] { return agora; });
+    }
+    void Avancar(int segundos)
+    {
+        Agora = Agora.addSecs(segundos);
+        Relogio();
+    }
+    // Rows stored one second apart, so they leave in this order.
+    QList<int> GuardarVarios(const QStringList& chaves, const QString& cnpj = CnpjA)
+    {
+        QList<int> ids;
+        for (const QString& chave : chaves) {
+            ids << Guardar(chave, cnpj);
+            Avancar(1);
+        }
+        return ids;
+    }
+
     // Waits for a condition the workers bring about, up to `ms`.
     static bool Aguardar(const std::function<bool()>& condicao, int ms)
     {
@@ -121,6 +153,7 @@ protected:
 
     QTemporaryDir Pasta;
     std::unique_ptr<tools::DashboardStandIn> Servico;
+    QDateTime Agora;
 };
 
 }

@@ -19,27 +19,12 @@ using testsupport::CnpjA;
 using testsupport::CnpjB;
 using tools::DashboardStandIn;
 
-const QDateTime Inicio(QDate(2024, 5, 17), QTime(10, 0, 0));
-
 class Envio : public testsupport::DashboardSuite {
 protected:
     void SetUp() override
     {
         DashboardSuite::SetUp();
-        Agora = Inicio;
-        Relogio();
-        CapturarConfiguracaoConexao();
-    }
-
-    void Relogio()
-    {
-        const QDateTime agora = Agora;
-        plat::SetClock([agora] { return agora; });
-    }
-    void Avancar(int segundos)
-    {
-        Agora = Agora.addSecs(segundos);
-        Relogio();
+        RelogioDoEnvio();
     }
 
     // One send cycle, as the send worker runs it.
@@ -54,25 +39,10 @@ protected:
         }
     }
 
-    // Rows stored one second apart, so they leave in this order.
-    QList<int> GuardarVarios(const QStringList& chaves, const QString& cnpj)
-    {
-        QList<int> ids;
-        for (const QString& chave : chaves) {
-            ids << Guardar(chave, cnpj);
-            Avancar(1);
-        }
-        return ids;
-    }
-
     void Definir(int id, const QString& atribuicoes)
     {
         Local(QStringLiteral("update dashboard_movimento set %1 where id = %2").arg(atribuicoes).arg(id));
     }
-
-    static QString Data(const QDateTime& d) { return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-
-    QDateTime Agora;
 };
 
 QStringList Chaves(const QString& prefixo, int de, int ate)
@@ -232,8 +202,11 @@ TEST_F(Envio, AFailedRowWaitsItsBackOffAndKeepsTheStartOfTheAnswer)
         EXPECT_EQ(ProximoBackoffSegundos(tentativa), segundos) << tentativa;
 
     // A long text is kept as its first 1000 characters, trimmed first.
-    Definir(id, QStringLiteral("status_fila = 'ENVIANDO', tentativas = 4"));
-    ASSERT_TRUE(MarcarErro(Conn, id, 4, QStringLiteral("  ") + QString(1500, u'e'), Agora));
+    Definir(id, QStringLiteral("status_fila = 'PENDENTE', proxima_tentativa_em = null, tentativas = 3"));
+    TDashboardFilaItem item;
+    ASSERT_TRUE(MarcarEnviando(Conn, id, Agora, &item));
+    ASSERT_EQ(item.TentativaAtual, 4);
+    ASSERT_TRUE(MarcarErro(Conn, item, QStringLiteral("  ") + QString(1500, u'e'), Agora));
     EXPECT_EQ(Linha(id)["ultimo_erro"].toString(), QString(1000, u'e'));
 }
 
@@ -247,13 +220,65 @@ TEST_F(Envio, AHugeErrorPageIsReadOnlyAsFarAsTheMessageNeeds)
     EXPECT_EQ(linha["ultimo_erro"].toString(), QStringLiteral("HTTP 500 ") + QString(400, u'g'));
 }
 
+TEST_F(Envio, AKeyTheServiceRepeatsLeavesNoTraceInTheLinesTheLogOrTheRow)
+{
+    QString longa = QStringLiteral("segredo-");
+    while (longa.size() < 190)  // the column holds 200
+        longa += QStringLiteral("0123456789");
+    struct Caso {
+        const char* nome;
+        QString chave;
+        QByteArray corpo;
+    };
+    // Where the cut at 400 characters falls inside the key, and where the
+    // answer is read only in part and ends in the key's first characters.
+    const QByteArray texto = "apikey recusada: ";
+    const QByteArray noCorte =
+        QByteArray(395 - texto.size(), '.') + texto + ChaveApi.toUtf8() + " / " + ChaveApi.toUtf8();
+    ASSERT_EQ(noCorte.indexOf(ChaveApi.toUtf8()), 395);
+    const QList<Caso> casos{
+        {"no corte dos 400", ChaveApi, noCorte},
+        {"resposta lida em parte", longa, (longa + u' ').repeated(40).toUtf8()},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Esvazia({"dashboard_movimento_item", "dashboard_movimento_pgto", "dashboard_movimento"});
+        Local(QStringLiteral("update configuracao2 set apikeydashboard = '%1'").arg(caso.chave));
+        const QList<int> ids = GuardarVarios({"K1", "K2"}, CnpjA);
+        Servico->Padrao({401, 0, false, caso.corpo});
+        testing::internal::CaptureStderr();
+        Ciclo();
+        const QString linhas = QString::fromStdString(testing::internal::GetCapturedStderr());
+        ASSERT_EQ(Servico->Recebidos().size(), 3) << "the batch and each row alone";
+        EXPECT_EQ(Servico->Recebidos()[0].Cabecalho("apikeydashboard"), caso.chave.toUtf8());
+        const QString rastro = caso.chave.left(10);
+        for (int id : ids) {
+            const QString erro = Linha(id)["ultimo_erro"].toString();
+            EXPECT_TRUE(erro.startsWith(QStringLiteral("HTTP 401 "))) << erro.toStdString();
+            EXPECT_TRUE(erro.contains(QStringLiteral("***"))) << erro.toStdString();
+            EXPECT_FALSE(erro.contains(rastro)) << erro.toStdString();
+        }
+        EXPECT_TRUE(linhas.contains(QStringLiteral("Fallback individual apos falha do lote: HTTP 401")))
+            << linhas.toStdString();
+        EXPECT_FALSE(linhas.contains(rastro)) << linhas.toStdString();
+        EXPECT_FALSE(Log().contains(rastro)) << Log().toStdString();
+        Servico->Padrao({});
+        Servico->Limpar();
+    }
+    // Any text: every occurrence of the trimmed key, nothing else.
+    EXPECT_EQ(MascararChaveDashboard(QStringLiteral("a abc b abc"), QStringLiteral(" abc\n")), "a *** b ***");
+    EXPECT_EQ(MascararChaveDashboard(QStringLiteral("sem chave"), QStringLiteral("  ")), "sem chave");
+}
+
 TEST_F(Envio, AClaimIsTakenAgainFromSixHundredSecondsOn)
 {
+    // By the server's clock, whatever the machine's says.
     const int id = Guardar(QStringLiteral("V1"));
     for (auto [segundos, postado] : std::initializer_list<std::pair<int, bool>>{{599, false}, {600, true}}) {
         SCOPED_TRACE(segundos);
-        Definir(id, QStringLiteral("status_fila = 'ENVIANDO', tentativas = 1, ultima_tentativa_em = '%1'")
-                        .arg(Data(Agora.addSecs(-segundos))));
+        Definir(id, QStringLiteral("status_fila = 'ENVIANDO', tentativas = 1, ultima_tentativa_em = localtimestamp "
+                                   "- interval '%1 seconds'")
+                        .arg(segundos));
         Servico->Limpar();
         Ciclo();
         EXPECT_EQ(Servico->Recebidos().size(), postado ? 1 : 0);
@@ -444,6 +469,8 @@ TEST_F(Falhas, EveryMovementIsAcceptedAndNoneIsPostedAgainAfterItsAcceptanceWasR
         Servico->AoReceber({});
         Servico->Limpar();
         Avancar(700);
+        Local(QStringLiteral("update dashboard_movimento set ultima_tentativa_em = ultima_tentativa_em - interval "
+                             "'700 seconds'"));
         CicloTolerante();
         EXPECT_TRUE(Servico->Recebidos().isEmpty());
     }

@@ -7,6 +7,8 @@
 
 #include "vtConexaoLocal.h"
 
+#include <limits>
+
 namespace {
 
 using testsupport::CnpjA;
@@ -126,6 +128,98 @@ TEST_F(Motor, AnInputErrorDropsTheMovementWithALineAndANullPayloadDoesNothing)
     RegistrarFalhaDashboard(QStringLiteral("Worker"), QStringLiteral("  com brancos\r\n "));
     EXPECT_TRUE(Log().contains(QStringLiteral("com brancos")));
     EXPECT_FALSE(Log().contains(QStringLiteral("  com brancos")));
+}
+
+TEST_F(Motor, APayloadThatCannotBeWrittenIsDroppedAtOnceWithOneLine)
+{
+    TDashboardSync::DefinirIntervalo(50);
+    auto p = Movimento(QStringLiteral("NF1"), CnpjA);
+    p->Movimento()->Total_geral = std::numeric_limits<double>::quiet_NaN();
+    EnfileirarMovimentoDashboard(p, 0, QStringLiteral("EnfileirarEntrega 8 FINALIZACAO"));
+    Enfileirar(QStringLiteral("NF2"));
+    ASSERT_TRUE(Aguardar([&] { return Contar() == 1 && !PossuiEnfileiramentoPendente(); }, 10000));
+    EXPECT_GT(IdDe(QStringLiteral("NF2")), 0);
+    // Later passes find nothing of it.
+    Enfileirar(QStringLiteral("NF3"));
+    ASSERT_TRUE(Aguardar([&] { return Contar() == 2 && !PossuiEnfileiramentoPendente(); }, 10000));
+    const QString log = Log();
+    EXPECT_EQ(log.count(QStringLiteral("DashboardSync[EnfileirarEntrega 8 FINALIZACAO]")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Valor numerico nao finito no payload do dashboard")));
+}
+
+TEST_F(Motor, AStoreRefusedForItsDataIsDroppedAfterItsTriesAndALockTimeoutKeepsItQueued)
+{
+    TDashboardSync::DefinirIntervalo(50);
+    // Stored, not sent: the sender stays off the rows the test locks.
+    TDashboardSync::DefinirEndereco(QString());
+    Local(QStringLiteral("alter table dashboard_movimento add constraint teste_recusa check (observacoes is "
+                         "distinct from 'recusar')"));
+    struct TDesfaz {
+        std::function<void()> desfazer;
+        ~TDesfaz() { desfazer(); }
+    } desfaz{[this] { Local(QStringLiteral("alter table dashboard_movimento drop constraint teste_recusa")); }};
+
+    // A check constraint: the same refusal every time.
+    auto recusado = Movimento(QStringLiteral("CK1"), CnpjA, QStringLiteral("recusar"));
+    EnfileirarMovimentoDashboard(recusado, 0, QStringLiteral("EnfileirarEntrega 9 FINALIZACAO"));
+    ASSERT_TRUE(Aguardar([&] { return Log().contains(QStringLiteral("descartado")) && !PossuiEnfileiramentoPendente(); },
+                         10000))
+        << Log().toStdString();
+    QString log = Log();
+    EXPECT_EQ(log.count(QStringLiteral("DashboardSync[EnfileirarEntrega 9 FINALIZACAO]")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Movimento descartado apos %1 tentativas (chave CK1)")
+                                 .arg(DashboardTentativasRecusa)));
+    EXPECT_TRUE(log.contains(QStringLiteral("teste_recusa"))) << "the server's reason";
+    EXPECT_EQ(Contar(), 0);
+
+    // A row another session holds: past a lock timeout as many times as a
+    // refusal is tried, and still queued, then stored once it is free.
+    Guardar(QStringLiteral("LT1"), CnpjA, QStringLiteral("versão antiga"));
+    plat::TDBConnection trava;
+    trava.AplicarConfiguracao(Conn.Configuracao());
+    trava.Connect();
+    trava.StartTransaction();
+    trava.ExecSQL(QStringLiteral("select id from dashboard_movimento where chave_integracao = 'LT1' for update"));
+    {
+        plat::TConfiguracaoConexao curta = Conn.Configuracao();
+        curta.LockTimeoutSeconds = 1;
+        plat::TDBConnection daThread;
+        daThread.AplicarConfiguracao(curta);
+        daThread.Connect();
+        const vt::TConexaoLocal::TRegistro registro(daThread);
+        auto nova = Movimento(QStringLiteral("LT1"), CnpjA, QStringLiteral("versão nova"));
+        EnfileirarMovimentoDashboard(nova, 0, QStringLiteral("EnfileirarEntrega 10 FINALIZACAO"));
+    }
+    const QString mantido = QStringLiteral("DashboardSync[EnfileirarEntrega 10 FINALIZACAO]");
+    ASSERT_TRUE(Aguardar([&] { return Log().count(mantido) > DashboardTentativasRecusa; }, 30000)) << Log().toStdString();
+    EXPECT_TRUE(PossuiEnfileiramentoPendente());
+    EXPECT_TRUE(Log().contains(QStringLiteral("Mantido na fila: Outro programa está com o registro em uso")));
+    trava.Rollback();
+    ASSERT_TRUE(Aguardar([&] { return Contar(QStringLiteral("observacoes = 'versão nova'")) == 1; }, 10000));
+    EXPECT_EQ(Contar(), 1);
+    EXPECT_EQ(Log().count(QStringLiteral("descartado")), 1);
+}
+
+TEST_F(Motor, WithoutAnAddressOneLineARunSaysThatMovementsWaitAndHowToSetIt)
+{
+    const QString aviso = QStringLiteral("Endereço do dashboard não configurado");
+    TDashboardSync::DefinirEndereco(QString());
+    TDashboardSync::DefinirIntervalo(50);
+    Enfileirar(QStringLiteral("E1"));
+    Enfileirar(QStringLiteral("E2"));
+    ASSERT_TRUE(Aguardar([&] { return Contar() == 2 && Log().contains(aviso); }, 10000)) << Log().toStdString();
+    // More cycles, the engine's and the test's own: nothing more is said.
+    for (int i = 0; i < 3; ++i)
+        ProcessarFilaDashboard();
+    const QString log = Log();
+    EXPECT_EQ(log.count(aviso), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[dashboard]")) && log.contains(QStringLiteral("url=")));
+    EXPECT_EQ(Contar(QStringLiteral("status_fila = 'PENDENTE'")), 2) << "the movements wait";
+
+    // Once the address is set they leave.
+    TDashboardSync::DefinirEndereco(Servico->BaseUrl());
+    TDashboardSync::Sinalizar();
+    ASSERT_TRUE(Aguardar([&] { return Contar(QStringLiteral("status_fila = 'ENVIADO'")) == 2; }, 10000));
 }
 
 TEST_F(Motor, ABracketKeepsTheEnabledStateOfItsStart)

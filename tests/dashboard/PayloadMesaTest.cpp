@@ -500,7 +500,10 @@ TEST_F(PayloadMesa, TheEntryStoresTheMovementAndACancellationReplacesIt)
     EXPECT_EQ(Contar(), 1) << "the same key replaces the stored movement";
     EXPECT_EQ(Valor(QStringLiteral("select operacao || '|' || observacoes from dashboard_movimento")).toString(),
               "CANCELAMENTO|Desistiu");
-    EXPECT_FALSE(Log().contains(QLatin1String("DashboardSync["))) << Log().toStdString();
+    // Nothing but the one notice that the address is missing.
+    EXPECT_EQ(Log().count(QLatin1String("DashboardSync[")),
+              Log().count(QStringLiteral("Endereço do dashboard não configurado")))
+        << Log().toStdString();
 }
 
 TEST_F(PayloadMesa, AnUnknownOrderIsLoggedAndNothingIsQueued)

@@ -1,0 +1,180 @@
+// The demo script run twice in one checkout, as a second terminal would: the
+// second run's copy of the program is refused and says so, and the first run
+// keeps its files and goes on importing on its own servers.
+#include "DBComponents.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A run of scripts/run.sh without a display; its output as it comes.
+class Demo {
+public:
+    Demo(const QString& raiz, const QString& runtime)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "EP_DBS_ENV", "EP_AMBIENTES_INI"})
+            env.remove(QLatin1String(v));
+        // Both runs share the runtime folder, where the program's
+        // single-instance lock lives, as two terminals of one user do.
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        FProcesso.setProcessEnvironment(env);
+        FProcesso.setWorkingDirectory(raiz);
+        FProcesso.setProcessChannelMode(QProcess::MergedChannels);
+        FProcesso.start(QStringLiteral("bash"), {raiz + QStringLiteral("/scripts/run.sh")});
+    }
+    ~Demo() { Encerrar(); }
+    // Ctrl+C's way out: the script stops the program and its servers.
+    void Encerrar()
+    {
+        if (FProcesso.state() == QProcess::NotRunning)
+            return;
+        FProcesso.terminate();
+        if (!FProcesso.waitForFinished(60000))
+            FProcesso.kill();
+        FProcesso.waitForFinished(10000);
+    }
+    // Reads the output until `texto` appears or the script ends (at most `ms`).
+    bool Esperar(const QString& texto, int ms)
+    {
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!Saida().contains(texto) && relogio.elapsed() < ms) {
+            if (FProcesso.state() == QProcess::NotRunning)
+                return Saida().contains(texto);
+            FProcesso.waitForReadyRead(200);
+        }
+        return Saida().contains(texto);
+    }
+    QString Saida()
+    {
+        FSaida += QString::fromUtf8(FProcesso.readAll());
+        return FSaida;
+    }
+    QString Capturar(const QString& padrao)
+    {
+        return QRegularExpression(padrao, QRegularExpression::MultilineOption).match(Saida()).captured(1).trimmed();
+    }
+    QProcess FProcesso;
+
+private:
+    QString FSaida;
+};
+
+QMap<QString, QString> LerEnv(const QString& arquivo)
+{
+    QMap<QString, QString> v;
+    QFile f(arquivo);
+    if (f.open(QIODevice::ReadOnly))
+        for (const QString& linha : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
+            v.insert(linha.section(u'=', 0, 0), linha.section(u'=', 1));
+    return v;
+}
+
+QByteArray Conteudo(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(DemoTest, ASecondRunInTheSameCheckoutLeavesTheFirstWorking)
+{
+    const QString raiz = qEnvironmentVariable("EP_SOURCE_DIR");
+    // The demo builds into build/: only a test program built there runs it
+    // without building the program again.
+    if (raiz.isEmpty() ||
+        QFileInfo(QStringLiteral(EP_PROGRAM)).absolutePath() != QDir(raiz).filePath(QStringLiteral("build/app")))
+        GTEST_SKIP() << "a demonstração usa build/; este programa de testes está em " << EP_PROGRAM;
+    QTemporaryDir runtime;
+
+    Demo primeira(raiz, runtime.path());
+    ASSERT_TRUE(primeira.Esperar(QStringLiteral("Entregaponte em execução"), 300000)) << primeira.Saida().toStdString();
+    const QString pasta = primeira.Capturar(QStringLiteral("^Programa e arquivos desta execução em (.*)$"));
+    const QString envPrimeira = primeira.Capturar(QStringLiteral("^  \\. (\\S+) &&"));
+    ASSERT_FALSE(pasta.isEmpty()) << primeira.Saida().toStdString();
+    // What the runs leave to be read (their logs) goes with the test.
+    QString pastaSegunda;
+    const auto limpar = qScopeGuard([&] {
+        primeira.Encerrar();
+        for (const QString& p : {pasta, pastaSegunda})
+            if (!p.isEmpty())
+                QDir(p).removeRecursively();
+    });
+    ASSERT_TRUE(QFileInfo::exists(envPrimeira)) << envPrimeira.toStdString();
+    const auto env = LerEnv(envPrimeira);
+    plat::TDBConnection local, nuvem;
+    local.ProviderName = QStringLiteral("postgreSQL");
+    local.Server = QStringLiteral("127.0.0.1");
+    local.Port = env.value(QStringLiteral("EP_PG_PORT")).toInt();
+    local.Username = QStringLiteral("postgres");
+    local.Password = env.value(QStringLiteral("EP_PG_PASSWORD"));
+    local.Database = QStringLiteral("orvalis");
+    nuvem.ProviderName = QStringLiteral("MySQL");
+    nuvem.Server = QStringLiteral("127.0.0.1");
+    nuvem.Port = env.value(QStringLiteral("EP_MY_PORT")).toInt();
+    nuvem.Username = env.value(QStringLiteral("EP_MY_USER"));
+    nuvem.Password = env.value(QStringLiteral("EP_MY_PASSWORD"));
+    nuvem.Database = QStringLiteral("ruderovaroraze");
+    local.Connect();
+    nuvem.Connect();
+    const auto entregas = [&local] {
+        plat::TDBQuery q(&local);
+        q.SetSQL(QStringLiteral("select count(*) from entrega"));
+        q.Open();
+        return q.Fields()[0]->AsInteger();
+    };
+    // The first order tick takes the demo's three orders of today.
+    const auto esperarEntregas = [&](int quantas) {
+        QElapsedTimer relogio;
+        relogio.start();
+        while (entregas() < quantas && relogio.elapsed() < 120000)
+            primeira.FProcesso.waitForReadyRead(500);
+        return entregas();
+    };
+    ASSERT_EQ(esperarEntregas(3), 3) << primeira.Saida().toStdString();
+    QMap<QString, QByteArray> arquivos;
+    for (const char* nome : {"arquivo.ini", "ambientes.ini", "entregaponte"})
+        arquivos.insert(QLatin1String(nome), Conteudo(pasta + u'/' + QLatin1String(nome)));
+    ASSERT_FALSE(arquivos.value(QStringLiteral("ambientes.ini")).isEmpty());
+
+    {
+        Demo segunda(raiz, runtime.path());
+        ASSERT_TRUE(segunda.FProcesso.waitForFinished(300000)) << segunda.Saida().toStdString();
+        const QString saida = segunda.Saida();
+        EXPECT_TRUE(saida.contains(QStringLiteral("O Orvalis Importação Exportação Delivery Já Estava Aberto")))
+            << saida.toStdString();
+        pastaSegunda = segunda.Capturar(QStringLiteral("^Programa e arquivos desta execução em (.*)$"));
+        EXPECT_NE(pastaSegunda, pasta);
+        EXPECT_FALSE(QFileInfo::exists(pastaSegunda + QStringLiteral("/entregaponte")));
+    }
+
+    // The first run's files are as it wrote them, and it goes on: an order
+    // placed now on its platform becomes a delivery on its shop.
+    ASSERT_EQ(primeira.FProcesso.state(), QProcess::Running) << primeira.Saida().toStdString();
+    for (auto it = arquivos.cbegin(); it != arquivos.cend(); ++it)
+        EXPECT_EQ(Conteudo(pasta + u'/' + it.key()), it.value()) << it.key().toStdString();
+    nuvem.ExecSQL(QStringLiteral(
+        "insert into ws_pedidos (id, user_id, codigo_pedido, data, data_chart, data_chart2, forma_pagamento, "
+        "valor_troco, opcao_delivery, valor_taxa, sub_total, total, telefone, unidade, cidade, uf, status, enviado, "
+        "bairro, rua, nome) values (5090, 1, 'Z9Z9', now(), curdate(), curdate(), 'Pix', 0, 'true', 0, 49.90, 49.90, "
+        "'11955554444', 1, 'São Paulo', 'SP', 'Aberto', 0, 'Centro', 'Rua A', 'Nova%20Cliente')"));
+    nuvem.ExecSQL(QStringLiteral("insert into ws_pedidos_itens (ID_WS_PEDIDOS, ID_PRODUTO, QTDE, VALOR, OBS, nome) "
+                                 "values (5090, 101, 1, 49.90, 'Não', 'Pizza Margherita')"));
+    EXPECT_EQ(esperarEntregas(4), 4) << primeira.Saida().toStdString();
+    local.Disconnect();
+    nuvem.Disconnect();
+
+    primeira.Encerrar();
+    EXPECT_FALSE(QFileInfo::exists(envPrimeira)) << "os servidores da primeira execução não pararam";
+    EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("/entregaponte")));
+}
+
+}  // namespace
