@@ -10,6 +10,7 @@
 #include "TamanhoJanela.h"
 #include "UDM1.h"
 #include "uAcoesPlataforma.h"
+#include "uGravacaoConfiguracoes.h"
 #include "uSessaoPlataforma.h"
 #include "uTrabalhadorSync.h"
 #include "uTrabalhoAguardado.h"
@@ -248,24 +249,19 @@ void TFConfiguracao::LerConfiguracoes()
     // Both rows as stored now, read on a session of the worker's thread.
     const plat::TConfiguracaoConexao local = FPrincipal.CapturarConexoes().Local;
     const QString sql1 = DM1->QConfiguracao.SQL(), sql2 = DM1->QConfiguracao2.SQL();
-    auto linhas = std::make_shared<std::pair<plat::TDBQuery::TLinhas, plat::TDBQuery::TLinhas>>();
+    auto linhas = std::make_shared<TLinhasConfiguracoes>();
     const QString falha = NoTrabalhador(FPrincipal, [local, sql1, sql2, linhas] {
         plat::TDBConnection conexao;
         conexao.AplicarConfiguracao(local);
         conexao.Connect();
-        for (auto [sql, destino] : {std::pair{sql1, &linhas->first}, std::pair{sql2, &linhas->second}}) {
-            plat::TDBQuery q(&conexao);
-            q.SetSQL(sql);
-            q.Open();
-            *destino = q.CopiarLinhas();
-        }
+        *linhas = LerLinhasConfiguracoes(conexao, sql1, sql2);
     });
     if (!falha.isEmpty()) {
         MostrarErro(QStringLiteral("As configurações não foram lidas: ") + falha);
         return;
     }
-    DM1->QConfiguracao.CarregarLinhas(linhas->first);
-    DM1->QConfiguracao2.CarregarLinhas(linhas->second);
+    DM1->QConfiguracao.CarregarLinhas(linhas->Configuracao);
+    DM1->QConfiguracao2.CarregarLinhas(linhas->Configuracao2);
 }
 
 void TFConfiguracao::PngBitBtn1Click()
@@ -282,16 +278,13 @@ void TFConfiguracao::PngBitBtn1Click()
         const TControlesDesligados desligados(*this);
         try {
             const plat::TConfiguracaoConexao local = FPrincipal.CapturarConexoes().Local;
-            const auto edicoes = std::make_shared<std::pair<plat::TDBQuery::TEdicoes, plat::TDBQuery::TEdicoes>>(
-                DM1->QConfiguracao.CopiarEdicoes(), DM1->QConfiguracao2.CopiarEdicoes());
+            const auto edicoes = std::make_shared<TEdicoesConfiguracoes>(
+                TEdicoesConfiguracoes{DM1->QConfiguracao.CopiarEdicoes(), DM1->QConfiguracao2.CopiarEdicoes()});
             falha = NoTrabalhador(FPrincipal, [local, edicoes] {
                 plat::TDBConnection conexao;
                 conexao.AplicarConfiguracao(local);
                 conexao.Connect();
-                plat::TDBUnitOfWork unidade(conexao);
-                plat::TDBQuery::GravarEdicoes(conexao, edicoes->first);
-                plat::TDBQuery::GravarEdicoes(conexao, edicoes->second);
-                unidade.Commit();
+                GravarConfiguracoes(conexao, *edicoes);
             });
         } catch (const std::exception& e) {
             falha = plat::ErrorMessage(e);

@@ -57,20 +57,7 @@ TPedidoSessao TFPrincipal::CapturarSessao(bool local, bool nuvem, TLoginSessao l
         p.UsuarioConfigurado = C1().Delivery_Usuario;
         p.SenhaConfigurada = C1().Delivery_Senha;
     }
-    for (const QString& nome : NomesAmbientes()) {
-        if (auto a = LerAmbiente(nome)) {
-            TAmbienteSessao s;
-            s.Nome = nome;
-            s.Url = a->Url;
-            s.Servidor = a->Servidor;
-            s.Porta = a->Porta;
-            s.Usuario = a->Usuario;
-            s.Senha = a->Senha;
-            s.TlsExigido = a->Tls.Exigido;
-            s.TlsCa = a->Tls.Ca;
-            p.Ambientes << s;
-        }
-    }
+    p.Ambientes = LerAmbientes();
     return p;
 }
 
@@ -97,7 +84,7 @@ void TFPrincipal::AplicarSessao(const TPedidoSessao& p, const TResultadoSessao& 
     // The preset and the account's database are kept for the next connect,
     // whatever the login's outcome.
     if (r.Ambiente)
-        SessaoPlataforma::AplicarAmbiente(*r.Ambiente, DM1->DMConexaoNuvem, DM1->RESTClient1);
+        AplicarAmbiente(*r.Ambiente, DM1->DMConexaoNuvem, DM1->RESTClient1);
     if (!r.BancoNuvem.isEmpty())
         DM1->DMConexaoNuvem.Database = r.BancoNuvem;
     if (r.LoginTentado) {
@@ -211,20 +198,8 @@ bool TFPrincipal::IniciarReconexao(std::function<void(bool)> fim)
 
 void TFPrincipal::SetBaseURL()
 {
-    const QString nome = C1().Delivery_NomeBanco;
-    for (const QString& preset : NomesAmbientes()) {
-        if (nome != preset)
-            continue;
-        if (auto p = LerAmbiente(preset)) {
-            DM1->RESTClient1.BaseURL = p->Url;
-            DM1->DMConexaoNuvem.Server = p->Servidor;
-            DM1->DMConexaoNuvem.Port = p->Porta;
-            DM1->DMConexaoNuvem.Username = p->Usuario;
-            DM1->DMConexaoNuvem.Password = p->Senha;
-            AplicarTls(DM1->DMConexaoNuvem, p->Tls);
-        }
-        return;
-    }
+    if (auto a = AmbienteDe(LerAmbientes(), C1().Delivery_NomeBanco))
+        AplicarAmbiente(*a, DM1->DMConexaoNuvem, DM1->RESTClient1);
 }
 
 void TFPrincipal::AvisarSeguranca()
@@ -294,12 +269,8 @@ void TFPrincipal::TestarLogin(const QString& usuario, const QString& senha, cons
         return;
     }
     plat::TRESTClient rest = DM1->RESTClient1;
-    for (const QString& preset : NomesAmbientes())
-        if (preset == banco) {
-            if (auto p = LerAmbiente(preset))
-                rest.BaseURL = p->Url;
-            break;
-        }
+    if (auto a = AmbienteDe(LerAmbientes(), banco))
+        rest.BaseURL = a->Url;
     // The request goes from the worker, once a running job has ended; this
     // thread keeps answering meanwhile.
     auto resposta = std::make_shared<TRespostaLogin>();

@@ -84,11 +84,7 @@ void TFPrincipal::PerguntarEPular(const TPedidoPlataforma& pedido, int userId, b
     const bool iniciou = IniciarTrabalho(
         [pedido, userId, falhaLocal, linhas, leu](TAmbienteTrabalho& A, TRelatorioSync&) {
             *falhaLocal = A.Importador().PularPedido(pedido.Id, userId);
-            plat::TDBQuery lista(&A.Nuvem());
-            lista.SetSQL(QString::fromUtf8(kSqlPedidosPendentes));
-            lista.ParamByName(QStringLiteral("user_id")) = userId;
-            lista.Open();
-            *linhas = lista.CopiarLinhas();
+            *linhas = LerPedidosPendentes(A.Nuvem(), userId).Linhas;
             *leu = true;
         },
         [this, codigo, falhaLocal, linhas, leu](const TResultadoTrabalho& r) {

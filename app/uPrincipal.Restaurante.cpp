@@ -48,12 +48,10 @@ bool TFPrincipal::IniciarPassagem(bool modoRestaurante, std::function<void(const
                     return;
             }
             const TConfigPedidos cfg = ConfigPedidosDe(configuracoes);
-            plat::TDBQuery lista(&A.Nuvem());
-            AbrirPedidosPendentes(lista, userId);
-            *linhas = lista.CopiarLinhas();
+            TPedidosPendentes lidos = LerPedidosPendentes(A.Nuvem(), userId);
+            *linhas = std::move(lidos.Linhas);
             *leu = true;
-            const QList<TPedidoPlataforma> pedidos = LerPedidosPlataforma(lista);
-            lista.Close();
+            const QList<TPedidoPlataforma>& pedidos = lidos.Pedidos;
             try {
                 if (modoRestaurante)
                     A.Importador().ImportarPedidosRestaurante(pedidos, cfg, userId, relatorio);
@@ -140,11 +138,7 @@ void TFPrincipal::RelerPedidosPendentes()
     auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
     IniciarTrabalho(
         [userId, linhas](TAmbienteTrabalho& A, TRelatorioSync&) {
-            plat::TDBQuery lista(&A.Nuvem());
-            lista.SetSQL(QString::fromUtf8(kSqlPedidosPendentes));
-            lista.ParamByName(QStringLiteral("user_id")) = userId;
-            lista.Open();
-            *linhas = lista.CopiarLinhas();
+            *linhas = LerPedidosPendentes(A.Nuvem(), userId).Linhas;
         },
         [this, linhas](const TResultadoTrabalho& r) {
             // A failed read leaves the list as it was; the next pass tells

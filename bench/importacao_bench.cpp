@@ -86,9 +86,7 @@ struct Medida {
 // The orders as the period tool lists them, read before the timing.
 QList<TPedidoPlataforma> Listar(plat::TDBConnection& nuvem)
 {
-    plat::TDBQuery q(&nuvem);
-    AbrirPedidosPendentes(q, 1);
-    return LerPedidosPlataforma(q);
+    return LerPedidosPendentes(nuvem, 1).Pedidos;
 }
 
 // Our side: the period tool's import, order by order.

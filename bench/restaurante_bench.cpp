@@ -136,12 +136,8 @@ double Referencia(const QString& pgName, const QString& myName)
 void Passagem(TImportadorPedidos& importador, plat::TDBConnection& nuvem, TRelatorioSync& relatorio)
 {
     const TConfigPedidos cfg = ConfigPedidosDe(TConfiguracoesDelivery::Ler());
-    plat::TDBQuery lista(&nuvem);
-    AbrirPedidosPendentes(lista, kUserId);
-    const plat::TDBQuery::TLinhas linhas = lista.CopiarLinhas();
-    const QList<TPedidoPlataforma> pedidos = LerPedidosPlataforma(lista);
-    lista.Close();
-    importador.ImportarPedidosRestaurante(pedidos, cfg, kUserId, relatorio);
+    const TPedidosPendentes pendentes = LerPedidosPendentes(nuvem, kUserId);
+    importador.ImportarPedidosRestaurante(pendentes.Pedidos, cfg, kUserId, relatorio);
 }
 
 }  // namespace

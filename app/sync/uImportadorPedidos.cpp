@@ -14,8 +14,7 @@
 // The statements of the order passes, each prepared once on its connection.
 struct TImportadorPedidos::TComandos {
     explicit TComandos(plat::TDBConnection& local, plat::TDBConnection& nuvem)
-        : Lista(nuvem, kSqlPedidosPendentes),
-          EnviarEntrega(local, "select * from entrega where codigopedidotarunedelivery = :pedido_id", "entrega",
+        : EnviarEntrega(local, "select * from entrega where codigopedidotarunedelivery = :pedido_id", "entrega",
                         "codentrega"),
           EntregaDoPedido(local, "select codentrega from entrega where codigopedidotarunedelivery = :pedido_id "
                                  "order by codentrega limit 1"),
@@ -96,7 +95,6 @@ struct TImportadorPedidos::TComandos {
     {
     }
 
-    TComando Lista;
     TComando EnviarEntrega, EntregaDoPedido, EnviarPedido, VerificaCidade, VerificarCliente, InsereCliente, InsereEntrega;
     TComando UltSequenciaDiariaEntregaBalcao, UltSequenciaDiariaEntrega, UltSequenciaDiariaBalcao;
     TComando ZerarSequenciaEntrega, ZerarSequenciaBalcao, ReiniciosSequencia, TabEntrega, FormaPagamento, TabPagamento;
@@ -117,12 +115,7 @@ TImportadorPedidos::~TImportadorPedidos() = default;
 
 QList<TPedidoPlataforma> TImportadorPedidos::PedidosPendentes(int userId)
 {
-    auto& lista = Q->Lista;
-    lista.ParamByName(QStringLiteral("user_id")) = userId;
-    lista.Open();
-    QList<TPedidoPlataforma> out = LerPedidosPlataforma(lista);
-    lista.Close();
-    return out;
+    return LerPedidosPendentes(FNuvem, userId).Pedidos;
 }
 
 void TImportadorPedidos::PontoDeFalha(const QString& passo)

@@ -86,11 +86,16 @@ TPedidoPlataforma LerPedidoPlataforma(plat::TDBQuery& q)
     return p;
 }
 
-void AbrirPedidosPendentes(plat::TDBQuery& lista, int userId)
+TPedidosPendentes LerPedidosPendentes(plat::TDBConnection& nuvem, int userId)
 {
+    plat::TDBQuery lista(&nuvem);
     lista.SetSQL(QString::fromUtf8(kSqlPedidosPendentes));
     lista.ParamByName(QStringLiteral("user_id")) = userId;
     lista.Open();
+    TPedidosPendentes lidos;
+    lidos.Linhas = lista.CopiarLinhas();
+    lidos.Pedidos = LerPedidosPlataforma(lista);
+    return lidos;
 }
 
 QList<TPedidoPlataforma> LerPedidosPlataforma(plat::TDBQuery& lista)

@@ -8,9 +8,7 @@
 #include <QVariant>
 #include <cstdint>
 
-namespace plat {
-class TDBQuery;
-}
+#include "DBComponents.h"
 
 struct TPedidoPlataforma {
     int32_t Id = 0;
@@ -48,10 +46,15 @@ extern const char* const kSqlPedidosPeriodo;
 // "ABERTO" and "Aberto " are "Aberto". Any other text comes back unchanged.
 QString StatusDoPedido(const QString& status);
 
-// Runs the pending orders' statement for the account `userId` on `lista`, a
-// query on the platform session: a pass reads the orders into values
-// (LerPedidosPlataforma), the window's grid shows the rows.
-void AbrirPedidosPendentes(plat::TDBQuery& lista, int userId);
+// The account's pending orders as one read of them gives them: the rows, for
+// the window's list, and the orders as values, for a pass.
+struct TPedidosPendentes {
+    plat::TDBQuery::TLinhas Linhas;
+    QList<TPedidoPlataforma> Pedidos;
+};
+// Reads them for the account `userId` on the platform session `nuvem`: the
+// one place the list's statement runs.
+TPedidosPendentes LerPedidosPendentes(plat::TDBConnection& nuvem, int userId);
 
 // The current row of an open list query; U+0000 is taken out of its texts.
 TPedidoPlataforma LerPedidoPlataforma(plat::TDBQuery& lista);

@@ -61,7 +61,7 @@ struct TDadosLogin {
 // The platform login, on the calling thread. Every outcome goes into `r`:
 // the account, the preset put in place, why it was refused and what is told.
 void Logar(const TDadosLogin& d, const QString& usuario, const QString& senha, bool silencioso,
-           const QList<TAmbienteSessao>& ambientes, plat::TConfiguracaoConexao& nuvem, plat::TRESTClient& rest,
+           const QList<TAmbientePreset>& ambientes, plat::TConfiguracaoConexao& nuvem, plat::TRESTClient& rest,
            TResultadoSessao& r)
 {
     r.LoginTentado = true;
@@ -79,9 +79,9 @@ void Logar(const TDadosLogin& d, const QString& usuario, const QString& senha, b
             informar(QStringLiteral("Informe o Nome do Banco nas Configurações!"));
             return;
         }
-        if (auto a = SessaoPlataforma::AmbienteDe(ambientes, d.NomeBanco)) {
+        if (auto a = AmbienteDe(ambientes, d.NomeBanco)) {
             r.Ambiente = a;
-            SessaoPlataforma::AplicarAmbiente(*a, nuvem, rest);
+            AplicarAmbiente(*a, nuvem, rest);
         }
         if (usuario.isEmpty() || senha.isEmpty()) {
             r.Recusa = QStringLiteral("usuário e/ou senha não informados nas configurações");
@@ -160,25 +160,6 @@ TRespostaLogin PedirLogin(const plat::TRESTClient& cliente, const QString& usuar
         r.Erro = TextoDoMembro(doc.object().value(QStringLiteral("erro")));
     }
     return r;
-}
-
-std::optional<TAmbienteSessao> AmbienteDe(const QList<TAmbienteSessao>& ambientes, const QString& nome)
-{
-    for (const TAmbienteSessao& a : ambientes)
-        if (a.Nome == nome)
-            return a;
-    return std::nullopt;
-}
-
-void AplicarAmbiente(const TAmbienteSessao& a, plat::TConfiguracaoConexao& nuvem, plat::TRESTClient& rest)
-{
-    rest.BaseURL = a.Url;
-    nuvem.Server = a.Servidor;
-    nuvem.Port = a.Porta;
-    nuvem.Username = a.Usuario;
-    nuvem.Password = a.Senha;
-    nuvem.TlsRequired = a.TlsExigido;
-    nuvem.TlsCaFile = a.TlsCa;
 }
 
 QString TextoErroConexao(const std::exception& e)

@@ -11,6 +11,7 @@
 #include "Controller.ConfiguracoesDelivery.h"
 #include "DBComponents.h"
 #include "RestClient.h"
+#include "uAmbientes.h"
 #include "uPausaTimers.h"
 
 #include <QList>
@@ -52,19 +53,6 @@ public:
     virtual void TestarLogin(const QString& usuario, const QString& senha, const QString& banco) = 0;
 };
 
-// A platform preset chosen by the configured platform database name, with
-// what it puts in place: the login address and the platform server.
-struct TAmbienteSessao {
-    QString Nome;
-    QString Url;
-    QString Servidor;
-    int Porta = 3306;
-    QString Usuario;
-    QString Senha;
-    bool TlsExigido = false;
-    QString TlsCa;
-};
-
 // What the login service answered.
 struct TRespostaLogin {
     bool Entregue = false;  // the platform answered
@@ -99,7 +87,7 @@ struct TPedidoSessao {
     // reconnection before it.
     bool ConfiguracaoAberta = false;
     QString NomeBanco, UsuarioConfigurado, SenhaConfigurada;
-    QList<TAmbienteSessao> Ambientes;  // in the order they are compared
+    QList<TAmbientePreset> Ambientes;  // in the order they are compared
 };
 
 // How it went, for the window to apply and show.
@@ -125,7 +113,7 @@ struct TResultadoSessao {
     bool LoginTentado = false;
     bool LoginOk = false;
     int32_t UserId = 0;
-    std::optional<TAmbienteSessao> Ambiente;  // the preset the login put in place
+    std::optional<TAmbientePreset> Ambiente;  // the preset the login put in place
     QString BancoNuvem;                       // the platform database after an accepted login
     std::optional<QString> Recusa;            // why the login was refused
     QStringList Avisos;                       // texts to tell in a box
@@ -138,9 +126,6 @@ namespace SessaoPlataforma {
 bool Resultado(const QString& JsonString);
 // Posts the user and password to "autenticar.php" under the client's address.
 TRespostaLogin PedirLogin(const plat::TRESTClient& cliente, const QString& usuario, const QString& senha);
-// The preset of `nome`, compared exactly; none when no preset has that name.
-std::optional<TAmbienteSessao> AmbienteDe(const QList<TAmbienteSessao>& ambientes, const QString& nome);
-void AplicarAmbiente(const TAmbienteSessao& a, plat::TConfiguracaoConexao& nuvem, plat::TRESTClient& rest);
 // The text the memo shows for a failed connection: empty for a lost
 // network, the server's own words otherwise.
 QString TextoErroConexao(const std::exception& e);

@@ -7,6 +7,7 @@
 #include "ModalTest.h"
 #include "UDM1.h"
 #include "uConfiguracao.h"
+#include "uGravacaoConfiguracoes.h"
 #include "uPrincipal.h"
 
 #include <QLabel>
@@ -362,4 +363,53 @@ TEST_F(ConfiguracaoDialogoTest, MenuOpensTheDialogAndClosingLogsInAndSetsTheBadg
     EXPECT_TRUE(FPrincipal->btnEnviarNuvem->isEnabled());
     EXPECT_FALSE(FPrincipal->pnlBadgeProdutos->isHidden());
     EXPECT_EQ(FPrincipal->user_id, 0);
+}
+
+// The store itself, apart from the dialog: the point of sale writes other
+// columns of the same rows while the dialog is open, and keeps them; a
+// failure at either row's write or at the commit stores neither row.
+TEST_F(ConfiguracaoDialogoTest, StoringWritesOnlyTheEditedColumnsOfBothRowsOrNeither)
+{
+    const struct {
+        const char* falhaEm;  // nullptr: no failure
+    } casos[] = {{"configuracao"}, {"configuracao2"}, {"commit"}, {nullptr}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.falhaEm ? caso.falhaEm : "sem falha");
+        Local("update configuracao set delivery_qtdreserva = 2, delivery_tempoverificacao = 60000");
+        Local("update configuracao2 set delivery_usar_restaurante = false, importaraberto = false");
+        plat::TDBQuery c1(&LocalConn), c2(&LocalConn);
+        for (auto [q, tabela] : {std::pair{&c1, "configuracao"}, std::pair{&c2, "configuracao2"}}) {
+            q->SetSQL(QStringLiteral("select * from %1").arg(QLatin1String(tabela)));
+            q->UpdatingTable = QLatin1String(tabela);
+            q->KeyFields = {QStringLiteral("codconfiguracao")};
+            q->Open();
+            q->Edit();
+        }
+        c1.FieldByName("delivery_qtdreserva").SetValue(5);
+        c2.FieldByName("delivery_usar_restaurante").SetValue(true);
+        const TEdicoesConfiguracoes edicoes{c1.CopiarEdicoes(), c2.CopiarEdicoes()};
+        // Meanwhile the point of sale changes other columns of both rows.
+        Local("update configuracao set delivery_tempoverificacao = 45000");
+        Local("update configuracao2 set importaraberto = true");
+
+        plat::TDBConnection sessao;
+        sessao.AplicarConfiguracao(LocalConn.Configuracao());
+        sessao.Connect();
+        const QString falhaEm = caso.falhaEm ? QString::fromLatin1(caso.falhaEm) : QString();
+        try {
+            GravarConfiguracoes(sessao, edicoes, [&](const QString& passo) {
+                if (passo == falhaEm)
+                    throw std::runtime_error("falha injetada");
+            });
+            EXPECT_TRUE(falhaEm.isEmpty());
+        } catch (const std::runtime_error&) {
+            EXPECT_FALSE(falhaEm.isEmpty());
+        }
+        EXPECT_FALSE(sessao.InTransaction());
+        const bool gravou = falhaEm.isEmpty();
+        EXPECT_EQ(Configuracao("delivery_qtdreserva").toDouble(), gravou ? 5 : 2);
+        EXPECT_EQ(Configuracao2("delivery_usar_restaurante").toBool(), gravou);
+        EXPECT_EQ(Configuracao("delivery_tempoverificacao").toInt(), 45000);
+        EXPECT_TRUE(Configuracao2("importaraberto").toBool());
+    }
 }

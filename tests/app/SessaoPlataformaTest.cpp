@@ -40,7 +40,7 @@ protected:
         p.ConexaoNuvem.Database = QStringLiteral("ainda_nao");
         p.Rest.BaseURL = QStringLiteral("http://127.0.0.1:1/api");
         p.Rest.ContentType = "application/x-www-form-urlencoded";
-        TAmbienteSessao a;
+        TAmbientePreset a;
         a.Nome = MyName();
         a.Url = Http->BaseUrl() + "/api";
         a.Servidor = s.MyHost;

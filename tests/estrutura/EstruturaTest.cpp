@@ -117,7 +117,7 @@ TEST(GrafoBibliotecas, RawTransactionsStayInPlatformAndFramework)
 {
     const TGrafo g = GrafoDoBuild();
     auto fontes = LerFontes(g, testsupport::SourceDir());
-    EXPECT_EQ(Linhas(TransacoesCruas(fontes)), "app/uConfiguracao.cpp:271");
+    EXPECT_EQ(Linhas(TransacoesCruas(fontes)), "");
 
     fontes["app_sync"].append(TFonte{"app/sync/Plantado.cpp", {},
                                      "// plat::TDBUnitOfWork is named in a comment only\n"
@@ -127,5 +127,5 @@ TEST(GrafoBibliotecas, RawTransactionsStayInPlatformAndFramework)
                                      "}\n"});
     fontes["framework"].append(TFonte{"framework/Plantado.cpp", {}, "plat::TDBUnitOfWork u(c);\n"});
     EXPECT_EQ(Linhas(TransacoesCruas(fontes)),
-              "app/uConfiguracao.cpp:271\napp/sync/Plantado.cpp:3\napp/sync/Plantado.cpp:4");
+              "app/sync/Plantado.cpp:3\napp/sync/Plantado.cpp:4");
 }

@@ -1,5 +1,6 @@
 #include "uAmbientes.h"
 #include "DBComponents.h"
+#include "RestClient.h"
 #include "IniFile.h"
 #include "uAppPaths.h"
 
@@ -43,6 +44,7 @@ std::optional<TAmbientePreset> LerAmbiente(const QString& nome)
     if (!ini.SectionExists(nome))
         return std::nullopt;
     TAmbientePreset p;
+    p.Nome = nome;
     p.Url = ini.ReadString(nome, QStringLiteral("url"), QString());
     p.Servidor = ini.ReadString(nome, QStringLiteral("servidor"), QString());
     p.Porta = ini.ReadInteger(nome, QStringLiteral("porta"), 3306);
@@ -50,6 +52,33 @@ std::optional<TAmbientePreset> LerAmbiente(const QString& nome)
     p.Senha = ini.ReadString(nome, QStringLiteral("senha"), QString());
     p.Tls = LerTls(ini, nome);
     return p;
+}
+
+QList<TAmbientePreset> LerAmbientes()
+{
+    QList<TAmbientePreset> ambientes;
+    for (const QString& nome : NomesAmbientes())
+        if (auto a = LerAmbiente(nome))
+            ambientes << *a;
+    return ambientes;
+}
+
+std::optional<TAmbientePreset> AmbienteDe(const QList<TAmbientePreset>& ambientes, const QString& nome)
+{
+    for (const TAmbientePreset& a : ambientes)
+        if (a.Nome == nome)
+            return a;
+    return std::nullopt;
+}
+
+void AplicarAmbiente(const TAmbientePreset& a, plat::TConfiguracaoConexao& nuvem, plat::TRESTClient& rest)
+{
+    rest.BaseURL = a.Url;
+    nuvem.Server = a.Servidor;
+    nuvem.Port = a.Porta;
+    nuvem.Username = a.Usuario;
+    nuvem.Password = a.Senha;
+    AplicarTls(nuvem, a.Tls);
 }
 
 TConexaoLocalPadrao LerConexaoLocalPadrao()
@@ -92,7 +121,7 @@ TConexaoNuvemPadrao LerConexaoNuvemPadrao()
     return c;
 }
 
-void AplicarTls(plat::TDBConnection& conexao, const TTlsPlataforma& tls)
+void AplicarTls(plat::TConfiguracaoConexao& conexao, const TTlsPlataforma& tls)
 {
     conexao.TlsRequired = tls.Exigido;
     conexao.TlsCaFile = tls.Ca;

@@ -4,12 +4,15 @@
 // platform database name, the local connections' password and the platform
 // connection's designed values. They come from "ambientes.ini"; a missing file
 // or section means "no such preset".
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace plat {
 class TDBConnection;
+struct TConfiguracaoConexao;
+class TRESTClient;
 }
 
 // TLS to the platform database: required or not, and the authority file that
@@ -20,6 +23,7 @@ struct TTlsPlataforma {
 };
 
 struct TAmbientePreset {
+    QString Nome;      // the section: the value of configuracao.delivery_nomebanco that chooses it
     QString Url;       // login base address, e.g. "https://host/api"
     QString Servidor;  // platform database server
     int Porta = 3306;
@@ -31,6 +35,12 @@ struct TAmbientePreset {
 // The preset names, compared exactly and in this order.
 const QStringList& NomesAmbientes();
 std::optional<TAmbientePreset> LerAmbiente(const QString& nome);
+// Every preset the file has, in that order.
+QList<TAmbientePreset> LerAmbientes();
+// The preset named exactly `nome`; none when no preset has that name.
+std::optional<TAmbientePreset> AmbienteDe(const QList<TAmbientePreset>& ambientes, const QString& nome);
+// What a preset puts in place: the login address and the platform server.
+void AplicarAmbiente(const TAmbientePreset& a, plat::TConfiguracaoConexao& nuvem, plat::TRESTClient& rest);
 
 struct TConexaoLocalPadrao {
     QString Senha;     // password of the local "postgres" user
@@ -49,7 +59,7 @@ struct TConexaoNuvemPadrao {
     TTlsPlataforma Tls;
 };
 TConexaoNuvemPadrao LerConexaoNuvemPadrao();
-void AplicarTls(plat::TDBConnection& conexao, const TTlsPlataforma& tls);
+void AplicarTls(plat::TConfiguracaoConexao& conexao, const TTlsPlataforma& tls);
 
 // The dashboard service's base address, "[dashboard] url=" (e.g.
 // "http://10.0.0.5:8084/"); empty when missing: nothing is posted.
