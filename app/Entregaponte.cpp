@@ -15,9 +15,8 @@
 #include "uDashboardSync.h"
 #include "uDMImportarPeriodo.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -25,39 +24,46 @@
 
 namespace {
 
-// Without a display nobody sees the window: its status lines and memo go to
-// standard output as they change.
-void EspelharNaSaida(TFPrincipal* w)
+// Without a display nobody sees the window: the session's status lines and
+// memo go to standard output as they change.
+void EspelharNaSaida(TSessaoPrograma& sessao)
 {
-    auto* timer = new QTimer(w);
-    auto ultimo = std::make_shared<QStringList>(QStringList{QString(), QString(), QString()});
-    QObject::connect(timer, &QTimer::timeout, w, [w, ultimo] {
-        const QStringList agora{w->Label1->text(), w->Label2->text(), w->Memo1->toPlainText()};
-        const char* nomes[] = {"Label1", "Label2", "Memo1"};
-        for (int i = 0; i < 3; ++i)
-            if (agora[i] != (*ultimo)[i] && !agora[i].isEmpty())
-                std::printf("[%s] %s\n", nomes[i], agora[i].toUtf8().constData());
-        *ultimo = agora;
-        std::fflush(stdout);
-    });
-    timer->start(250);
+    auto ultimos = std::make_shared<QStringList>(QStringList{QString(), QString(), QString()});
+    auto imprimir = [ultimos](int i, const char* nome, const QString& texto) {
+        if (texto != (*ultimos)[i] && !texto.isEmpty()) {
+            std::printf("[%s] %s\n", nome, texto.toUtf8().constData());
+            std::fflush(stdout);
+        }
+        (*ultimos)[i] = texto;
+    };
+    QObject::connect(&sessao, &TSessaoPrograma::Situacao, &sessao,
+                     [imprimir](const QString& t) { imprimir(0, "Label1", t); });
+    QObject::connect(&sessao, &TSessaoPrograma::SituacaoPedidos, &sessao,
+                     [imprimir](const QString& t) { imprimir(1, "Label2", t); });
+    QObject::connect(&sessao, &TSessaoPrograma::Memo, &sessao,
+                     [imprimir](const QString& t) { imprimir(2, "Memo1", t); });
 }
 
-// The data modules and the main window, made in the program's order and
-// destroyed in the reverse one.
+// The data modules, the program's session and the main window, made in the
+// program's order and destroyed in the reverse one.
 class TModulos {
 public:
-    TModulos()
-        : FConexao(Publicar(DMConexao, std::make_unique<TDMConexao>())),
+    explicit TModulos(bool semTela)
+        : FSemTela(semTela),
+          FConexao(Publicar(DMConexao, std::make_unique<TDMConexao>())),
           FDM1(Publicar(DM1, std::make_unique<TDM1>())),
           FImportarPeriodo(Publicar(DMImportarPeriodo,
                                     std::make_unique<TDMImportarPeriodo>(FConexao->DBPostgres, FDM1->DMConexaoNuvem))),
-          FPrincipal(Publicar(::FPrincipal, std::make_unique<TFPrincipal>()))
+          FSessao(std::make_unique<TSessaoPrograma>())
     {
+        if (FSemTela)
+            EspelharNaSaida(*FSessao);
+        FPrincipal.reset(::FPrincipal = new TFPrincipal(*FSessao));
     }
     ~TModulos()
     {
         Retirar(::FPrincipal, FPrincipal);
+        FSessao.reset();
         Retirar(DMImportarPeriodo, FImportarPeriodo);
         Retirar(DM1, FDM1);
         Retirar(DMConexao, FConexao);
@@ -77,9 +83,11 @@ private:
         global = nullptr;
     }
 
+    bool FSemTela;
     std::unique_ptr<TDMConexao> FConexao;
     std::unique_ptr<TDM1> FDM1;
     std::unique_ptr<TDMImportarPeriodo> FImportarPeriodo;
+    std::unique_ptr<TSessaoPrograma> FSessao;
     std::unique_ptr<TFPrincipal> FPrincipal;
 };
 
@@ -146,11 +154,10 @@ int main(int argc, char** argv)
 
     // The body owns the data modules and the window; the global names only
     // point at them, and are cleared before each goes.
-    TModulos modulos;
+    TModulos modulos(semTela);
     if (semTela) {
         std::printf("Entregaponte em execução, sem janela.\n");
         std::fflush(stdout);
-        EspelharNaSaida(FPrincipal);
         // Ctrl+C or a stop from the demo script ends the loop cleanly.
         auto* vigia = new QTimer(FPrincipal);
         QObject::connect(vigia, &QTimer::timeout, [] {

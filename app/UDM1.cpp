@@ -2,6 +2,7 @@
 #include "dbDMConexao.h"
 #include "uAmbientes.h"
 #include "uPedidoPlataforma.h"
+#include "uSessaoPrograma.h"
 #include "vtConexaoLocal.h"
 
 TDM1* DM1 = nullptr;
@@ -24,15 +25,7 @@ TDM1::TDM1()
 {
     ConfigurarConexaoLocal(ZConnection1, QStringLiteral("postgresql"));
 
-    const TConexaoNuvemPadrao padraoNuvem = LerConexaoNuvemPadrao();
-    DMConexaoNuvem.ProviderName = QStringLiteral("MySQL");
-    DMConexaoNuvem.Rotulo = QStringLiteral("banco da plataforma");
-    DMConexaoNuvem.Server = padraoNuvem.Servidor;
-    DMConexaoNuvem.Port = padraoNuvem.Porta;
-    DMConexaoNuvem.Username = padraoNuvem.Usuario;
-    DMConexaoNuvem.Password = padraoNuvem.Senha;
-    DMConexaoNuvem.Database = padraoNuvem.Banco;
-    AplicarTls(DMConexaoNuvem, padraoNuvem.Tls);
+    ConfigurarConexaoNuvem(DMConexaoNuvem);
 
     RESTClient1.Accept = "application/json, text/plain; q=0.9, text/html;q=0.8,";
     RESTClient1.AcceptCharset = "utf-8, *;q=0.8";
@@ -85,4 +78,15 @@ void AbrirOuAtualizar(plat::TDBQuery& q, bool reabrir)
         }
     }
     q.Open();
+}
+
+void AplicarConexoesSessao(const TConexoesSessao& conexoes)
+{
+    if (DM1) {
+        DM1->ZConnection1.AplicarConfiguracao(conexoes.Local);
+        DM1->DMConexaoNuvem.AplicarConfiguracao(conexoes.Nuvem);
+        DM1->RESTClient1 = conexoes.Rest;
+    }
+    if (DMConexao)
+        DMConexao->DBPostgres.AplicarConfiguracao(conexoes.Controladores);
 }

@@ -40,6 +40,12 @@ public:
 
 extern TDM1* DM1;
 
+struct TConexoesSessao;
+// The main thread's connections (the data modules') as the program's session
+// holds them: they open no session, but the main thread's records and the
+// period tool's module are made from them.
+void AplicarConexoesSessao(const TConexoesSessao& conexoes);
+
 // Reads the query again, or opens it when it is closed. With `reabrir` a
 // refresh that fails (after a reconnection, a statement of the session that
 // was replaced) closes the query and opens it anew.

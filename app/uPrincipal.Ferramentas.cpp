@@ -6,6 +6,7 @@
 #include "uImportarPeriodo.h"
 #include "uListaItensSiteSemVinculo.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 #include "uUteis.h"
 
 #include <QLabel>
@@ -17,46 +18,38 @@ void TFPrincipal::ParmetrosDoSistema1Click()
     if (FConfiguracao)
         return;
     {
-        auto dialogo = std::make_unique<TFConfiguracao>(*this);
+        auto dialogo = std::make_unique<TFConfiguracao>(FSessao);
         FConfiguracao = dialogo.get();
         struct TLimpar {
             ~TLimpar() { FConfiguracao = nullptr; }
         } limpar;
         dialogo->exec();
     }
-    // The settings were read again as the dialog closed.
-    if (!FConfiguracoes.Lidas())
-        return;
-    Login(C1().Delivery_Usuario, C1().Delivery_Senha, false);
-    const bool semProdutos = NaoAtualizarProdutos();
-    btnEnviarNuvem->setEnabled(!semProdutos);
-    pnlBadgeProdutos->setVisible(!semProdutos);
-    lblDescProdutos->setVisible(!semProdutos);
-    AtualizarVisualContador();
+    FSessao.AposConfiguracao();
 }
 
 void TFPrincipal::miItensSemVinculoClick()
 {
-    if (user_id <= 0) {
+    if (FSessao.user_id <= 0) {
         TUteis::Alerta(QStringLiteral("Faça o login nas configurações antes de listar os itens."), TAPressioneESC);
         return;
     }
-    reconectarnuvem();
-    TFListaItensSiteSemVinculo lista(*this);
+    FSessao.reconectarnuvem();
+    TFListaItensSiteSemVinculo lista(FSessao);
     lista.exec();
 }
 
 void TFPrincipal::ImportarPorPeriodo1Click()
 {
-    if (user_id <= 0) {
+    if (FSessao.user_id <= 0) {
         TUteis::Alerta(QStringLiteral("Faça o login nas configurações antes de importar por período."),
                        TAPressioneESC);
         return;
     }
     if (FImportarPeriodo)
         return;
-    reconectarnuvem();
-    TFImportarPeriodo ferramenta(*this, *DMImportarPeriodo);
+    FSessao.reconectarnuvem();
+    TFImportarPeriodo ferramenta(FSessao, *DMImportarPeriodo);
     FImportarPeriodo = &ferramenta;
     struct TLimpar {
         ~TLimpar() { FImportarPeriodo = nullptr; }

@@ -1,27 +1,17 @@
 #include "uPrincipal.h"
-#include "uPrincipal.Relatorio.h"
 #include "Application.h"
-#include "Clock.h"
 #include "DBGridC.h"
 #include "DataSource.h"
 #include "Prompt.h"
 #include "TamanhoJanela.h"
 #include "UDM1.h"
-#include "uExportadorCatalogo.h"
-#include "uFormatos.h"
-#include "uImportadorPedidos.h"
+#include "uImportacaoTarune.h"
 #include "uLinhaStatus.h"
-#include "uRelatorioSync.h"
-#include "uTrabalhadorSync.h"
-#include "uUteis.h"
-#include "dbDMConexao.h"
-#include "DBComponents.h"
+#include "uSessaoPrograma.h"
 
 #include <QAction>
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,8 +21,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QScopedValueRollback>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -44,27 +32,12 @@ TFPrincipal* FPrincipal = nullptr;
 
 namespace {
 
-const QString kOrigemRestaurante = QStringLiteral("ImportaRestaurante");
-const QString kOrigemRetaguarda = QStringLiteral("ImportaRetaguarda");
-// How soon a show (or a reading of the order list) that found work running
-// tries again.
-constexpr int kEsperaMostraMs = 500;
-
 QFont Tahoma(int pixels, bool bold = false)
 {
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;
-}
-
-// Delphi-style Enabled: switching on a running timer does not restart it.
-void Ligar(QTimer* t, bool on)
-{
-    if (on && !t->isActive())
-        t->start();
-    else if (!on && t->isActive())
-        t->stop();
 }
 
 QTimer* NovoTimer(QObject* owner, const char* name, int interval)
@@ -90,78 +63,55 @@ protected:
     }
 };
 
-}  // namespace
-
-void TContador::Reiniciar(int intervaloMs)
+// The platform id of the list's current row; 0 when it has none.
+int PedidoAtual(plat::TDBQuery& lista)
 {
-    Total = intervaloMs > 0 ? intervaloMs / 1000 : 2;
-    if (Total <= 0)
-        Total = 1;
-    Restante = Total;
+    if (!lista.Active() || lista.IsEmpty() || lista.RecNo() < 0)
+        return 0;
+    const plat::TDBField* id = lista.FindField(QStringLiteral("id"));
+    return id ? id->AsInteger() : 0;
 }
 
-TFPrincipal::TFPrincipal(QWidget* parent) : QMainWindow(parent)
+// Makes the row of order `pedidoId` current; false when the list lacks it.
+bool IrParaPedido(plat::TDBQuery& lista, int pedidoId)
+{
+    const plat::TDBField* id = lista.FindField(QStringLiteral("id"));
+    if (pedidoId <= 0 || !id)
+        return false;
+    for (int linha = 0; linha < lista.RecordCount(); ++linha)
+        if (lista.ValueAt(linha, id->Index()).toInt() == pedidoId) {
+            lista.SetRecNo(linha);
+            return true;
+        }
+    return false;
+}
+
+void PintarBadge(QLabel* badge, const QString& texto, const QString& cor, int pontos)
+{
+    badge->setText(texto);
+    QPalette p = badge->palette();
+    p.setColor(QPalette::Window, cor.isEmpty() ? QApplication::palette().color(QPalette::Button) : QColor(cor));
+    p.setColor(QPalette::WindowText, Qt::black);
+    badge->setPalette(p);
+    QFont f = badge->font();
+    f.setPointSize(pontos);
+    badge->setFont(f);
+}
+
+}  // namespace
+
+TFPrincipal::TFPrincipal(TSessaoPrograma& sessao, QWidget* parent) : QMainWindow(parent), FSessao(sessao)
 {
     setObjectName(QStringLiteral("FPrincipal"));
-    FRelatorio = std::make_unique<TRelatorioJanela>(*this);
-    FTrabalhador = std::make_unique<TTrabalhadorSync>(*FRelatorio);
     CriarComponentes();
     CriarMenus();
+    LigarSessao();
     FormCreate();
 }
 
 TFPrincipal::~TFPrincipal()
 {
     plat::TApplication::SetExceptionHandler(nullptr);
-    // The job in progress ends (a pass after its current order) before the
-    // window that shows it goes.
-    FTrabalhador.reset();
-}
-
-TConexoesCapturadas TFPrincipal::CapturarConexoes() const
-{
-    TConexoesCapturadas c;
-    c.Local = DM1->ZConnection1.Configuracao();
-    c.Controladores = DMConexao ? DMConexao->DBPostgres.Configuracao() : DM1->ZConnection1.Configuracao();
-    c.Nuvem = DM1->DMConexaoNuvem.Configuracao();
-    return c;
-}
-
-bool TFPrincipal::AguardarTrabalho(int ms)
-{
-    // The worker's job, then the window's showing of a session's outcome.
-    QElapsedTimer relogio;
-    relogio.start();
-    while ((FTrabalhador->Ocupado() || FAplicandoSessao > 0) && relogio.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return !FTrabalhador->Ocupado() && FAplicandoSessao == 0;
-}
-
-bool TFPrincipal::IniciarTrabalho(std::function<void(TAmbienteTrabalho&, TRelatorioSync&)> tarefa,
-                                  std::function<void(const TResultadoTrabalho&)> fim)
-{
-    if (FFecharAoTerminar)
-        return false;
-    return FTrabalhador->Iniciar(CapturarConexoes(), std::move(tarefa),
-                                 [this, fim = std::move(fim)](const TResultadoTrabalho& r) {
-                                     if (fim)
-                                         fim(r);
-                                     if (FFecharAoTerminar && !FTrabalhador->Ocupado())
-                                         close();
-                                 });
-}
-
-void TFPrincipal::closeEvent(QCloseEvent* event)
-{
-    if (FTrabalhador->Ocupado()) {
-        FFecharAoTerminar = true;
-        FTrabalhador->PedirParada();
-        DesativarTimersOperacionais();
-        Label1->setText(QStringLiteral("Encerrando após o pedido em andamento..."));
-        event->ignore();
-        return;
-    }
-    QMainWindow::closeEvent(event);
 }
 
 void TFPrincipal::CriarComponentes()
@@ -286,15 +236,6 @@ void TFPrincipal::CriarComponentes()
     tImportaPedidoSiteRestaurante = NovoTimer(this, "tImportaPedidoSiteRestaurante", 1000);
     tmrPausarAposErro = NovoTimer(this, "tmrPausarAposErro", 10000);
     tmrVisualPedidos = NovoTimer(this, "tmrVisualPedidos", 1000);
-    QObject::connect(tEnviaCadastros, &QTimer::timeout, this, [this] { tEnviaCadastrosTimer(); });
-    QObject::connect(tImportaPedidoRetaguarda, &QTimer::timeout, this, [this] { tImportaPedidoRetaguardaTimer(); });
-    QObject::connect(tImportaPedidoSiteRestaurante, &QTimer::timeout, this,
-                     [this] { tImportaPedidoSiteRestauranteTimer(); });
-    QObject::connect(tmrPausarAposErro, &QTimer::timeout, this, [this] { tmrPausarAposErroTimer(); });
-    QObject::connect(tmrVisualPedidos, &QTimer::timeout, this, [this] { tmrVisualPedidosTimer(); });
-    tEnviaCadastros->start();
-    tmrPausarAposErro->start();
-    tmrVisualPedidos->start();
 
     // The order list shows the pending platform orders as the last pass read them.
     FDataSource = new plat::TDataSource(this);
@@ -376,17 +317,48 @@ void TFPrincipal::CriarMenus()
 
 // ------------------------------------------------------------------ start-up
 
+void TFPrincipal::LigarSessao()
+{
+    TSessaoPrograma* s = &FSessao;
+    connect(s, &TSessaoPrograma::Situacao, Label1, &QLabel::setText);
+    connect(s, &TSessaoPrograma::SituacaoPedidos, Label2, &QLabel::setText);
+    connect(s, &TSessaoPrograma::Memo, Memo1, &QPlainTextEdit::setPlainText);
+    connect(s, &TSessaoPrograma::Progresso, this, [this](int valor, int maximo) {
+        if (maximo > 0)
+            ProgressBar1->setMaximum(maximo);
+        ProgressBar1->setValue(valor);
+    });
+    connect(s, &TSessaoPrograma::PedidosPendentes, this, &TFPrincipal::MostrarPedidosPendentes);
+    connect(s, &TSessaoPrograma::Temporizadores, this, &TFPrincipal::EspelharTemporizadores);
+    connect(s, &TSessaoPrograma::Painel, this, &TFPrincipal::AtualizarVisualContador);
+    connect(s, &TSessaoPrograma::Aviso, this, [](const QString& texto) { plat::Prompt().ShowMessage(texto); });
+    connect(s, &TSessaoPrograma::Pergunta, this,
+            [](const QString& texto, const QString& titulo, const std::function<void()>& sim) {
+                if (plat::Prompt().MessageBox(texto, titulo, plat::TMsgIcon::Question, plat::TMsgButtons::YesNo) ==
+                    plat::mrYes)
+                    sim();
+            });
+    connect(s, &TSessaoPrograma::Fechar, this, [this] { close(); });
+    connect(s, &TSessaoPrograma::ConexoesAplicadas, this, &AplicarConexoesSessao);
+    AplicarConexoesSessao(s->Conexoes);
+    for (auto [timer, tick] : {std::pair{tEnviaCadastros, &TSessaoPrograma::tEnviaCadastrosTimer},
+                               std::pair{tImportaPedidoRetaguarda, &TSessaoPrograma::tImportaPedidoRetaguardaTimer},
+                               std::pair{tImportaPedidoSiteRestaurante, &TSessaoPrograma::tImportaPedidoSiteRestauranteTimer},
+                               std::pair{tmrPausarAposErro, &TSessaoPrograma::tmrPausarAposErroTimer},
+                               std::pair{tmrVisualPedidos, &TSessaoPrograma::tmrVisualPedidosTimer}})
+        connect(timer, &QTimer::timeout, this, [s, tick = tick] { (s->*tick)(); });
+}
+
 void TFPrincipal::FormCreate()
 {
-    plat::TApplication::SetExceptionHandler([this](const QString& m) { AppEvents1Exception(m); });
+    plat::TApplication::SetExceptionHandler([this](const QString& m) { FSessao.AppEvents1Exception(m); });
     Memo1->clear();
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setReadOnly(true);
     // The single-instance lock is the program body's: it is settled before
     // this window, its timers and connections exist.
-    tmrPausarAposErro->stop();
-    ResetarContadorPedidos();
-    ResetarContadorProdutos();
+    EspelharTemporizadores(FSessao.Agenda.Temporizadores);
+    FSessao.AtualizarVisualContador();
 }
 
 void TFPrincipal::showEvent(QShowEvent* event)
@@ -398,6 +370,15 @@ void TFPrincipal::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, [this] { FormShow(); });
 }
 
+void TFPrincipal::closeEvent(QCloseEvent* event)
+{
+    if (!FSessao.PodeFechar()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void TFPrincipal::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
@@ -405,217 +386,41 @@ void TFPrincipal::changeEvent(QEvent* event)
         QTimer::singleShot(0, this, [this] { hide(); });
 }
 
-void TFPrincipal::DepoisDoTrabalho(bool& pendente, std::function<void()> acao)
-{
-    if (pendente)
-        return;
-    pendente = true;
-    QTimer::singleShot(kEsperaMostraMs, this, [&pendente, acao = std::move(acao)] {
-        pendente = false;
-        acao();
-    });
-}
-
 void TFPrincipal::FormShow()
 {
-    if (FMostrando)
-        return;
-    if (EmTrabalho()) {
-        // Reconnecting and logging in under running work would pull its
-        // connections away and could change its account: show once it ends.
-        DepoisDoTrabalho(FMostraPendente, [this] { FormShow(); });
-        return;
-    }
-    FMostrando = true;
-    Memo1->clear();
-    AvisarSeguranca();
     for (QWidget* w : {static_cast<QWidget*>(pnlBadgePedidos), static_cast<QWidget*>(lblDescPedidos),
                        static_cast<QWidget*>(pnlBadgeProdutos), static_cast<QWidget*>(lblDescProdutos)})
         w->raise();
-    // The reconnection and the show's one login run on the worker; the
-    // window shows the outcome.
-    bool iniciou = false;
-    try {
-        iniciou = IniciarSessao(CapturarSessao(true, true, TLoginSessao::NaMostra), [this](const TResultadoSessao& r) {
-            FMostrando = false;
-            if (Reconectado(r)) {
-                // The work logged in already: the preset's server and
-                // address are in place.
-                AvisarSeguranca();
-                AplicarConfiguracaoTimers();
-            } else
-                TratarErroTimers(QStringLiteral("Inicialização"), ComBanco(QStringLiteral("Aguardando rede inicial")));
-        });
-    } catch (...) {
-        FMostrando = false;
-        throw;
+    FSessao.Mostrar();
+}
+
+// ------------------------------------------------------- what the session says
+
+void TFPrincipal::EspelharTemporizadores(const TTemporizadores& t)
+{
+    for (auto [timer, estado] : {std::pair{tEnviaCadastros, &t.EnviaCadastros},
+                                 std::pair{tImportaPedidoRetaguarda, &t.ImportaPedidoRetaguarda},
+                                 std::pair{tImportaPedidoSiteRestaurante, &t.ImportaPedidoSiteRestaurante},
+                                 std::pair{tmrPausarAposErro, &t.PausarAposErro},
+                                 std::pair{tmrVisualPedidos, &t.VisualPedidos}}) {
+        // Setting the interval restarts a running timer; switching on a
+        // running one does not.
+        const QVariant reinicios = timer->property("reinicios");
+        if (timer->interval() != estado->Intervalo || reinicios.toInt() != estado->Reinicios) {
+            timer->setProperty("reinicios", estado->Reinicios);
+            timer->setInterval(estado->Intervalo);
+        }
+        if (estado->Ligado && !timer->isActive())
+            timer->start();
+        else if (!estado->Ligado && timer->isActive())
+            timer->stop();
     }
-    if (!iniciou)
-        FMostrando = false;
 }
 
-void TFPrincipal::inicio()
-{
-    if (FConfiguracoes.Lidas() && !C1().Delivery_NomeBanco.isEmpty())
-        Login(C1().Delivery_Usuario, C1().Delivery_Senha, true);
-    // The login put the preset's server and address in place.
-    AvisarSeguranca();
-    AplicarConfiguracaoTimers();
-}
-
-// -------------------------------------------------------------------- timers
-
-bool TFPrincipal::PausaAtiva() const
-{
-    return tmrPausarAposErro->isActive() || FPausaPendente;
-}
-
-TEstadoTick TFPrincipal::EstadoTick() const
-{
-    TEstadoTick e;
-    e.EmTrabalho = EmTrabalho();
-    e.FerramentaAberta = FerramentaAberta();
-    e.Fechando = FFecharAoTerminar;
-    e.PausaAtiva = PausaAtiva();
-    e.LocalConectado = FLocalConectado;
-    e.NuvemConectada = FNuvemConectada;
-    e.ConfiguracoesLidas = FConfiguracoes.Lidas();
-    e.NaoAtualizarPedidos = C2().Delivery_Nao_Atualizar_Pedidos;
-    e.NaoAtualizarProdutos = NaoAtualizarProdutos();
-    e.ModoRestaurante = ModoRestaurante();
-    e.UserId = user_id;
-    return e;
-}
-
-void TFPrincipal::LigarAoFim(QTimer* timer)
-{
-    if (FerramentaAberta())
-        FRearmar.insert(timer);
-    else
-        Ligar(timer, true);
-}
-
-bool TFPrincipal::ModoRestaurante() const
-{
-    return C2().Delivery_Usar_Restaurante;
-}
-
-bool TFPrincipal::NaoAtualizarProdutos() const
-{
-    return C2().Delivery_Nao_Atualizar_Produtos;
-}
-
-bool TFPrincipal::ConexoesEmUso() const
-{
-    return FImportandoPedidosAgora || FExportando || FReconectando || FAplicandoSessao > 0 || FMostrando ||
-           FTrabalhador->Ocupado();
-}
-
-bool TFPrincipal::EmTrabalho() const
-{
-    return FEnviandoProdutosAgora || ConexoesEmUso();
-}
-
-void TFPrincipal::AplicarConfiguracaoTimers()
-{
-    // A tool window holds the timers: they are its to give back.
-    if (FerramentaAberta())
-        return;
-    FPausaPendente = false;
-    if (!FConfiguracoes.Lidas()) {
-        DesativarTimersOperacionais();
-        Ligar(tmrPausarAposErro, true);
-        return;
-    }
-    const TConfiguracao& c1 = C1();
-    const TConfiguracao2& c2 = C2();
-    if (c1.Delivery_TempoVerificacao > 0)
-        tEnviaCadastros->setInterval(c1.Delivery_TempoVerificacao);
-    if (c1.Delivery_TempoVerificacaoPedido > 0) {
-        tImportaPedidoRetaguarda->setInterval(c1.Delivery_TempoVerificacaoPedido);
-        tImportaPedidoSiteRestaurante->setInterval(c1.Delivery_TempoVerificacaoPedido);
-    }
-    const bool semProdutos = c2.Delivery_Nao_Atualizar_Produtos;
-    btnEnviarNuvem->setEnabled(!semProdutos);
-    Ligar(tEnviaCadastros, !semProdutos);
-    pnlBadgeProdutos->setVisible(!semProdutos);
-    lblDescProdutos->setVisible(!semProdutos);
-
-    if (c2.Delivery_Nao_Atualizar_Pedidos) {
-        Ligar(tImportaPedidoRetaguarda, false);
-        Ligar(tImportaPedidoSiteRestaurante, false);
-    } else if (c2.Delivery_Usar_Restaurante) {
-        Ligar(tImportaPedidoRetaguarda, false);
-        Ligar(tImportaPedidoSiteRestaurante, user_id > 0);
-    } else {
-        Ligar(tImportaPedidoRetaguarda, user_id > 0);
-        Ligar(tImportaPedidoSiteRestaurante, false);
-    }
-    Ligar(tmrPausarAposErro, false);
-    ResetarContadorPedidos();
-    ResetarContadorProdutos();
-}
-
-void TFPrincipal::DesativarTimersOperacionais()
-{
-    Ligar(tEnviaCadastros, false);
-    Ligar(tImportaPedidoRetaguarda, false);
-    Ligar(tImportaPedidoSiteRestaurante, false);
-    FImportandoPedidosAgora = false;
-    FEnviandoProdutosAgora = false;
-    AtualizarVisualContador();
-}
-
-void TFPrincipal::TratarErroTimers(const QString& AOrigem, const QString& AMsg)
-{
-    DesativarTimersOperacionais();
-    // Under an open tool the reconnect loop would reload the settings it
-    // edits and re-arm the timers it holds: the pause begins when it closes.
-    if (FerramentaAberta()) {
-        FPausaPendente = true;
-        FRearmar.clear();
-    } else {
-        Ligar(tmrPausarAposErro, true);
-    }
-    Label1->setText(QStringLiteral("Aguardando rede... (") + AOrigem + u')');
-    if (!AMsg.isEmpty())
-        Memo1->setPlainText(CarimboMemo(plat::Now()) + QStringLiteral(" [") + AOrigem + QStringLiteral("] ") + AMsg);
-    AtualizarVisualContador();
-}
-
-void TFPrincipal::AppEvents1Exception(const QString& message)
-{
-    TratarErroTimers(QStringLiteral("Sistema"), message);
-}
-
-void TFPrincipal::ResetarContadorPedidos()
-{
-    FContadorPedidos.Reiniciar(C1().Delivery_TempoVerificacaoPedido);
-    AtualizarVisualContador();
-}
-
-void TFPrincipal::ResetarContadorProdutos()
-{
-    FContadorProdutos.Reiniciar(C1().Delivery_TempoVerificacao);
-    AtualizarVisualContador();
-}
-
-void TFPrincipal::PintarBadge(QLabel* badge, const QString& texto, const QString& cor, int pontos)
-{
-    badge->setText(texto);
-    QPalette p = badge->palette();
-    p.setColor(QPalette::Window, cor.isEmpty() ? QApplication::palette().color(QPalette::Button) : QColor(cor));
-    p.setColor(QPalette::WindowText, Qt::black);
-    badge->setPalette(p);
-    QFont f = badge->font();
-    f.setPointSize(pontos);
-    badge->setFont(f);
-}
-
-void TFPrincipal::PintarContador(QLabel* badge, const TContador& contador, bool ativo, bool emTrabalho,
+void TFPrincipal::PintarContador(QLabel* badge, const TContador& contador, bool ativo, bool emTrabalho, bool pausa,
                                  const QString& corContando, const QString& corZero)
 {
-    if (PausaAtiva())
+    if (pausa)
         PintarBadge(badge, QStringLiteral("!"), QStringLiteral("#FFB845"), 8);
     else if (!ativo)
         PintarBadge(badge, QStringLiteral("-"), QString(), 8);
@@ -625,292 +430,56 @@ void TFPrincipal::PintarContador(QLabel* badge, const TContador& contador, bool 
         PintarBadge(badge, QString::number(contador.Restante), corContando, contador.Restante > 9 ? 7 : 8);
 }
 
-void TFPrincipal::AtualizarVisualContador()
+void TFPrincipal::AtualizarVisualContador(const TPainel& p)
 {
-    PintarContador(pnlBadgePedidos, FContadorPedidos,
-                   tImportaPedidoRetaguarda->isActive() || tImportaPedidoSiteRestaurante->isActive(),
-                   FImportandoPedidosAgora, QStringLiteral("#E87D7D"), QStringLiteral("#E8E87D"));
+    btnEnviarNuvem->setEnabled(p.EnviarHabilitado);
+    PintarContador(pnlBadgePedidos, p.Pedidos, p.PedidosAtivos, p.ImportandoPedidos, p.Pausa,
+                   QStringLiteral("#E87D7D"), QStringLiteral("#E8E87D"));
     pnlBadgePedidos->setToolTip(QStringLiteral("Próxima verificação de pedidos em: ") + pnlBadgePedidos->text() +
                                 QStringLiteral("s (clique para verificar agora)"));
-
-    const bool produtosVisiveis = !NaoAtualizarProdutos();
-    pnlBadgeProdutos->setVisible(produtosVisiveis);
-    lblDescProdutos->setVisible(produtosVisiveis);
-    if (!produtosVisiveis)
+    pnlBadgeProdutos->setVisible(p.ProdutosVisiveis);
+    lblDescProdutos->setVisible(p.ProdutosVisiveis);
+    if (!p.ProdutosVisiveis)
         return;
-    PintarContador(pnlBadgeProdutos, FContadorProdutos, tEnviaCadastros->isActive(), FEnviandoProdutosAgora,
+    PintarContador(pnlBadgeProdutos, p.Produtos, p.ProdutosAtivos, p.EnviandoProdutos, p.Pausa,
                    QStringLiteral("#E8E87D"), QStringLiteral("#E87D7D"));
     pnlBadgeProdutos->setToolTip(QStringLiteral("Próximo envio de produtos em: ") + pnlBadgeProdutos->text() +
                                  QStringLiteral("s (clique para enviar agora)"));
 }
 
-TEstadoTimers TFPrincipal::PausarTimers()
+void TFPrincipal::MostrarPedidosPendentes(const plat::TDBQuery::TLinhas& linhas, int pedidoParado)
 {
-    ++FPausasFerramentas;
-    TEstadoTimers e;
-    e.EnviaCadastros = tEnviaCadastros->isActive();
-    e.ImportaPedidoRetaguarda = tImportaPedidoRetaguarda->isActive();
-    e.ImportaPedidoSiteRestaurante = tImportaPedidoSiteRestaurante->isActive();
-    e.PausarAposErro = tmrPausarAposErro->isActive();
-    for (QTimer* t : {tEnviaCadastros, tImportaPedidoRetaguarda, tImportaPedidoSiteRestaurante, tmrPausarAposErro})
-        Ligar(t, false);
-    AtualizarVisualContador();
-    return e;
+    auto& lista = DM1->QVerificar_ws_pedidos;
+    // Reloading puts the first row current: a skip asked a moment later
+    // must still be about the order the operator picked.
+    const int escolhido = PedidoAtual(lista);
+    lista.CarregarLinhas(linhas);
+    if (!IrParaPedido(lista, pedidoParado))
+        IrParaPedido(lista, escolhido);
 }
 
-void TFPrincipal::RestaurarTimers(const TEstadoTimers& AEstado)
-{
-    if (FPausasFerramentas > 0)
-        --FPausasFerramentas;
-    if (FPausasFerramentas > 0) {
-        // Another tool still holds them: it gives them back when it closes.
-        ResetarContadorPedidos();
-        ResetarContadorProdutos();
-        return;
-    }
-    // The tool may have imported or flagged orders the list still shows.
-    RelerPedidosPendentes();
-    if (FPausaPendente) {
-        // A failure came while the tool was open: the pause begins now.
-        FPausaPendente = false;
-        FRearmar.clear();
-        DesativarTimersOperacionais();
-        Ligar(tmrPausarAposErro, true);
-        ResetarContadorPedidos();
-        ResetarContadorProdutos();
-        return;
-    }
-    Ligar(tEnviaCadastros, AEstado.EnviaCadastros || FRearmar.contains(tEnviaCadastros));
-    Ligar(tImportaPedidoRetaguarda, AEstado.ImportaPedidoRetaguarda || FRearmar.contains(tImportaPedidoRetaguarda));
-    Ligar(tImportaPedidoSiteRestaurante,
-          AEstado.ImportaPedidoSiteRestaurante || FRearmar.contains(tImportaPedidoSiteRestaurante));
-    Ligar(tmrPausarAposErro, AEstado.PausarAposErro);
-    FRearmar.clear();
-    ResetarContadorPedidos();
-    ResetarContadorProdutos();
-}
+// ------------------------------------------------------------ ticks and clicks
 
-// --------------------------------------------------------------------- ticks
-
-void TFPrincipal::tEnviaCadastrosTimer()
-{
-    const TDecisaoTick decisao = DecidirTickCatalogo(EstadoTick());
-    if (decisao == TDecisaoTick::Esperar) {
-        // A tick inside running work would reconnect under it: come back later.
-        LigarAoFim(tEnviaCadastros);
-        return;
-    }
-    if (decisao == TDecisaoTick::Pausar) {
-        TratarErroTimers(QStringLiteral("EnviaCadastros"), QStringLiteral("Banco local desconectado"));
-        return;
-    }
-    FEnviandoProdutosAgora = true;
-    FContadorProdutos.Restante = 0;
-    AtualizarVisualContador();
-    Ligar(tEnviaCadastros, false);
-    if (decisao == TDecisaoTick::Nada) {
-        FimTickProdutos();
-        return;
-    }
-    try {
-        IniciarExportacao([this] { FimTickProdutos(); });
-    } catch (const std::exception& e) {
-        TratarErroTimers(QStringLiteral("EnviaCadastros"), plat::ErrorMessage(e));
-        FimTickProdutos();
-    }
-}
-
-void TFPrincipal::FimTickProdutos()
-{
-    FEnviandoProdutosAgora = false;
-    ResetarContadorProdutos();
-    if (ReligarCatalogoAoFim(EstadoTick()))
-        LigarAoFim(tEnviaCadastros);
-}
-
-void TFPrincipal::tImportaPedidoRetaguardaTimer()
-{
-    TickPedidos(tImportaPedidoRetaguarda, kOrigemRetaguarda, false);
-}
-
-void TFPrincipal::tImportaPedidoSiteRestauranteTimer()
-{
-    TickPedidos(tImportaPedidoSiteRestaurante, kOrigemRestaurante, true);
-}
-
-void TFPrincipal::TickPedidos(QTimer* timer, const QString& origem, bool modoRestaurante)
-{
-    // One pass at a time: a tick while one runs comes back later.
-    const TDecisaoTick decisao = DecidirTickPedidos(EstadoTick());
-    if (decisao == TDecisaoTick::Esperar) {
-        if (FExportando)
-            FPedidosAposExportacao = timer;
-        LigarAoFim(timer);
-        return;
-    }
-    if (decisao == TDecisaoTick::Reconectar) {
-        // The reconnection runs on the worker; the pass follows it unless
-        // the pause began, "Sair" came or a tool opened meanwhile.
-        const bool iniciou = IniciarReconexao([this, timer, origem, modoRestaurante](bool reconectou) {
-            switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
-            case TDecisaoTick::Pausar:
-                TratarErroTimers(origem, ComBanco(QStringLiteral("Conexão indisponível")));
-                return;
-            case TDecisaoTick::Esperar:
-                LigarAoFim(timer);
-                return;
-            case TDecisaoTick::Trabalhar:
-                PassagemDoTick(timer, origem, modoRestaurante);
-                return;
-            default:
-                return;
-            }
-        });
-        if (!iniciou)
-            LigarAoFim(timer);
-        return;
-    }
-    PassagemDoTick(timer, origem, modoRestaurante);
-}
-
-void TFPrincipal::PassagemDoTick(QTimer* timer, const QString& origem, bool modoRestaurante)
-{
-    FImportandoPedidosAgora = true;
-    FContadorPedidos.Restante = 0;
-    AtualizarVisualContador();
-    Ligar(timer, false);
-    try {
-        // The restaurant pass reads the settings again on the worker and
-        // decides there; the back-office pass is decided here.
-        if (modoRestaurante || ImportarNaPassagem(EstadoTick(), false)) {
-            if (!modoRestaurante)
-                AplicarIntervaloPedidos(timer);
-            // The pass runs on the worker; the tick ends when it does.
-            if (IniciarPassagem(modoRestaurante,
-                                [this, timer, origem, modoRestaurante](const QString& erro, bool passou) {
-                                    if (modoRestaurante && passou)
-                                        AplicarIntervaloPedidos(timer);
-                                    if (!erro.isEmpty())
-                                        TratarErroTimers(origem, erro);
-                                    FimTickPedidos(timer, modoRestaurante);
-                                }))
-                return;
-        }
-    } catch (const std::exception& e) {
-        TratarErroTimers(origem, plat::ErrorMessage(e));
-    }
-    FimTickPedidos(timer, modoRestaurante);
-}
-
-void TFPrincipal::AplicarIntervaloPedidos(QTimer* timer)
-{
-    const int intervalo = C1().Delivery_TempoVerificacaoPedido;
-    if (intervalo > 0)
-        timer->setInterval(intervalo);
-}
-
-void TFPrincipal::FimTickPedidos(QTimer* timer, bool modoRestaurante)
-{
-    FImportandoPedidosAgora = false;
-    ResetarContadorPedidos();
-    if (ReligarPedidosAoFim(EstadoTick(), modoRestaurante))
-        LigarAoFim(timer);
-}
-
-void TFPrincipal::tmrPausarAposErroTimer()
-{
-    // Running work holds the connections (a message box's event loop can
-    // bring this tick inside it); the pause timer stays on and tries again.
-    // An open tool holds the settings it edits: nothing is reloaded under it.
-    if (DecidirTickPausa(EstadoTick()) == TDecisaoTick::Esperar)
-        return;
-    // The attempt runs on the worker; the pause timer stays on meanwhile and
-    // its ticks find the worker busy.
-    try {
-        if (IniciarReconexao([this](bool reconectou) { MostrarReconexao(reconectou); }))
-            return;
-    } catch (const std::exception& e) {
-        FalhaAoReconectar(plat::ErrorMessage(e));
-    }
-}
-
-void TFPrincipal::FalhaAoReconectar(const QString& mensagem)
-{
-    ManterPausa();
-    const QDateTime agora = plat::Now();
-    Label1->setText(QStringLiteral("Tentando reconectar... ") + DataHoraSistema(agora));
-    Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + mensagem);
-}
-
-void TFPrincipal::ManterPausa()
-{
-    DesativarTimersOperacionais();
-    // A tool opened while the attempt ran: the pause goes on when it closes.
-    if (FerramentaAberta()) {
-        FPausaPendente = true;
-        FRearmar.clear();
-    } else {
-        Ligar(tmrPausarAposErro, true);
-    }
-}
-
-void TFPrincipal::MostrarReconexao(bool reconectou)
-{
-    try {
-        if (reconectou) {
-            AplicarConfiguracaoTimers();
-            const QString agora = DataHoraSistema(plat::Now());
-            Label1->setText(QStringLiteral("Reconectado com sucesso ") + agora);
-            Memo1->setPlainText(QStringLiteral("Reconectado com sucesso em ") + agora);
-        } else {
-            ManterPausa();
-            const QDateTime agora = plat::Now();
-            Label1->setText(QStringLiteral("Aguardando rede... ") + DataHoraSistema(agora));
-            // A server that refused us (a wrong password, a missing database)
-            // is told as it is: waiting for the network would never end it.
-            if (FUltimoErroConexao.isEmpty())
-                Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" - ") +
-                                    ComBanco(QStringLiteral("Aguardando conexão de rede...")));
-            else
-                Memo1->setPlainText(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") +
-                                    ComBanco(FUltimoErroConexao));
-        }
-    } catch (const std::exception& e) {
-        FalhaAoReconectar(plat::ErrorMessage(e));
-    }
-}
-
-void TFPrincipal::tmrVisualPedidosTimer()
-{
-    if (!PausaAtiva()) {
-        if ((tImportaPedidoRetaguarda->isActive() || tImportaPedidoSiteRestaurante->isActive()) &&
-            !FImportandoPedidosAgora && FContadorPedidos.Restante > 0)
-            --FContadorPedidos.Restante;
-        if (tEnviaCadastros->isActive() && !FEnviandoProdutosAgora && FContadorProdutos.Restante > 0)
-            --FContadorProdutos.Restante;
-    }
-    AtualizarVisualContador();
-}
-
-void TFPrincipal::pnlBadgePedidosClick()
-{
-    if (FImportandoPedidosAgora || PausaAtiva())
-        return;
-    if (tImportaPedidoRetaguarda->isActive())
-        tImportaPedidoRetaguardaTimer();
-    else if (tImportaPedidoSiteRestaurante->isActive())
-        tImportaPedidoSiteRestauranteTimer();
-}
+void TFPrincipal::tEnviaCadastrosTimer() { FSessao.tEnviaCadastrosTimer(); }
+void TFPrincipal::tImportaPedidoRetaguardaTimer() { FSessao.tImportaPedidoRetaguardaTimer(); }
+void TFPrincipal::tImportaPedidoSiteRestauranteTimer() { FSessao.tImportaPedidoSiteRestauranteTimer(); }
+void TFPrincipal::tmrPausarAposErroTimer() { FSessao.tmrPausarAposErroTimer(); }
+void TFPrincipal::tmrVisualPedidosTimer() { FSessao.tmrVisualPedidosTimer(); }
+void TFPrincipal::pnlBadgePedidosClick() { FSessao.pnlBadgePedidosClick(); }
+void TFPrincipal::btnEnviarNuvemClick() { FSessao.btnEnviarNuvemClick(); }
+void TFPrincipal::miPularPedidoClick() { PularPedidoSelecionado(); }
 
 void TFPrincipal::pnlBadgeProdutosClick()
 {
-    if (FEnviandoProdutosAgora || PausaAtiva() || NaoAtualizarProdutos() || !btnEnviarNuvem->isEnabled())
-        return;
-    if (btnEnviarNuvem->isVisibleTo(this))
+    if (FSessao.ProdutosAoClique() && btnEnviarNuvem->isEnabled() && btnEnviarNuvem->isVisibleTo(this))
         btnEnviarNuvem->click();
 }
 
-void TFPrincipal::miPularPedidoClick()
+void TFPrincipal::PularPedidoSelecionado()
 {
-    PularPedidoSelecionado();
+    auto& lista = DM1->QVerificar_ws_pedidos;
+    std::optional<TPedidoPlataforma> pedido;
+    if (lista.Active() && !lista.IsEmpty() && lista.RecNo() >= 0)
+        pedido = LerPedidoPlataforma(lista);
+    FSessao.PularPedido(pedido);
 }

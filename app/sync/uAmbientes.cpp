@@ -90,7 +90,7 @@ TConexaoLocalPadrao LerConexaoLocalPadrao()
     return c;
 }
 
-void ConfigurarConexaoLocal(plat::TDBConnection& conexao, const QString& provedor)
+void ConfigurarConexaoLocal(plat::TConfiguracaoConexao& conexao, const QString& provedor)
 {
     const TConexaoLocalPadrao padrao = LerConexaoLocalPadrao();
     conexao.ProviderName = provedor;
@@ -119,6 +119,19 @@ TConexaoNuvemPadrao LerConexaoNuvemPadrao()
     c.Banco = ini.ReadString(s, QStringLiteral("banco"), c.Banco);
     c.Tls = LerTls(ini, s, c.Tls);
     return c;
+}
+
+void ConfigurarConexaoNuvem(plat::TConfiguracaoConexao& conexao)
+{
+    const TConexaoNuvemPadrao padrao = LerConexaoNuvemPadrao();
+    conexao.ProviderName = QStringLiteral("MySQL");
+    conexao.Rotulo = QStringLiteral("banco da plataforma");
+    conexao.Server = padrao.Servidor;
+    conexao.Port = padrao.Porta;
+    conexao.Username = padrao.Usuario;
+    conexao.Password = padrao.Senha;
+    conexao.Database = padrao.Banco;
+    AplicarTls(conexao, padrao.Tls);
 }
 
 void AplicarTls(plat::TConfiguracaoConexao& conexao, const TTlsPlataforma& tls)

@@ -50,7 +50,7 @@ TConexaoLocalPadrao LerConexaoLocalPadrao();
 // A local connection as designed: user "postgres", the port and password of
 // "ambientes.ini"; the server and database come from "arquivo.ini" at each
 // reconnection.
-void ConfigurarConexaoLocal(plat::TDBConnection& conexao, const QString& provedor);
+void ConfigurarConexaoLocal(plat::TConfiguracaoConexao& conexao, const QString& provedor);
 
 struct TConexaoNuvemPadrao {
     QString Servidor, Usuario, Senha;
@@ -59,6 +59,9 @@ struct TConexaoNuvemPadrao {
     TTlsPlataforma Tls;
 };
 TConexaoNuvemPadrao LerConexaoNuvemPadrao();
+// The platform connection as designed, before the first login: provider,
+// label and what LerConexaoNuvemPadrao reads.
+void ConfigurarConexaoNuvem(plat::TConfiguracaoConexao& conexao);
 void AplicarTls(plat::TConfiguracaoConexao& conexao, const TTlsPlataforma& tls);
 
 // The dashboard service's base address, "[dashboard] url=" (e.g.

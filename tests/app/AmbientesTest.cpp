@@ -8,6 +8,7 @@
 #include "uAppPaths.h"
 #include "uAvisosSeguranca.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 #include "uUteis.h"
 
 #include <QFile>
@@ -144,7 +145,7 @@ TEST_F(AvisosSegurancaJanela, EachWarningReachesTheMemoAndTheErrorLogOnce)
     Local("update configuracao set delivery_nomebanco = 'ruderovaroraze'");
     CreateModules();
     FPrincipal->FormShow();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
 
     const QString memo = FPrincipal->Memo1->toPlainText();
     const QStringList linhas = memo.split(u'\n');
@@ -168,7 +169,7 @@ TEST_F(AvisosSegurancaJanela, EachWarningReachesTheMemoAndTheErrorLogOnce)
     EXPECT_FALSE(primeiro.contains(s.PgPassword));
 
     FPrincipal->FormShow();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_EQ(log(), primeiro);
     EXPECT_FALSE(FPrincipal->Memo1->toPlainText().contains("[Segurança]"));
 }

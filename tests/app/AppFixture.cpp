@@ -3,6 +3,7 @@
 #include "dbDMConexao.h"
 #include "uAppPaths.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 
 #include <QFile>
 
@@ -67,13 +68,15 @@ void AppFixture::CreateModules()
 {
     DMConexao = new TDMConexao();
     DM1 = new TDM1();
-    FPrincipal = new TFPrincipal();
+    Sessao = std::make_unique<TSessaoPrograma>();
+    FPrincipal = new TFPrincipal(*Sessao);
 }
 
 void AppFixture::DestroyModules()
 {
     delete FPrincipal;
     FPrincipal = nullptr;
+    Sessao.reset();
     delete DM1;
     DM1 = nullptr;
     delete DMConexao;

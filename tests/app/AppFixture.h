@@ -6,6 +6,7 @@
 #include "HttpStandIn.h"
 #include "ScriptedPrompt.h"
 #include "TestDatabases.h"
+#include "uSessaoPrograma.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -13,6 +14,7 @@
 class TDMConexao;
 class TDM1;
 class TFPrincipal;
+
 
 namespace testsupport {
 
@@ -36,6 +38,8 @@ protected:
     QVariant LocalValue(const QString& sql);
     QVariant PlatformValue(const QString& sql);
 
+    // The program's session, made before the window as the program body makes it.
+    std::unique_ptr<TSessaoPrograma> Sessao;
     std::unique_ptr<QTemporaryDir> Folder;
     std::unique_ptr<tools::HttpStandIn> Http;
     std::unique_ptr<ScriptedPrompt> Prompts;

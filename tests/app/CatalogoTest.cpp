@@ -9,6 +9,7 @@
 #include "UDM1.h"
 #include "uExportadorCatalogo.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 #include "uTrabalhadorSync.h"
 #include "vtConexaoLocal.h"
 
@@ -478,24 +479,24 @@ TEST_F(CatalogoTest, Preconditions)
 {
     CriarJanela();
     Config2("delivery_nao_atualizar_produtos = true");
-    ASSERT_TRUE(FPrincipal->RelerConfiguracoes());
+    ASSERT_TRUE(FPrincipal->Sessao().RelerConfiguracoes());
     FPrincipal->btnEnviarNuvemClick();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_EQ(PlatformValue("select count(*) from ws_setor").toInt(), 0);
     EXPECT_EQ(FPrincipal->Label1->text(), "Envio de produtos desligado nas configurações");
 
     Config2("delivery_nao_atualizar_produtos = false");
-    ASSERT_TRUE(FPrincipal->RelerConfiguracoes());
-    FPrincipal->user_id = 0;
+    ASSERT_TRUE(FPrincipal->Sessao().RelerConfiguracoes());
+    FPrincipal->Sessao().user_id = 0;
     FPrincipal->btnEnviarNuvemClick();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_EQ(PlatformValue("select count(*) from ws_setor").toInt(), 0);
-    EXPECT_FALSE(FPrincipal->PausaAtiva());
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
     // Not silent: the status line says why nothing went.
     EXPECT_TRUE(FPrincipal->Label1->text().startsWith("Produtos não enviados: login"))
         << FPrincipal->Label1->text().toStdString();
 
-    FPrincipal->FLocalConectado = false;  // the last reconnection found no local server
+    FPrincipal->Sessao().FLocalConectado = false;  // the last reconnection found no local server
     FPrincipal->btnEnviarNuvemClick();
     EXPECT_EQ(FPrincipal->Label1->text(), "Aguardando rede... (EnviarNuvem)");
     EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[EnviarNuvem] Banco local desconectado"));
@@ -505,15 +506,15 @@ TEST_F(CatalogoTest, TickRunsTheExportAndReArms)
 {
     CriarJanela();
     Config1("delivery_tempoverificacao = 45000");
-    ASSERT_TRUE(FPrincipal->RelerConfiguracoes());
-    FPrincipal->AplicarConfiguracaoTimers();
+    ASSERT_TRUE(FPrincipal->Sessao().RelerConfiguracoes());
+    FPrincipal->Sessao().AplicarConfiguracaoTimers();
     FPrincipal->tEnviaCadastrosTimer();
-    EXPECT_TRUE(FPrincipal->FEnviandoProdutosAgora);  // the export runs on the worker
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
-    EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(FPrincipal->Sessao().Agenda.EnviandoProdutos);  // the export runs on the worker
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_GT(PlatformValue("select count(*) from ws_itens where user_id = 1").toInt(), 3);
     EXPECT_TRUE(FPrincipal->tEnviaCadastros->isActive());
-    EXPECT_FALSE(FPrincipal->FEnviandoProdutosAgora);
+    EXPECT_FALSE(FPrincipal->Sessao().Agenda.EnviandoProdutos);
 }
 
 
@@ -525,8 +526,8 @@ TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
 {
     CriarJanela();
     Config1("delivery_usuario = 'loja', delivery_senha = 'segredo'");
-    ASSERT_TRUE(FPrincipal->RelerConfiguracoes());
-    DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
+    ASSERT_TRUE(FPrincipal->Sessao().RelerConfiguracoes());
+    FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
     // A login now logs out: the platform answers account 0.
     tools::HttpStandIn::Response semConta;
     semConta.Body = "{\"user_id\": 0}";
@@ -535,7 +536,7 @@ TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
     // The worker stops at the third product until the window has had its go.
     auto chegou = std::make_shared<std::atomic<bool>>(false);
     auto liberar = std::make_shared<std::atomic<bool>>(false);
-    FPrincipal->Trabalhador().InjetarFalhaExportador = [chegou, liberar](const QString& passo) {
+    FPrincipal->Sessao().Trabalhador().InjetarFalhaExportador = [chegou, liberar](const QString& passo) {
         if (passo != "produto:3" || *chegou)
             return;
         *chegou = true;
@@ -550,24 +551,24 @@ TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
     ASSERT_TRUE(*chegou);
     FPrincipal->tmrPausarAposErroTimer();
     FPrincipal->FormShow();
-    FPrincipal->reconectarnuvem();
-    EXPECT_EQ(FPrincipal->user_id, 1);
+    FPrincipal->Sessao().reconectarnuvem();
+    EXPECT_EQ(FPrincipal->Sessao().user_id, 1);
     EXPECT_TRUE(Http->Requests().isEmpty());
     // Past the guard: a reconnection asked now shares the worker and waits
     // for the export to end before it logs in.
     QTimer::singleShot(200, [liberar] { *liberar = true; });
-    FPrincipal->user_id = 0;
-    FPrincipal->ReconectarTudo();
+    FPrincipal->Sessao().user_id = 0;
+    FPrincipal->Sessao().ReconectarTudo();
     EXPECT_EQ(Http->Requests().size(), 1);
     EXPECT_TRUE(*liberar);
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     for (const char* tabela : {"ws_setor", "ws_cat", "ws_itens", "ws_codigo_barra"})
         EXPECT_EQ(PlatformValue(QStringLiteral("select count(*) from %1 where user_id = 0").arg(QLatin1String(tabela)))
                       .toInt(),
                   0)
             << tabela;
     // The export went through under account 1, as a clean run does.
-    EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     ExportacaoReferencia(LocalConn, RefConn, 1).Executar();
     CompararComReferencia();
 }

@@ -6,6 +6,7 @@
 #include "UDM1.h"
 #include "dbDMConexao.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,18 +26,18 @@ TEST_F(ConexaoTest, WithoutArquivoIniTheConnectionKeepsItsServer)
 {
     WriteAmbientesIni(DefaultAmbientes());
     CreateModules();
-    DM1->ZConnection1.Server = "127.0.0.1";
-    DM1->ZConnection1.Database = PgName();
-    EXPECT_TRUE(FPrincipal->ReconectarLocal());
-    EXPECT_EQ(DM1->ZConnection1.Database, PgName());
+    FPrincipal->Sessao().Conexoes.Local.Server = "127.0.0.1";
+    FPrincipal->Sessao().Conexoes.Local.Database = PgName();
+    EXPECT_TRUE(FPrincipal->Sessao().ReconectarLocal());
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Local.Database, PgName());
     // The controllers' connection follows the window's.
-    EXPECT_TRUE(FPrincipal->FLocalConectado);
+    EXPECT_TRUE(FPrincipal->Sessao().FLocalConectado);
     // The worker's session answered; the window opens none of its own.
     EXPECT_FALSE(DM1->ZConnection1.Connected());
     EXPECT_FALSE(DMConexao->DBPostgres.Connected());
-    EXPECT_EQ(DMConexao->DBPostgres.Database, PgName());
-    EXPECT_EQ(DMConexao->DBPostgres.Port, testsupport::Servers().PgPort);
-    EXPECT_TRUE(FPrincipal->FConfiguracoes.Lidas());
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Controladores.Database, PgName());
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Controladores.Port, testsupport::Servers().PgPort);
+    EXPECT_TRUE(FPrincipal->Sessao().FConfiguracoes.Lidas());
 }
 
 TEST_F(ConexaoTest, ArquivoIniWithoutKeysUsesTheDefaults)
@@ -44,10 +45,10 @@ TEST_F(ConexaoTest, ArquivoIniWithoutKeysUsesTheDefaults)
     WriteAmbientesIni(DefaultAmbientes());
     WriteArquivoIni("[bd]\n");
     CreateModules();
-    DM1->ZConnection1.Server = "outro";
-    EXPECT_FALSE(FPrincipal->ReconectarLocal());  // no database "orvalis" here
-    EXPECT_EQ(DM1->ZConnection1.Server, "127.0.0.1");
-    EXPECT_EQ(DM1->ZConnection1.Database, "orvalis");
+    FPrincipal->Sessao().Conexoes.Local.Server = "outro";
+    EXPECT_FALSE(FPrincipal->Sessao().ReconectarLocal());  // no database "orvalis" here
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Local.Server, "127.0.0.1");
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Local.Database, "orvalis");
 }
 
 TEST_F(ConexaoTest, ArquivoIniKeysAndSettingsRefresh)
@@ -55,19 +56,19 @@ TEST_F(ConexaoTest, ArquivoIniKeysAndSettingsRefresh)
     WriteAmbientesIni(DefaultAmbientes());
     WriteArquivoIni(QStringLiteral("[BD]\nHost=127.0.0.1\nNome=%1\n").arg(PgName()));
     CreateModules();
-    ASSERT_TRUE(FPrincipal->ReconectarLocal());
-    EXPECT_EQ(FPrincipal->FConfiguracoes.Configuracao->Delivery_Usuario, "loja");
+    ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal());
+    EXPECT_EQ(FPrincipal->Sessao().FConfiguracoes.Configuracao->Delivery_Usuario, "loja");
 
     // A second reconnection shows what changed in the meantime.
     Local("update configuracao set delivery_usuario = 'outra'");
-    ASSERT_TRUE(FPrincipal->ReconectarLocal());
-    EXPECT_EQ(FPrincipal->FConfiguracoes.Configuracao->Delivery_Usuario, "outra");
+    ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal());
+    EXPECT_EQ(FPrincipal->Sessao().FConfiguracoes.Configuracao->Delivery_Usuario, "outra");
 
     // A missing settings table is a failed reconnection, not an exception.
     Local("alter table configuracao2 rename to configuracao2_fora");
-    EXPECT_FALSE(FPrincipal->ReconectarLocal());
+    EXPECT_FALSE(FPrincipal->Sessao().ReconectarLocal());
     Local("alter table configuracao2_fora rename to configuracao2");
-    EXPECT_TRUE(FPrincipal->ReconectarLocal());
+    EXPECT_TRUE(FPrincipal->Sessao().ReconectarLocal());
 }
 
 TEST_F(ConexaoTest, PlatformServerStoppedAndStartedAgain)
@@ -81,22 +82,22 @@ TEST_F(ConexaoTest, PlatformServerStoppedAndStartedAgain)
     WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
     Local("update configuracao set delivery_usuario = null");
     CreateModules();
-    DM1->DMConexaoNuvem.ConnectTimeoutSeconds = 3;
+    FPrincipal->Sessao().Conexoes.Nuvem.ConnectTimeoutSeconds = 3;
 
-    EXPECT_TRUE(FPrincipal->ReconectarTudo());
+    EXPECT_TRUE(FPrincipal->Sessao().ReconectarTudo());
     server.Stop();
     bool result = true;
-    EXPECT_NO_THROW(result = FPrincipal->ReconectarTudo());
+    EXPECT_NO_THROW(result = FPrincipal->Sessao().ReconectarTudo());
     EXPECT_FALSE(result);
-    EXPECT_FALSE(FPrincipal->ReconectarNuvemSeguro());
+    EXPECT_FALSE(FPrincipal->Sessao().ReconectarNuvemSeguro());
 
-    FPrincipal->reconectarnuvem();
+    FPrincipal->Sessao().reconectarnuvem();
     EXPECT_EQ(FPrincipal->Label1->text(), "Aguardando rede... (Reconectar)");
     EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[Reconectar] Falha na conexão (banco da plataforma)"));
 
     server.Start();
-    EXPECT_TRUE(FPrincipal->ReconectarTudo());
-    EXPECT_TRUE(FPrincipal->FNuvemConectada);
+    EXPECT_TRUE(FPrincipal->Sessao().ReconectarTudo());
+    EXPECT_TRUE(FPrincipal->Sessao().FNuvemConectada);
     EXPECT_FALSE(DM1->DMConexaoNuvem.Connected());
 }
 
@@ -108,13 +109,13 @@ TEST_F(ConexaoTest, PlatformReconnectionLogsInSilentlyWhenLoggedOut)
     tools::HttpStandIn::Response ok;
     ok.Body = "{\"user_id\": 77}";
     Http->SetResponse("/api/autenticar.php", ok);
-    DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
-    ASSERT_TRUE(FPrincipal->ReconectarTudo());
-    EXPECT_EQ(FPrincipal->user_id, 77);
+    FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
+    ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo());
+    EXPECT_EQ(FPrincipal->Sessao().user_id, 77);
     EXPECT_EQ(Http->Requests().size(), 1);
 
     // Already logged in: no new login.
-    ASSERT_TRUE(FPrincipal->ReconectarNuvemSeguro());
+    ASSERT_TRUE(FPrincipal->Sessao().ReconectarNuvemSeguro());
     EXPECT_EQ(Http->Requests().size(), 1);
 }
 
@@ -127,12 +128,12 @@ TEST_F(ConexaoTest, RefusedLoginIsToldNotWaitedFor)
                                                  QStringLiteral("senha=%1\n").arg(senhaErrada)));
     WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
     CreateModules();
-    EXPECT_FALSE(FPrincipal->ReconectarLocal());
-    EXPECT_FALSE(FPrincipal->UltimoErroConexao().isEmpty());
-    FPrincipal->TratarErroTimers("Inicialização", "Aguardando rede inicial");
+    EXPECT_FALSE(FPrincipal->Sessao().ReconectarLocal());
+    EXPECT_FALSE(FPrincipal->Sessao().UltimoErroConexao().isEmpty());
+    FPrincipal->Sessao().TratarErroTimers("Inicialização", "Aguardando rede inicial");
     FPrincipal->tmrPausarAposErroTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
-    EXPECT_TRUE(FPrincipal->PausaAtiva());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
     const QString memo = FPrincipal->Memo1->toPlainText();
     EXPECT_TRUE(memo.contains(" [Reconectar] ")) << memo.toStdString();
     EXPECT_TRUE(memo.contains("password authentication failed")) << memo.toStdString();
@@ -143,10 +144,10 @@ TEST_F(ConexaoTest, RefusedLoginIsToldNotWaitedFor)
     WriteAmbientesIni(DefaultAmbientes());
     DestroyModules();
     CreateModules();
-    DM1->ZConnection1.Port = 1;
-    DMConexao->DBPostgres.Port = 1;
-    EXPECT_FALSE(FPrincipal->ReconectarLocal());
-    EXPECT_TRUE(FPrincipal->UltimoErroConexao().isEmpty()) << FPrincipal->UltimoErroConexao().toStdString();
+    FPrincipal->Sessao().Conexoes.Local.Port = 1;
+    FPrincipal->Sessao().Conexoes.Controladores.Port = 1;
+    EXPECT_FALSE(FPrincipal->Sessao().ReconectarLocal());
+    EXPECT_TRUE(FPrincipal->Sessao().UltimoErroConexao().isEmpty()) << FPrincipal->Sessao().UltimoErroConexao().toStdString();
 }
 
 // Records reach the local connection of their own thread: the main thread's
@@ -156,12 +157,12 @@ TEST_F(ConexaoTest, EachThreadGetsItsOwnLocalConnection)
     WriteAmbientesIni(DefaultAmbientes());
     WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
     CreateModules();
-    ASSERT_TRUE(FPrincipal->ReconectarLocal());
+    ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal());
     EXPECT_EQ(&DM1->GetConn(), &DMConexao->DBPostgres);
 
     bool propria = false, aberta = false;
     QString semRegistro;
-    const plat::TConfiguracaoConexao configuracao = DMConexao->DBPostgres.Configuracao();
+    const plat::TConfiguracaoConexao configuracao = FPrincipal->Sessao().Conexoes.Controladores;
     std::thread trabalhador([&] {
         try {
             DM1->GetConn();
@@ -206,11 +207,11 @@ TEST_F(ConexaoTest, PlatformPresetRequiresTls)
     ok.Body = "{\"user_id\": 77}";
     Http->SetResponse("/api/autenticar.php", ok);
     CreateModules();
-    EXPECT_TRUE(DM1->DMConexaoNuvem.TlsRequired);
-    EXPECT_EQ(DM1->DMConexaoNuvem.TlsCaFile, Folder->path() + "/ca-plataforma.pem");
+    EXPECT_TRUE(FPrincipal->Sessao().Conexoes.Nuvem.TlsRequired);
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Nuvem.TlsCaFile, Folder->path() + "/ca-plataforma.pem");
 
-    ASSERT_TRUE(FPrincipal->ReconectarTudo()) << FPrincipal->UltimoErroConexao().toStdString();
-    EXPECT_EQ(FPrincipal->user_id, 77);
+    ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo()) << FPrincipal->Sessao().UltimoErroConexao().toStdString();
+    EXPECT_EQ(FPrincipal->Sessao().user_id, 77);
     EXPECT_EQ(Http->Requests().size(), 1);
     // A session made from the settings the login put in place.
     DM1->DMConexaoNuvem.Connect();
@@ -222,11 +223,11 @@ TEST_F(ConexaoTest, PlatformPresetRequiresTls)
     WriteAmbientesIni(ambientes("outra-ca.pem"));
     DestroyModules();
     CreateModules();
-    EXPECT_FALSE(FPrincipal->ReconectarTudo());
-    FPrincipal->TratarErroTimers("Inicialização", "Aguardando rede inicial");
+    EXPECT_FALSE(FPrincipal->Sessao().ReconectarTudo());
+    FPrincipal->Sessao().TratarErroTimers("Inicialização", "Aguardando rede inicial");
     FPrincipal->tmrPausarAposErroTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
-    EXPECT_TRUE(FPrincipal->PausaAtiva());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
     const QString memo = FPrincipal->Memo1->toPlainText();
     EXPECT_TRUE(memo.contains(" [Reconectar] ")) << memo.toStdString();
     EXPECT_TRUE(memo.contains("autoridade certificadora")) << memo.toStdString();
@@ -262,26 +263,26 @@ TEST_F(ConexaoTest, HalfOpenLocalConnectionEndsInTheErrorPause)
                           .arg(s.MyUser, s.MyPassword, MyName()));
     WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(banco));
     CreateModules();
-    for (plat::TDBConnection* c : {&DM1->ZConnection1, &DMConexao->DBPostgres}) {
+    for (plat::TConfiguracaoConexao* c : {&FPrincipal->Sessao().Conexoes.Local, &FPrincipal->Sessao().Conexoes.Controladores}) {
         c->StatementTimeoutSeconds = 1;  // the client waits 1 + 2 s
         c->ConnectTimeoutSeconds = 2;
     }
-    ASSERT_TRUE(FPrincipal->ReconectarTudo()) << FPrincipal->UltimoErroConexao().toStdString();
-    FPrincipal->user_id = 3;
-    FPrincipal->AplicarConfiguracaoTimers();
+    ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo()) << FPrincipal->Sessao().UltimoErroConexao().toStdString();
+    FPrincipal->Sessao().user_id = 3;
+    FPrincipal->Sessao().AplicarConfiguracaoTimers();
     ASSERT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
     // One pass opens the worker's sessions; the next finds them half open.
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
-    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
 
     pg.Freeze();
     QElapsedTimer t;
     t.start();
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_LT(t.elapsed(), 6000);
-    EXPECT_TRUE(FPrincipal->PausaAtiva());
+    EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
     EXPECT_FALSE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
     EXPECT_EQ(FPrincipal->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
     const QString memo = FPrincipal->Memo1->toPlainText();
@@ -290,13 +291,13 @@ TEST_F(ConexaoTest, HalfOpenLocalConnectionEndsInTheErrorPause)
 
     t.restart();
     FPrincipal->tmrPausarAposErroTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_LT(t.elapsed(), 6000);
-    EXPECT_TRUE(FPrincipal->PausaAtiva());
+    EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
 
     pg.Resume();
     FPrincipal->tmrPausarAposErroTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
-    EXPECT_FALSE(FPrincipal->PausaAtiva());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
     EXPECT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
 }

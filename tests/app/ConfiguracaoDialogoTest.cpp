@@ -9,6 +9,7 @@
 #include "uConfiguracao.h"
 #include "uGravacaoConfiguracoes.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -31,8 +32,8 @@ protected:
         Local("update configuracao set delivery_tiporeserva = 'VALOR', delivery_qtdreserva = 2, "
               "delivery_tempoverificacao = 60000, delivery_tempoverificacaopedido = 30000");
         CreateModules();
-        ASSERT_TRUE(FPrincipal->ReconectarLocal());
-        DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
+        ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal());
+        FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
         Answer("{\"user_id\": 42, \"erro\": \"\"}");
     }
 
@@ -58,9 +59,11 @@ protected:
 
 TEST_F(ConfiguracaoDialogoTest, ControlsShowTheRowAndTheDialogPausesTheTimers)
 {
-    FPrincipal->tEnviaCadastros->start(60000);
-    FPrincipal->tImportaPedidoRetaguarda->start(30000);
-    TFConfiguracao dlg(*FPrincipal);
+    FPrincipal->Sessao().Agenda.Temporizadores.EnviaCadastros.Intervalo = 60000;
+    FPrincipal->Sessao().Ligar(&TTemporizadores::EnviaCadastros, true);
+    FPrincipal->Sessao().Agenda.Temporizadores.ImportaPedidoRetaguarda.Intervalo = 30000;
+    FPrincipal->Sessao().Ligar(&TTemporizadores::ImportaPedidoRetaguarda, true);
+    TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.windowTitle(), "Configuração");
@@ -95,7 +98,7 @@ TEST_F(ConfiguracaoDialogoTest, ControlsShowTheRowAndTheDialogPausesTheTimers)
 
 TEST_F(ConfiguracaoDialogoTest, GravarStoresBothRows)
 {
-    TFConfiguracao dlg(*FPrincipal);
+    TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     Digitar(dlg.findChild<TDBEditC*>("delivery_usuario"), "outra");
@@ -124,7 +127,7 @@ TEST_F(ConfiguracaoDialogoTest, GravarStoresBothRows)
 // "Gravar" stores the numbers.
 TEST_F(ConfiguracaoDialogoTest, NumberFieldsTakeDigitsOnly)
 {
-    TFConfiguracao dlg(*FPrincipal);
+    TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     const struct {
@@ -151,7 +154,7 @@ TEST_F(ConfiguracaoDialogoTest, NumberFieldsTakeDigitsOnly)
     EXPECT_EQ(Configuracao("delivery_tempoverificacaopedido").toInt(), 20000);
     EXPECT_EQ(Configuracao("delivery_diassemmovimentacaonaoenviar").toInt(), 7);
     EXPECT_DOUBLE_EQ(Configuracao("delivery_qtdreserva").toDouble(), 2.501);
-    EXPECT_FALSE(FPrincipal->PausaAtiva());
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
 }
 
 // The rows are read and stored on a session of the worker's thread, never on
@@ -172,7 +175,7 @@ TEST_F(ConfiguracaoDialogoTest, RowsReadAndStoredOffTheWindowsSessionBothOrNeith
         Local("drop function if exists recusar_configuracao2()");
     });
 
-    TFConfiguracao dlg(*FPrincipal);
+    TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_FALSE(dlg.lblErro->isVisible()) << dlg.lblErro->text().toStdString();
@@ -195,9 +198,9 @@ TEST_F(ConfiguracaoDialogoTest, RowsReadAndStoredOffTheWindowsSessionBothOrNeith
     EXPECT_EQ(Configuracao("delivery_usuario").toString(), "nova");
     EXPECT_TRUE(Configuracao2("delivery_usar_restaurante").toBool());
     EXPECT_FALSE(DM1->ZConnection1.Connected());
-    ASSERT_TRUE(FPrincipal->FConfiguracoes.Lidas());
-    EXPECT_EQ(FPrincipal->FConfiguracoes.Configuracao->Delivery_Usuario, "nova");
-    EXPECT_TRUE(FPrincipal->FConfiguracoes.Configuracao2->Delivery_Usar_Restaurante);
+    ASSERT_TRUE(FPrincipal->Sessao().FConfiguracoes.Lidas());
+    EXPECT_EQ(FPrincipal->Sessao().FConfiguracoes.Configuracao->Delivery_Usuario, "nova");
+    EXPECT_TRUE(FPrincipal->Sessao().FConfiguracoes.Configuracao2->Delivery_Usar_Restaurante);
 }
 
 // The local server cannot be reached as the dialog opens: it says so, and
@@ -206,10 +209,10 @@ TEST_F(ConfiguracaoDialogoTest, RowsThatCouldNotBeReadAreNeverStored)
 {
     DM1->QConfiguracao.Close();
     DM1->QConfiguracao2.Close();
-    const int porta = DM1->ZConnection1.Port;
-    DM1->ZConnection1.Port = 1;
-    const auto devolve = qScopeGuard([porta] { DM1->ZConnection1.Port = porta; });
-    TFConfiguracao dlg(*FPrincipal);
+    const int porta = FPrincipal->Sessao().Conexoes.Local.Port;
+    FPrincipal->Sessao().Conexoes.Local.Port = 1;
+    const auto devolve = qScopeGuard([porta] { FPrincipal->Sessao().Conexoes.Local.Port = porta; });
+    TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     ASSERT_TRUE(dlg.lblErro->isVisible());
@@ -233,7 +236,7 @@ TEST_F(ConfiguracaoDialogoTest, EveryOtherWayOutDiscardsTheEdits)
     int n = 0;
     for (const auto& sair : saidas) {
         SCOPED_TRACE(n++);
-        TFConfiguracao dlg(*FPrincipal);
+        TFConfiguracao dlg(FPrincipal->Sessao());
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
         Digitar(dlg.findChild<TDBEditC*>("delivery_usuario"), "descartado");
@@ -256,7 +259,7 @@ TEST_F(ConfiguracaoDialogoTest, EveryOtherWayOutDiscardsTheEdits)
 
 TEST_F(ConfiguracaoDialogoTest, TestarLoginUsesTheTypedTextsWithoutSavingThem)
 {
-    TFConfiguracao dlg(*FPrincipal);
+    TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     Digitar(dlg.findChild<TDBEditC*>("delivery_senha"), "digitada");
@@ -267,15 +270,15 @@ TEST_F(ConfiguracaoDialogoTest, TestarLoginUsesTheTypedTextsWithoutSavingThem)
     EXPECT_EQ(form.queryItemValue("usuario", QUrl::FullyDecoded), "loja");
     EXPECT_EQ(form.queryItemValue("senha", QUrl::FullyDecoded), "digitada");
     // Only a test: the program's own session is not this login.
-    EXPECT_EQ(FPrincipal->user_id, 0);
+    EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
 
     // Refused: one box with the platform's words; a session that holds stays.
-    FPrincipal->user_id = 7;
+    FPrincipal->Sessao().user_id = 7;
     Prompts->Clear();
     Answer("{\"erro\": \"Usuário ou senha inválidos\"}");
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(Prompts->Texts(), QStringList({"Não foi possível realizar Login!\r\nUsuário ou senha inválidos"}));
-    EXPECT_EQ(FPrincipal->user_id, 7);
+    EXPECT_EQ(FPrincipal->Sessao().user_id, 7);
     EXPECT_EQ(Configuracao("delivery_senha").toString(), "segredo");
     dlg.reject();
     EXPECT_EQ(Configuracao("delivery_senha").toString(), "segredo");
@@ -283,20 +286,20 @@ TEST_F(ConfiguracaoDialogoTest, TestarLoginUsesTheTypedTextsWithoutSavingThem)
 
 TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrders)
 {
-    ASSERT_TRUE(FPrincipal->Login("loja", "segredo", true));
+    ASSERT_TRUE(FPrincipal->Sessao().Login("loja", "segredo", true));
     Platform("delete from ws_pedidos");
     Platform("insert into ws_pedidos (id, user_id, enviado) values (1, 42, 0), (2, 42, 0), (3, 42, 1), (4, 43, 0)");
-    TFConfiguracao dlg(*FPrincipal);
+    TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
 
-    FPrincipal->user_id = 0;
+    FPrincipal->Sessao().user_id = 0;
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
     EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 1);
 
     // It asks first: "Não" writes nothing, "Sim" flags the account's unsent orders.
-    FPrincipal->user_id = 42;
+    FPrincipal->Sessao().user_id = 42;
     Prompts->Clear();
     Prompts->Answer(plat::mrNo);
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
@@ -320,7 +323,7 @@ TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrders)
     ASSERT_TRUE(dlg.lblErro->isVisible());
     EXPECT_TRUE(dlg.lblErro->text().startsWith("Os pedidos não foram passados para enviado: "))
         << dlg.lblErro->text().toStdString();
-    EXPECT_TRUE(FPrincipal->PausaAtiva());
+    EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
     dlg.reject();
 }
 
@@ -329,7 +332,7 @@ TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrders)
 // stored switch.
 TEST_F(ConfiguracaoDialogoTest, MenuOpensTheDialogAndClosingLogsInAndSetsTheBadges)
 {
-    ASSERT_TRUE(FPrincipal->ReconectarTudo());
+    ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo());
     Http->ClearRequests();
     bool aberto = false;
     testsupport::QuandoModal([&](QWidget* w) {
@@ -348,7 +351,7 @@ TEST_F(ConfiguracaoDialogoTest, MenuOpensTheDialogAndClosingLogsInAndSetsTheBadg
     EXPECT_TRUE(FPrincipal->lblDescProdutos->isHidden());
     // The start routine's silent login, then the menu's own.
     EXPECT_EQ(Http->Requests().size(), 2);
-    EXPECT_EQ(FPrincipal->user_id, 42);
+    EXPECT_EQ(FPrincipal->Sessao().user_id, 42);
 
     // A failing login is told to the operator; the switch back shows the badge.
     Answer("{\"erro\": \"Conta bloqueada\"}");
@@ -362,7 +365,7 @@ TEST_F(ConfiguracaoDialogoTest, MenuOpensTheDialogAndClosingLogsInAndSetsTheBadg
     EXPECT_TRUE(Prompts->Texts().contains("Conta bloqueada"));
     EXPECT_TRUE(FPrincipal->btnEnviarNuvem->isEnabled());
     EXPECT_FALSE(FPrincipal->pnlBadgeProdutos->isHidden());
-    EXPECT_EQ(FPrincipal->user_id, 0);
+    EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
 }
 
 // The store itself, apart from the dialog: the point of sale writes other

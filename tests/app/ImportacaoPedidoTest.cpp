@@ -9,6 +9,7 @@
 #include "uImportacaoTarune.h"
 #include "uPedidoPlataforma.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 #include "vtConexaoLocal.h"
 
 #include <QThread>
@@ -1157,7 +1158,7 @@ TEST_F(PularEntregaTest, SkippingAnImportedOrderGivesItsStockBack)
     ASSERT_EQ(DM1->QVerificar_ws_pedidos.FieldByName("id").AsInteger(), 400);
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     ASSERT_EQ(Prompts->Texts().size(), 2) << Prompts->Texts().join(" | ").toStdString();
     EXPECT_EQ(Prompts->Texts()[0], QStringLiteral("Deseja realmente pular o Pedido nº J9K0 (Pedro Alves), já importado "
                                                   "como entrega %1, e marcá-lo como enviado na nuvem?")
@@ -1193,7 +1194,7 @@ TEST_F(PularEntregaTest, SkippingAPendingOrderOnlyFlagsIt)
     const auto inicio = Saldos();
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     ASSERT_FALSE(Prompts->Texts().isEmpty());
     EXPECT_EQ(Prompts->Texts()[0], "Deseja realmente pular o Pedido nº P1 e marcá-lo como enviado na nuvem?");
     EXPECT_TRUE(Enviado(410));

@@ -13,6 +13,7 @@
 #include "uImportacaoPeriodo.h"
 #include "uImportarPeriodo.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 #include "uSessaoPlataforma.h"
 #include "uTrabalhadorSync.h"
 
@@ -49,8 +50,8 @@ protected:
         Platform("delete from ws_pedidos");
         Local("delete from entrega");
         CreateModules();
-        ASSERT_TRUE(FPrincipal->ReconectarLocal());
-        FPrincipal->user_id = 42;
+        ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal());
+        FPrincipal->Sessao().user_id = 42;
         DMImportarPeriodo = new TDMImportarPeriodo(DMConexao->DBPostgres, DM1->DMConexaoNuvem);
     }
 
@@ -100,7 +101,7 @@ protected:
 
     void Abrir()
     {
-        Janela = std::make_unique<TFImportarPeriodo>(*FPrincipal, *DMImportarPeriodo);
+        Janela = std::make_unique<TFImportarPeriodo>(FPrincipal->Sessao(), *DMImportarPeriodo);
         Janela->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Janela.get()));
     }
@@ -116,8 +117,10 @@ protected:
 
 TEST_F(ImportarPeriodoTest, WindowOpensWithItsControlsAndPausesTheTimers)
 {
-    FPrincipal->tImportaPedidoSiteRestaurante->start(30000);
-    FPrincipal->tEnviaCadastros->start(30000);
+    FPrincipal->Sessao().Agenda.Temporizadores.ImportaPedidoSiteRestaurante.Intervalo = 30000;
+    FPrincipal->Sessao().Ligar(&TTemporizadores::ImportaPedidoSiteRestaurante, true);
+    FPrincipal->Sessao().Agenda.Temporizadores.EnviaCadastros.Intervalo = 30000;
+    FPrincipal->Sessao().Ligar(&TTemporizadores::EnviaCadastros, true);
     Abrir();
     EXPECT_EQ(Janela->windowTitle(), "Importar pedidos do site por período");
     EXPECT_EQ(Janela->size(), QSize(990, 610).expandedTo(Janela->minimumSize()));
@@ -155,14 +158,14 @@ TEST_F(ImportarPeriodoTest, WindowOpensWithItsControlsAndPausesTheTimers)
 // tool modally, and asking again while it is open does nothing.
 TEST_F(ImportarPeriodoTest, MenuNeedsLoginAndOpensOneTool)
 {
-    FPrincipal->user_id = 0;
+    FPrincipal->Sessao().user_id = 0;
     FPrincipal->ImportarPorPeriodo1->trigger();
     EXPECT_EQ(Prompts->Texts(), QStringList({"Faça o login nas configurações antes de importar por período."}));
     EXPECT_EQ(Prompts->History()[0].TipoAlerta, plat::TAPressioneESC);
     EXPECT_EQ(FImportarPeriodo, nullptr);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
-    FPrincipal->user_id = 42;
+    FPrincipal->Sessao().user_id = 42;
     Prompts->Clear();
     TFImportarPeriodo* aberta = nullptr;
     bool segundaAbriu = false;
@@ -339,7 +342,7 @@ TEST_F(ImportarPeriodoTest, MarkingFlagsTheListedOrdersOfTheAccount)
 // the test leaves them.
 class SessaoSemRenovacao : public ISessaoPlataforma {
 public:
-    explicit SessaoSemRenovacao(TFPrincipal& principal) : P(principal) {}
+    explicit SessaoSemRenovacao(TSessaoPrograma& principal) : P(principal) {}
     TEstadoTimers PausarTimers() override { return P.PausarTimers(); }
     void RestaurarTimers(const TEstadoTimers& estado) override { P.RestaurarTimers(estado); }
     int32_t UsuarioPlataforma() const override { return P.UsuarioPlataforma(); }
@@ -349,7 +352,7 @@ public:
     TConexoesCapturadas CapturarConexoes() const override { return P.CapturarConexoes(); }
     bool AguardarTrabalho(int ms) override { return P.AguardarTrabalho(ms); }
 
-    TFPrincipal& P;
+    TSessaoPrograma& P;
     int Renovacoes = 0;
 };
 
@@ -364,14 +367,14 @@ TEST_F(ImportarPeriodoTest, MarkingRunsOnTheWorkersSessions)
     Pedido(23, "Aberto", "2026-03-04 11:00:00");  // before the period
     DM1->ZConnection1.Disconnect();
     DM1->DMConexaoNuvem.Disconnect();
-    SessaoSemRenovacao sessao(*FPrincipal);
+    SessaoSemRenovacao sessao(FPrincipal->Sessao());
     Janela = std::make_unique<TFImportarPeriodo>(sessao, *DMImportarPeriodo);
     Janela->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Janela.get()));
     Listar(QDate(2026, 3, 5), QDate(2026, 3, 5));
     ASSERT_EQ(Ids(), QStringList({"20", "21"}));
 
-    const int iniciados = FPrincipal->Trabalhador().Iniciados();
+    const int iniciados = FPrincipal->Sessao().Trabalhador().Iniciados();
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnMarcarEnviados, Qt::LeftButton);
@@ -382,7 +385,7 @@ TEST_F(ImportarPeriodoTest, MarkingRunsOnTheWorkersSessions)
     EXPECT_EQ(Linhas(), QStringList({"2 pedido(s) marcado(s) como enviado(s) na nuvem."}));
     EXPECT_TRUE(Ids().isEmpty());
     // The marking and the listing after it.
-    EXPECT_EQ(FPrincipal->Trabalhador().Iniciados() - iniciados, 2);
+    EXPECT_EQ(FPrincipal->Sessao().Trabalhador().Iniciados() - iniciados, 2);
     EXPECT_EQ(sessao.Renovacoes, 3);
     EXPECT_FALSE(DM1->ZConnection1.Connected());
     EXPECT_FALSE(DM1->DMConexaoNuvem.Connected());
@@ -391,12 +394,12 @@ TEST_F(ImportarPeriodoTest, MarkingRunsOnTheWorkersSessions)
     Pedido(26, "Aberto", "2026-03-05 13:00:00");
     Listar(QDate(2026, 3, 5), QDate(2026, 3, 5));
     ASSERT_EQ(Ids(), QStringList({"26"}));
-    const int portaNuvem = DM1->DMConexaoNuvem.Port;
-    DM1->DMConexaoNuvem.Port = 1;
+    const int portaNuvem = FPrincipal->Sessao().Conexoes.Nuvem.Port;
+    FPrincipal->Sessao().Conexoes.Nuvem.Port = 1;
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnMarcarEnviados, Qt::LeftButton);
-    DM1->DMConexaoNuvem.Port = portaNuvem;
+    FPrincipal->Sessao().Conexoes.Nuvem.Port = portaNuvem;
     EXPECT_EQ(Prompts->Texts(), QStringList({"Deseja marcar como enviados todos os 1 pedido(s) filtrado(s)?"}));
     EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 2);
     EXPECT_EQ(Linhas(), QStringList({"2 pedido(s) marcado(s) como enviado(s) na nuvem."}));
@@ -454,7 +457,7 @@ protected:
 
     void Abrir()
     {
-        Janela = std::make_unique<TFImportarPeriodo>(*FPrincipal, *DMImportarPeriodo);
+        Janela = std::make_unique<TFImportarPeriodo>(FPrincipal->Sessao(), *DMImportarPeriodo);
         Janela->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Janela.get()));
     }
@@ -525,7 +528,7 @@ TEST_F(ImportarPeriodoLoteTest, BatchOfTenStoppedAfterThree)
     };
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
 
     const QString resumo = "Importados 3 | cancelados 0 | ignorados 0 | erros 0 | parado pelo operador";
     EXPECT_EQ(Prompts->Texts(),
@@ -602,7 +605,7 @@ TEST_F(ImportarPeriodoLoteTest, TheWaitBoxGoesWhenTheBatchEnds)
     });
     prompt->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompt->Fechadas == prompt->Abertas; }, 70000));
 
     EXPECT_EQ(prompt->Abertas, 1);
@@ -625,7 +628,7 @@ TEST_F(ImportarPeriodoLoteTest, EachOutcomeIsCountedAndLogged)
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
     QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     ASSERT_TRUE(Enviado(24));
     Platform("update ws_pedidos set status = 'Cancelado', enviado = 0 where id = 24");
 
@@ -644,7 +647,7 @@ TEST_F(ImportarPeriodoLoteTest, EachOutcomeIsCountedAndLogged)
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     Janela->ImportarLista({21, 22, 999, 23, 24});
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
 
     const QString resumo = "Importados 1 | cancelados 1 | ignorados 1 | erros 2";
     ASSERT_EQ(Prompts->Texts().size(), 2);
@@ -704,7 +707,7 @@ TEST_F(ImportarPeriodoLoteTest, LostPlatformSessionIsRenewedBeforeTheNextOrder)
     };
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
 
     const QString resumo = "Importados 2 | cancelados 0 | ignorados 0 | erros 1";
     EXPECT_EQ(Janela->lblResumo->text(), resumo);
@@ -715,5 +718,5 @@ TEST_F(ImportarPeriodoLoteTest, LostPlatformSessionIsRenewedBeforeTheNextOrder)
     EXPECT_FALSE(Enviado(42));
     EXPECT_TRUE(Enviado(43));
     EXPECT_EQ(Contar("select count(*) from entrega where codigopedidotarunedelivery = 42"), 0);
-    EXPECT_TRUE(FPrincipal->FNuvemConectada);
+    EXPECT_TRUE(FPrincipal->Sessao().FNuvemConectada);
 }

@@ -13,6 +13,7 @@
 #include "uListaItensSiteSemVinculo.h"
 #include "uListaProdutosOrvalis.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -110,9 +111,9 @@ protected:
         WriteAmbientesIni(DefaultAmbientes());
         WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName()));
         CreateModules();
-        ASSERT_TRUE(FPrincipal->ReconectarLocal());
+        ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal());
         DM1->DMConexaoNuvem.Connect();
-        FPrincipal->user_id = 42;
+        FPrincipal->Sessao().user_id = 42;
     }
 
     // Shows the window on a 1024x768 screen's worth of room and checks it.
@@ -153,12 +154,12 @@ TEST_F(JanelasLegiveisTest, EveryWindowShowsItsControlsWhole)
 {
     Olhar(*FPrincipal, "principal");
     {
-        TFConfiguracao dlg(*FPrincipal);
+        TFConfiguracao dlg(FPrincipal->Sessao());
         Olhar(dlg, "configuracao");
     }
     {
         // A "Gravar" the server refused is told inside the dialog.
-        TFConfiguracao dlg(*FPrincipal);
+        TFConfiguracao dlg(FPrincipal->Sessao());
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
         dlg.lblErro->setText(QStringLiteral("As configurações não foram gravadas: ERRO: a sintaxe de entrada é "
@@ -169,16 +170,16 @@ TEST_F(JanelasLegiveisTest, EveryWindowShowsItsControlsWhole)
         Olhar(dlg, "configuracao-erro");
     }
     {
-        TFListaItensSiteSemVinculo lista(*FPrincipal);
+        TFListaItensSiteSemVinculo lista(FPrincipal->Sessao());
         Olhar(lista, "itens-sem-vinculo");
     }
     {
-        TFListaProdutosOrvalis produtos(*FPrincipal);
+        TFListaProdutosOrvalis produtos(FPrincipal->Sessao());
         Olhar(produtos, "produtos-orvalis");
     }
     {
         TDMImportarPeriodo dados(DMConexao->DBPostgres, DM1->DMConexaoNuvem);
-        TFImportarPeriodo periodo(*FPrincipal, dados);
+        TFImportarPeriodo periodo(FPrincipal->Sessao(), dados);
         Olhar(periodo, "importar-periodo");
     }
 }
@@ -202,9 +203,9 @@ TEST_F(JanelasLegiveisTest, TheQuestionsBeforeTakingOrdersOutReadWhole)
              "(5005, 103, 1, 28.5, 'Não', 'X-Salada'), (5006, 105, 2, 18, 'Não', 'Suco Natural')");
     FPrincipal->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FPrincipal));
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
-    FPrincipal->user_id = 42;
-    ASSERT_TRUE(FPrincipal->ReconectarTudo());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    FPrincipal->Sessao().user_id = 42;
+    ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo());
     {
         plat::TDBQuery q(&PlatformConn);
         q.SetSQL(DM1->QVerificar_ws_pedidos.SQL());
@@ -259,12 +260,12 @@ TEST_F(JanelasLegiveisTest, TheQuestionsBeforeTakingOrdersOutReadWhole)
         Vigia v;
         vigiar(v, p.nome, p.trecho);
         FPrincipal->PularPedidoSelecionado();
-        ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+        ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
         EXPECT_TRUE(v.Visto) << p.nome;
     }
     EXPECT_EQ(LocalValue("select status from entrega where codentrega = 5").toString(), "Aberta");
 
-    TFConfiguracao dlg(*FPrincipal);
+    TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     Vigia v;

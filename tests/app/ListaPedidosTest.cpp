@@ -8,6 +8,7 @@
 #include "UDM1.h"
 #include "uLinhaStatus.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 #include "uTrabalhadorSync.h"
 
 #include <QApplication>
@@ -45,7 +46,7 @@ protected:
     void Passar()
     {
         FPrincipal->tImportaPedidoSiteRestauranteTimer();
-        ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+        ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     }
     static int Atual() { return DM1->QVerificar_ws_pedidos.FieldByName("id").AsInteger(); }
     static int LinhaDaGrade() { return FPrincipal->DBGridC1->currentIndex().row(); }
@@ -81,12 +82,12 @@ TEST_F(ListaPedidosTest, ThePickedOrderStaysCurrentAndAFailedPassShowsWhereItSto
     p.Telefone = QStringLiteral("11987650504");
     InserirPedido(p);
     FPrincipal->DBGridC1->selectRow(0);
-    FPrincipal->Trabalhador().InjetarFalhaImportador = [](const QString& passo) {
+    FPrincipal->Sessao().Trabalhador().InjetarFalhaImportador = [](const QString& passo) {
         if (passo == "cliente")
             throw std::runtime_error("falha injetada");
     };
     Passar();
-    EXPECT_TRUE(FPrincipal->PausaAtiva());
+    EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
     EXPECT_EQ(Atual(), 504);
     EXPECT_EQ(FPrincipal->DBGridC1->model()->index(LinhaDaGrade(), 0).data().toString(), "Cliente Teste");
 }
@@ -139,8 +140,8 @@ TEST(LinhaStatus, LongTextCutAtAWordWithTheWholeTextInTheTooltip)
 TEST_F(ListaPedidosTest, AnOrderTickThatFoundTheExportRunningRunsWhenItEnds)
 {
     Local("update configuracao set delivery_tempoverificacaopedido = 600000");
-    ASSERT_TRUE(FPrincipal->ReconectarTudo());
-    FPrincipal->AplicarConfiguracaoTimers();
+    ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo());
+    FPrincipal->Sessao().AplicarConfiguracaoTimers();
     ASSERT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
     PedidoPlataforma p;
     p.Id = 520;
@@ -148,7 +149,7 @@ TEST_F(ListaPedidosTest, AnOrderTickThatFoundTheExportRunningRunsWhenItEnds)
 
     auto chegou = std::make_shared<std::atomic<bool>>(false);
     auto liberar = std::make_shared<std::atomic<bool>>(false);
-    FPrincipal->Trabalhador().InjetarFalhaExportador = [chegou, liberar](const QString&) {
+    FPrincipal->Sessao().Trabalhador().InjetarFalhaExportador = [chegou, liberar](const QString&) {
         if (*chegou)
             return;
         *chegou = true;
@@ -161,7 +162,7 @@ TEST_F(ListaPedidosTest, AnOrderTickThatFoundTheExportRunningRunsWhenItEnds)
     EXPECT_EQ(Contar("select count(*) from entrega"), 0);
     *liberar = true;
     EXPECT_TRUE(QTest::qWaitFor([&] { return Contar("select count(*) from entrega") == 1; }, 20000));
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_TRUE(Enviado(520));
     EXPECT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
 }

@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "UDM1.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 
 #include <QLabel>
 #include <QUrlQuery>
@@ -34,7 +35,7 @@ TEST(Resultado, AnswerRule)
         {"{\"user_id\": 1", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TFPrincipal::Resultado(QString::fromUtf8(c.json)), c.success) << c.json;
+        EXPECT_EQ(SessaoPlataforma::Resultado(QString::fromUtf8(c.json)), c.success) << c.json;
 }
 
 class LoginTest : public AppFixture {
@@ -45,7 +46,7 @@ protected:
         WriteAmbientesIni(DefaultAmbientes());
         WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName()));
         CreateModules();
-        ASSERT_TRUE(FPrincipal->ReconectarLocal());
+        ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal());
     }
 
     void Answer(const QByteArray& body, int status = 200, const QByteArray& type = "application/json")
@@ -61,7 +62,7 @@ protected:
     void SetNomeBanco(const QString& nome)
     {
         Local(QStringLiteral("update configuracao set delivery_nomebanco = '%1'").arg(nome));
-        ASSERT_TRUE(FPrincipal->RelerConfiguracoes());
+        ASSERT_TRUE(FPrincipal->Sessao().RelerConfiguracoes());
     }
 };
 
@@ -69,13 +70,13 @@ TEST_F(LoginTest, SuccessSetsUserAndSwitchesPlatformDatabase)
 {
     // A name that matches no preset keeps address and server, but still
     // becomes the platform database.
-    DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
-    DM1->DMConexaoNuvem.Database = "outro";
+    FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
+    FPrincipal->Sessao().Conexoes.Nuvem.Database = "outro";
     Answer("{\"user_id\": 42, \"erro\": \"\"}");
-    EXPECT_TRUE(FPrincipal->Login("loja + cia", "s&nha=1%", false));
-    EXPECT_EQ(FPrincipal->user_id, 42);
-    EXPECT_EQ(DM1->DMConexaoNuvem.Database, MyName());
-    EXPECT_TRUE(FPrincipal->FNuvemConectada);
+    EXPECT_TRUE(FPrincipal->Sessao().Login("loja + cia", "s&nha=1%", false));
+    EXPECT_EQ(FPrincipal->Sessao().user_id, 42);
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Nuvem.Database, MyName());
+    EXPECT_TRUE(FPrincipal->Sessao().FNuvemConectada);
     EXPECT_TRUE(Prompts->History().isEmpty());
 
     const auto requests = Http->Requests();
@@ -90,7 +91,7 @@ TEST_F(LoginTest, SuccessSetsUserAndSwitchesPlatformDatabase)
 
 TEST_F(LoginTest, AnswersThatLogOut)
 {
-    DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
+    FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
     const struct {
         QByteArray body;
         int status;
@@ -109,10 +110,10 @@ TEST_F(LoginTest, AnswersThatLogOut)
     for (const auto& c : cases) {
         Answer(c.body, c.status);
         for (bool silent : {true, false}) {
-            FPrincipal->user_id = 7;
+            FPrincipal->Sessao().user_id = 7;
             Prompts->Clear();
-            EXPECT_FALSE(FPrincipal->Login("loja", "segredo", silent)) << c.body.left(60).toStdString();
-            EXPECT_EQ(FPrincipal->user_id, 0) << c.body.left(60).toStdString();
+            EXPECT_FALSE(FPrincipal->Sessao().Login("loja", "segredo", silent)) << c.body.left(60).toStdString();
+            EXPECT_EQ(FPrincipal->Sessao().user_id, 0) << c.body.left(60).toStdString();
             EXPECT_EQ(Prompts->Texts(), silent ? QStringList() : c.toldWhenNotSilent) << c.body.left(60).toStdString();
             // The status line keeps saying the login was refused.
             if (!c.toldWhenNotSilent.isEmpty()) {
@@ -125,13 +126,13 @@ TEST_F(LoginTest, AnswersThatLogOut)
 TEST_F(LoginTest, MissingSettingsAreToldUnlessSilent)
 {
     SetNomeBanco("");
-    EXPECT_FALSE(FPrincipal->Login("loja", "segredo", false));
+    EXPECT_FALSE(FPrincipal->Sessao().Login("loja", "segredo", false));
     EXPECT_EQ(Prompts->Texts(), QStringList{"Informe o Nome do Banco nas Configurações!"});
 
     SetNomeBanco(MyName());
     Prompts->Clear();
-    EXPECT_FALSE(FPrincipal->Login("", "segredo", false));
-    EXPECT_FALSE(FPrincipal->Login("loja", "", true));
+    EXPECT_FALSE(FPrincipal->Sessao().Login("", "segredo", false));
+    EXPECT_FALSE(FPrincipal->Sessao().Login("loja", "", true));
     EXPECT_EQ(Prompts->Texts(), QStringList{"Usuário e/ou Senha não Informados, Informe-os nas Configurações!"});
     EXPECT_TRUE(Http->Requests().isEmpty());
 }
@@ -139,19 +140,19 @@ TEST_F(LoginTest, MissingSettingsAreToldUnlessSilent)
 TEST_F(LoginTest, NetworkFailuresAreSilent)
 {
     // Nothing listens on port 1; a slow answer runs into the timeout.
-    DM1->RESTClient1.BaseURL = "http://127.0.0.1:1/api";
-    FPrincipal->user_id = 9;
-    EXPECT_FALSE(FPrincipal->Login("loja", "segredo", false));
-    EXPECT_EQ(FPrincipal->user_id, 0);
+    FPrincipal->Sessao().Conexoes.Rest.BaseURL = "http://127.0.0.1:1/api";
+    FPrincipal->Sessao().user_id = 9;
+    EXPECT_FALSE(FPrincipal->Sessao().Login("loja", "segredo", false));
+    EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
 
-    DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
-    DM1->RESTClient1.TimeoutMs = 300;
+    FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
+    FPrincipal->Sessao().Conexoes.Rest.TimeoutMs = 300;
     tools::HttpStandIn::Response slow;
     slow.Body = "{\"user_id\": 5}";
     slow.DelayMs = 2000;
     Http->SetResponse("/api/autenticar.php", slow);
-    EXPECT_FALSE(FPrincipal->Login("loja", "segredo", false));
-    EXPECT_EQ(FPrincipal->user_id, 0);
+    EXPECT_FALSE(FPrincipal->Sessao().Login("loja", "segredo", false));
+    EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
     EXPECT_TRUE(Prompts->History().isEmpty());
     EXPECT_TRUE(FPrincipal->Label1->text().isEmpty());  // no error pause either
 }
@@ -161,21 +162,27 @@ TEST_F(LoginTest, PresetChosenByExactName)
     WriteAmbientesIni(DefaultAmbientes() +
                       "[vantrel_com]\nurl=https://vantrel.example/api\nservidor=db.vantrel.example\nporta=3307\n"
                       "usuario=vantrel\nsenha=outra\n");
-    DM1->RESTClient1.BaseURL = "http://antes/api";
-    DM1->DMConexaoNuvem.Server = "antes";
+    FPrincipal->Sessao().Conexoes.Rest.BaseURL = "http://antes/api";
+    FPrincipal->Sessao().Conexoes.Nuvem.Server = "antes";
 
+    // The preset a login puts in place, by the configured name.
+    auto aplicar = [](const QString& nome) {
+        auto& sessao = FPrincipal->Sessao();
+        if (auto a = AmbienteDe(LerAmbientes(), nome))
+            AplicarAmbiente(*a, sessao.Conexoes.Nuvem, sessao.Conexoes.Rest);
+    };
     SetNomeBanco("Vantrel_com");  // letter case matters: no preset
-    FPrincipal->SetBaseURL();
-    EXPECT_EQ(DM1->RESTClient1.BaseURL, "http://antes/api");
-    EXPECT_EQ(DM1->DMConexaoNuvem.Server, "antes");
+    aplicar("Vantrel_com");
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Rest.BaseURL, "http://antes/api");
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Nuvem.Server, "antes");
 
     SetNomeBanco("vantrel_com");
-    FPrincipal->SetBaseURL();
-    EXPECT_EQ(DM1->RESTClient1.BaseURL, "https://vantrel.example/api");
-    EXPECT_EQ(DM1->DMConexaoNuvem.Server, "db.vantrel.example");
-    EXPECT_EQ(DM1->DMConexaoNuvem.Port, 3307);
-    EXPECT_EQ(DM1->DMConexaoNuvem.Username, "vantrel");
-    EXPECT_EQ(DM1->DMConexaoNuvem.Password, "outra");
+    aplicar("vantrel_com");
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Rest.BaseURL, "https://vantrel.example/api");
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Nuvem.Server, "db.vantrel.example");
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Nuvem.Port, 3307);
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Nuvem.Username, "vantrel");
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Nuvem.Password, "outra");
 }
 
 TEST_F(LoginTest, PlatformDatabaseMissingAfterLoginIsTold)
@@ -184,18 +191,18 @@ TEST_F(LoginTest, PlatformDatabaseMissingAfterLoginIsTold)
     // database called "ruderovaroraze".
     SetNomeBanco("ruderovaroraze");
     Answer("{\"user_id\": 12}");
-    EXPECT_FALSE(FPrincipal->Login("loja", "segredo", false));
-    EXPECT_EQ(FPrincipal->user_id, 0);
+    EXPECT_FALSE(FPrincipal->Sessao().Login("loja", "segredo", false));
+    EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
     EXPECT_EQ(Prompts->Texts(), QStringList{"Erro ao se Conectar ao Banco de Dados!"});
     ASSERT_EQ(Http->Requests().size(), 1);
 }
 
 TEST_F(LoginTest, NoLocalConnectionMeansLoggedOut)
 {
-    FPrincipal->FLocalConectado = false;
-    FPrincipal->user_id = 3;
-    EXPECT_FALSE(FPrincipal->Login("loja", "segredo", false));
-    EXPECT_EQ(FPrincipal->user_id, 0);
+    FPrincipal->Sessao().FLocalConectado = false;
+    FPrincipal->Sessao().user_id = 3;
+    EXPECT_FALSE(FPrincipal->Sessao().Login("loja", "segredo", false));
+    EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
     EXPECT_TRUE(Http->Requests().isEmpty());
 }
 
@@ -207,7 +214,7 @@ TEST_F(LoginTest, RedirectsNeverLeaveTheHost)
     tools::HttpStandIn::Response aceito;
     aceito.Body = "{\"user_id\": 66}";
     outro.SetResponse("/api/autenticar.php", aceito);
-    DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
+    FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
     const QString portaOutro = QString::number(outro.Port());
     const struct {
         int status;
@@ -224,10 +231,10 @@ TEST_F(LoginTest, RedirectsNeverLeaveTheHost)
         redirect.Body = "{\"erro\": \"\", \"user_id\": 77}";
         redirect.Headers = {{"Location", c.location.toUtf8()}};
         Http->SetResponse("/api/autenticar.php", redirect);
-        FPrincipal->user_id = 5;
+        FPrincipal->Sessao().user_id = 5;
         Prompts->Clear();
-        EXPECT_FALSE(FPrincipal->Login("loja", "segredo", false));
-        EXPECT_EQ(FPrincipal->user_id, 0);
+        EXPECT_FALSE(FPrincipal->Sessao().Login("loja", "segredo", false));
+        EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
         EXPECT_TRUE(outro.Requests().isEmpty());
         EXPECT_TRUE(Prompts->History().isEmpty());  // silent, as a failed network is
     }
@@ -241,8 +248,8 @@ TEST_F(LoginTest, RedirectsNeverLeaveTheHost)
     v2.Body = "{\"user_id\": 42}";
     Http->SetResponse("/api/v2/autenticar.php", v2);
     Http->ClearRequests();
-    EXPECT_TRUE(FPrincipal->Login("loja", "segredo", true));
-    EXPECT_EQ(FPrincipal->user_id, 42);
+    EXPECT_TRUE(FPrincipal->Sessao().Login("loja", "segredo", true));
+    EXPECT_EQ(FPrincipal->Sessao().user_id, 42);
     const auto requests = Http->Requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].Path, "/api/v2/autenticar.php");

@@ -11,6 +11,7 @@
 #include "UDM1.h"
 #include "Xvfb.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -76,7 +77,7 @@ protected:
         WriteAmbientesIni(DefaultAmbientes());
         WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
         CreateModules();
-        ASSERT_TRUE(FPrincipal->ReconectarLocal());
+        ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal());
     }
     void TearDown() override
     {
@@ -90,7 +91,7 @@ protected:
             Local("update configuracao set " + set1);
         if (!set2.isEmpty())
             Local("update configuracao2 set " + set2);
-        ASSERT_TRUE(W()->RelerConfiguracoes());
+        ASSERT_TRUE(W()->Sessao().RelerConfiguracoes());
     }
 
     TFPrincipal* W() { return FPrincipal; }
@@ -116,9 +117,9 @@ TEST_F(PrincipalTest, TimerMatrix)
         Local("update configuracao2 set delivery_usar_restaurante = false, delivery_nao_atualizar_pedidos = false, "
               "delivery_nao_atualizar_produtos = false");
         Settings("delivery_tempoverificacao = 45000, delivery_tempoverificacaopedido = 15000", c.set2);
-        W()->user_id = c.user;
-        W()->tmrPausarAposErro->start();
-        W()->AplicarConfiguracaoTimers();
+        W()->Sessao().user_id = c.user;
+        W()->Sessao().Ligar(&TTemporizadores::PausarAposErro, true);
+        W()->Sessao().AplicarConfiguracaoTimers();
         SCOPED_TRACE(c.name);
         EXPECT_EQ(W()->tEnviaCadastros->isActive(), c.catalogue);
         EXPECT_EQ(W()->btnEnviarNuvem->isEnabled(), c.catalogue);
@@ -131,9 +132,9 @@ TEST_F(PrincipalTest, TimerMatrix)
     }
 
     // Settings not read: the pause begins.
-    W()->FConfiguracoes = {};
-    W()->AplicarConfiguracaoTimers();
-    EXPECT_TRUE(W()->PausaAtiva());
+    W()->Sessao().FConfiguracoes = {};
+    W()->Sessao().AplicarConfiguracaoTimers();
+    EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_FALSE(W()->tEnviaCadastros->isActive());
 }
 
@@ -145,36 +146,36 @@ TEST_F(PrincipalTest, CountdownTotals)
     } cases[] = {{500, 1}, {0, 2}, {-3, 2}, {1000, 1}, {30000, 30}, {2500, 2}};
     for (const auto& c : cases) {
         Settings(QStringLiteral("delivery_tempoverificacaopedido = %1, delivery_tempoverificacao = %1").arg(c.ms), {});
-        W()->ResetarContadorPedidos();
-        W()->ResetarContadorProdutos();
-        EXPECT_EQ(W()->FContadorPedidos.Total, c.seconds) << c.ms;
-        EXPECT_EQ(W()->FContadorPedidos.Restante, c.seconds) << c.ms;
-        EXPECT_EQ(W()->FContadorProdutos.Total, c.seconds) << c.ms;
+        W()->Sessao().ResetarContadorPedidos();
+        W()->Sessao().ResetarContadorProdutos();
+        EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Total, c.seconds) << c.ms;
+        EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Restante, c.seconds) << c.ms;
+        EXPECT_EQ(W()->Sessao().Agenda.ContadorProdutos.Total, c.seconds) << c.ms;
     }
-    W()->FConfiguracoes = {};
-    W()->ResetarContadorPedidos();
-    EXPECT_EQ(W()->FContadorPedidos.Total, 2);
+    W()->Sessao().FConfiguracoes = {};
+    W()->Sessao().ResetarContadorPedidos();
+    EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Total, 2);
 
     // A value of 0 leaves the intervals as they were.
-    ASSERT_TRUE(W()->RelerConfiguracoes());
-    W()->tImportaPedidoRetaguarda->setInterval(7000);
+    ASSERT_TRUE(W()->Sessao().RelerConfiguracoes());
+    W()->Sessao().Agenda.Temporizadores.ImportaPedidoRetaguarda.Intervalo = 7000;
     Settings("delivery_tempoverificacaopedido = 0", {});
-    W()->AplicarConfiguracaoTimers();
+    W()->Sessao().AplicarConfiguracaoTimers();
     EXPECT_EQ(W()->tImportaPedidoRetaguarda->interval(), 7000);
 }
 
 TEST_F(PrincipalTest, ErrorPauseTexts)
 {
-    W()->AplicarConfiguracaoTimers();
-    W()->TratarErroTimers("ImportaRestaurante", "Conexão indisponível");
-    EXPECT_TRUE(W()->PausaAtiva());
+    W()->Sessao().AplicarConfiguracaoTimers();
+    W()->Sessao().TratarErroTimers("ImportaRestaurante", "Conexão indisponível");
+    EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_FALSE(W()->tEnviaCadastros->isActive());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [ImportaRestaurante] Conexão indisponível");
 
     // A second failure keeps the pause and renames the origin; an empty
     // message leaves the memo alone.
-    W()->TratarErroTimers("Sistema", "");
+    W()->Sessao().TratarErroTimers("Sistema", "");
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (Sistema)");
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [ImportaRestaurante] Conexão indisponível");
     EXPECT_EQ(W()->pnlBadgePedidos->text(), "!");
@@ -185,8 +186,8 @@ TEST_F(PrincipalTest, Badges)
     auto cor = [](QLabel* l) { return l->palette().color(QPalette::Window).name().toUpper(); };
     Settings("delivery_tempoverificacao = 45000, delivery_tempoverificacaopedido = 15000",
              "delivery_usar_restaurante = true");
-    W()->user_id = 3;
-    W()->AplicarConfiguracaoTimers();
+    W()->Sessao().user_id = 3;
+    W()->Sessao().AplicarConfiguracaoTimers();
     EXPECT_EQ(W()->pnlBadgePedidos->text(), "15");
     EXPECT_EQ(cor(W()->pnlBadgePedidos), "#E87D7D");
     EXPECT_EQ(W()->pnlBadgePedidos->font().pointSize(), 7);
@@ -195,8 +196,8 @@ TEST_F(PrincipalTest, Badges)
     EXPECT_EQ(W()->pnlBadgePedidos->toolTip(), "Próxima verificação de pedidos em: 15s (clique para verificar agora)");
     EXPECT_EQ(W()->pnlBadgeProdutos->toolTip(), "Próximo envio de produtos em: 45s (clique para enviar agora)");
 
-    W()->FContadorPedidos.Restante = 9;
-    W()->AtualizarVisualContador();
+    W()->Sessao().Agenda.ContadorPedidos.Restante = 9;
+    W()->Sessao().AtualizarVisualContador();
     EXPECT_EQ(W()->pnlBadgePedidos->font().pointSize(), 8);
 
     for (int i = 0; i < 20; ++i)
@@ -205,33 +206,33 @@ TEST_F(PrincipalTest, Badges)
     EXPECT_EQ(cor(W()->pnlBadgePedidos), "#E8E87D");
     EXPECT_EQ(W()->pnlBadgeProdutos->text(), "25");
 
-    W()->FEnviandoProdutosAgora = true;
-    W()->AtualizarVisualContador();
+    W()->Sessao().Agenda.EnviandoProdutos = true;
+    W()->Sessao().AtualizarVisualContador();
     EXPECT_EQ(W()->pnlBadgeProdutos->text(), "0");
     EXPECT_EQ(cor(W()->pnlBadgeProdutos), "#E87D7D");
-    W()->FEnviandoProdutosAgora = false;
+    W()->Sessao().Agenda.EnviandoProdutos = false;
 
-    W()->tImportaPedidoSiteRestaurante->stop();
-    W()->AtualizarVisualContador();
+    W()->Sessao().Ligar(&TTemporizadores::ImportaPedidoSiteRestaurante, false);
+    W()->Sessao().AtualizarVisualContador();
     EXPECT_EQ(W()->pnlBadgePedidos->text(), "-");
 
-    W()->TratarErroTimers("Sistema", "x");
+    W()->Sessao().TratarErroTimers("Sistema", "x");
     EXPECT_EQ(W()->pnlBadgePedidos->text(), "!");
     EXPECT_EQ(cor(W()->pnlBadgeProdutos), "#FFB845");
     // The countdown stands still during the pause.
-    const int restante = W()->FContadorProdutos.Restante;
+    const int restante = W()->Sessao().Agenda.ContadorProdutos.Restante;
     W()->tmrVisualPedidosTimer();
-    EXPECT_EQ(W()->FContadorProdutos.Restante, restante);
+    EXPECT_EQ(W()->Sessao().Agenda.ContadorProdutos.Restante, restante);
 }
 
 TEST_F(PrincipalTest, PauseAndRestoreForToolWindows)
 {
     Settings("delivery_tempoverificacao = 45000, delivery_tempoverificacaopedido = 15000",
              "delivery_usar_restaurante = false");
-    W()->user_id = 3;
-    W()->AplicarConfiguracaoTimers();
-    W()->FContadorPedidos.Restante = 4;
-    const TEstadoTimers estado = W()->PausarTimers();
+    W()->Sessao().user_id = 3;
+    W()->Sessao().AplicarConfiguracaoTimers();
+    W()->Sessao().Agenda.ContadorPedidos.Restante = 4;
+    const TEstadoTimers estado = W()->Sessao().PausarTimers();
     EXPECT_TRUE(estado.EnviaCadastros);
     EXPECT_TRUE(estado.ImportaPedidoRetaguarda);
     EXPECT_FALSE(estado.ImportaPedidoSiteRestaurante);
@@ -239,7 +240,7 @@ TEST_F(PrincipalTest, PauseAndRestoreForToolWindows)
     EXPECT_FALSE(W()->tEnviaCadastros->isActive());
     EXPECT_FALSE(W()->tImportaPedidoRetaguarda->isActive());
     EXPECT_TRUE(W()->tmrVisualPedidos->isActive());
-    W()->RestaurarTimers(estado);
+    W()->Sessao().RestaurarTimers(estado);
     EXPECT_TRUE(W()->tEnviaCadastros->isActive());
     EXPECT_TRUE(W()->tImportaPedidoRetaguarda->isActive());
     EXPECT_EQ(W()->pnlBadgePedidos->text(), "15");
@@ -247,7 +248,7 @@ TEST_F(PrincipalTest, PauseAndRestoreForToolWindows)
 
     // A tool holds the pause for its lifetime, also when its work fails.
     try {
-        TPausaTimers pausa(*W());
+        TPausaTimers pausa(W()->Sessao());
         EXPECT_FALSE(W()->tEnviaCadastros->isActive());
         EXPECT_FALSE(W()->tImportaPedidoRetaguarda->isActive());
         throw std::runtime_error("ferramenta falhou");
@@ -260,40 +261,40 @@ TEST_F(PrincipalTest, PauseAndRestoreForToolWindows)
 TEST_F(PrincipalTest, OrderTickFrame)
 {
     Settings({}, "delivery_usar_restaurante = true");
-    W()->user_id = 3;
-    ASSERT_TRUE(W()->ReconectarTudo());
-    W()->AplicarConfiguracaoTimers();
+    W()->Sessao().user_id = 3;
+    ASSERT_TRUE(W()->Sessao().ReconectarTudo());
+    W()->Sessao().AplicarConfiguracaoTimers();
     W()->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(W()->AguardarTrabalho());
-    EXPECT_FALSE(W()->FImportandoPedidosAgora);
+    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    EXPECT_FALSE(W()->Sessao().Agenda.ImportandoPedidos);
     EXPECT_TRUE(W()->tImportaPedidoSiteRestaurante->isActive());
 
     // The mode changed: the tick does not re-arm.
     Local("update configuracao2 set delivery_usar_restaurante = false");
     W()->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(W()->AguardarTrabalho());
+    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
     EXPECT_FALSE(W()->tImportaPedidoSiteRestaurante->isActive());
 
     // A tick that ends while the pause is on does not re-arm either.
     Local("update configuracao2 set delivery_usar_restaurante = true");
-    W()->tImportaPedidoSiteRestaurante->start();
-    W()->tmrPausarAposErro->start();
+    W()->Sessao().Ligar(&TTemporizadores::ImportaPedidoSiteRestaurante, true);
+    W()->Sessao().Ligar(&TTemporizadores::PausarAposErro, true);
     W()->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(W()->AguardarTrabalho());
+    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
     EXPECT_FALSE(W()->tImportaPedidoSiteRestaurante->isActive());
 
     // Without a usable connection and no way to reconnect: the pause.
-    W()->tmrPausarAposErro->stop();
-    W()->FNuvemConectada = false;
-    DM1->DMConexaoNuvem.Server = "127.0.0.1";
-    DM1->DMConexaoNuvem.Port = 1;
+    W()->Sessao().Ligar(&TTemporizadores::PausarAposErro, false);
+    W()->Sessao().FNuvemConectada = false;
+    FPrincipal->Sessao().Conexoes.Nuvem.Server = "127.0.0.1";
+    FPrincipal->Sessao().Conexoes.Nuvem.Port = 1;
     WriteAmbientesIni(DefaultAmbientes().replace(QStringLiteral("porta=%1").arg(testsupport::Servers().MyPort),
                                                  QStringLiteral("porta=1")));
     Local("update configuracao set delivery_usuario = null");
-    W()->user_id = 3;
+    W()->Sessao().user_id = 3;
     W()->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(W()->AguardarTrabalho());
-    EXPECT_TRUE(W()->PausaAtiva());
+    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
     EXPECT_TRUE(W()->Memo1->toPlainText().endsWith("[ImportaRestaurante] Conexão indisponível (banco da plataforma)"))
         << W()->Memo1->toPlainText().toStdString();
@@ -301,9 +302,9 @@ TEST_F(PrincipalTest, OrderTickFrame)
 
 TEST_F(PrincipalTest, CatalogueTickWithoutLocalConnection)
 {
-    W()->FLocalConectado = false;
+    W()->Sessao().FLocalConectado = false;
     W()->tEnviaCadastrosTimer();
-    EXPECT_TRUE(W()->PausaAtiva());
+    EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (EnviaCadastros)");
     EXPECT_TRUE(W()->Memo1->toPlainText().endsWith("[EnviaCadastros] Banco local desconectado"));
 }
@@ -311,41 +312,41 @@ TEST_F(PrincipalTest, CatalogueTickWithoutLocalConnection)
 TEST_F(PrincipalTest, BadgeClicksRefuseDuringPauseOrWork)
 {
     Settings({}, "delivery_usar_restaurante = false");
-    W()->user_id = 3;
-    ASSERT_TRUE(W()->ReconectarTudo());
-    W()->AplicarConfiguracaoTimers();
-    W()->FContadorPedidos.Restante = 5;
+    W()->Sessao().user_id = 3;
+    ASSERT_TRUE(W()->Sessao().ReconectarTudo());
+    W()->Sessao().AplicarConfiguracaoTimers();
+    W()->Sessao().Agenda.ContadorPedidos.Restante = 5;
 
-    W()->TratarErroTimers("Sistema", "");
+    W()->Sessao().TratarErroTimers("Sistema", "");
     W()->pnlBadgePedidosClick();
     EXPECT_FALSE(W()->tImportaPedidoRetaguarda->isActive());  // nothing ran
 
-    W()->AplicarConfiguracaoTimers();
-    W()->FImportandoPedidosAgora = true;
-    W()->FContadorPedidos.Restante = 5;
+    W()->Sessao().AplicarConfiguracaoTimers();
+    W()->Sessao().Agenda.ImportandoPedidos = true;
+    W()->Sessao().Agenda.ContadorPedidos.Restante = 5;
     W()->pnlBadgePedidosClick();
-    EXPECT_EQ(W()->FContadorPedidos.Restante, 5);
-    W()->FImportandoPedidosAgora = false;
+    EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Restante, 5);
+    W()->Sessao().Agenda.ImportandoPedidos = false;
 
     // A click runs the enabled order tick at once: its countdown restarts
     // once its pass has ended.
-    W()->FContadorPedidos.Restante = 5;
+    W()->Sessao().Agenda.ContadorPedidos.Restante = 5;
     W()->pnlBadgePedidosClick();
-    ASSERT_TRUE(W()->AguardarTrabalho());
-    EXPECT_EQ(W()->FContadorPedidos.Restante, W()->FContadorPedidos.Total);
+    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Restante, W()->Sessao().Agenda.ContadorPedidos.Total);
 
-    W()->tImportaPedidoRetaguarda->stop();
-    W()->FContadorPedidos.Restante = 5;
+    W()->Sessao().Ligar(&TTemporizadores::ImportaPedidoRetaguarda, false);
+    W()->Sessao().Agenda.ContadorPedidos.Restante = 5;
     W()->pnlBadgePedidosClick();
-    EXPECT_EQ(W()->FContadorPedidos.Restante, 5);
+    EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Restante, 5);
 }
 
 TEST_F(PrincipalTest, ExceptionEscapingASlotEntersThePause)
 {
-    W()->AplicarConfiguracaoTimers();
+    W()->Sessao().AplicarConfiguracaoTimers();
     QTimer::singleShot(0, W(), [] { throw std::runtime_error("falha inesperada"); });
     QCoreApplication::processEvents();
-    EXPECT_TRUE(W()->PausaAtiva());
+    EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (Sistema)");
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [Sistema] falha inesperada");
 }
@@ -355,8 +356,8 @@ TEST_F(PrincipalTest, ShowWithoutNetworkEntersThePause)
     WriteArquivoIni("[bd]\nnome=banco_que_nao_existe\n");
     W()->Memo1->setPlainText("antigo");
     W()->FormShow();
-    ASSERT_TRUE(W()->AguardarTrabalho());
-    EXPECT_TRUE(W()->PausaAtiva());
+    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (Inicialização)");
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [Inicialização] Aguardando rede inicial (banco local)");
 }
@@ -367,11 +368,11 @@ TEST_F(PrincipalTest, TheDatabaseThatDidNotAnswerIsNamed)
 {
     WriteArquivoIni("[bd]\nnome=banco_que_nao_existe\n");
     W()->btnEnviarNuvemClick();
-    ASSERT_TRUE(W()->AguardarTrabalho());
-    EXPECT_TRUE(W()->PausaAtiva());
+    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [EnviarNuvem] Falha ao conectar (banco local)");
     W()->tmrPausarAposErroTimer();
-    ASSERT_TRUE(W()->AguardarTrabalho());
+    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
     const QString memo = W()->Memo1->toPlainText();
     EXPECT_TRUE(memo.startsWith("14/12/2026 09:05:07 [Reconectar] ")) << memo.toStdString();
     EXPECT_TRUE(memo.contains("banco_que_nao_existe")) << memo.toStdString();
@@ -382,9 +383,9 @@ TEST_F(PrincipalTest, ShowWithEmptyPlatformNameSkipsTheLogin)
 {
     Local("update configuracao set delivery_nomebanco = ''");
     W()->FormShow();
-    ASSERT_TRUE(W()->AguardarTrabalho());
-    EXPECT_FALSE(W()->PausaAtiva());
-    EXPECT_EQ(W()->user_id, 0);
+    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    EXPECT_FALSE(W()->Sessao().PausaAtiva());
+    EXPECT_EQ(W()->Sessao().user_id, 0);
     EXPECT_TRUE(Http->Requests().isEmpty());
     EXPECT_FALSE(W()->tImportaPedidoRetaguarda->isActive());
     EXPECT_FALSE(W()->tImportaPedidoSiteRestaurante->isActive());
@@ -402,20 +403,20 @@ TEST_F(PrincipalTest, ReconnectLoopOutcomes)
     Local("update configuracao set delivery_usuario = null");
     DestroyModules();
     CreateModules();
-    DM1->DMConexaoNuvem.ConnectTimeoutSeconds = 3;
+    FPrincipal->Sessao().Conexoes.Nuvem.ConnectTimeoutSeconds = 3;
 
     server.Stop();
-    W()->TratarErroTimers("Inicialização", "Aguardando rede inicial");
+    W()->Sessao().TratarErroTimers("Inicialização", "Aguardando rede inicial");
     W()->tmrPausarAposErroTimer();
-    ASSERT_TRUE(W()->AguardarTrabalho());
-    EXPECT_TRUE(W()->PausaAtiva());
+    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... 14/12/2026 09:05:07");
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 - Aguardando conexão de rede... (banco da plataforma)");
 
     server.Start();
     W()->tmrPausarAposErroTimer();
-    ASSERT_TRUE(W()->AguardarTrabalho());
-    EXPECT_FALSE(W()->PausaAtiva());
+    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    EXPECT_FALSE(W()->Sessao().PausaAtiva());
     EXPECT_TRUE(W()->tEnviaCadastros->isActive());
     EXPECT_EQ(W()->Label1->text(), "Reconectado com sucesso 14/12/2026 09:05:07");
     EXPECT_EQ(W()->Memo1->toPlainText(), "Reconectado com sucesso em 14/12/2026 09:05:07");
@@ -430,8 +431,8 @@ TEST_F(PrincipalTest, ReconnectLoopOutcomes)
         return kAgora;
     });
     W()->tmrPausarAposErroTimer();
-    ASSERT_TRUE(W()->AguardarTrabalho());
-    EXPECT_TRUE(W()->PausaAtiva());
+    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Tentando reconectar... 14/12/2026 09:05:07");
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [Reconectar] relógio indisponível");
 }
@@ -439,7 +440,7 @@ TEST_F(PrincipalTest, ReconnectLoopOutcomes)
 TEST_F(PrincipalTest, ShowingTheWindowLogsInOnce)
 {
     // No preset carries this database's name: the address is set by hand.
-    DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
+    FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
     tools::HttpStandIn::Response aceito;
     aceito.Body = "{\"user_id\": 5}";
     tools::HttpStandIn::Response recusado;
@@ -458,37 +459,37 @@ TEST_F(PrincipalTest, ShowingTheWindowLogsInOnce)
         SCOPED_TRACE(c.name);
         Http->SetResponse("/api/autenticar.php", c.resposta);
         Http->ClearRequests();
-        W()->user_id = c.userAntes;
+        W()->Sessao().user_id = c.userAntes;
         W()->FormShow();
-        ASSERT_TRUE(W()->AguardarTrabalho());
+        ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
         EXPECT_EQ(Http->Requests().size(), 1);
-        EXPECT_EQ(W()->user_id, c.userDepois);
-        EXPECT_FALSE(W()->PausaAtiva());
+        EXPECT_EQ(W()->Sessao().user_id, c.userDepois);
+        EXPECT_FALSE(W()->Sessao().PausaAtiva());
     }
 }
 
 TEST_F(PrincipalTest, ReconnectingRoutinesWaitForRunningWork)
 {
     // Any reconnection would log in (nobody is): a login request shows it ran.
-    DM1->RESTClient1.BaseURL = Http->BaseUrl() + "/api";
+    FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
     tools::HttpStandIn::Response aceito;
     aceito.Body = "{\"user_id\": 9}";
     Http->SetResponse("/api/autenticar.php", aceito);
-    W()->user_id = 0;
+    W()->Sessao().user_id = 0;
 
-    W()->FImportandoPedidosAgora = true;
-    W()->tmrPausarAposErro->start();
+    W()->Sessao().Agenda.ImportandoPedidos = true;
+    W()->Sessao().Ligar(&TTemporizadores::PausarAposErro, true);
     W()->FormShow();
     W()->tmrPausarAposErroTimer();
-    W()->reconectarnuvem();
+    W()->Sessao().reconectarnuvem();
     W()->btnEnviarNuvemClick();
     EXPECT_TRUE(Http->Requests().isEmpty());
-    EXPECT_EQ(W()->user_id, 0);
-    EXPECT_TRUE(W()->PausaAtiva());  // the reconnect loop tries again later
+    EXPECT_EQ(W()->Sessao().user_id, 0);
+    EXPECT_TRUE(W()->Sessao().PausaAtiva());  // the reconnect loop tries again later
 
     // The show that waited runs once the work has ended, and logs in once.
-    W()->FImportandoPedidosAgora = false;
-    EXPECT_TRUE(Aguardar([] { return FPrincipal->user_id == 9; }, 5000));
+    W()->Sessao().Agenda.ImportandoPedidos = false;
+    EXPECT_TRUE(Aguardar([] { return FPrincipal->Sessao().user_id == 9; }, 5000));
     EXPECT_EQ(Http->Requests().size(), 1);
 
     // A login's message box runs an event loop: the reconnect loop, the show
@@ -498,11 +499,11 @@ TEST_F(PrincipalTest, ReconnectingRoutinesWaitForRunningWork)
     recusado.Body = "{\"erro\": \"Senha inválida\"}";
     Http->SetResponse("/api/autenticar.php", recusado);
     Http->ClearRequests();
-    W()->user_id = 0;
-    W()->tmrPausarAposErro->start();
-    W()->tImportaPedidoRetaguarda->start();
+    W()->Sessao().user_id = 0;
+    W()->Sessao().Ligar(&TTemporizadores::PausarAposErro, true);
+    W()->Sessao().Ligar(&TTemporizadores::ImportaPedidoRetaguarda, true);
     qsizetype pedidosComCaixa = -1;
-    ComCaixaAberta([] { FPrincipal->Login("loja", "segredo", false); },
+    ComCaixaAberta([] { FPrincipal->Sessao().Login("loja", "segredo", false); },
                    [&](QMessageBox&) {
                        W()->tmrPausarAposErroTimer();
                        W()->FormShow();
@@ -590,7 +591,7 @@ TEST_F(JanelaComPedidosTest, MarkupInACustomerNameShowsLiterally)
     ComCaixaAberta(
         [] {
             FPrincipal->PularPedidoSelecionado();
-            FPrincipal->AguardarTrabalho();
+            FPrincipal->Sessao().AguardarTrabalho();
         },
                    [&](QMessageBox& box) {
                        formato = box.textFormat();

@@ -5,6 +5,7 @@
 #include "uExportadorCatalogo.h"
 #include "uImportadorPedidos.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 
 #include <QTimer>
 #include <stdexcept>
@@ -51,8 +52,8 @@ void RestauranteFixture::TearDown()
 void RestauranteFixture::CriarJanela()
 {
     CreateModules();
-    ASSERT_TRUE(FPrincipal->ReconectarTudo());
-    FPrincipal->user_id = 1;
+    ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo());
+    FPrincipal->Sessao().user_id = 1;
 }
 
 void RestauranteFixture::MostrarPendentes(int userId)

@@ -6,6 +6,7 @@
 #include "UDM1.h"
 #include "uImportacaoTarune.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 #include "uTrabalhadorSync.h"
 #include "uUteis.h"
 
@@ -837,27 +838,27 @@ TEST_F(JanelaPedidosTest, TickFailureEntersThePauseAndTheNextTickImports)
     TresPedidos(1500);
     Config2("delivery_nao_atualizar_pedidos = true");
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_EQ(Contar("select count(*) from entrega"), 0);
     Config2("delivery_nao_atualizar_pedidos = false");
 
-    FPrincipal->Trabalhador().InjetarFalhaImportador = [](const QString& p) {
+    FPrincipal->Sessao().Trabalhador().InjetarFalhaImportador = [](const QString& p) {
         if (p == "item:1")
             throw std::runtime_error("falha injetada");
     };
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
-    EXPECT_TRUE(FPrincipal->PausaAtiva());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
     EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[ImportaRestaurante] falha injetada"));
     EXPECT_EQ(Contar("select count(*) from entrega"), 0);
 
-    FPrincipal->Trabalhador().InjetarFalhaImportador = nullptr;
+    FPrincipal->Sessao().Trabalhador().InjetarFalhaImportador = nullptr;
     FPrincipal->tmrPausarAposErroTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
-    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
-    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     for (int k = 0; k < 3; ++k)
         EXPECT_TRUE(Enviado(1500 + k));
     EXPECT_EQ(Contar("select count(*) from entrega"), 3);
@@ -876,13 +877,13 @@ TEST_F(JanelaPedidosTest, RefusedOrderLeavesTheTimersRunning)
     ruim.Itens = {ItemPlataforma{101, 1, 1e11, "Não", "Pizza", {}}};
     InserirPedido(ruim);
     TresPedidos(1601);
-    FPrincipal->AplicarConfiguracaoTimers();
+    FPrincipal->Sessao().AplicarConfiguracaoTimers();
     ASSERT_TRUE(FPrincipal->tEnviaCadastros->isActive());
     QFile::remove(TUteis::ArquivoLog());
 
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
-    EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_TRUE(FPrincipal->tEnviaCadastros->isActive());
     EXPECT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
     for (int k = 0; k < 3; ++k)
@@ -901,8 +902,8 @@ TEST_F(JanelaPedidosTest, RefusedOrderLeavesTheTimersRunning)
 
     // The catalogue tick that follows runs as usual.
     FPrincipal->tEnviaCadastrosTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
-    EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_TRUE(FPrincipal->Label1->text().startsWith("Último Envio Itens ")) << FPrincipal->Label1->text().toStdString();
 }
 

@@ -3,6 +3,7 @@
 #include "DBGridC.h"
 #include "UDM1.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 #include "uTrabalhadorSync.h"
 
 #include <QAbstractItemModel>
@@ -289,7 +290,7 @@ TEST_F(PularTest, ShortQuestionYesFlagsAndCancelsTheDelivery)
     SelecionarPedido(60);
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    FPrincipal->AguardarTrabalho();
+    FPrincipal->Sessao().AguardarTrabalho();
     ASSERT_GE(Prompts->History().size(), 2);
     // The question names the delivery the skip cancels.
     const int codentrega = LocalValue("select codentrega from entrega").toInt();
@@ -316,12 +317,12 @@ TEST_F(PularTest, TheGridShowsNamesDecodedAndCtrlDelAsksToSkip)
     p.Nome = "Maria%20da%20Silva";
     InserirPedido(p);
     SelecionarPedido(61);
-    const int antes = FPrincipal->Trabalhador().Iniciados();
+    const int antes = FPrincipal->Sessao().Trabalhador().Iniciados();
     FPrincipal->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FPrincipal));
     // Showing reconnects on the worker: the key comes once that has ended.
     ASSERT_TRUE(QTest::qWaitFor(
-        [antes] { return FPrincipal->Trabalhador().Iniciados() > antes && !FPrincipal->Trabalhador().Ocupado(); },
+        [antes] { return FPrincipal->Sessao().Trabalhador().Iniciados() > antes && !FPrincipal->Sessao().Trabalhador().Ocupado(); },
         20000));
     const QAbstractItemModel* modelo = FPrincipal->DBGridC1->model();
     ASSERT_NE(modelo, nullptr);
@@ -333,7 +334,7 @@ TEST_F(PularTest, TheGridShowsNamesDecodedAndCtrlDelAsksToSkip)
     Prompts->Answer(plat::mrNo);
     FPrincipal->DBGridC1->setFocus();
     QTest::keyClick(FPrincipal->DBGridC1, Qt::Key_Delete, Qt::ControlModifier);
-    FPrincipal->AguardarTrabalho();  // the items are checked on the worker before the question
+    FPrincipal->Sessao().AguardarTrabalho();  // the items are checked on the worker before the question
     ASSERT_FALSE(Prompts->History().isEmpty());
     EXPECT_TRUE(Prompts->History()[0].Text.contains("Pedido nº K10")) << Prompts->History()[0].Text.toStdString();
     EXPECT_FALSE(Enviado(61));
@@ -350,7 +351,7 @@ TEST_F(PularTest, LongQuestionNoWritesNothing)
     SelecionarPedido(61);
     Prompts->Answer(plat::mrNo);
     FPrincipal->PularPedidoSelecionado();
-    FPrincipal->AguardarTrabalho();
+    FPrincipal->Sessao().AguardarTrabalho();
     ASSERT_EQ(Prompts->History().size(), 1);
     EXPECT_EQ(Prompts->History()[0].Text,
               "O Pedido nº Z1 possui o(s) seguinte(s) problema(s) nos itens:\r\n• Item \"Sem vínculo\" não possui código "
@@ -362,7 +363,7 @@ TEST_F(PularTest, LongQuestionNoWritesNothing)
 TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
 {
     Config2("delivery_usar_restaurante = false");
-    ASSERT_TRUE(FPrincipal->RelerConfiguracoes());
+    ASSERT_TRUE(FPrincipal->Sessao().RelerConfiguracoes());
     PedidoPlataforma p;
     p.Id = 62;
     p.Codigo = "B2";
@@ -372,7 +373,7 @@ TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
     SelecionarPedido(62);
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    FPrincipal->AguardarTrabalho();
+    FPrincipal->Sessao().AguardarTrabalho();
     EXPECT_TRUE(Enviado(62));
     EXPECT_EQ(LocalValue("select status from pedidovenda").toString(), "A");
 
@@ -384,17 +385,17 @@ TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    FPrincipal->AguardarTrabalho();
+    FPrincipal->Sessao().AguardarTrabalho();
     EXPECT_TRUE(Enviado(62));
     EXPECT_TRUE(Prompts->History().last().Text.startsWith(
         "Pedido nº B2 pulado com sucesso!\r\n\r\nA entrega local não foi cancelada: "))
         << Prompts->History().last().Text.toStdString();
 
     // Without a connection nothing is asked.
-    FPrincipal->FNuvemConectada = false;
+    FPrincipal->Sessao().FNuvemConectada = false;
     Prompts->Clear();
     FPrincipal->PularPedidoSelecionado();
-    FPrincipal->AguardarTrabalho();
+    FPrincipal->Sessao().AguardarTrabalho();
     EXPECT_EQ(Prompts->Texts(), QStringList{"Conexão com a base local ou nuvem não está disponível."});
 }
 
@@ -402,7 +403,7 @@ TEST_F(PularTest, EmptyListAndPlatformFailure)
 {
     DM1->QVerificar_ws_pedidos.Close();
     FPrincipal->PularPedidoSelecionado();
-    FPrincipal->AguardarTrabalho();
+    FPrincipal->Sessao().AguardarTrabalho();
     EXPECT_EQ(Prompts->Texts(), QStringList{"Nenhum pedido selecionado na lista."});
 
     PedidoPlataforma p;
@@ -421,7 +422,7 @@ TEST_F(PularTest, EmptyListAndPlatformFailure)
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    FPrincipal->AguardarTrabalho();
+    FPrincipal->Sessao().AguardarTrabalho();
     EXPECT_TRUE(Prompts->History().last().Text.startsWith("Erro ao pular pedido: ")) << Prompts->History().last().Text.toStdString();
 }
 
@@ -438,7 +439,7 @@ TEST_F(PularTest, FlagThatChangesNoRowIsAFailure)
     Platform("delete from ws_pedidos where id = 64");
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    FPrincipal->AguardarTrabalho();
+    FPrincipal->Sessao().AguardarTrabalho();
     EXPECT_EQ(Prompts->History().last().Text,
               "Erro ao pular pedido: o pedido 64 não foi encontrado na nuvem para esta conta; nada foi alterado");
     EXPECT_EQ(LocalValue("select status from entrega where codentrega = 640").toString(), "Aberta");

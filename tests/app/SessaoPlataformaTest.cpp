@@ -7,6 +7,7 @@
 #include "UDM1.h"
 #include "dbDMConexao.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 #include "uSessaoPlataforma.h"
 #include "uTrabalhadorSync.h"
 
@@ -178,10 +179,10 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
     Local("update configuracao set delivery_usuario = null");
     Local("update configuracao2 set delivery_usar_restaurante = true");
     CreateModules();
-    DM1->DMConexaoNuvem.ConnectTimeoutSeconds = 3;
+    FPrincipal->Sessao().Conexoes.Nuvem.ConnectTimeoutSeconds = 3;
     FPrincipal->FormShow();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
-    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
 
     const struct {
         const char* caso;
@@ -190,16 +191,16 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
     } casos[] = {
         {"reconnect loop",
          [] {
-             FPrincipal->TratarErroTimers("Inicialização", "Aguardando rede inicial");
+             FPrincipal->Sessao().TratarErroTimers("Inicialização", "Aguardando rede inicial");
              FPrincipal->tmrPausarAposErroTimer();
          },
          "Aguardando rede... "},
         {"show", [] { FPrincipal->FormShow(); }, "Aguardando rede... (Inicialização)"},
         {"order tick",
          [] {
-             FPrincipal->user_id = 3;
-             FPrincipal->AplicarConfiguracaoTimers();
-             FPrincipal->FNuvemConectada = false;
+             FPrincipal->Sessao().user_id = 3;
+             FPrincipal->Sessao().AplicarConfiguracaoTimers();
+             FPrincipal->Sessao().FNuvemConectada = false;
              FPrincipal->tImportaPedidoSiteRestauranteTimer();
          },
          "Aguardando rede... (ImportaRestaurante)"},
@@ -208,13 +209,13 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
         SCOPED_TRACE(c.caso);
         servidor.Freeze();
         c.iniciar();
-        ASSERT_TRUE(FPrincipal->Trabalhador().Ocupado());
+        ASSERT_TRUE(FPrincipal->Sessao().Trabalhador().Ocupado());
         // Through the worker's attempt and half a second past it, while the
         // window applies and shows the outcome.
         QElapsedTimer livre;
         const qint64 espera = MaiorEspera(
             [&livre] {
-                if (FPrincipal->Trabalhador().Ocupado())
+                if (FPrincipal->Sessao().Trabalhador().Ocupado())
                     return true;
                 if (!livre.isValid())
                     livre.start();
@@ -223,18 +224,18 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
             60000);
         servidor.Resume();
         EXPECT_LT(espera, 200);
-        EXPECT_FALSE(FPrincipal->Trabalhador().Ocupado());
-        EXPECT_TRUE(FPrincipal->PausaAtiva());
-        EXPECT_FALSE(FPrincipal->FNuvemConectada);
+        EXPECT_FALSE(FPrincipal->Sessao().Trabalhador().Ocupado());
+        EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
+        EXPECT_FALSE(FPrincipal->Sessao().FNuvemConectada);
         EXPECT_TRUE(FPrincipal->Label1->text().startsWith(c.rotulo)) << FPrincipal->Label1->text().toStdString();
 
         // Answering again: the reconnect loop ends the pause.
         FPrincipal->tmrPausarAposErroTimer();
-        ASSERT_TRUE(FPrincipal->AguardarTrabalho());
-        EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+        ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+        EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
         EXPECT_TRUE(FPrincipal->Label1->text().startsWith("Reconectado com sucesso "))
             << FPrincipal->Label1->text().toStdString();
-        EXPECT_TRUE(FPrincipal->FNuvemConectada);
+        EXPECT_TRUE(FPrincipal->Sessao().FNuvemConectada);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "UDM1.h"
 #include "dbDMConexao.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 #include "uTrabalhadorSync.h"
 #include "vtConexaoLocal.h"
 
@@ -57,10 +58,10 @@ TEST_F(TrabalhadoresTest, TwoWorkersSaveDeliveriesOnTheirOwnSessionsWhileTheWind
                          "(911, 'X-Salada', 'Normal', %1), (912, 'Refrigerante', 'Normal', %1)")
               .arg(kSaldoInicial));
     CreateModules();
-    ASSERT_TRUE(FPrincipal->ReconectarLocal()) << FPrincipal->UltimoErroConexao().toStdString();
+    ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal()) << FPrincipal->Sessao().UltimoErroConexao().toStdString();
 
     // Taken here, on the thread that owns the connection and rewrites it below.
-    const plat::TConfiguracaoConexao configuracao = DMConexao->DBPostgres.Configuracao();
+    const plat::TConfiguracaoConexao configuracao = FPrincipal->Sessao().Conexoes.Controladores;
     std::atomic<int> reconexoes{0};
     std::atomic<int> terminados{0};
     std::array<TTrabalhador, 2> trabalhadores;
@@ -113,9 +114,9 @@ TEST_F(TrabalhadoresTest, TwoWorkersSaveDeliveriesOnTheirOwnSessionsWhileTheWind
     bool reconectou = true;
     QString erroDaJanela;
     while (terminados < 2) {
-        if (!FPrincipal->ReconectarLocal()) {
+        if (!FPrincipal->Sessao().ReconectarLocal()) {
             reconectou = false;
-            erroDaJanela = FPrincipal->UltimoErroConexao();
+            erroDaJanela = FPrincipal->Sessao().UltimoErroConexao();
         }
         // The window keeps no session: it only rewrites the settings the
         // next sessions are made from.

@@ -13,6 +13,7 @@
 #include "uDMImportarPeriodo.h"
 #include "uImportarPeriodo.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 #include "uTrabalhadorSync.h"
 
 #include <QAction>
@@ -61,8 +62,7 @@ TEST_F(TrabalhoForaDaJanelaTest, WindowAnswersWhileThePlatformServerIsStopped)
     Platform("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Cartão', 2)");
     Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
              "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refrigerante', 2, 0), (103, 1, 'Lanche', 3, 0)");
-    auto& nuvem = DM1->DMConexaoNuvem;
-    nuvem.Disconnect();
+    auto& nuvem = FPrincipal->Sessao().Conexoes.Nuvem;
     nuvem.Server = "127.0.0.1";
     nuvem.Port = servidor.Port();
     nuvem.Username = servidor.User();
@@ -70,34 +70,33 @@ TEST_F(TrabalhoForaDaJanelaTest, WindowAnswersWhileThePlatformServerIsStopped)
     nuvem.Database = "plataforma";
     nuvem.ReadTimeoutSeconds = 3;
     nuvem.ConnectTimeoutSeconds = 3;
-    nuvem.Connect();
 
     // A first pass opens the worker's sessions.
     TresPedidos(100);
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
-    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     ASSERT_EQ(Contar("select count(*) from entrega"), 3);
 
     TresPedidos(200);
     servidor.Freeze();
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->Trabalhador().Ocupado());
-    const qint64 espera = MaiorEspera([] { return FPrincipal->Trabalhador().Ocupado(); }, 60000);
+    ASSERT_TRUE(FPrincipal->Sessao().Trabalhador().Ocupado());
+    const qint64 espera = MaiorEspera([] { return FPrincipal->Sessao().Trabalhador().Ocupado(); }, 60000);
     servidor.Resume();
     EXPECT_LT(espera, 200);
-    EXPECT_FALSE(FPrincipal->Trabalhador().Ocupado());
-    EXPECT_TRUE(FPrincipal->PausaAtiva());
+    EXPECT_FALSE(FPrincipal->Sessao().Trabalhador().Ocupado());
+    EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
     EXPECT_EQ(FPrincipal->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
     EXPECT_TRUE(FPrincipal->Memo1->toPlainText().contains("Conexão com o banco da plataforma perdida"))
         << FPrincipal->Memo1->toPlainText().toStdString();
 
     // Once it answers again, the next pass takes the orders.
     FPrincipal->tmrPausarAposErroTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
-    ASSERT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_EQ(Contar("select count(*) from entrega"), 6);
 }
 
@@ -125,11 +124,11 @@ TEST_F(TrabalhoForaDaJanelaTest, WindowAnswersThroughTwoThousandOrders)
     ASSERT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 0").toInt(), kPedidos);
 
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->Trabalhador().Ocupado());
-    const qint64 espera = MaiorEspera([] { return FPrincipal->Trabalhador().Ocupado(); }, 600000);
+    ASSERT_TRUE(FPrincipal->Sessao().Trabalhador().Ocupado());
+    const qint64 espera = MaiorEspera([] { return FPrincipal->Sessao().Trabalhador().Ocupado(); }, 600000);
     EXPECT_LT(espera, 200);
-    ASSERT_FALSE(FPrincipal->Trabalhador().Ocupado());
-    EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    ASSERT_FALSE(FPrincipal->Sessao().Trabalhador().Ocupado());
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_EQ(Contar("select count(*) from entrega"), kPedidos);
     EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 0").toInt(), 0);
 }
@@ -139,17 +138,17 @@ TEST_F(TrabalhoForaDaJanelaTest, WindowAnswersThroughTwoThousandOrders)
 TEST_F(TrabalhoForaDaJanelaTest, TickDuringAPassStartsNoSecondPass)
 {
     TresPedidos(300);
-    FPrincipal->AplicarConfiguracaoTimers();
+    FPrincipal->Sessao().AplicarConfiguracaoTimers();
     auto chegou = std::make_shared<std::atomic<bool>>(false);
     auto liberar = std::make_shared<std::atomic<bool>>(false);
-    FPrincipal->Trabalhador().InjetarFalhaImportador = [chegou, liberar](const QString& passo) {
+    FPrincipal->Sessao().Trabalhador().InjetarFalhaImportador = [chegou, liberar](const QString& passo) {
         if (passo != "cliente" || *chegou)
             return;
         *chegou = true;
         for (int i = 0; i < 2000 && !*liberar; ++i)
             QThread::msleep(5);
     };
-    const int antes = FPrincipal->Trabalhador().Iniciados();
+    const int antes = FPrincipal->Sessao().Trabalhador().Iniciados();
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
     QElapsedTimer relogio;
     relogio.start();
@@ -162,14 +161,14 @@ TEST_F(TrabalhoForaDaJanelaTest, TickDuringAPassStartsNoSecondPass)
     FPrincipal->tEnviaCadastrosTimer();
     FPrincipal->pnlBadgePedidosClick();
     FPrincipal->btnEnviarNuvemClick();
-    EXPECT_EQ(FPrincipal->Trabalhador().Iniciados(), antes + 1);
+    EXPECT_EQ(FPrincipal->Sessao().Trabalhador().Iniciados(), antes + 1);
     *liberar = true;
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
-    EXPECT_EQ(FPrincipal->Trabalhador().Iniciados(), antes + 1);
-    EXPECT_FALSE(FPrincipal->PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    EXPECT_EQ(FPrincipal->Sessao().Trabalhador().Iniciados(), antes + 1);
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_EQ(Contar("select count(*) from entrega"), 3);
     EXPECT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
-    EXPECT_FALSE(FPrincipal->FImportandoPedidosAgora);
+    EXPECT_FALSE(FPrincipal->Sessao().Agenda.ImportandoPedidos);
 }
 
 // "Sair" during a pass: the order in progress commits, no other starts, and
@@ -179,7 +178,7 @@ TEST_F(TrabalhoForaDaJanelaTest, ExitDuringAPassLetsTheOrderInProgressCommit)
     TresPedidos(400);
     auto chegou = std::make_shared<std::atomic<bool>>(false);
     auto liberar = std::make_shared<std::atomic<bool>>(false);
-    FPrincipal->Trabalhador().InjetarFalhaImportador = [chegou, liberar](const QString& passo) {
+    FPrincipal->Sessao().Trabalhador().InjetarFalhaImportador = [chegou, liberar](const QString& passo) {
         if (passo != "commit" || *chegou)
             return;
         *chegou = true;
@@ -196,7 +195,7 @@ TEST_F(TrabalhoForaDaJanelaTest, ExitDuringAPassLetsTheOrderInProgressCommit)
     FPrincipal->Sair1->trigger();
     EXPECT_TRUE(FPrincipal->isVisible());
     *liberar = true;
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_FALSE(FPrincipal->isVisible());
     EXPECT_EQ(Contar("select count(*) from entrega"), 1);
     EXPECT_TRUE(Enviado(400));
@@ -207,9 +206,9 @@ TEST_F(TrabalhoForaDaJanelaTest, ExitDuringAPassLetsTheOrderInProgressCommit)
 // the pause's ticks meanwhile neither reload the settings nor re-arm a timer.
 TEST_F(TrabalhoForaDaJanelaTest, FailedGravarKeepsTheDialogAndItsEdits)
 {
-    FPrincipal->AplicarConfiguracaoTimers();
+    FPrincipal->Sessao().AplicarConfiguracaoTimers();
     ASSERT_TRUE(FPrincipal->tEnviaCadastros->isActive());
-    TFConfiguracao dlg(*FPrincipal);
+    TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     auto* usuario = dlg.findChild<TDBEditC*>("delivery_usuario");
@@ -226,7 +225,7 @@ TEST_F(TrabalhoForaDaJanelaTest, FailedGravarKeepsTheDialogAndItsEdits)
     EXPECT_EQ(dlg.lblErro->textFormat(), Qt::PlainText);
     EXPECT_TRUE(dlg.lblErro->text().startsWith("As configurações não foram gravadas: "))
         << dlg.lblErro->text().toStdString();
-    EXPECT_TRUE(FPrincipal->PausaAtiva());
+    EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
 
     for (int i = 0; i < 2; ++i)
         FPrincipal->tmrPausarAposErroTimer();
@@ -249,7 +248,7 @@ TEST_F(TrabalhoForaDaJanelaTest, FailedGravarKeepsTheDialogAndItsEdits)
 // every timer off, and begins when it closes.
 TEST_F(TrabalhoForaDaJanelaTest, PeriodToolWithAFailedListingKeepsTheTimersOff)
 {
-    FPrincipal->AplicarConfiguracaoTimers();
+    FPrincipal->Sessao().AplicarConfiguracaoTimers();
     ASSERT_TRUE(FPrincipal->tEnviaCadastros->isActive());
     ASSERT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
     DMImportarPeriodo = new TDMImportarPeriodo(DMConexao->DBPostgres, DM1->DMConexaoNuvem);
@@ -258,13 +257,13 @@ TEST_F(TrabalhoForaDaJanelaTest, PeriodToolWithAFailedListingKeepsTheTimersOff)
         DMImportarPeriodo = nullptr;
     });
     {
-        TFImportarPeriodo janela(*FPrincipal, *DMImportarPeriodo);
+        TFImportarPeriodo janela(FPrincipal->Sessao(), *DMImportarPeriodo);
         janela.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
         Platform("rename table ws_pedidos to ws_pedidos_fora");
         const auto devolve = qScopeGuard([this] { Platform("rename table ws_pedidos_fora to ws_pedidos"); });
         QTest::mouseClick(janela.btnListar, Qt::LeftButton);  // the failure reaches the window's handler
-        EXPECT_TRUE(FPrincipal->PausaAtiva());
+        EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
         for (int i = 0; i < 2; ++i)
             FPrincipal->tmrPausarAposErroTimer();
         for (QTimer* t : {FPrincipal->tEnviaCadastros, FPrincipal->tImportaPedidoRetaguarda,
@@ -290,16 +289,16 @@ TEST_F(TrabalhoForaDaJanelaTest, StatusLinesTellTheLatestPass)
              "(104, 1, 'Sem vínculo', null, 0)");
     InserirPedido(p);
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     ASSERT_TRUE(FPrincipal->Label2->text().contains("L1")) << FPrincipal->Label2->text().toStdString();
 
     Platform("update ws_itens set codigo_orvalis = 1 where id = 104");
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     ASSERT_TRUE(Enviado(500));
     // A later pass with nothing to say still replaces the complaint.
     FPrincipal->tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->AguardarTrabalho());
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_TRUE(FPrincipal->Label2->text().startsWith("Pedidos verificados em "))
         << FPrincipal->Label2->text().toStdString();
     EXPECT_FALSE(FPrincipal->Memo1->toPlainText().contains("L1")) << FPrincipal->Memo1->toPlainText().toStdString();

@@ -10,6 +10,7 @@
 #include "uListaItensSiteSemVinculo.h"
 #include "uListaProdutosOrvalis.h"
 #include "uPrincipal.h"
+#include "uSessaoPrograma.h"
 #include "uTrabalhadorSync.h"
 
 #include <QLabel>
@@ -38,8 +39,8 @@ protected:
                  "(1, 42, 'Pizza Calabresa ', 45.9, null), (2, 42, 'Caldo', 0, 0), (3, 42, 'Agua', 1234.5, -1), "
                  "(4, 42, 'Ligado', 10, 99999), (5, 43, 'Outra Conta', 10, null)");
         CreateModules();
-        ASSERT_TRUE(FPrincipal->ReconectarTudo());
-        FPrincipal->user_id = 42;
+        ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo());
+        FPrincipal->Sessao().user_id = 42;
     }
 
     QVariant Codigo(int id) { return PlatformValue(QStringLiteral("select codigo_orvalis from ws_itens where id = %1").arg(id)); }
@@ -62,8 +63,9 @@ protected:
 
 TEST_F(VinculoItensTest, ListShowsOnlyTheAccountsUnlinkedItems)
 {
-    FPrincipal->tImportaPedidoRetaguarda->start(30000);
-    TFListaItensSiteSemVinculo lista(*FPrincipal);
+    FPrincipal->Sessao().Agenda.Temporizadores.ImportaPedidoRetaguarda.Intervalo = 30000;
+    FPrincipal->Sessao().Ligar(&TTemporizadores::ImportaPedidoRetaguarda, true);
+    TFListaItensSiteSemVinculo lista(FPrincipal->Sessao());
     Abrir(lista);
     EXPECT_EQ(lista.windowTitle(), "Itens do Site sem Vínculo");
     EXPECT_FALSE(FPrincipal->tImportaPedidoRetaguarda->isActive());
@@ -86,10 +88,10 @@ TEST_F(VinculoItensTest, ListShowsOnlyTheAccountsUnlinkedItems)
                  {0, true, "Usuário não autenticado."},
                  {42, false, "Sem conexão com a nuvem."}};
     for (const auto& c : casos) {
-        FPrincipal->user_id = c.userId;
+        FPrincipal->Sessao().user_id = c.userId;
         if (!c.conectado)
-            FPrincipal->FNuvemConectada = false;
-        TFListaItensSiteSemVinculo outra(*FPrincipal);
+            FPrincipal->Sessao().FNuvemConectada = false;
+        TFListaItensSiteSemVinculo outra(FPrincipal->Sessao());
         Abrir(outra);
         EXPECT_EQ(outra.lblTotal->text(), c.texto);
         EXPECT_EQ(outra.DBGrid1->model()->rowCount(), 0);
@@ -103,7 +105,7 @@ TEST_F(VinculoItensTest, ListShowsOnlyTheAccountsUnlinkedItems)
 
 TEST_F(VinculoItensTest, MenuWithoutLoginAlertsAndOpensNothing)
 {
-    FPrincipal->user_id = 0;
+    FPrincipal->Sessao().user_id = 0;
     FPrincipal->miItensSemVinculo->trigger();
     EXPECT_EQ(Prompts->Texts(), QStringList({"Faça o login nas configurações antes de listar os itens."}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -114,7 +116,7 @@ TEST_F(VinculoItensTest, MenuWithoutLoginAlertsAndOpensNothing)
 // the list drops it.
 TEST_F(VinculoItensTest, LinkingAnItemFromTheList)
 {
-    TFListaItensSiteSemVinculo lista(*FPrincipal);
+    TFListaItensSiteSemVinculo lista(FPrincipal->Sessao());
     Abrir(lista);
     lista.QryItensSite.SetRecNo(2);  // Pizza Calabresa, id 1
     QString rotulo;
@@ -157,7 +159,7 @@ TEST_F(VinculoItensTest, LinkingAnItemFromTheList)
 
 TEST_F(VinculoItensTest, PickerSearchAndLabel)
 {
-    TFListaProdutosOrvalis picker(*FPrincipal);
+    TFListaProdutosOrvalis picker(FPrincipal->Sessao());
     picker.FIdItem = 2;
     picker.FNomeItem = "Caldo %1";
     picker.FPrecoItem = 0;
@@ -187,9 +189,9 @@ TEST_F(VinculoItensTest, PickerSearchAndLabel)
 // The failure roads: each tells its text and leaves the picker open.
 TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
 {
-    const int portaNuvem = DM1->DMConexaoNuvem.Port;
+    const int portaNuvem = FPrincipal->Sessao().Conexoes.Nuvem.Port;
     {
-        TFListaProdutosOrvalis picker(*FPrincipal);
+        TFListaProdutosOrvalis picker(FPrincipal->Sessao());
         picker.FIdItem = 2;
         picker.FUserId = 42;
         Abrir(picker);
@@ -202,7 +204,7 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
     Local("insert into produto (codproduto, descricao, inativo) values (0, 'AAA Sem Codigo', false)");
     {
         Prompts->Clear();
-        TFListaProdutosOrvalis picker(*FPrincipal);
+        TFListaProdutosOrvalis picker(FPrincipal->Sessao());
         picker.FIdItem = 2;
         picker.FUserId = 42;
         Abrir(picker);
@@ -215,7 +217,7 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
         Prompts->Clear();
         picker.QryProdutos.SetRecNo(1);
         DM1->DMConexaoNuvem.Disconnect();
-        DM1->DMConexaoNuvem.Port = 1;
+        FPrincipal->Sessao().Conexoes.Nuvem.Port = 1;
         Prompts->Answer(plat::mrYes);
         QTest::mouseClick(picker.btnConfirmar, Qt::LeftButton);
         ASSERT_EQ(Prompts->Texts().size(), 2);
@@ -227,11 +229,11 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
     // The item deleted on the platform while the picker was open: nothing
     // linked, and the operator is told so.
     Platform("delete from ws_itens where id = 2");
-    DM1->DMConexaoNuvem.Port = portaNuvem;
+    FPrincipal->Sessao().Conexoes.Nuvem.Port = portaNuvem;
     DM1->DMConexaoNuvem.Connect();
     {
         Prompts->Clear();
-        TFListaProdutosOrvalis picker(*FPrincipal);
+        TFListaProdutosOrvalis picker(FPrincipal->Sessao());
         picker.FIdItem = 2;
         picker.FUserId = 42;
         Abrir(picker);
@@ -270,8 +272,8 @@ TEST_F(VinculoItensTest, PickerWorksOnTheWorkersSessionsAndKeepsAnswering)
 {
     DM1->ZConnection1.Disconnect();
     DM1->DMConexaoNuvem.Disconnect();
-    const int iniciados = FPrincipal->Trabalhador().Iniciados();
-    TFListaProdutosOrvalis picker(*FPrincipal);
+    const int iniciados = FPrincipal->Sessao().Trabalhador().Iniciados();
+    TFListaProdutosOrvalis picker(FPrincipal->Sessao());
     picker.FIdItem = 1;
     picker.FNomeItem = "Pizza Calabresa";
     picker.FUserId = 42;
@@ -306,7 +308,7 @@ TEST_F(VinculoItensTest, PickerWorksOnTheWorkersSessionsAndKeepsAnswering)
     EXPECT_EQ(Prompts->Texts()[1], "Vínculo realizado com sucesso!");
     EXPECT_EQ(picker.result(), QDialog::Accepted);
     EXPECT_EQ(Codigo(1).toInt(), 10);
-    EXPECT_EQ(FPrincipal->Trabalhador().Iniciados() - iniciados, 2);
+    EXPECT_EQ(FPrincipal->Sessao().Trabalhador().Iniciados() - iniciados, 2);
     EXPECT_FALSE(DM1->ZConnection1.Connected());
     EXPECT_FALSE(DM1->DMConexaoNuvem.Connected());
 }

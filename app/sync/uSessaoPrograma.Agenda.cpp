@@ -1,0 +1,738 @@
+// The session's scheduler: the timers' logical state, the countdowns, the
+// error pause with its reconnect loop, the pause the tool windows hold, and
+// the ticks' work (order passes, the export, the skip) on the worker.
+#include "uSessaoPrograma.h"
+#include "uSessaoPrograma.Relatorio.h"
+
+#include "Clock.h"
+#include "uExportadorCatalogo.h"
+#include "uFormatos.h"
+#include "uImportacaoTarune.h"
+#include "uImportadorPedidos.h"
+#include "uRelatorioSync.h"
+#include "uTrabalhoAguardado.h"
+
+#include <QTimer>
+
+namespace {
+
+const QString kOrigemRestaurante = QStringLiteral("ImportaRestaurante");
+const QString kOrigemRetaguarda = QStringLiteral("ImportaRetaguarda");
+
+TTemporizador TTemporizadores::*TimerPedidos(bool modoRestaurante)
+{
+    return modoRestaurante ? &TTemporizadores::ImportaPedidoSiteRestaurante : &TTemporizadores::ImportaPedidoRetaguarda;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------- the state
+
+void TSessaoPrograma::Ligar(TTemporizador TTemporizadores::*timer, bool on)
+{
+    TTemporizador& t = Agenda.Temporizadores.*timer;
+    if (t.Ligado == on)
+        return;
+    t.Ligado = on;
+    AvisarTemporizadores();
+}
+
+void TSessaoPrograma::AvisarTemporizadores()
+{
+    emit Temporizadores(Agenda.Temporizadores);
+}
+
+bool TSessaoPrograma::PausaAtiva() const
+{
+    return Agenda.Temporizadores.PausarAposErro.Ligado || Agenda.PausaPendente;
+}
+
+TEstadoTick TSessaoPrograma::EstadoTick() const
+{
+    TEstadoTick e;
+    e.EmTrabalho = EmTrabalho();
+    e.FerramentaAberta = FerramentaAberta();
+    e.Fechando = Agenda.FecharAoTerminar;
+    e.PausaAtiva = PausaAtiva();
+    e.LocalConectado = FLocalConectado;
+    e.NuvemConectada = FNuvemConectada;
+    e.ConfiguracoesLidas = FConfiguracoes.Lidas();
+    e.NaoAtualizarPedidos = C2().Delivery_Nao_Atualizar_Pedidos;
+    e.NaoAtualizarProdutos = NaoAtualizarProdutos();
+    e.ModoRestaurante = ModoRestaurante();
+    e.UserId = user_id;
+    return e;
+}
+
+void TSessaoPrograma::LigarAoFim(bool catalogo, bool modoRestaurante)
+{
+    if (FerramentaAberta()) {
+        (catalogo ? Agenda.RearmarCatalogo : modoRestaurante ? Agenda.RearmarRestaurante : Agenda.RearmarRetaguarda) =
+            true;
+        return;
+    }
+    Ligar(catalogo ? &TTemporizadores::EnviaCadastros : TimerPedidos(modoRestaurante), true);
+}
+
+bool TSessaoPrograma::ModoRestaurante() const
+{
+    return C2().Delivery_Usar_Restaurante;
+}
+
+bool TSessaoPrograma::NaoAtualizarProdutos() const
+{
+    return C2().Delivery_Nao_Atualizar_Produtos;
+}
+
+bool TSessaoPrograma::ConexoesEmUso() const
+{
+    return Agenda.ImportandoPedidos || Agenda.Exportando || Agenda.Reconectando || Agenda.AplicandoSessao > 0 ||
+           Agenda.Mostrando || FTrabalhador->Ocupado();
+}
+
+bool TSessaoPrograma::EmTrabalho() const
+{
+    return Agenda.EnviandoProdutos || ConexoesEmUso();
+}
+
+// -------------------------------------------------------------------- timers
+
+void TSessaoPrograma::AplicarConfiguracaoTimers()
+{
+    // A tool window holds the timers: they are its to give back.
+    if (FerramentaAberta())
+        return;
+    Agenda.PausaPendente = false;
+    if (!FConfiguracoes.Lidas()) {
+        DesativarTimersOperacionais();
+        Ligar(&TTemporizadores::PausarAposErro, true);
+        return;
+    }
+    const TConfiguracao& c1 = C1();
+    const TConfiguracao2& c2 = C2();
+    TTemporizadores& t = Agenda.Temporizadores;
+    // Setting an interval restarts a running timer, as the window's do.
+    auto intervalo = [](TTemporizador& timer, int ms) {
+        timer.Intervalo = ms;
+        ++timer.Reinicios;
+    };
+    if (c1.Delivery_TempoVerificacao > 0)
+        intervalo(t.EnviaCadastros, c1.Delivery_TempoVerificacao);
+    if (c1.Delivery_TempoVerificacaoPedido > 0) {
+        intervalo(t.ImportaPedidoRetaguarda, c1.Delivery_TempoVerificacaoPedido);
+        intervalo(t.ImportaPedidoSiteRestaurante, c1.Delivery_TempoVerificacaoPedido);
+    }
+    const bool semProdutos = c2.Delivery_Nao_Atualizar_Produtos;
+    Agenda.Botao = !semProdutos;
+    t.EnviaCadastros.Ligado = !semProdutos;
+    if (c2.Delivery_Nao_Atualizar_Pedidos) {
+        t.ImportaPedidoRetaguarda.Ligado = false;
+        t.ImportaPedidoSiteRestaurante.Ligado = false;
+    } else if (c2.Delivery_Usar_Restaurante) {
+        t.ImportaPedidoRetaguarda.Ligado = false;
+        t.ImportaPedidoSiteRestaurante.Ligado = user_id > 0;
+    } else {
+        t.ImportaPedidoRetaguarda.Ligado = user_id > 0;
+        t.ImportaPedidoSiteRestaurante.Ligado = false;
+    }
+    t.PausarAposErro.Ligado = false;
+    AvisarTemporizadores();
+    ResetarContadorPedidos();
+    ResetarContadorProdutos();
+}
+
+void TSessaoPrograma::DesativarTimersOperacionais()
+{
+    TTemporizadores& t = Agenda.Temporizadores;
+    t.EnviaCadastros.Ligado = t.ImportaPedidoRetaguarda.Ligado = t.ImportaPedidoSiteRestaurante.Ligado = false;
+    AvisarTemporizadores();
+    Agenda.ImportandoPedidos = false;
+    Agenda.EnviandoProdutos = false;
+    AtualizarVisualContador();
+}
+
+void TSessaoPrograma::Pausar()
+{
+    DesativarTimersOperacionais();
+    // Under an open tool the reconnect loop would reload the settings it
+    // edits and re-arm the timers it holds: the pause begins when it closes.
+    if (FerramentaAberta()) {
+        Agenda.PausaPendente = true;
+        Agenda.RearmarCatalogo = Agenda.RearmarRetaguarda = Agenda.RearmarRestaurante = false;
+    } else {
+        Ligar(&TTemporizadores::PausarAposErro, true);
+    }
+}
+
+void TSessaoPrograma::TratarErroTimers(const QString& AOrigem, const QString& AMsg)
+{
+    Pausar();
+    emit Situacao(QStringLiteral("Aguardando rede... (") + AOrigem + u')');
+    if (!AMsg.isEmpty())
+        emit Memo(CarimboMemo(plat::Now()) + QStringLiteral(" [") + AOrigem + QStringLiteral("] ") + AMsg);
+    AtualizarVisualContador();
+}
+
+void TSessaoPrograma::AppEvents1Exception(const QString& message)
+{
+    TratarErroTimers(QStringLiteral("Sistema"), message);
+}
+
+void TSessaoPrograma::ResetarContadorPedidos()
+{
+    Agenda.ContadorPedidos.Reiniciar(C1().Delivery_TempoVerificacaoPedido);
+    AtualizarVisualContador();
+}
+
+void TSessaoPrograma::ResetarContadorProdutos()
+{
+    Agenda.ContadorProdutos.Reiniciar(C1().Delivery_TempoVerificacao);
+    AtualizarVisualContador();
+}
+
+void TSessaoPrograma::AtualizarVisualContador()
+{
+    const TTemporizadores& t = Agenda.Temporizadores;
+    TPainel p;
+    p.Pedidos = Agenda.ContadorPedidos;
+    p.Produtos = Agenda.ContadorProdutos;
+    p.PedidosAtivos = t.ImportaPedidoRetaguarda.Ligado || t.ImportaPedidoSiteRestaurante.Ligado;
+    p.ProdutosAtivos = t.EnviaCadastros.Ligado;
+    p.ImportandoPedidos = Agenda.ImportandoPedidos;
+    p.EnviandoProdutos = Agenda.EnviandoProdutos;
+    p.Pausa = PausaAtiva();
+    p.ProdutosVisiveis = !NaoAtualizarProdutos();
+    p.EnviarHabilitado = Agenda.Botao;
+    emit Painel(p);
+}
+
+TEstadoTimers TSessaoPrograma::PausarTimers()
+{
+    ++Agenda.PausasFerramentas;
+    TTemporizadores& t = Agenda.Temporizadores;
+    TEstadoTimers e;
+    e.EnviaCadastros = t.EnviaCadastros.Ligado;
+    e.ImportaPedidoRetaguarda = t.ImportaPedidoRetaguarda.Ligado;
+    e.ImportaPedidoSiteRestaurante = t.ImportaPedidoSiteRestaurante.Ligado;
+    e.PausarAposErro = t.PausarAposErro.Ligado;
+    t.EnviaCadastros.Ligado = t.ImportaPedidoRetaguarda.Ligado = t.ImportaPedidoSiteRestaurante.Ligado =
+        t.PausarAposErro.Ligado = false;
+    AvisarTemporizadores();
+    AtualizarVisualContador();
+    return e;
+}
+
+void TSessaoPrograma::RestaurarTimers(const TEstadoTimers& AEstado)
+{
+    if (Agenda.PausasFerramentas > 0)
+        --Agenda.PausasFerramentas;
+    if (Agenda.PausasFerramentas > 0) {
+        // Another tool still holds them: it gives them back when it closes.
+        ResetarContadorPedidos();
+        ResetarContadorProdutos();
+        return;
+    }
+    // The tool may have imported or flagged orders the list still shows.
+    RelerPedidosPendentes();
+    TTemporizadores& t = Agenda.Temporizadores;
+    if (Agenda.PausaPendente) {
+        // A failure came while the tool was open: the pause begins now.
+        Agenda.PausaPendente = false;
+        Pausar();
+    } else {
+        t.EnviaCadastros.Ligado = AEstado.EnviaCadastros || Agenda.RearmarCatalogo;
+        t.ImportaPedidoRetaguarda.Ligado = AEstado.ImportaPedidoRetaguarda || Agenda.RearmarRetaguarda;
+        t.ImportaPedidoSiteRestaurante.Ligado = AEstado.ImportaPedidoSiteRestaurante || Agenda.RearmarRestaurante;
+        t.PausarAposErro.Ligado = AEstado.PausarAposErro;
+        Agenda.RearmarCatalogo = Agenda.RearmarRetaguarda = Agenda.RearmarRestaurante = false;
+        AvisarTemporizadores();
+    }
+    ResetarContadorPedidos();
+    ResetarContadorProdutos();
+}
+
+// --------------------------------------------------------------------- ticks
+
+void TSessaoPrograma::tEnviaCadastrosTimer()
+{
+    const TDecisaoTick decisao = DecidirTickCatalogo(EstadoTick());
+    if (decisao == TDecisaoTick::Esperar) {
+        // A tick inside running work would reconnect under it: come back later.
+        LigarAoFim(true, false);
+        return;
+    }
+    if (decisao == TDecisaoTick::Pausar) {
+        TratarErroTimers(QStringLiteral("EnviaCadastros"), ComBanco(QStringLiteral("Banco local desconectado")));
+        return;
+    }
+    Agenda.EnviandoProdutos = true;
+    Agenda.ContadorProdutos.Restante = 0;
+    AtualizarVisualContador();
+    Ligar(&TTemporizadores::EnviaCadastros, false);
+    if (decisao == TDecisaoTick::Nada) {
+        FimTickProdutos();
+        return;
+    }
+    try {
+        IniciarExportacao([this] { FimTickProdutos(); });
+    } catch (const std::exception& e) {
+        TratarErroTimers(QStringLiteral("EnviaCadastros"), plat::ErrorMessage(e));
+        FimTickProdutos();
+    }
+}
+
+void TSessaoPrograma::FimTickProdutos()
+{
+    Agenda.EnviandoProdutos = false;
+    ResetarContadorProdutos();
+    if (ReligarCatalogoAoFim(EstadoTick()))
+        LigarAoFim(true, false);
+}
+
+void TSessaoPrograma::tImportaPedidoRetaguardaTimer()
+{
+    TickPedidos(false);
+}
+
+void TSessaoPrograma::tImportaPedidoSiteRestauranteTimer()
+{
+    TickPedidos(true);
+}
+
+void TSessaoPrograma::TickPedidos(bool modoRestaurante)
+{
+    const QString origem = modoRestaurante ? kOrigemRestaurante : kOrigemRetaguarda;
+    // One pass at a time: a tick while one runs comes back later.
+    const TDecisaoTick decisao = DecidirTickPedidos(EstadoTick());
+    if (decisao == TDecisaoTick::Esperar) {
+        if (Agenda.Exportando)
+            Agenda.PedidosAposExportacao = modoRestaurante;
+        LigarAoFim(false, modoRestaurante);
+        return;
+    }
+    if (decisao == TDecisaoTick::Reconectar) {
+        // The reconnection runs on the worker; the pass follows it unless
+        // the pause began, "Sair" came or a tool opened meanwhile.
+        const bool iniciou = IniciarReconexao([this, origem, modoRestaurante](bool reconectou) {
+            switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
+            case TDecisaoTick::Pausar:
+                TratarErroTimers(origem, ComBanco(QStringLiteral("Conexão indisponível")));
+                return;
+            case TDecisaoTick::Esperar:
+                LigarAoFim(false, modoRestaurante);
+                return;
+            case TDecisaoTick::Trabalhar:
+                PassagemDoTick(modoRestaurante);
+                return;
+            default:
+                return;
+            }
+        });
+        if (!iniciou)
+            LigarAoFim(false, modoRestaurante);
+        return;
+    }
+    PassagemDoTick(modoRestaurante);
+}
+
+void TSessaoPrograma::PassagemDoTick(bool modoRestaurante)
+{
+    const QString origem = modoRestaurante ? kOrigemRestaurante : kOrigemRetaguarda;
+    Agenda.ImportandoPedidos = true;
+    Agenda.ContadorPedidos.Restante = 0;
+    AtualizarVisualContador();
+    Ligar(TimerPedidos(modoRestaurante), false);
+    try {
+        // The restaurant pass reads the settings again on the worker and
+        // decides there; the back-office pass is decided here.
+        if (modoRestaurante || ImportarNaPassagem(EstadoTick(), false)) {
+            if (!modoRestaurante)
+                AplicarIntervaloPedidos(false);
+            // The pass runs on the worker; the tick ends when it does.
+            if (IniciarPassagem(modoRestaurante, [this, origem, modoRestaurante](const QString& erro, bool passou) {
+                    if (modoRestaurante && passou)
+                        AplicarIntervaloPedidos(true);
+                    if (!erro.isEmpty())
+                        TratarErroTimers(origem, erro);
+                    FimTickPedidos(modoRestaurante);
+                }))
+                return;
+        }
+    } catch (const std::exception& e) {
+        TratarErroTimers(origem, plat::ErrorMessage(e));
+    }
+    FimTickPedidos(modoRestaurante);
+}
+
+void TSessaoPrograma::AplicarIntervaloPedidos(bool modoRestaurante)
+{
+    const int intervalo = C1().Delivery_TempoVerificacaoPedido;
+    if (intervalo <= 0)
+        return;
+    TTemporizador& t = Agenda.Temporizadores.*TimerPedidos(modoRestaurante);
+    t.Intervalo = intervalo;
+    ++t.Reinicios;
+    AvisarTemporizadores();
+}
+
+void TSessaoPrograma::FimTickPedidos(bool modoRestaurante)
+{
+    Agenda.ImportandoPedidos = false;
+    ResetarContadorPedidos();
+    if (ReligarPedidosAoFim(EstadoTick(), modoRestaurante))
+        LigarAoFim(false, modoRestaurante);
+}
+
+void TSessaoPrograma::tmrPausarAposErroTimer()
+{
+    // Running work holds the connections (a message box's event loop can
+    // bring this tick inside it); the pause timer stays on and tries again.
+    // An open tool holds the settings it edits: nothing is reloaded under it.
+    if (DecidirTickPausa(EstadoTick()) == TDecisaoTick::Esperar)
+        return;
+    // The attempt runs on the worker; the pause timer stays on meanwhile and
+    // its ticks find the worker busy.
+    try {
+        if (IniciarReconexao([this](bool reconectou) { MostrarReconexao(reconectou); }))
+            return;
+    } catch (const std::exception& e) {
+        FalhaAoReconectar(plat::ErrorMessage(e));
+    }
+}
+
+void TSessaoPrograma::FalhaAoReconectar(const QString& mensagem)
+{
+    Pausar();
+    const QDateTime agora = plat::Now();
+    emit Situacao(QStringLiteral("Tentando reconectar... ") + DataHoraSistema(agora));
+    emit Memo(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + mensagem);
+}
+
+void TSessaoPrograma::MostrarReconexao(bool reconectou)
+{
+    try {
+        if (reconectou) {
+            AplicarConfiguracaoTimers();
+            const QString agora = DataHoraSistema(plat::Now());
+            emit Situacao(QStringLiteral("Reconectado com sucesso ") + agora);
+            emit Memo(QStringLiteral("Reconectado com sucesso em ") + agora);
+        } else {
+            Pausar();
+            const QDateTime agora = plat::Now();
+            emit Situacao(QStringLiteral("Aguardando rede... ") + DataHoraSistema(agora));
+            // A server that refused us (a wrong password, a missing database)
+            // is told as it is: waiting for the network would never end it.
+            if (FUltimoErroConexao.isEmpty())
+                emit Memo(CarimboMemo(agora) + QStringLiteral(" - ") +
+                          ComBanco(QStringLiteral("Aguardando conexão de rede...")));
+            else
+                emit Memo(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + ComBanco(FUltimoErroConexao));
+        }
+    } catch (const std::exception& e) {
+        FalhaAoReconectar(plat::ErrorMessage(e));
+    }
+}
+
+void TSessaoPrograma::tmrVisualPedidosTimer()
+{
+    const TTemporizadores& t = Agenda.Temporizadores;
+    if (!PausaAtiva()) {
+        if ((t.ImportaPedidoRetaguarda.Ligado || t.ImportaPedidoSiteRestaurante.Ligado) &&
+            !Agenda.ImportandoPedidos && Agenda.ContadorPedidos.Restante > 0)
+            --Agenda.ContadorPedidos.Restante;
+        if (t.EnviaCadastros.Ligado && !Agenda.EnviandoProdutos && Agenda.ContadorProdutos.Restante > 0)
+            --Agenda.ContadorProdutos.Restante;
+    }
+    AtualizarVisualContador();
+}
+
+void TSessaoPrograma::pnlBadgePedidosClick()
+{
+    if (Agenda.ImportandoPedidos || PausaAtiva())
+        return;
+    if (Agenda.Temporizadores.ImportaPedidoRetaguarda.Ligado)
+        tImportaPedidoRetaguardaTimer();
+    else if (Agenda.Temporizadores.ImportaPedidoSiteRestaurante.Ligado)
+        tImportaPedidoSiteRestauranteTimer();
+}
+
+bool TSessaoPrograma::ProdutosAoClique() const
+{
+    return !Agenda.EnviandoProdutos && !PausaAtiva() && !NaoAtualizarProdutos() && Agenda.Botao;
+}
+
+// ------------------------------------------------------------- order passes
+
+bool TSessaoPrograma::IniciarPassagem(bool modoRestaurante, std::function<void(const QString&, bool)> depois)
+{
+    const TConfiguracoesDelivery atuais = FConfiguracoes;
+    const int userId = user_id;
+    // Written by the worker before the job ends, read here after.
+    auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
+    auto leu = std::make_shared<bool>(false);
+    auto parado = std::make_shared<int>(0);
+    auto lidas = std::make_shared<TConfiguracoesDelivery>();
+    TRelatorioSessao* relatorio = FRelatorio.get();
+    relatorio->MemoNaPassagem = relatorio->SituacaoNaPassagem = false;
+    return IniciarTrabalho(
+        [atuais, userId, modoRestaurante, linhas, leu, parado, lidas](TAmbienteTrabalho& A,
+                                                                      TRelatorioSync& relatorio) {
+            TConfiguracoesDelivery configuracoes = atuais;
+            if (modoRestaurante) {
+                // Each restaurant pass takes the settings as stored now.
+                configuracoes = TConfiguracoesDelivery::Ler();
+                *lidas = configuracoes;
+                TEstadoTick e;
+                e.ConfiguracoesLidas = true;
+                e.NaoAtualizarPedidos = configuracoes.Configuracao2->Delivery_Nao_Atualizar_Pedidos;
+                e.ModoRestaurante = configuracoes.Configuracao2->Delivery_Usar_Restaurante;
+                e.UserId = userId;
+                if (!ImportarNaPassagem(e, true))
+                    return;
+            }
+            const TConfigPedidos cfg = ConfigPedidosDe(configuracoes);
+            TPedidosPendentes lidos = LerPedidosPendentes(A.Nuvem(), userId);
+            *linhas = std::move(lidos.Linhas);
+            *leu = true;
+            try {
+                if (modoRestaurante)
+                    A.Importador().ImportarPedidosRestaurante(lidos.Pedidos, cfg, userId, relatorio);
+                else
+                    A.Importador().ImportarPedidosRetaguarda(lidos.Pedidos, userId, relatorio);
+            } catch (...) {
+                *parado = A.Importador().PedidoInterrompido();
+                throw;
+            }
+        },
+        [this, relatorio, linhas, leu, parado, lidas, depois = std::move(depois)](const TResultadoTrabalho& r) {
+            if (lidas->Lidas())
+                FConfiguracoes = *lidas;
+            // The list shows the pending orders as this pass read them, on
+            // the order it stopped on (the one to skip, if any).
+            if (*leu)
+                emit PedidosPendentes(*linhas, *parado);
+            // The status line and the memo tell this pass, never an order an
+            // earlier pass complained of and which has since gone through.
+            if (r.Ok) {
+                const QDateTime agora = plat::Now();
+                if (!relatorio->SituacaoNaPassagem)
+                    emit SituacaoPedidos(QStringLiteral("Pedidos verificados em ") + DataHoraPadrao(agora));
+                if (relatorio->MemoNaPassagem)
+                    relatorio->MemoDePassagem = true;
+                else if (relatorio->MemoDePassagem) {
+                    emit Memo(CarimboMemo(agora) + QStringLiteral(" - Pedidos verificados: nenhum pendente com problema"));
+                    relatorio->MemoDePassagem = false;
+                }
+            }
+            depois(r.Ok ? QString() : r.Mensagem, *leu);
+        });
+}
+
+void TSessaoPrograma::RelerPedidosPendentes()
+{
+    if (Agenda.FecharAoTerminar || user_id <= 0 || !FNuvemConectada)
+        return;
+    if (EmTrabalho()) {
+        // The running work ends first; its pass, if it is one, reads them too.
+        DepoisDoTrabalho(&TEstadoAgenda::RelerPendente, [this] { RelerPedidosPendentes(); });
+        return;
+    }
+    const int userId = user_id;
+    auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
+    IniciarTrabalho(
+        [userId, linhas](TAmbienteTrabalho& A, TRelatorioSync&) {
+            *linhas = LerPedidosPendentes(A.Nuvem(), userId).Linhas;
+        },
+        [this, linhas](const TResultadoTrabalho& r) {
+            // A failed read leaves the list as it was; the next pass tells
+            // what is wrong with the connections.
+            if (r.Ok)
+                emit PedidosPendentes(*linhas, 0);
+        });
+}
+
+// -------------------------------------------------------------- the export
+
+void TSessaoPrograma::btnEnviarNuvemClick()
+{
+    IniciarExportacao({});
+}
+
+void TSessaoPrograma::IniciarExportacao(std::function<void()> depois)
+{
+    auto terminar = [this, depois] {
+        Agenda.Exportando = false;
+        if (depois)
+            depois();
+        TickPedidosAposExportacao();
+    };
+    // Never entered twice, nor inside an order pass, a reconnection, a
+    // login or the show routine: the export reconnects.
+    if (ConexoesEmUso()) {
+        if (depois)
+            depois();
+        return;
+    }
+    Agenda.Exportando = true;
+    try {
+        if (EnviarCatalogo([this, terminar](const QString& erro) {
+                if (!erro.isEmpty())
+                    TratarErroTimers(QStringLiteral("EnviarNuvem"), erro);
+                terminar();
+            }))
+            return;
+    } catch (const std::exception& e) {
+        TratarErroTimers(QStringLiteral("EnviarNuvem"), plat::ErrorMessage(e));
+    }
+    terminar();
+}
+
+void TSessaoPrograma::TickPedidosAposExportacao()
+{
+    const std::optional<bool> modo = std::exchange(Agenda.PedidosAposExportacao, std::nullopt);
+    if (!modo)
+        return;
+    // After the events the export's end queued; a timer the pause, a tool or
+    // the settings switched off meanwhile stays off.
+    const bool modoRestaurante = *modo;
+    QTimer::singleShot(0, this, [this, modoRestaurante] {
+        if ((Agenda.Temporizadores.*TimerPedidos(modoRestaurante)).Ligado)
+            TickPedidos(modoRestaurante);
+    });
+}
+
+bool TSessaoPrograma::EnviarCatalogo(std::function<void(const QString&)> depois)
+{
+    if (!FLocalConectado || !FConfiguracoes.Lidas()) {
+        TratarErroTimers(QStringLiteral("EnviarNuvem"), ComBanco(QStringLiteral("Banco local desconectado")));
+        return false;
+    }
+    if (C2().Delivery_Nao_Atualizar_Produtos) {
+        emit Situacao(QStringLiteral("Envio de produtos desligado nas configurações"));
+        return false;
+    }
+    // The reconnection runs on the worker, the export after it.
+    return IniciarReconexao([this, depois = std::move(depois)](bool reconectou) {
+        switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
+        case TDecisaoTick::Pausar:
+            depois(ComBanco(QStringLiteral("Falha ao conectar")));
+            return;
+        case TDecisaoTick::Trabalhar:
+            break;
+        default:
+            depois(QString());
+            return;
+        }
+        try {
+            if (!ExportarCatalogo(depois))
+                depois(QString());
+        } catch (const std::exception& e) {
+            depois(plat::ErrorMessage(e));
+        }
+    });
+}
+
+bool TSessaoPrograma::ExportarCatalogo(const std::function<void(const QString&)>& depois)
+{
+    if (user_id <= 0) {
+        // Said, not silent: the operator sees why nothing went.
+        emit Situacao(FLoginRecusado.isEmpty()
+                          ? QStringLiteral("Produtos não enviados: login na plataforma não efetuado")
+                          : QStringLiteral("Produtos não enviados: login recusado pela plataforma (") +
+                                FLoginRecusado + u')');
+        return false;
+    }
+    const TParametrosCatalogo p = ParametrosCatalogoDe(C1(), user_id);
+    return IniciarTrabalho([p](TAmbienteTrabalho& A, TRelatorioSync& relatorio) { A.Exportador().Exportar(p, relatorio); },
+                           [depois](const TResultadoTrabalho& r) { depois(r.Ok ? QString() : r.Mensagem); });
+}
+
+// ---------------------------------------------------------------- the skip
+
+void TSessaoPrograma::PularPedido(const std::optional<TPedidoPlataforma>& escolhido)
+{
+    if (!FLocalConectado || !FNuvemConectada) {
+        Avisar(QStringLiteral("Conexão com a base local ou nuvem não está disponível."));
+        return;
+    }
+    if (!escolhido) {
+        Avisar(QStringLiteral("Nenhum pedido selecionado na lista."));
+        return;
+    }
+    if (FTrabalhador->Ocupado()) {
+        Avisar(TextoTrabalhoEmAndamento());
+        return;
+    }
+    // What the operator saw when choosing: a pass may move the list while
+    // the question is open.
+    const TPedidoPlataforma pedido = *escolhido;
+    const int userId = user_id;
+    auto motivo = std::make_shared<QString>();
+    auto valido = std::make_shared<bool>(false);
+    auto codentrega = std::make_shared<int>(0);
+    const bool iniciou = IniciarTrabalho(
+        [pedido, userId, motivo, valido, codentrega](TAmbienteTrabalho& A, TRelatorioSync&) {
+            *valido = TImportacaoTarune::ValidarItensPedido(A.Local(), A.Nuvem(), pedido.Id, userId, *motivo);
+            // The question names the delivery the skip will cancel.
+            *codentrega = A.Importador().EntregaDoPedido(pedido.Id);
+        },
+        [this, pedido, userId, motivo, valido, codentrega](const TResultadoTrabalho& r) {
+            if (!r.Ok) {
+                Avisar(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
+                return;
+            }
+            PerguntarEPular(pedido, userId, *valido, *motivo, *codentrega);
+        });
+    if (!iniciou)
+        Avisar(TextoTrabalhoEmAndamento());
+}
+
+void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, int userId, bool valido, const QString& motivo,
+                                      int codentrega)
+{
+    const QString codigo = pedido.CodigoPedido;
+    // The name as the list shows it.
+    const QString nome = NomeDoPedido(pedido.Nome).trimmed();
+    QString cliente = nome.isEmpty() ? QString() : QStringLiteral(" (") + nome + u')';
+    if (codentrega > 0)
+        cliente += QStringLiteral(", já importado como entrega %1,").arg(codentrega);
+    QString pergunta;
+    if (valido) {
+        pergunta = QStringLiteral("Deseja realmente pular o Pedido nº ") + codigo + cliente +
+                   QStringLiteral(" e marcá-lo como enviado na nuvem?");
+    } else {
+        pergunta = QStringLiteral("O Pedido nº ") + codigo + cliente +
+                   QStringLiteral(" possui o(s) seguinte(s) problema(s) nos itens:") + QStringLiteral("\r\n• ") +
+                   QString(motivo).replace(QStringLiteral("; "), QStringLiteral("\r\n• ")) + QStringLiteral("\r\n\r\n") +
+                   QStringLiteral("Deseja pular este pedido e marcá-lo como enviado na nuvem para não ser mais importado?");
+    }
+    emit Pergunta(pergunta, QStringLiteral("Confirmação - Pular Pedido"), [this, pedido, userId, codigo] {
+        auto falhaLocal = std::make_shared<QString>();
+        auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
+        auto leu = std::make_shared<bool>(false);
+        const bool iniciou = IniciarTrabalho(
+            [pedido, userId, falhaLocal, linhas, leu](TAmbienteTrabalho& A, TRelatorioSync&) {
+                *falhaLocal = A.Importador().PularPedido(pedido.Id, userId);
+                *linhas = LerPedidosPendentes(A.Nuvem(), userId).Linhas;
+                *leu = true;
+            },
+            [this, codigo, falhaLocal, linhas, leu](const TResultadoTrabalho& r) {
+                if (*leu)
+                    emit PedidosPendentes(*linhas, 0);
+                if (!r.Ok) {
+                    Avisar(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
+                    return;
+                }
+                emit SituacaoPedidos(QStringLiteral("Pedido ") + codigo + QStringLiteral(" pulado em ") +
+                                     DataHoraPadrao(plat::Now()));
+                QString aviso = QStringLiteral("Pedido nº ") + codigo + QStringLiteral(" pulado com sucesso!");
+                // The order is skipped either way; the operator must know when its
+                // delivery still stands.
+                if (!falhaLocal->isEmpty())
+                    aviso += QStringLiteral("\r\n\r\nA entrega local não foi cancelada: ") + *falhaLocal;
+                Avisar(aviso);
+            });
+        if (!iniciou)
+            Avisar(TextoTrabalhoEmAndamento());
+    });
+}

@@ -1,0 +1,269 @@
+#pragma once
+// The program's session: what the program holds between two ticks and what
+// it does on them, apart from any window. It owns the worker thread, the
+// connection settings the worker's sessions are made from (read again from
+// arquivo.ini and ambientes.ini at each reconnection), what the last
+// reconnection found, the settings read through their controllers, the
+// platform account, and the scheduler: the logical state of the five timers
+// and the two countdowns, the error pause and the pause the tool windows
+// hold. The ticks' decisions are uAgendador's.
+//
+// It reaches no widget: it reports by signals (status lines, memo, grid
+// rows, timers, badges, boxes and questions), which the main window, the
+// tool windows and the display-less mode connect to.
+#include "Controller.ConfiguracoesDelivery.h"
+#include "RestClient.h"
+#include "uAgendador.h"
+#include "uPedidoPlataforma.h"
+#include "uSessaoPlataforma.h"
+#include "uTrabalhadorSync.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// A countdown badge's seconds: the whole interval and what is left of it.
+struct TContador {
+    int32_t Total = 0;
+    int32_t Restante = 0;
+    // From the interval in milliseconds; 2 s when there is none, at least 1 s.
+    void Reiniciar(int intervaloMs);
+    bool operator==(const TContador&) const = default;
+};
+
+// One of the window's timers as the session keeps it: on or off, its
+// interval, and how many times its interval was set (setting it restarts a
+// running timer).
+struct TTemporizador {
+    bool Ligado = false;
+    int Intervalo = 0;
+    int Reinicios = 0;
+    bool operator==(const TTemporizador&) const = default;
+};
+
+// The window's five timers, as the session wants them.
+struct TTemporizadores {
+    TTemporizador EnviaCadastros{true, 2000};
+    TTemporizador ImportaPedidoRetaguarda{false, 1000};
+    TTemporizador ImportaPedidoSiteRestaurante{false, 1000};
+    TTemporizador PausarAposErro{false, 10000};
+    TTemporizador VisualPedidos{true, 1000};
+    bool operator==(const TTemporizadores&) const = default;
+};
+
+// What the badges and the export button show.
+struct TPainel {
+    TContador Pedidos, Produtos;
+    bool PedidosAtivos = false;   // an order timer is on
+    bool ProdutosAtivos = false;  // the catalogue timer is on
+    bool ImportandoPedidos = false;
+    bool EnviandoProdutos = false;
+    bool Pausa = false;
+    bool ProdutosVisiveis = true;  // the catalogue's badge and caption
+    bool EnviarHabilitado = true;  // "Enviar Produtos Para Site"
+    bool operator==(const TPainel&) const = default;
+};
+
+// The scheduler's state: the timers, the countdowns and what runs.
+struct TEstadoAgenda {
+    TTemporizadores Temporizadores;
+    TContador ContadorPedidos, ContadorProdutos;
+    bool ImportandoPedidos = false;  // an order tick's work runs
+    bool EnviandoProdutos = false;   // the catalogue tick's work runs
+    bool Exportando = false;         // the export, from the tick or the button
+    bool Reconectando = false;       // a login test runs
+    bool Mostrando = false;          // the show's reconnection and login run
+    int AplicandoSessao = 0;         // a session's outcome is being applied and told
+    bool MostraPendente = false;     // a show waits for running work to end
+    bool RelerPendente = false;      // a reading of the order list waits for running work
+    bool FecharAoTerminar = false;   // "Sair" came during a job
+    // Tool windows holding the timers paused: while any is open the error
+    // pause is only noted (PausaPendente), and begins when the last closes.
+    int PausasFerramentas = 0;
+    bool PausaPendente = false;
+    // Order or catalogue timers whose tick ended while a tool held them:
+    // on again when it closes.
+    bool RearmarCatalogo = false, RearmarRetaguarda = false, RearmarRestaurante = false;
+    // The order tick that found the export running: it runs once the export ends.
+    std::optional<bool> PedidosAposExportacao;  // its mode (restaurant or not)
+    bool Botao = true;  // the export button's state
+};
+
+// The settings the worker's sessions are made from, as values.
+struct TConexoesSessao {
+    plat::TConfiguracaoConexao Local;          // the plain local session
+    plat::TConfiguracaoConexao Controladores;  // the records' local session
+    plat::TConfiguracaoConexao Nuvem;          // the platform, on the account's database
+    plat::TRESTClient Rest;                    // the login service
+};
+
+class TSessaoPrograma : public QObject, public ISessaoConfiguracao {
+    Q_OBJECT
+public:
+    explicit TSessaoPrograma(QObject* parent = nullptr);
+    ~TSessaoPrograma() override;
+
+    // The session.
+    int32_t user_id = 0;
+    // The settings as last read through their controllers (on the worker,
+    // at each local reconnection, each restaurant pass and when the settings
+    // dialog closes); not read until both rows could be.
+    TConfiguracoesDelivery FConfiguracoes;
+    bool FLocalConectado = false;
+    bool FNuvemConectada = false;
+    TConexoesSessao Conexoes;
+    TEstadoAgenda Agenda;
+
+    // What the tool windows ask of it.
+    TTrabalhadorSync& Trabalhador() override { return *FTrabalhador; }
+    TConexoesCapturadas CapturarConexoes() const override;
+    bool AguardarTrabalho(int ms = 120000) override;
+    int32_t UsuarioPlataforma() const override { return user_id; }
+    void ReconectarNuvem() override { reconectarnuvem(); }
+    bool NuvemConectada() const override { return FNuvemConectada; }
+    void TestarLogin(const QString& usuario, const QString& senha, const QString& banco) override;
+    void FalhaNoPrograma(const QString& mensagem) override { AppEvents1Exception(mensagem); }
+    void AplicarConfiguracoes() override;
+    TEstadoTimers PausarTimers() override;
+    void RestaurarTimers(const TEstadoTimers& AEstado) override;
+
+    // Start-up: the reconnection and the show's one login on the worker.
+    void Mostrar();
+    void inicio();
+
+    // Connections and login.
+    bool ReconectarLocal();
+    bool ReconectarNuvemSeguro();
+    bool ReconectarTudo();
+    void reconectarnuvem();
+    bool Login(const QString& usuario, const QString& senha, bool ASilent);
+    // Reads the settings again on the worker, this thread answering
+    // meanwhile; false when the read failed (the values held stay).
+    bool RelerConfiguracoes();
+    // Why the last login was refused; empty once one holds.
+    const QString& LoginRecusadoMotivo() const { return FLoginRecusado; }
+    const QString& UltimoErroConexao() const { return FUltimoErroConexao; }
+    // A connection text with the name of the database that did not answer
+    // at the last reconnection after it; as it is when both answered.
+    QString ComBanco(const QString& texto) const;
+    // Tells, in the memo and the error log, each warning about how the
+    // platform's secrets travel or are kept, once a run.
+    void AvisarSeguranca();
+
+    // Timers, countdowns and the error pause.
+    void AplicarConfiguracaoTimers();
+    void DesativarTimersOperacionais();
+    void TratarErroTimers(const QString& AOrigem, const QString& AMsg);
+    void AppEvents1Exception(const QString& message);
+    void ResetarContadorPedidos();
+    void ResetarContadorProdutos();
+    // Tells the badges as things stand.
+    void AtualizarVisualContador();
+    bool PausaAtiva() const;
+    bool FerramentaAberta() const { return Agenda.PausasFerramentas > 0; }
+    // Switches a timer as the window's would be (on: left running when it is).
+    void Ligar(TTemporizador TTemporizadores::*timer, bool on);
+
+    // The ticks and the clicks the window forwards.
+    void tEnviaCadastrosTimer();
+    void tImportaPedidoRetaguardaTimer();
+    void tImportaPedidoSiteRestauranteTimer();
+    void tmrPausarAposErroTimer();
+    void tmrVisualPedidosTimer();
+    void pnlBadgePedidosClick();
+    // The catalogue badge's click: whether the export button may be clicked.
+    bool ProdutosAoClique() const;
+    void btnEnviarNuvemClick();
+    // Skips `pedido` (the list's current order; none when the list has
+    // none): the worker checks its items, the operator confirms, the worker
+    // cancels its delivery and flags it taken.
+    void PularPedido(const std::optional<TPedidoPlataforma>& pedido);
+    // Once the settings dialog has closed: the login with the stored user,
+    // then the export button and badges as the settings say.
+    void AposConfiguracao();
+    // "Sair": true when nothing runs; else the job in progress ends after
+    // its current order and Fechar() is told then.
+    bool PodeFechar();
+
+    // One pass of the mode's import on the worker; `depois` gets the
+    // failure's text (empty when it went through) and whether orders were
+    // looked at. False: a job is running.
+    bool IniciarPassagem(bool modoRestaurante, std::function<void(const QString&, bool)> depois);
+    // The checks and the reconnection, then the export on the worker; false
+    // when it did not start (`depois` is not called then).
+    bool EnviarCatalogo(std::function<void(const QString&)> depois);
+    // Reads the pending orders again, once running work has ended.
+    void RelerPedidosPendentes();
+
+signals:
+    void Situacao(const QString& texto);         // the connections' and catalogue's status line
+    void SituacaoPedidos(const QString& texto);  // the orders' status line
+    void Memo(const QString& texto);             // the memo's whole text
+    void Progresso(int valor, int maximo);
+    // The pending orders as a job read them, with the order a pass's failure
+    // stopped on (0: none).
+    void PedidosPendentes(const plat::TDBQuery::TLinhas& linhas, int pedidoParado);
+    void Temporizadores(const TTemporizadores& temporizadores);
+    void Painel(const TPainel& painel);
+    // A message box.
+    void Aviso(const QString& texto);
+    // A Yes/No question; `sim` runs when the answer is Yes.
+    void Pergunta(const QString& texto, const QString& titulo, const std::function<void()>& sim);
+    // The job that "Sair" waited for has ended.
+    void Fechar();
+    // The connection settings after a reconnection or a login changed them:
+    // the main thread's own connections (the data modules') follow them.
+    void ConexoesAplicadas(const TConexoesSessao& conexoes);
+
+private:
+    class TRelatorioSessao;
+    bool ModoRestaurante() const;
+    bool NaoAtualizarProdutos() const;
+    const TConfiguracao& C1() const;
+    const TConfiguracao2& C2() const;
+    // Work that holds the connections: an order pass, the catalogue tick or
+    // export, a reconnection, a login, the show routine.
+    bool EmTrabalho() const;
+    bool ConexoesEmUso() const;
+    TEstadoTick EstadoTick() const;
+    void AvisarTemporizadores();
+    void TickPedidos(bool modoRestaurante);
+    void PassagemDoTick(bool modoRestaurante);
+    void FimTickPedidos(bool modoRestaurante);
+    void AplicarIntervaloPedidos(bool modoRestaurante);
+    void FimTickProdutos();
+    void IniciarExportacao(std::function<void()> depois);
+    bool ExportarCatalogo(const std::function<void(const QString&)>& depois);
+    void TickPedidosAposExportacao();
+    // The pause rule: the operational timers off, and the pause on now, or
+    // when the last tool window closes.
+    void Pausar();
+    void FalhaAoReconectar(const QString& mensagem);
+    void MostrarReconexao(bool reconectou);
+    void LigarAoFim(bool catalogo, bool modoRestaurante);
+    void PerguntarEPular(const TPedidoPlataforma& pedido, int userId, bool valido, const QString& motivo,
+                         int codentrega);
+    TPedidoSessao CapturarSessao(bool local, bool nuvem, TLoginSessao login);
+    void AplicarSessao(const TPedidoSessao& pedido, const TResultadoSessao& r);
+    bool IniciarSessao(const TPedidoSessao& pedido, std::function<void(const TResultadoSessao&)> fim);
+    TResultadoSessao ExecutarSessao(const TPedidoSessao& pedido);
+    bool Reconectado(const TResultadoSessao& r) const;
+    bool IniciarReconexao(std::function<void(bool)> fim);
+    void LoginRecusado(const QString& motivo);
+    bool IniciarTrabalho(TTrabalhadorSync::TTarefa tarefa, std::function<void(const TResultadoTrabalho&)> fim);
+    // Runs `acao` a moment later when it found work running: once, however
+    // many calls came meanwhile (`pendente` marks it scheduled).
+    void DepoisDoTrabalho(bool TEstadoAgenda::*pendente, std::function<void()> acao);
+    void Avisar(const QString& texto) { emit Aviso(texto); }
+
+    std::unique_ptr<TRelatorioSessao> FRelatorio;
+    std::unique_ptr<TTrabalhadorSync> FTrabalhador;  // goes first: its job may still report
+    QString FUltimoErroConexao;
+    QString FBancoSemConexao;
+    QString FLoginRecusado;
+    QSet<QString> FAvisados;
+};
