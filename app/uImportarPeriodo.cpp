@@ -59,25 +59,16 @@ QString TextoTotal(const QVariant& v)
 // stop request is read between two orders.
 class TFImportarPeriodo::TRelatorioJanela : public TRelatorioPeriodo {
 public:
-    TRelatorioJanela(TFImportarPeriodo& janela, std::shared_ptr<std::atomic<bool>> parar, plat::TDBConnection& nuvem,
-                     std::function<void(plat::TDBConnection&, int)> aposPedido)
-        : FJanela(&janela), FParar(std::move(parar)), FNuvem(nuvem), FAposPedido(std::move(aposPedido))
+    TRelatorioJanela(std::shared_ptr<TAvisosPeriodo> avisos, std::shared_ptr<std::atomic<bool>> parar,
+                     plat::TDBConnection& nuvem, std::function<void(plat::TDBConnection&, int)> aposPedido)
+        : FAvisos(std::move(avisos)), FParar(std::move(parar)), FNuvem(nuvem), FAposPedido(std::move(aposPedido))
     {
     }
-    void Etapa(const QString& texto) override
-    {
-        Mostrar([texto](TFImportarPeriodo& j) { j.lblResumo->setText(texto); });
-    }
-    void Log(const QString& texto) override
-    {
-        Mostrar([texto](TFImportarPeriodo& j) { j.Log(texto); });
-    }
+    void Etapa(const QString& texto) override { emit FAvisos->Etapa(texto); }
+    void Log(const QString& texto) override { emit FAvisos->Log(texto); }
     void Progresso(int posicao, int maximo) override
     {
-        Mostrar([posicao, maximo](TFImportarPeriodo& j) {
-            j.pbProgresso->setMaximum(maximo);
-            j.pbProgresso->setValue(posicao);
-        });
+        emit FAvisos->Progresso(posicao, maximo);
         if (FAposPedido && posicao > 0)
             FAposPedido(FNuvem, posicao);
     }
@@ -93,23 +84,27 @@ public:
     }
 
 private:
-    template <class F>
-    void Mostrar(F f)
-    {
-        QPointer<TFImportarPeriodo> janela = FJanela;
-        QMetaObject::invokeMethod(
-            janela.data(),
-            [janela, f] {
-                if (janela)
-                    f(*janela);
-            },
-            Qt::QueuedConnection);
-    }
-    QPointer<TFImportarPeriodo> FJanela;
+    std::shared_ptr<TAvisosPeriodo> FAvisos;
     std::shared_ptr<std::atomic<bool>> FParar;
     plat::TDBConnection& FNuvem;
     std::function<void(plat::TDBConnection&, int)> FAposPedido;
 };
+
+std::shared_ptr<TAvisosPeriodo> TFImportarPeriodo::NovosAvisos()
+{
+    // The worker may drop the last reference: the object goes on its own thread.
+    std::shared_ptr<TAvisosPeriodo> avisos(new TAvisosPeriodo, [](TAvisosPeriodo* a) { a->deleteLater(); });
+    connect(avisos.get(), &TAvisosPeriodo::Etapa, this, [this](const QString& t) { lblResumo->setText(t); },
+            Qt::QueuedConnection);
+    connect(avisos.get(), &TAvisosPeriodo::Log, this, [this](const QString& t) { Log(t); }, Qt::QueuedConnection);
+    connect(avisos.get(), &TAvisosPeriodo::Progresso, this,
+            [this](int posicao, int maximo) {
+                pbProgresso->setMaximum(maximo);
+                pbProgresso->setValue(posicao);
+            },
+            Qt::QueuedConnection);
+    return avisos;
+}
 
 TFImportarPeriodo::TFImportarPeriodo(ISessaoPlataforma& principal, TDMImportarPeriodo& dados, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), FPrincipal(principal),
@@ -329,21 +324,14 @@ void TFImportarPeriodo::Listar()
     const int32_t userId = FPrincipal.UsuarioPlataforma();
     const bool aberto = chkAberto->isChecked(), andamento = chkAndamento->isChecked(),
                finalizado = chkFinalizado->isChecked();
-    QPointer<TFImportarPeriodo> janela(this);
+    const std::shared_ptr<TAvisosPeriodo> avisos = NovosAvisos();
     auto listagem = std::make_shared<TDMImportarPeriodo::TListagem>();
     const std::optional<TResultadoTrabalho> resultado = ExecutarAguardando(
         FPrincipal,
         [=](TAmbienteTrabalho& A, TRelatorioSync&) {
             auto& dm = A.DadosPeriodo();
-            dm.ListarPedidos(userId, inicio, fim, aberto, andamento, finalizado, false, [janela](const QString& texto) {
-                QMetaObject::invokeMethod(
-                    janela.data(),
-                    [janela, texto] {
-                        if (janela)
-                            janela->lblResumo->setText(texto);
-                    },
-                    Qt::QueuedConnection);
-            });
+            dm.ListarPedidos(userId, inicio, fim, aberto, andamento, finalizado, false,
+                             [avisos](const QString& texto) { emit avisos->Etapa(texto); });
             *listagem = dm.Listagem();
         });
     if (!resultado) {
@@ -394,6 +382,7 @@ void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
                finalizado = filtro("finalizado").toInt() != 0, cancelado = filtro("cancelado").toInt() != 0;
     auto resumo = std::make_shared<TResumoImportacaoPeriodo>();
     auto parar = FParar;
+    const std::shared_ptr<TAvisosPeriodo> avisos = NovosAvisos();
     QPointer<TFImportarPeriodo> janela(this);
     auto aposPedido = AposPedido;
     const bool iniciou = trabalhador.Iniciar(
@@ -403,7 +392,7 @@ void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
             const TConfigPedidos cfg = ConfigPedidosDe(TConfiguracoesDelivery::Ler());
             TDMImportarPeriodo& dm = A.DadosPeriodo();
             dm.ListarPedidos(userId, inicio, fim, aberto, andamento, finalizado, cancelado);
-            TRelatorioJanela relatorio(*janela, parar, A.Nuvem(), aposPedido);
+            TRelatorioJanela relatorio(avisos, parar, A.Nuvem(), aposPedido);
             const TAmbienteImportacao ambiente{A.Local(), A.Nuvem(), dm, cfg};
             *resumo = ImportarPedidosDoPeriodo(ambiente, AIds, relatorio);
         },

@@ -22,6 +22,7 @@ class QProgressBar;
 class QPushButton;
 class TDBGridC;
 class TDMImportarPeriodo;
+class TAvisosPeriodo;
 class ISessaoPlataforma;
 struct TResumoImportacaoPeriodo;
 namespace plat {
@@ -80,6 +81,8 @@ protected:
 
 private:
     class TRelatorioJanela;
+    // The batch's and the listing's reports, connected to this window.
+    std::shared_ptr<TAvisosPeriodo> NovosAvisos();
     void FimLote(const TResumoImportacaoPeriodo& resumo, const QString& erro);
     ISessaoPlataforma& FPrincipal;
     TDMImportarPeriodo& FDados;

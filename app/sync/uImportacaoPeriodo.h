@@ -5,6 +5,7 @@
 // request takes effect between two orders, never inside one. The restart
 // flags of the daily numbers are put back as they were before the batch.
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <cstdint>
 
@@ -25,6 +26,18 @@ public:
     // An order failed in the database layer: the platform connection is
     // renewed before the next one.
     virtual void ReconectarNuvem() {}
+};
+
+// What the batch tells its window, as signals: made on the window's thread
+// and handed to the worker by a shared pointer, so the worker never holds the
+// window; each report reaches what the window connected, queued, and nothing
+// once the window is gone.
+class TAvisosPeriodo : public QObject {
+    Q_OBJECT
+signals:
+    void Etapa(const QString& texto);
+    void Log(const QString& texto);
+    void Progresso(int posicao, int maximo);
 };
 
 struct TResumoImportacaoPeriodo {
