@@ -30,8 +30,8 @@
 
 TFConfiguracao* FConfiguracao = nullptr;
 
-TFConfiguracao::TFConfiguracao(ISessaoConfiguracao& principal, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), FPrincipal(principal)
+TFConfiguracao::TFConfiguracao(ISessaoConfiguracao& sessao, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), FSessao(sessao)
 {
     setObjectName(QStringLiteral("FConfiguracao"));
     setWindowTitle(QStringLiteral("Configuração"));
@@ -46,7 +46,7 @@ TFConfiguracao::TFConfiguracao(ISessaoConfiguracao& principal, QWidget* parent)
 TFConfiguracao::~TFConfiguracao()
 {
     if (FTimersPausados)
-        FPrincipal.RestaurarTimers(FEstadoTimers);
+        FSessao.RestaurarTimers(FEstadoTimers);
 }
 
 namespace {
@@ -234,7 +234,7 @@ void TFConfiguracao::FormShow()
     // The timers, and the error pause's reloading of these rows, wait
     // until the dialog closes.
     if (!FTimersPausados) {
-        FEstadoTimers = FPrincipal.PausarTimers();
+        FEstadoTimers = FSessao.PausarTimers();
         FTimersPausados = true;
     }
     lblErro->hide();
@@ -247,10 +247,10 @@ void TFConfiguracao::FormShow()
 void TFConfiguracao::LerConfiguracoes()
 {
     // Both rows as stored now, read on a session of the worker's thread.
-    const plat::TConfiguracaoConexao local = FPrincipal.CapturarConexoes().Local;
+    const plat::TConfiguracaoConexao local = FSessao.CapturarConexoes().Local;
     const QString sql1 = DM1->QConfiguracao.SQL(), sql2 = DM1->QConfiguracao2.SQL();
     auto linhas = std::make_shared<TLinhasConfiguracoes>();
-    const QString falha = NoTrabalhador(FPrincipal, [local, sql1, sql2, linhas] {
+    const QString falha = NoTrabalhador(FSessao, [local, sql1, sql2, linhas] {
         plat::TDBConnection conexao;
         conexao.AplicarConfiguracao(local);
         conexao.Connect();
@@ -277,10 +277,10 @@ void TFConfiguracao::PngBitBtn1Click()
     {
         const TControlesDesligados desligados(*this);
         try {
-            const plat::TConfiguracaoConexao local = FPrincipal.CapturarConexoes().Local;
+            const plat::TConfiguracaoConexao local = FSessao.CapturarConexoes().Local;
             const auto edicoes = std::make_shared<TEdicoesConfiguracoes>(
                 TEdicoesConfiguracoes{DM1->QConfiguracao.CopiarEdicoes(), DM1->QConfiguracao2.CopiarEdicoes()});
-            falha = NoTrabalhador(FPrincipal, [local, edicoes] {
+            falha = NoTrabalhador(FSessao, [local, edicoes] {
                 plat::TDBConnection conexao;
                 conexao.AplicarConfiguracao(local);
                 conexao.Connect();
@@ -293,7 +293,7 @@ void TFConfiguracao::PngBitBtn1Click()
     if (!falha.isEmpty()) {
         // Not stored: the dialog stays open with the edits, and says why.
         MostrarErro(QStringLiteral("As configurações não foram gravadas: ") + falha);
-        FPrincipal.FalhaNoPrograma(falha);
+        FSessao.FalhaNoPrograma(falha);
         return;
     }
     DM1->QConfiguracao.MarcarEdicoesGravadas();
@@ -322,9 +322,9 @@ void TFConfiguracao::done(int r)
     QDialog::done(r);
     if (FTimersPausados) {
         FTimersPausados = false;
-        FPrincipal.RestaurarTimers(FEstadoTimers);
+        FSessao.RestaurarTimers(FEstadoTimers);
     }
-    FPrincipal.AplicarConfiguracoes();
+    FSessao.AplicarConfiguracoes();
 }
 
 void TFConfiguracao::BitBtn1Click()
@@ -334,7 +334,7 @@ void TFConfiguracao::BitBtn1Click()
     const QString banco = DM1->QConfiguracao.Active()
                               ? DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_nomebanco")).AsString()
                               : QString();
-    FPrincipal.TestarLogin(usuario, senha, banco);
+    FSessao.TestarLogin(usuario, senha, banco);
 }
 
 void TFConfiguracao::BitBtn2Click()
@@ -346,8 +346,8 @@ void TFConfiguracao::BitBtn2Click()
         return;
     // On the worker's own platform session, once a running job has ended;
     // the dialog answers meanwhile.
-    const int32_t userId = FPrincipal.UsuarioPlataforma();
-    const auto fim = ExecutarAguardando(FPrincipal, [userId](TAmbienteTrabalho& A, TRelatorioSync&) {
+    const int32_t userId = FSessao.UsuarioPlataforma();
+    const auto fim = ExecutarAguardando(FSessao, [userId](TAmbienteTrabalho& A, TRelatorioSync&) {
         TAcoesPlataforma::PassarEnviado(A.Nuvem(), userId);
     });
     if (!fim) {
@@ -359,7 +359,7 @@ void TFConfiguracao::BitBtn2Click()
         return;
     }
     MostrarErro(QStringLiteral("Os pedidos não foram passados para enviado: ") + fim->Mensagem);
-    FPrincipal.FalhaNoPrograma(fim->Mensagem);
+    FSessao.FalhaNoPrograma(fim->Mensagem);
 }
 
 void TFConfiguracao::MostrarErro(const QString& texto)

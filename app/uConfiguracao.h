@@ -20,7 +20,7 @@ class TDataSource;
 class TFConfiguracao : public QDialog {
     Q_OBJECT
 public:
-    explicit TFConfiguracao(ISessaoConfiguracao& principal, QWidget* parent = nullptr);
+    explicit TFConfiguracao(ISessaoConfiguracao& sessao, QWidget* parent = nullptr);
     ~TFConfiguracao() override;
 
     void FormShow();
@@ -53,7 +53,7 @@ private:
     TEstadoTimers FEstadoTimers;
     bool FTimersPausados = false;
 
-    ISessaoConfiguracao& FPrincipal;
+    ISessaoConfiguracao& FSessao;
     plat::TDataSource* dsConfiguracao = nullptr;
     plat::TDataSource* dsConfiguracao2 = nullptr;
     bool FGravado = false;

@@ -106,8 +106,8 @@ std::shared_ptr<TAvisosPeriodo> TFImportarPeriodo::NovosAvisos()
     return avisos;
 }
 
-TFImportarPeriodo::TFImportarPeriodo(ISessaoPlataforma& principal, TDMImportarPeriodo& dados, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), FPrincipal(principal),
+TFImportarPeriodo::TFImportarPeriodo(ISessaoPlataforma& sessao, TDMImportarPeriodo& dados, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), FSessao(sessao),
       FDados(dados)
 {
     setObjectName(QStringLiteral("FImportarPeriodo"));
@@ -213,7 +213,7 @@ TFImportarPeriodo::~TFImportarPeriodo()
     // The listing lives on in the data module; the grid stops watching it.
     DSPedidosPeriodo->SetDataSet(nullptr);
     if (FTimersPausados)
-        FPrincipal.RestaurarTimers(FEstadoTimers);
+        FSessao.RestaurarTimers(FEstadoTimers);
 }
 
 void TFImportarPeriodo::showEvent(QShowEvent* event)
@@ -228,7 +228,7 @@ void TFImportarPeriodo::showEvent(QShowEvent* event)
 
 void TFImportarPeriodo::FormShow()
 {
-    FEstadoTimers = FPrincipal.PausarTimers();
+    FEstadoTimers = FSessao.PausarTimers();
     FTimersPausados = true;
     FImportando = false;
     const QDate hoje = plat::Now().date();
@@ -260,7 +260,7 @@ void TFImportarPeriodo::FormClose()
     FDados.QPedidosPeriodo.Close();
     if (FTimersPausados) {
         FTimersPausados = false;
-        FPrincipal.RestaurarTimers(FEstadoTimers);
+        FSessao.RestaurarTimers(FEstadoTimers);
     }
 }
 
@@ -316,18 +316,18 @@ void TFImportarPeriodo::Listar()
     }
     TCursorEspera espera;
     Etapa(QStringLiteral("Conectando na nuvem..."));
-    FPrincipal.ReconectarNuvem();
+    FSessao.ReconectarNuvem();
     // Cancelled orders are never asked for here: their local cancellation
     // is the timers' work.
     // Read on the worker's own sessions, once a running job has ended; this
     // window answers meanwhile and shows the rows and the steps.
-    const int32_t userId = FPrincipal.UsuarioPlataforma();
+    const int32_t userId = FSessao.UsuarioPlataforma();
     const bool aberto = chkAberto->isChecked(), andamento = chkAndamento->isChecked(),
                finalizado = chkFinalizado->isChecked();
     const std::shared_ptr<TAvisosPeriodo> avisos = NovosAvisos();
     auto listagem = std::make_shared<TDMImportarPeriodo::TListagem>();
     const std::optional<TResultadoTrabalho> resultado = ExecutarAguardando(
-        FPrincipal,
+        FSessao,
         [=](TAmbienteTrabalho& A, TRelatorioSync&) {
             auto& dm = A.DadosPeriodo();
             dm.ListarPedidos(userId, inicio, fim, aberto, andamento, finalizado, false,
@@ -359,11 +359,11 @@ void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
     if (!TUteis::Alerta(QStringLiteral("Importar %1 pedido(s) mantendo a data do pedido?").arg(AIds.size()),
                         TASimNao))
         return;
-    TTrabalhadorSync& trabalhador = FPrincipal.Trabalhador();
+    TTrabalhadorSync& trabalhador = FSessao.Trabalhador();
     if (trabalhador.Ocupado()) {
         // A timer pass that began before the tool opened ends first.
         Etapa(QStringLiteral("Aguardando o término da importação em andamento..."));
-        FPrincipal.AguardarTrabalho();
+        FSessao.AguardarTrabalho();
     }
     FImportando = true;
     FParar = std::make_shared<std::atomic<bool>>(false);
@@ -386,7 +386,7 @@ void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
     QPointer<TFImportarPeriodo> janela(this);
     auto aposPedido = AposPedido;
     const bool iniciou = trabalhador.Iniciar(
-        FPrincipal.CapturarConexoes(),
+        FSessao.CapturarConexoes(),
         [=](TAmbienteTrabalho& A, TRelatorioSync&) {
             // The settings as stored now, through their controllers.
             const TConfigPedidos cfg = ConfigPedidosDe(TConfiguracoesDelivery::Ler());
@@ -450,13 +450,13 @@ void TFImportarPeriodo::btnMarcarEnviadosClick()
             ~TReabilitar() { J.HabilitarBotoes(true); }
         } reabilitar{*this};
         Etapa(QStringLiteral("Conectando na nuvem..."));
-        FPrincipal.ReconectarNuvem();
+        FSessao.ReconectarNuvem();
         Etapa(QStringLiteral("Marcando pedidos filtrados como enviados..."));
         // On the worker's own platform session, with the filter of the listing
         // shown; this window answers meanwhile.
         const TDMImportarPeriodo::TFiltro filtro = FDados.Filtro();
         auto contagem = std::make_shared<int>(0);
-        const auto fim = ExecutarAguardando(FPrincipal, [ids, filtro, contagem](TAmbienteTrabalho& A, TRelatorioSync&) {
+        const auto fim = ExecutarAguardando(FSessao, [ids, filtro, contagem](TAmbienteTrabalho& A, TRelatorioSync&) {
             *contagem = TDMImportarPeriodo::MarcarComoEnviados(A.Nuvem(), ids, filtro);
         });
         if (!fim) {

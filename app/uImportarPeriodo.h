@@ -33,7 +33,7 @@ class TDBConnection;
 class TFImportarPeriodo : public QDialog {
     Q_OBJECT
 public:
-    TFImportarPeriodo(ISessaoPlataforma& principal, TDMImportarPeriodo& dados, QWidget* parent = nullptr);
+    TFImportarPeriodo(ISessaoPlataforma& sessao, TDMImportarPeriodo& dados, QWidget* parent = nullptr);
     ~TFImportarPeriodo() override;
 
     void Listar();
@@ -84,7 +84,7 @@ private:
     // The batch's and the listing's reports, connected to this window.
     std::shared_ptr<TAvisosPeriodo> NovosAvisos();
     void FimLote(const TResumoImportacaoPeriodo& resumo, const QString& erro);
-    ISessaoPlataforma& FPrincipal;
+    ISessaoPlataforma& FSessao;
     TDMImportarPeriodo& FDados;
     plat::TDataSource* DSPedidosPeriodo = nullptr;
     TEstadoTimers FEstadoTimers;

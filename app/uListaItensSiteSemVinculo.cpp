@@ -5,6 +5,7 @@
 #include "DataSource.h"
 #include "TamanhoJanela.h"
 #include "UDM1.h"
+#include "uAcoesPlataforma.h"
 #include "uFormatos.h"
 #include "uListaProdutosOrvalis.h"
 #include "uSessaoPlataforma.h"
@@ -21,17 +22,14 @@
 #include <QVBoxLayout>
 #include <memory>
 
-TFListaItensSiteSemVinculo::TFListaItensSiteSemVinculo(ISessaoPlataforma& principal, QWidget* parent)
+TFListaItensSiteSemVinculo::TFListaItensSiteSemVinculo(ISessaoPlataforma& sessao, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      FPrincipal(principal)
+      FSessao(sessao)
 {
     setObjectName(QStringLiteral("FListaItensSiteSemVinculo"));
     setWindowTitle(QStringLiteral("Itens do Site sem Vínculo"));
     QryItensSite.SetConnection(&DM1->DMConexaoNuvem);
-    QryItensSite.SetSQL(QStringLiteral(
-        "select id, codigo_orvalis, nome_item, preco_item from ws_itens where user_id = :user_id and "
-        "(codigo_orvalis is null or codigo_orvalis <= 0) order by nome_item"));
     dsItensSite = new plat::TDataSource(this);
     dsItensSite->SetDataSet(&QryItensSite);
     dsItensSite->SetColumns({{QStringLiteral("id"), QStringLiteral("ID Site"), 70},
@@ -95,7 +93,7 @@ void TFListaItensSiteSemVinculo::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous() || FEstadoTimers)
         return;
-    FEstadoTimers = std::make_unique<TPausaTimers>(FPrincipal);
+    FEstadoTimers = std::make_unique<TPausaTimers>(FSessao);
     CarregarItens();
 }
 
@@ -120,27 +118,22 @@ bool TFListaItensSiteSemVinculo::eventFilter(QObject* obj, QEvent* event)
 
 void TFListaItensSiteSemVinculo::CarregarItens()
 {
-    if (FPrincipal.UsuarioPlataforma() <= 0) {
+    if (FSessao.UsuarioPlataforma() <= 0) {
         lblTotal->setText(QStringLiteral("Usuário não autenticado."));
         return;
     }
-    if (!FPrincipal.NuvemConectada()) {
+    if (!FSessao.NuvemConectada()) {
         lblTotal->setText(QStringLiteral("Sem conexão com a nuvem."));
         return;
     }
     // Read on the worker's own platform session, once a running job has
     // ended; this window answers meanwhile and only shows the rows.
-    const int32_t userId = FPrincipal.UsuarioPlataforma();
+    const int32_t userId = FSessao.UsuarioPlataforma();
     QryItensSite.Close();
     lblTotal->setText(QStringLiteral("Carregando itens..."));
     auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
-    const QString sql = QryItensSite.SQL();
-    const auto fim = ExecutarAguardando(FPrincipal, [sql, userId, linhas](TAmbienteTrabalho& A, TRelatorioSync&) {
-        plat::TDBQuery q(&A.Nuvem());
-        q.SetSQL(sql);
-        q.ParamByName(QStringLiteral("user_id")) = userId;
-        q.Open();
-        *linhas = q.CopiarLinhas();
+    const auto fim = ExecutarAguardando(FSessao, [userId, linhas](TAmbienteTrabalho& A, TRelatorioSync&) {
+        *linhas = TAcoesPlataforma::ItensSemVinculo(A.Nuvem(), userId);
     });
     if (!fim) {
         lblTotal->setText(TextoTrabalhoEmAndamento());
@@ -165,6 +158,6 @@ void TFListaItensSiteSemVinculo::VincularItemSelecionado()
     const int32_t id = QryItensSite.FieldByName(QStringLiteral("id")).AsInteger();
     const QString nome = QryItensSite.FieldByName(QStringLiteral("nome_item")).AsString().trimmed();
     const double preco = QryItensSite.FieldByName(QStringLiteral("preco_item")).AsFloat();
-    if (TFListaProdutosOrvalis::VincularItem(FPrincipal, id, nome, preco, FPrincipal.UsuarioPlataforma()))
+    if (TFListaProdutosOrvalis::VincularItem(FSessao, id, nome, preco, FSessao.UsuarioPlataforma()))
         CarregarItens();
 }

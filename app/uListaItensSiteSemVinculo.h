@@ -19,7 +19,7 @@ class TDataSource;
 class TFListaItensSiteSemVinculo : public QDialog {
     Q_OBJECT
 public:
-    explicit TFListaItensSiteSemVinculo(ISessaoPlataforma& principal, QWidget* parent = nullptr);
+    explicit TFListaItensSiteSemVinculo(ISessaoPlataforma& sessao, QWidget* parent = nullptr);
     ~TFListaItensSiteSemVinculo() override;
 
     void CarregarItens();
@@ -39,7 +39,7 @@ protected:
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
-    ISessaoPlataforma& FPrincipal;
+    ISessaoPlataforma& FSessao;
     plat::TDataSource* dsItensSite = nullptr;
     std::unique_ptr<TPausaTimers> FEstadoTimers;
 };

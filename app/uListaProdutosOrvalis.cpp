@@ -38,8 +38,6 @@ TFListaProdutosOrvalis::TFListaProdutosOrvalis(ISessaoPlataforma& sessao, QWidge
     setObjectName(QStringLiteral("FListaProdutosOrvalis"));
     setWindowTitle(QStringLiteral("Vincular Produto Orvalis"));
     QryProdutos.SetConnection(&DM1->ZConnection1);
-    QryProdutos.SetSQL(QStringLiteral("select codproduto, descricao, preco, inativo from produto where (inativo is "
-                                      "false or inativo is null) order by descricao"));
     dsProdutos = new plat::TDataSource(this);
     dsProdutos->SetDataSet(&QryProdutos);
     dsProdutos->SetColumns({{QStringLiteral("codproduto"), QStringLiteral("Código"), 70},
@@ -129,15 +127,11 @@ void TFListaProdutosOrvalis::CarregarProdutos()
     // the picker only shows the rows.
     QryProdutos.Close();
     auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
-    const QString sql = QryProdutos.SQL();
     std::optional<TResultadoTrabalho> fim;
     {
         TControlesDesligados desligados(*this);
-        fim = ExecutarAguardando(FSessao, [sql, linhas](TAmbienteTrabalho& A, TRelatorioSync&) {
-            plat::TDBQuery q(&A.Local());
-            q.SetSQL(sql);
-            q.Open();
-            *linhas = q.CopiarLinhas();
+        fim = ExecutarAguardando(FSessao, [linhas](TAmbienteTrabalho& A, TRelatorioSync&) {
+            *linhas = TAcoesPlataforma::ProdutosAtivos(A.Local());
         });
     }
     if (!fim) {

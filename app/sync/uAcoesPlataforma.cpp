@@ -2,6 +2,25 @@
 
 #include "DBComponents.h"
 
+plat::TDBQuery::TLinhas TAcoesPlataforma::ItensSemVinculo(plat::TDBConnection& nuvem, int32_t userId)
+{
+    plat::TDBQuery q(&nuvem);
+    q.SetSQL(QStringLiteral("select id, codigo_orvalis, nome_item, preco_item from ws_itens where user_id = :user_id and "
+                            "(codigo_orvalis is null or codigo_orvalis <= 0) order by nome_item"));
+    q.ParamByName(QStringLiteral("user_id")) = userId;
+    q.Open();
+    return q.CopiarLinhas();
+}
+
+plat::TDBQuery::TLinhas TAcoesPlataforma::ProdutosAtivos(plat::TDBConnection& local)
+{
+    plat::TDBQuery q(&local);
+    q.SetSQL(QStringLiteral("select codproduto, descricao, preco, inativo from produto where (inativo is false or "
+                            "inativo is null) order by descricao"));
+    q.Open();
+    return q.CopiarLinhas();
+}
+
 bool TAcoesPlataforma::VincularItem(plat::TDBConnection& nuvem, int32_t codProduto, int32_t userId, int32_t idItem)
 {
     if (codProduto <= 0)

@@ -1,15 +1,20 @@
 #pragma once
-// The two writes the tool windows make on the platform's tables: linking a
-// platform item to a local product, and flagging an account's unsent orders
-// as taken. They take values; the windows only ask and show.
-#include <cstdint>
+// What the tool windows do on the databases: the two lists of item linking
+// (the account's platform items without a local product, the local products
+// to choose from), linking an item, and flagging an account's unsent orders
+// as taken. They take values and sessions; the windows only ask and show.
+#include "DBComponents.h"
 
-namespace plat {
-class TDBConnection;
-}
+#include <cstdint>
 
 class TAcoesPlataforma {
 public:
+    // The account's platform items that point at no local product, by name:
+    // id, codigo_orvalis, nome_item, preco_item.
+    static plat::TDBQuery::TLinhas ItensSemVinculo(plat::TDBConnection& nuvem, int32_t userId);
+    // The active local products, by description: codproduto, descricao,
+    // preco, inativo.
+    static plat::TDBQuery::TLinhas ProdutosAtivos(plat::TDBConnection& local);
     // Points item idItem of account userId at local product codProduto. True
     // when the account's item now points there (also when it already did);
     // false when the account has no such item (deleted meanwhile, or

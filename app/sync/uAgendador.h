@@ -1,7 +1,7 @@
 #pragma once
-// The timer ticks' decisions, apart from the window that owns the timers:
+// The timer ticks' decisions, apart from the session that owns the timers:
 // whether a tick waits for running work, reconnects, pauses, works or does
-// nothing, and whether its timer comes back on afterwards. The window reads
+// nothing, and whether its timer comes back on afterwards. The session reads
 // its state into a value and does what the answer says.
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
-// Tool windows switch off the main window's working timers while they run and
-// put them back as they found them. They hold the scheduler only through this
-// interface, so the tools never include the main window.
+// Tool windows switch off the program's working timers while they run and
+// put them back as they found them. They hold the scheduler (the program's
+// session) only through this interface.
 
 // The saved on/off state of the four timers a tool window switches off.
 struct TEstadoTimers {

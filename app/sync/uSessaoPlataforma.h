@@ -2,11 +2,11 @@
 // The program's platform session: the reconnection of the local and platform
 // databases, the settings read again at each local reconnection, and the
 // platform login with its environment presets. The work runs on the worker
-// thread on sessions of its own, from settings the window captured as values;
-// the outcome comes back as a value the window applies and shows.
+// thread on sessions of its own, from settings the program's session captured as
+// values; the outcome comes back as a value the session applies.
 //
 // Also what the tool windows ask of that session and of the worker, so that
-// no tool reaches into the main window.
+// no tool reaches into a window.
 #include "ConfiguracaoConexao.h"
 #include "Controller.ConfiguracoesDelivery.h"
 #include "DBComponents.h"
@@ -39,8 +39,7 @@ public:
     virtual bool AguardarTrabalho(int ms = 120000) = 0;
 };
 
-// What the settings dialog asks of the program's session, instead of the
-// main window.
+// What the settings dialog asks of the program's session.
 class ISessaoConfiguracao : public ISessaoPlataforma {
 public:
     // A failure the dialog met, for the error pause.
@@ -69,7 +68,7 @@ enum class TLoginSessao {
     Sempre,       // with the given user and password
 };
 
-// What the session's work starts from, captured on the window's thread.
+// What the session's work starts from, captured on the session's thread.
 struct TPedidoSessao {
     bool Local = false;  // reconnect the local databases and read the settings again
     bool LerConfiguracoes = false;  // read the settings again without reconnecting
@@ -83,25 +82,25 @@ struct TPedidoSessao {
     plat::TConfiguracaoConexao ConexaoControladores;
     plat::TRESTClient Rest;
     int32_t UserId = 0;
-    // The settings as the window holds them, for a login without a local
+    // The settings as the session holds them, for a login without a local
     // reconnection before it.
     bool ConfiguracaoAberta = false;
     QString NomeBanco, UsuarioConfigurado, SenhaConfigurada;
     QList<TAmbientePreset> Ambientes;  // in the order they are compared
 };
 
-// How it went, for the window to apply and show.
+// How it went, for the session to apply and tell.
 struct TResultadoSessao {
     bool LocalOk = false;
     // The settings read through their controllers; not read when the local
     // part failed or was not asked for.
     TConfiguracoesDelivery Configuracoes;
-    // The platform: whether the window's session is made again, and whether
-    // the worker's ended connected.
+    // The platform: whether its settings are made again, and whether the
+    // worker's session ended connected.
     bool NuvemRefeita = false;
     bool NuvemOk = false;
     // The settings the worker's platform session last connected with: the
-    // window's session is made with them.
+    // session's next connections are made with them.
     plat::TConfiguracaoConexao NuvemVerificada;
     // A server that refused us, in its own words; empty for the network's
     // failures, which mend themselves.

@@ -3,8 +3,8 @@
 // the skip and the period tool's batch. It opens sessions of its own from
 // settings the owning thread captured as values, registers its local session
 // with the connection provider, and reports through a sink whose calls reach
-// the owning thread as queued signals. One job at a time; the window only
-// shows what comes back.
+// the owning thread as queued signals. One job at a time; the session only
+// tells what comes back.
 #include "ConfiguracaoConexao.h"
 #include "uRelatorioSync.h"
 
