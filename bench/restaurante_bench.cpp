@@ -15,6 +15,7 @@
 #include "TestDatabases.h"
 #include "uImportacaoTarune.h"
 #include "uImportadorPedidos.h"
+#include "uPassagemPedidos.h"
 #include "uPedidoPlataforma.h"
 
 #include <QElapsedTimer>
@@ -132,12 +133,11 @@ double Referencia(const QString& pgName, const QString& myName)
 }
 
 // One restaurant pass as the worker runs it: the settings as stored now, the
-// account's pending orders (their rows copied for the window's grid), the import.
+// account's pending orders (their rows copied for the window's list), the import.
 void Passagem(TImportadorPedidos& importador, plat::TDBConnection& nuvem, TRelatorioSync& relatorio)
 {
-    const TConfigPedidos cfg = ConfigPedidosDe(TConfiguracoesDelivery::Ler());
-    const TPedidosPendentes pendentes = LerPedidosPendentes(nuvem, kUserId);
-    importador.ImportarPedidosRestaurante(pendentes.Pedidos, cfg, kUserId, relatorio);
+    TPassagemPedidos passagem;
+    PassarPedidos(importador, nuvem, TConfiguracoesDelivery(), kUserId, true, relatorio, passagem);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "uFormatos.h"
 #include "uImportacaoTarune.h"
 #include "uImportadorPedidos.h"
+#include "uPassagemPedidos.h"
 #include "uRelatorioSync.h"
 #include "uTrabalhoAguardado.h"
 
@@ -467,50 +468,21 @@ bool TSessaoPrograma::IniciarPassagem(bool modoRestaurante, std::function<void(c
 {
     const TConfiguracoesDelivery atuais = FConfiguracoes;
     const int userId = user_id;
-    // Written by the worker before the job ends, read here after.
-    auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
-    auto leu = std::make_shared<bool>(false);
-    auto parado = std::make_shared<int>(0);
-    auto lidas = std::make_shared<TConfiguracoesDelivery>();
+    // Filled by the worker before the job ends, read here after.
+    auto passagem = std::make_shared<TPassagemPedidos>();
     TRelatorioSessao* relatorio = FRelatorio.get();
     relatorio->MemoNaPassagem = relatorio->SituacaoNaPassagem = false;
     return IniciarTrabalho(
-        [atuais, userId, modoRestaurante, linhas, leu, parado, lidas](TAmbienteTrabalho& A,
-                                                                      TRelatorioSync& relatorio) {
-            TConfiguracoesDelivery configuracoes = atuais;
-            if (modoRestaurante) {
-                // Each restaurant pass takes the settings as stored now.
-                configuracoes = TConfiguracoesDelivery::Ler();
-                *lidas = configuracoes;
-                TEstadoTick e;
-                e.ConfiguracoesLidas = true;
-                e.NaoAtualizarPedidos = configuracoes.Configuracao2->Delivery_Nao_Atualizar_Pedidos;
-                e.ModoRestaurante = configuracoes.Configuracao2->Delivery_Usar_Restaurante;
-                e.UserId = userId;
-                if (!ImportarNaPassagem(e, true))
-                    return;
-            }
-            const TConfigPedidos cfg = ConfigPedidosDe(configuracoes);
-            TPedidosPendentes lidos = LerPedidosPendentes(A.Nuvem(), userId);
-            *linhas = std::move(lidos.Linhas);
-            *leu = true;
-            try {
-                if (modoRestaurante)
-                    A.Importador().ImportarPedidosRestaurante(lidos.Pedidos, cfg, userId, relatorio);
-                else
-                    A.Importador().ImportarPedidosRetaguarda(lidos.Pedidos, userId, relatorio);
-            } catch (...) {
-                *parado = A.Importador().PedidoInterrompido();
-                throw;
-            }
+        [atuais, userId, modoRestaurante, passagem](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
+            PassarPedidos(A.Importador(), A.Nuvem(), atuais, userId, modoRestaurante, relatorio, *passagem);
         },
-        [this, relatorio, linhas, leu, parado, lidas, depois = std::move(depois)](const TResultadoTrabalho& r) {
-            if (lidas->Lidas())
-                FConfiguracoes = *lidas;
+        [this, relatorio, passagem, depois = std::move(depois)](const TResultadoTrabalho& r) {
+            if (passagem->Configuracoes.Lidas())
+                FConfiguracoes = passagem->Configuracoes;
             // The list shows the pending orders as this pass read them, on
             // the order it stopped on (the one to skip, if any).
-            if (*leu)
-                emit PedidosPendentes(*linhas, *parado);
+            if (passagem->Leu)
+                emit PedidosPendentes(passagem->Linhas, passagem->PedidoParado);
             // The status line and the memo tell this pass, never an order an
             // earlier pass complained of and which has since gone through.
             if (r.Ok) {
@@ -524,7 +496,7 @@ bool TSessaoPrograma::IniciarPassagem(bool modoRestaurante, std::function<void(c
                     relatorio->MemoDePassagem = false;
                 }
             }
-            depois(r.Ok ? QString() : r.Mensagem, *leu);
+            depois(r.Ok ? QString() : r.Mensagem, passagem->Leu);
         });
 }
 
@@ -667,21 +639,17 @@ void TSessaoPrograma::PularPedido(const std::optional<TPedidoPlataforma>& escolh
     // the question is open.
     const TPedidoPlataforma pedido = *escolhido;
     const int userId = user_id;
-    auto motivo = std::make_shared<QString>();
-    auto valido = std::make_shared<bool>(false);
-    auto codentrega = std::make_shared<int>(0);
+    auto conferencia = std::make_shared<TConferenciaPulo>();
     const bool iniciou = IniciarTrabalho(
-        [pedido, userId, motivo, valido, codentrega](TAmbienteTrabalho& A, TRelatorioSync&) {
-            *valido = TImportacaoTarune::ValidarItensPedido(A.Local(), A.Nuvem(), pedido.Id, userId, *motivo);
-            // The question names the delivery the skip will cancel.
-            *codentrega = A.Importador().EntregaDoPedido(pedido.Id);
+        [pedido, userId, conferencia](TAmbienteTrabalho& A, TRelatorioSync&) {
+            *conferencia = ConferirPulo(A.Importador(), A.Local(), A.Nuvem(), pedido.Id, userId);
         },
-        [this, pedido, userId, motivo, valido, codentrega](const TResultadoTrabalho& r) {
+        [this, pedido, userId, conferencia](const TResultadoTrabalho& r) {
             if (!r.Ok) {
                 Avisar(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
                 return;
             }
-            PerguntarEPular(pedido, userId, *valido, *motivo, *codentrega);
+            PerguntarEPular(pedido, userId, conferencia->Valido, conferencia->Motivo, conferencia->Codentrega);
         });
     if (!iniciou)
         Avisar(TextoTrabalhoEmAndamento());
@@ -707,18 +675,14 @@ void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, int userI
                    QStringLiteral("Deseja pular este pedido e marcá-lo como enviado na nuvem para não ser mais importado?");
     }
     emit Pergunta(pergunta, QStringLiteral("Confirmação - Pular Pedido"), [this, pedido, userId, codigo] {
-        auto falhaLocal = std::make_shared<QString>();
-        auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
-        auto leu = std::make_shared<bool>(false);
+        auto feito = std::make_shared<std::optional<TPuloFeito>>();
         const bool iniciou = IniciarTrabalho(
-            [pedido, userId, falhaLocal, linhas, leu](TAmbienteTrabalho& A, TRelatorioSync&) {
-                *falhaLocal = A.Importador().PularPedido(pedido.Id, userId);
-                *linhas = LerPedidosPendentes(A.Nuvem(), userId).Linhas;
-                *leu = true;
+            [pedido, userId, feito](TAmbienteTrabalho& A, TRelatorioSync&) {
+                *feito = ::PularPedido(A.Importador(), A.Nuvem(), pedido.Id, userId);
             },
-            [this, codigo, falhaLocal, linhas, leu](const TResultadoTrabalho& r) {
-                if (*leu)
-                    emit PedidosPendentes(*linhas, 0);
+            [this, codigo, feito](const TResultadoTrabalho& r) {
+                if (feito->has_value())
+                    emit PedidosPendentes((*feito)->Linhas, 0);
                 if (!r.Ok) {
                     Avisar(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
                     return;
@@ -728,8 +692,8 @@ void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, int userI
                 QString aviso = QStringLiteral("Pedido nº ") + codigo + QStringLiteral(" pulado com sucesso!");
                 // The order is skipped either way; the operator must know when its
                 // delivery still stands.
-                if (!falhaLocal->isEmpty())
-                    aviso += QStringLiteral("\r\n\r\nA entrega local não foi cancelada: ") + *falhaLocal;
+                if (!(*feito)->FalhaLocal.isEmpty())
+                    aviso += QStringLiteral("\r\n\r\nA entrega local não foi cancelada: ") + (*feito)->FalhaLocal;
                 Avisar(aviso);
             });
         if (!iniciou)

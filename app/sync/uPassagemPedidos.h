@@ -1,0 +1,42 @@
+#pragma once
+// The order jobs the program's session runs on the worker, as functions of
+// the worker's sessions that hand back what the session shows: one pass of
+// the mode's import, and the two steps of skipping an order.
+#include "Controller.ConfiguracoesDelivery.h"
+#include "DBComponents.h"
+#include "uPedidoPlataforma.h"
+
+class TImportadorPedidos;
+class TRelatorioSync;
+
+// What a pass leaves for the session, filled as it goes: a pass that fails
+// still hands back the list it read and the order it stopped on.
+struct TPassagemPedidos {
+    bool Leu = false;                        // the pending orders were read
+    plat::TDBQuery::TLinhas Linhas;          // as read, for the window's list
+    int PedidoParado = 0;                    // the order a failure stopped it on
+    TConfiguracoesDelivery Configuracoes;    // as a restaurant pass read them
+};
+
+// One pass of the mode's import for account `userId`: a restaurant pass
+// takes the settings as stored now (through their controllers) and imports
+// nothing when they say not to; a back-office pass takes `atuais`.
+void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, const TConfiguracoesDelivery& atuais,
+                   int userId, bool modoRestaurante, TRelatorioSync& relatorio, TPassagemPedidos& passagem);
+
+// What the operator is asked before a skip.
+struct TConferenciaPulo {
+    bool Valido = false;  // every item of the order is linked
+    QString Motivo;       // else why not, "; " between the items
+    int Codentrega = 0;   // the local delivery the skip will cancel; 0: none
+};
+TConferenciaPulo ConferirPulo(TImportadorPedidos& importador, plat::TDBConnection& local, plat::TDBConnection& nuvem,
+                              int pedidoId, int userId);
+
+// The skip done: why its local delivery was not cancelled (empty when it
+// was, or there was none), and the pending list read again.
+struct TPuloFeito {
+    QString FalhaLocal;
+    plat::TDBQuery::TLinhas Linhas;
+};
+TPuloFeito PularPedido(TImportadorPedidos& importador, plat::TDBConnection& nuvem, int pedidoId, int userId);
