@@ -124,7 +124,7 @@ void TSessaoPrograma::AplicarConfiguracaoTimers()
         intervalo(t.ImportaPedidoSiteRestaurante, c1.Delivery_TempoVerificacaoPedido);
     }
     const bool semProdutos = c2.Delivery_Nao_Atualizar_Produtos;
-    Agenda.Botao = !semProdutos;
+    Agenda.EnviarHabilitado = !semProdutos;
     t.EnviaCadastros.Ligado = !semProdutos;
     if (c2.Delivery_Nao_Atualizar_Pedidos) {
         t.ImportaPedidoRetaguarda.Ligado = false;
@@ -203,7 +203,7 @@ void TSessaoPrograma::AtualizarVisualContador()
     p.EnviandoProdutos = Agenda.EnviandoProdutos;
     p.Pausa = PausaAtiva();
     p.ProdutosVisiveis = !NaoAtualizarProdutos();
-    p.EnviarHabilitado = Agenda.Botao;
+    p.EnviarHabilitado = Agenda.EnviarHabilitado;
     emit Painel(p);
 }
 
@@ -459,7 +459,7 @@ void TSessaoPrograma::pnlBadgePedidosClick()
 
 bool TSessaoPrograma::ProdutosAoClique() const
 {
-    return !Agenda.EnviandoProdutos && !PausaAtiva() && !NaoAtualizarProdutos() && Agenda.Botao;
+    return !Agenda.EnviandoProdutos && !PausaAtiva() && !NaoAtualizarProdutos() && Agenda.EnviarHabilitado;
 }
 
 // ------------------------------------------------------------- order passes

@@ -418,6 +418,6 @@ void TSessaoPrograma::AposConfiguracao()
     if (!FConfiguracoes.Lidas())
         return;
     Login(C1().Delivery_Usuario, C1().Delivery_Senha, false);
-    Agenda.Botao = !NaoAtualizarProdutos();
+    Agenda.EnviarHabilitado = !NaoAtualizarProdutos();
     AtualizarVisualContador();
 }

@@ -90,7 +90,7 @@ struct TEstadoAgenda {
     bool RearmarCatalogo = false, RearmarRetaguarda = false, RearmarRestaurante = false;
     // The order tick that found the export running: it runs once the export ends.
     std::optional<bool> PedidosAposExportacao;  // its mode (restaurant or not)
-    bool Botao = true;  // the export button's state
+    bool EnviarHabilitado = true;  // "Enviar Produtos Para Site" may be clicked
 };
 
 // The settings the worker's sessions are made from, as values.
