@@ -4,7 +4,8 @@
 # Extra arguments go to ctest, e.g.  scripts/test.sh -R LoginTest
 # "scripts/test.sh --sanitize ..." does the same in build-san/, every program
 # built with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer:
-# a finding ends its test with a failure.
+# a finding ends its test with a failure (leaks inside system libraries listed
+# in scripts/lsan.supp excepted).
 # Runs may overlap in one checkout: each has servers and an env file of its
 # own, <build folder>/dbs.<process id>.env, which the tests find through
 # $EP_DBS_ENV.
@@ -21,6 +22,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   # Also read by the test discovery that runs while building.
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:${LSAN_OPTIONS:-}"
 fi
 
 # Runs in one checkout share a build folder: one of them installs and builds at a time.
