@@ -90,6 +90,9 @@ struct TEstadoDashboard {
     int TotalMs = 30000;
     int IntervaloMs = 15000;          // a worker's wait for a signal
     bool AvisadoSemEndereco = false;  // the missing address was logged
+    // Passes of the enqueue worker holding items they took from Fila: until
+    // such a pass ends, its items are neither in Fila nor stored.
+    int PassagensComItens = 0;
 };
 
 std::mutex GDashboardSyncLock;
@@ -123,16 +126,40 @@ void SinalizarEnfileiramento()
         evento->SetEvent();
 }
 
-std::unique_ptr<TDashboardEnfileiramentoItem> RetirarProximoEnfileiramento()
-{
-    std::lock_guard<std::mutex> lock(GDashboardSyncLock);
-    auto& fila = Estado().Fila;
-    if (!fila || fila->empty())
-        return nullptr;
-    std::unique_ptr<TDashboardEnfileiramentoItem> item = std::move(fila->front());
-    fila->pop_front();
-    return item;
-}
+// Takes the next item; a pass that takes one counts as holding items (in the
+// same lock, so the movement is never seen neither queued nor held) until
+// the pass ends, whatever became of them.
+class TPassagemEnfileiramento {
+public:
+    TPassagemEnfileiramento() = default;
+    TPassagemEnfileiramento(const TPassagemEnfileiramento&) = delete;
+    TPassagemEnfileiramento& operator=(const TPassagemEnfileiramento&) = delete;
+    ~TPassagemEnfileiramento()
+    {
+        if (!FComItens)
+            return;
+        std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+        --Estado().PassagensComItens;
+    }
+
+    std::unique_ptr<TDashboardEnfileiramentoItem> Retirar()
+    {
+        std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+        auto& fila = Estado().Fila;
+        if (!fila || fila->empty())
+            return nullptr;
+        std::unique_ptr<TDashboardEnfileiramentoItem> item = std::move(fila->front());
+        fila->pop_front();
+        if (!FComItens) {
+            FComItens = true;
+            ++Estado().PassagensComItens;
+        }
+        return item;
+    }
+
+private:
+    bool FComItens = false;
+};
 
 // Items that could not be stored now go back: to the front when the database
 // could not be reached (they keep their order), to the end otherwise.
@@ -189,7 +216,10 @@ bool ProcessarEnfileiramentoDashboard()
     // the store opens its private one from it.
     std::optional<vt::TConexaoLocal::TCopiaDaThread> copia;
     bool semFalha = true;
-    while (std::unique_ptr<TDashboardEnfileiramentoItem> item = RetirarProximoEnfileiramento()) {
+    // Holds what it takes until it returns, after it gave back what it could
+    // not store.
+    TPassagemEnfileiramento passagem;
+    while (std::unique_ptr<TDashboardEnfileiramentoItem> item = passagem.Retirar()) {
         if (!copia) {
             try {
                 const std::optional<plat::TConfiguracaoConexao> configuracao = ConfiguracaoCapturadaDashboard();
@@ -257,7 +287,8 @@ bool ProcessarEnfileiramentoDashboard()
 // movement, naming it.
 void DescartarNoEncerramento()
 {
-    while (std::unique_ptr<TDashboardEnfileiramentoItem> item = RetirarProximoEnfileiramento())
+    TPassagemEnfileiramento passagem;
+    while (std::unique_ptr<TDashboardEnfileiramentoItem> item = passagem.Retirar())
         RegistrarFalhaDashboard(item->Contexto,
                                 QStringLiteral("Movimento não gravado no encerramento: ") + ChaveDe(*item));
 }
@@ -456,7 +487,8 @@ void RegistrarFalhaDashboard(const QString& Contexto, const QString& Erro)
 bool PossuiEnfileiramentoPendente()
 {
     std::lock_guard<std::mutex> lock(GDashboardSyncLock);
-    return Estado().Fila && !Estado().Fila->empty();
+    const TEstadoDashboard& e = Estado();
+    return (e.Fila && !e.Fila->empty()) || e.PassagensComItens > 0;
 }
 
 // ---------------------------------------------------------------- TDashboardSync

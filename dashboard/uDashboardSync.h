@@ -118,7 +118,8 @@ std::unique_ptr<plat::TDBConnection> CriarConexaoWorker();
 // characters made blanks) to standard error and to the error log.
 void RegistrarFalhaDashboard(const QString& Contexto, const QString& Erro);
 
-// Whether the queue holds movements still to be stored (tests and shutdown).
+// Whether movements wait to be stored: queued, or taken by a pass of the
+// enqueue worker that has not ended yet (tests and shutdown).
 bool PossuiEnfileiramentoPendente();
 // Control characters (below 32, and 127) made blanks: text from outside before
 // it reaches a log line or ultimo_erro.

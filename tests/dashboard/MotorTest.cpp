@@ -190,8 +190,18 @@ TEST_F(Motor, AStoreRefusedForItsDataIsDroppedAfterItsTriesAndALockTimeoutKeepsI
         auto nova = Movimento(QStringLiteral("LT1"), CnpjA, QStringLiteral("versão nova"));
         EnfileirarMovimentoDashboard(nova, 0, QStringLiteral("EnfileirarEntrega 10 FINALIZACAO"));
     }
+    // Pending all along, also while a pass holds it (waiting on the lock, or
+    // between its line and its return to the queue).
     const QString mantido = QStringLiteral("DashboardSync[EnfileirarEntrega 10 FINALIZACAO]");
-    ASSERT_TRUE(Aguardar([&] { return Log().count(mantido) > DashboardTentativasRecusa; }, 30000)) << Log().toStdString();
+    bool semPendencia = false;
+    ASSERT_TRUE(Aguardar(
+        [&] {
+            semPendencia = semPendencia || !PossuiEnfileiramentoPendente();
+            return Log().count(mantido) > DashboardTentativasRecusa;
+        },
+        30000))
+        << Log().toStdString();
+    EXPECT_FALSE(semPendencia);
     EXPECT_TRUE(PossuiEnfileiramentoPendente());
     EXPECT_TRUE(Log().contains(QStringLiteral("Mantido na fila: Outro programa está com o registro em uso")));
     trava.Rollback();
