@@ -198,7 +198,6 @@ void TFConfiguracao::CriarComponentes()
     lblErro->setObjectName(QStringLiteral("lblErro"));
     lblErro->setTextFormat(Qt::PlainText);
     lblErro->setWordWrap(true);
-    lblErro->setStyleSheet(QStringLiteral("color: #B00000;"));
     lblErro->hide();
     tudo->addWidget(lblErro);
     tudo->addLayout(rodape);
@@ -270,6 +269,18 @@ void TFConfiguracao::PngBitBtn1Click()
         MostrarErro(QStringLiteral("As configurações não foram gravadas: não foi possível lê-las do banco local."));
         return;
     }
+    // What the dialog can tell is wrong never reaches the server: the first
+    // refused field is named, and the cursor goes to it.
+    for (const char* coluna : kCamposConferidos) {
+        auto* campo = findChild<TDBEditC*>(QString::fromLatin1(coluna));
+        const QString recusa = campo ? RecusaDoCampo(QString::fromLatin1(coluna), campo->text()) : QString();
+        if (!recusa.isEmpty()) {
+            MostrarErro(recusa);
+            campo->setFocus();
+            campo->selectAll();
+            return;
+        }
+    }
     // Both rows in one transaction, on a session of the worker's thread;
     // the dialog takes no typing meanwhile, so what is marked stored here
     // is what was written.
@@ -339,6 +350,11 @@ void TFConfiguracao::BitBtn1Click()
 
 void TFConfiguracao::BitBtn2Click()
 {
+    const int32_t userId = FSessao.UsuarioPlataforma();
+    if (userId <= 0) {
+        MostrarErro(QStringLiteral("Faça o login nas configurações antes de passar os pedidos para enviado."));
+        return;
+    }
     // No import road brings a flagged order in again: the operator says so first.
     if (!TUteis::Alerta(QStringLiteral("Marcar todos os pedidos pendentes da conta como enviados? Eles não serão "
                                        "mais importados."),
@@ -346,16 +362,18 @@ void TFConfiguracao::BitBtn2Click()
         return;
     // On the worker's own platform session, once a running job has ended;
     // the dialog answers meanwhile.
-    const int32_t userId = FSessao.UsuarioPlataforma();
-    const auto fim = ExecutarAguardando(FSessao, [userId](TAmbienteTrabalho& A, TRelatorioSync&) {
-        TAcoesPlataforma::PassarEnviado(A.Nuvem(), userId);
+    auto marcados = std::make_shared<int>(0);
+    const auto fim = ExecutarAguardando(FSessao, [userId, marcados](TAmbienteTrabalho& A, TRelatorioSync&) {
+        *marcados = TAcoesPlataforma::PassarEnviado(A.Nuvem(), userId);
     });
     if (!fim) {
         MostrarErro(TextoTrabalhoEmAndamento());
         return;
     }
     if (fim->Ok) {
-        lblErro->hide();
+        MostrarLinha(*marcados > 0 ? QStringLiteral("%1 pedido(s) marcado(s) como enviado(s).").arg(*marcados)
+                                   : QStringLiteral("Nenhum pedido pendente."),
+                     false);
         return;
     }
     MostrarErro(QStringLiteral("Os pedidos não foram passados para enviado: ") + fim->Mensagem);
@@ -364,6 +382,12 @@ void TFConfiguracao::BitBtn2Click()
 
 void TFConfiguracao::MostrarErro(const QString& texto)
 {
+    MostrarLinha(texto, true);
+}
+
+void TFConfiguracao::MostrarLinha(const QString& texto, bool erro)
+{
+    lblErro->setStyleSheet(erro ? QStringLiteral("color: #B00000;") : QStringLiteral("color: #006400;"));
     lblErro->setText(texto);
     lblErro->show();
 }

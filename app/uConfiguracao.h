@@ -34,8 +34,8 @@ public:
     QPushButton* PngBitBtn2 = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
-    // What went wrong with the last "Gravar" or "Passar Enviado"; hidden
-    // when nothing did.
+    // What the last "Gravar" refused, or what "Passar Enviado" did or why
+    // it did not; hidden until then.
     QLabel* lblErro = nullptr;
 
     void done(int r) override;
@@ -46,6 +46,8 @@ protected:
 private:
     void CriarComponentes();
     void MostrarErro(const QString& texto);
+    // The dialog's line: what went wrong (red) or what was done.
+    void MostrarLinha(const QString& texto, bool erro);
     // Loads both settings rows into the data module's queries; a failure is
     // told in the dialog and the rows stay as they were.
     void LerConfiguracoes();

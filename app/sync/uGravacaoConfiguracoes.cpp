@@ -2,6 +2,36 @@
 
 #include "vtUnidadeConjunta.h"
 
+#include <QRegularExpression>
+#include <cstdint>
+#include <limits>
+
+const char* const kCamposConferidos[3] = {"delivery_qtdreserva", "delivery_tempoverificacao",
+                                           "delivery_tempoverificacaopedido"};
+
+QString RecusaDoCampo(const QString& coluna, const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (coluna == QLatin1String("delivery_qtdreserva")) {
+        // "5," and ",5" are numbers; a separator alone is not.
+        static const QRegularExpression numero(QStringLiteral("^(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+        if (t.isEmpty() || numero.match(t).hasMatch())
+            return QString();
+        return QStringLiteral("Reserva: informe um número (por exemplo 5 ou 2,5) ou deixe em branco.");
+    }
+    const char* nome = coluna == QLatin1String("delivery_tempoverificacao")         ? "Cadastros"
+                       : coluna == QLatin1String("delivery_tempoverificacaopedido") ? "Importar Pedidos"
+                                                                                     : nullptr;
+    if (!nome)
+        return QString();
+    static const QRegularExpression inteiro(QStringLiteral("^\\d{1,10}$"));
+    bool ok = false;
+    const qint64 ms = inteiro.match(t).hasMatch() ? t.toLongLong(&ok) : 0;
+    if (ok && ms > 0 && ms <= std::numeric_limits<int32_t>::max())
+        return QString();
+    return QString::fromLatin1(nome) + QStringLiteral(": informe o intervalo em milissegundos, maior que zero.");
+}
+
 TLinhasConfiguracoes LerLinhasConfiguracoes(plat::TDBConnection& local, const QString& sqlConfiguracao,
                                             const QString& sqlConfiguracao2)
 {

@@ -14,6 +14,15 @@ struct TEdicoesConfiguracoes {
     plat::TDBQuery::TEdicoes Configuracao, Configuracao2;
 };
 
+// The dialog's number fields the store checks first, by column, in the
+// order the dialog shows them: the reserve, then the two intervals.
+extern const char* const kCamposConferidos[3];
+// Why the text typed into the field of column `coluna` cannot be stored
+// (naming the field and what it takes); empty when it can. The reserve may
+// be empty, else it needs a digit; an interval is a whole number of
+// milliseconds above zero. Other columns take anything.
+QString RecusaDoCampo(const QString& coluna, const QString& texto);
+
 // Both rows by the dialog's two statements, on the caller's local session.
 TLinhasConfiguracoes LerLinhasConfiguracoes(plat::TDBConnection& local, const QString& sqlConfiguracao,
                                             const QString& sqlConfiguracao2);

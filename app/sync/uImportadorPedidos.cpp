@@ -16,8 +16,12 @@ struct TImportadorPedidos::TComandos {
     explicit TComandos(plat::TDBConnection& local, plat::TDBConnection& nuvem)
         : EnviarEntrega(local, "select * from entrega where codigopedidotarunedelivery = :pedido_id", "entrega",
                         "codentrega"),
-          EntregaDoPedido(local, "select codentrega from entrega where codigopedidotarunedelivery = :pedido_id "
-                                 "order by codentrega limit 1"),
+          EntregaDoPedido(local, "select e.codentrega, e.status, exists(select 1 from produtoentrega pe where "
+                                 "pe.codentrega = e.codentrega and pe.baixouestoque and not coalesce(pe.voltouestoque, "
+                                 "false)) as devolver from entrega e where e.codigopedidotarunedelivery = :pedido_id "
+                                 "order by e.codentrega limit 1"),
+          PedidoVendaDoPedido(local, "select codpedidovenda from pedidovenda where codigopedidotarunedelivery = "
+                                     ":pedido_id order by codpedidovenda limit 1"),
           EnviarPedido(local, "select * from pedidovenda where codigopedidotarunedelivery = :pedido_id", "pedidovenda",
                        "codpedidovenda"),
           VerificaCidade(local,
@@ -95,7 +99,7 @@ struct TImportadorPedidos::TComandos {
     {
     }
 
-    TComando EnviarEntrega, EntregaDoPedido, EnviarPedido, VerificaCidade, VerificarCliente, InsereCliente, InsereEntrega;
+    TComando EnviarEntrega, EntregaDoPedido, PedidoVendaDoPedido, EnviarPedido, VerificaCidade, VerificarCliente, InsereCliente, InsereEntrega;
     TComando UltSequenciaDiariaEntregaBalcao, UltSequenciaDiariaEntrega, UltSequenciaDiariaBalcao;
     TComando ZerarSequenciaEntrega, ZerarSequenciaBalcao, ReiniciosSequencia, TabEntrega, FormaPagamento, TabPagamento;
     TComando ws_pedidos_itens, ws_adicionais_itens_pedidos;
@@ -824,38 +828,55 @@ bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
 
 // ----------------------------------------------------------------- skipping
 
-int TImportadorPedidos::EntregaDoPedido(int pedidoId)
+TLocalDoPedido TImportadorPedidos::LocalDoPedido(int pedidoId)
 {
-    auto& q = Q->EntregaDoPedido;
-    q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
-    q.Open();
-    const int codentrega = q.IsEmpty() ? 0 : F(q, "codentrega").AsInteger();
-    q.Close();
-    return codentrega;
+    TLocalDoPedido l;
+    auto& e = Q->EntregaDoPedido;
+    e.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    e.Open();
+    if (!e.IsEmpty()) {
+        l.Codentrega = F(e, "codentrega").AsInteger();
+        l.EntregaCancelada = F(e, "status").AsString() == QLatin1String("Cancelada");
+        l.EstoqueADevolver = F(e, "devolver").AsBoolean();
+    }
+    e.Close();
+    auto& p = Q->PedidoVendaDoPedido;
+    p.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    p.Open();
+    if (!p.IsEmpty())
+        l.Codpedidovenda = F(p, "codpedidovenda").AsInteger();
+    p.Close();
+    return l;
 }
 
-QString TImportadorPedidos::PularPedido(int pedidoId, int userId)
+TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
 {
     FUserId = userId;
     // The delivery's cancellation and its stock are one local unit, held
     // open across the flag: a refused flag undoes them. A cancellation that
     // fails is undone alone and told; the order is flagged all the same.
-    QString falhaLocal;
+    TPuloLocal pulo;
     std::optional<vt::TUnidadeConjunta> transacao;
     if (FLocal.Connected()) {
         try {
             transacao.emplace(FLocal, vt::TUnidadeConjunta::TModo::Propria);
             // Under the order's lock: an import of it running elsewhere ends
-            // first, and its delivery is found here.
+            // first, and what it wrote is found here.
             TController_Entrega::TravarPedidoSite(FLocal, pedidoId);
-            if (const int codentrega = EntregaDoPedido(pedidoId); codentrega > 0) {
+            pulo.Encontrado = LocalDoPedido(pedidoId);
+            // A cancelled delivery was given its stock back by the road that
+            // cancelled it: its notes are not marked twice.
+            if (const int codentrega = pulo.Encontrado.Codentrega; codentrega > 0 && !pulo.Encontrado.EntregaCancelada) {
                 auto& cancelar = Q->CancelarEntregra;
                 cancelar.ParamByName(QStringLiteral("codentrega")) = codentrega;
                 cancelar.ExecSQL();
                 DevolverEstoqueEntrega(codentrega);
+                pulo.Cancelou = true;
+                pulo.DevolveuEstoque = pulo.Encontrado.EstoqueADevolver;
             }
         } catch (const std::exception& e) {
-            falhaLocal = plat::ErrorMessage(e);
+            pulo.FalhaLocal = plat::ErrorMessage(e);
+            pulo.Cancelou = pulo.DevolveuEstoque = false;
             transacao.reset();
         }
     }
@@ -868,10 +889,11 @@ QString TImportadorPedidos::PularPedido(int pedidoId, int userId)
         try {
             transacao->Commit();
         } catch (const std::exception& e) {
-            falhaLocal = plat::ErrorMessage(e);
+            pulo.FalhaLocal = plat::ErrorMessage(e);
+            pulo.Cancelou = pulo.DevolveuEstoque = false;
         }
     }
-    return falhaLocal;
+    return pulo;
 }
 
 bool TImportadorPedidos::JaEnviado(int pedidoId)

@@ -34,6 +34,23 @@ class TDBQuery;
 }
 class TRelatorioSync;
 
+// What a platform order became locally, as the skip tells the operator.
+struct TLocalDoPedido {
+    int Codentrega = 0;             // its first delivery; 0: none
+    bool EntregaCancelada = false;  // that delivery is "Cancelada" already
+    bool EstoqueADevolver = false;  // some of its items lowered stock not given back yet
+    int Codpedidovenda = 0;         // its first back-office order; 0: none
+    bool operator==(const TLocalDoPedido&) const = default;
+};
+
+// What a skip found under the order's lock and did locally.
+struct TPuloLocal {
+    TLocalDoPedido Encontrado;
+    bool Cancelou = false;          // the delivery was cancelled by this skip
+    bool DevolveuEstoque = false;   // and stock given back with it
+    QString FalhaLocal;             // why the cancellation did not stand; empty when it did
+};
+
 class TImportadorPedidos {
 public:
     // Both connections stay the caller's; the service prepares its
@@ -52,16 +69,17 @@ public:
                                     TRelatorioSync& relatorio);
     void ImportarPedidosRetaguarda(const QList<TPedidoPlataforma>& pedidos, int userId, TRelatorioSync& relatorio);
 
-    // The first local delivery written for a platform order; 0 when none.
-    int EntregaDoPedido(int pedidoId);
-    // Skipping: under the order's lock, a local delivery written for it is
-    // cancelled with the stock its items lowered given back, then the
-    // platform order is flagged as taken, then the local work commits. A
+    // What a platform order became locally, in either mode: its first
+    // delivery and its first back-office order.
+    TLocalDoPedido LocalDoPedido(int pedidoId);
+    // Skipping: under the order's lock, the order's local rows are looked up
+    // again; a delivery not yet cancelled is cancelled with the stock its
+    // items lowered given back (a back-office order is left as it is), then
+    // the platform order is flagged as taken, then the local work commits. A
     // failed flag throws (so does a flag that found no order of the
     // account) and undoes the local work; a failed cancellation or local
-    // commit leaves the delivery as it was and is returned as text (empty
-    // when all went through).
-    QString PularPedido(int pedidoId, int userId);
+    // commit leaves the delivery as it was and is told in FalhaLocal.
+    TPuloLocal PularPedido(int pedidoId, int userId);
     // The order a pass's failure ended it on; 0 when the last pass ended
     // normally.
     int PedidoInterrompido() const { return FPedidoInterrompido; }

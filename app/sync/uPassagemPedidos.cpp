@@ -4,6 +4,8 @@
 #include "uImportacaoTarune.h"
 #include "uImportadorPedidos.h"
 
+#include <QStringList>
+
 void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, const TConfiguracoesDelivery& atuais,
                    int userId, bool modoRestaurante, TRelatorioSync& relatorio, TPassagemPedidos& passagem)
 {
@@ -39,14 +41,78 @@ TConferenciaPulo ConferirPulo(TImportadorPedidos& importador, plat::TDBConnectio
 {
     TConferenciaPulo c;
     c.Valido = TImportacaoTarune::ValidarItensPedido(local, nuvem, pedidoId, userId, c.Motivo);
-    c.Codentrega = importador.EntregaDoPedido(pedidoId);
+    c.Local = importador.LocalDoPedido(pedidoId);
     return c;
 }
 
 TPuloFeito PularPedido(TImportadorPedidos& importador, plat::TDBConnection& nuvem, int pedidoId, int userId)
 {
     TPuloFeito feito;
-    feito.FalhaLocal = importador.PularPedido(pedidoId, userId);
+    feito.Local = importador.PularPedido(pedidoId, userId);
     feito.Linhas = LerPedidosPendentes(nuvem, userId).Linhas;
     return feito;
+}
+
+namespace {
+
+// "O Pedido nº X (Nome) já foi importado como ..." and what the skip will do
+// to it; empty when the order has no local rows.
+QString FraseImportado(const QString& pedido, const TLocalDoPedido& l)
+{
+    if (l.Codentrega <= 0 && l.Codpedidovenda <= 0)
+        return QString();
+    const QString entrega = QString::number(l.Codentrega), venda = QString::number(l.Codpedidovenda);
+    const QString cancelar = QStringLiteral("A entrega ") + entrega + QStringLiteral(" será cancelada") +
+                             (l.EstoqueADevolver ? QStringLiteral(" e o estoque dela devolvido") : QString());
+    QString f = pedido + QStringLiteral(" já foi importado como ");
+    if (l.Codpedidovenda <= 0)
+        return f + QStringLiteral("entrega ") + entrega +
+               (l.EntregaCancelada ? QStringLiteral(", já cancelada.") : QStringLiteral(". ") + cancelar + u'.');
+    if (l.Codentrega <= 0)
+        return f + QStringLiteral("pedido ") + venda + QStringLiteral(", que não será alterado.");
+    if (l.EntregaCancelada)
+        return f + QStringLiteral("entrega ") + entrega + QStringLiteral(", já cancelada, e como pedido ") + venda +
+               QStringLiteral(", que não será alterado.");
+    return f + QStringLiteral("entrega ") + entrega + QStringLiteral(" e como pedido ") + venda + QStringLiteral(". ") +
+           cancelar + QStringLiteral("; o pedido ") + venda + QStringLiteral(" não será alterado.");
+}
+
+}  // namespace
+
+QString PerguntaPulo(const TPedidoPlataforma& p, const TConferenciaPulo& c)
+{
+    // The name as the list shows it.
+    const QString nome = NomeDoPedido(p.Nome).trimmed();
+    const QString pedido = QStringLiteral("Pedido nº ") + p.CodigoPedido +
+                           (nome.isEmpty() ? QString() : QStringLiteral(" (") + nome + u')');
+    const QString importado = FraseImportado(QStringLiteral("O ") + pedido, c.Local);
+    if (!c.Valido)
+        return QStringLiteral("O ") + pedido + QStringLiteral(" possui o(s) seguinte(s) problema(s) nos itens:") +
+               QStringLiteral("\r\n• ") + QString(c.Motivo).replace(QStringLiteral("; "), QStringLiteral("\r\n• ")) +
+               QStringLiteral("\r\n\r\n") + (importado.isEmpty() ? QString() : importado + QStringLiteral("\r\n\r\n")) +
+               QStringLiteral("Deseja pular este pedido e marcá-lo como enviado na nuvem para não ser mais importado?");
+    if (importado.isEmpty())
+        return QStringLiteral("Deseja realmente pular o ") + pedido + QStringLiteral(" e marcá-lo como enviado na nuvem?");
+    return importado + QStringLiteral(" Deseja pular o pedido e marcá-lo como enviado na nuvem?");
+}
+
+QString ResultadoPulo(const QString& codigoPedido, const TPuloLocal& pulo)
+{
+    const TLocalDoPedido& l = pulo.Encontrado;
+    QStringList feito;
+    if (pulo.Cancelou)
+        feito << QStringLiteral("entrega %1 cancelada").arg(l.Codentrega) +
+                     (pulo.DevolveuEstoque ? QStringLiteral(" e estoque devolvido") : QString());
+    else if (l.Codentrega > 0 && l.EntregaCancelada && pulo.FalhaLocal.isEmpty())
+        feito << QStringLiteral("a entrega %1 já estava cancelada").arg(l.Codentrega);
+    if (l.Codpedidovenda > 0)
+        feito << QStringLiteral("o pedido %1 continua no sistema").arg(l.Codpedidovenda);
+    QString texto = QStringLiteral("Pedido nº ") + codigoPedido +
+                    (feito.isEmpty() ? QStringLiteral(" pulado com sucesso!")
+                                     : QStringLiteral(" pulado; ") + feito.join(QStringLiteral("; ")) + u'.');
+    // The order is skipped either way; the operator must know when its
+    // delivery still stands.
+    if (!pulo.FalhaLocal.isEmpty())
+        texto += QStringLiteral("\r\n\r\nA entrega local não foi cancelada: ") + pulo.FalhaLocal;
+    return texto;
 }

@@ -4,9 +4,9 @@
 // the mode's import, and the two steps of skipping an order.
 #include "Controller.ConfiguracoesDelivery.h"
 #include "DBComponents.h"
+#include "uImportadorPedidos.h"
 #include "uPedidoPlataforma.h"
 
-class TImportadorPedidos;
 class TRelatorioSync;
 
 // What a pass leaves for the session, filled as it goes: a pass that fails
@@ -24,19 +24,26 @@ struct TPassagemPedidos {
 void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, const TConfiguracoesDelivery& atuais,
                    int userId, bool modoRestaurante, TRelatorioSync& relatorio, TPassagemPedidos& passagem);
 
-// What the operator is asked before a skip.
+// What the operator is asked before a skip; read without the order's lock,
+// for the question only.
 struct TConferenciaPulo {
-    bool Valido = false;  // every item of the order is linked
-    QString Motivo;       // else why not, "; " between the items
-    int Codentrega = 0;   // the local delivery the skip will cancel; 0: none
+    bool Valido = false;   // every item of the order is linked
+    QString Motivo;        // else why not, "; " between the items
+    TLocalDoPedido Local;  // what the order became locally
 };
 TConferenciaPulo ConferirPulo(TImportadorPedidos& importador, plat::TDBConnection& local, plat::TDBConnection& nuvem,
                               int pedidoId, int userId);
 
-// The skip done: why its local delivery was not cancelled (empty when it
-// was, or there was none), and the pending list read again.
+// The skip done: what it found and did locally under the order's lock, and
+// the pending list read again.
 struct TPuloFeito {
-    QString FalhaLocal;
+    TPuloLocal Local;
     plat::TDBQuery::TLinhas Linhas;
 };
 TPuloFeito PularPedido(TImportadorPedidos& importador, plat::TDBConnection& nuvem, int pedidoId, int userId);
+
+// The skip's texts, the same in both modes: the question before it, from
+// what the order's items and local rows look like, and the outcome, from
+// what the skip found and did.
+QString PerguntaPulo(const TPedidoPlataforma& pedido, const TConferenciaPulo& conferencia);
+QString ResultadoPulo(const QString& codigoPedido, const TPuloLocal& pulo);

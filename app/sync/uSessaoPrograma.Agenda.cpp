@@ -649,31 +649,15 @@ void TSessaoPrograma::PularPedido(const std::optional<TPedidoPlataforma>& escolh
                 Avisar(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
                 return;
             }
-            PerguntarEPular(pedido, userId, conferencia->Valido, conferencia->Motivo, conferencia->Codentrega);
+            PerguntarEPular(pedido, userId, PerguntaPulo(pedido, *conferencia));
         });
     if (!iniciou)
         Avisar(TextoTrabalhoEmAndamento());
 }
 
-void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, int userId, bool valido, const QString& motivo,
-                                      int codentrega)
+void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, int userId, const QString& pergunta)
 {
     const QString codigo = pedido.CodigoPedido;
-    // The name as the list shows it.
-    const QString nome = NomeDoPedido(pedido.Nome).trimmed();
-    QString cliente = nome.isEmpty() ? QString() : QStringLiteral(" (") + nome + u')';
-    if (codentrega > 0)
-        cliente += QStringLiteral(", já importado como entrega %1,").arg(codentrega);
-    QString pergunta;
-    if (valido) {
-        pergunta = QStringLiteral("Deseja realmente pular o Pedido nº ") + codigo + cliente +
-                   QStringLiteral(" e marcá-lo como enviado na nuvem?");
-    } else {
-        pergunta = QStringLiteral("O Pedido nº ") + codigo + cliente +
-                   QStringLiteral(" possui o(s) seguinte(s) problema(s) nos itens:") + QStringLiteral("\r\n• ") +
-                   QString(motivo).replace(QStringLiteral("; "), QStringLiteral("\r\n• ")) + QStringLiteral("\r\n\r\n") +
-                   QStringLiteral("Deseja pular este pedido e marcá-lo como enviado na nuvem para não ser mais importado?");
-    }
     emit Pergunta(pergunta, QStringLiteral("Confirmação - Pular Pedido"), [this, pedido, userId, codigo] {
         auto feito = std::make_shared<std::optional<TPuloFeito>>();
         const bool iniciou = IniciarTrabalho(
@@ -689,12 +673,8 @@ void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, int userI
                 }
                 emit SituacaoPedidos(QStringLiteral("Pedido ") + codigo + QStringLiteral(" pulado em ") +
                                      DataHoraPadrao(plat::Now()));
-                QString aviso = QStringLiteral("Pedido nº ") + codigo + QStringLiteral(" pulado com sucesso!");
-                // The order is skipped either way; the operator must know when its
-                // delivery still stands.
-                if (!(*feito)->FalhaLocal.isEmpty())
-                    aviso += QStringLiteral("\r\n\r\nA entrega local não foi cancelada: ") + (*feito)->FalhaLocal;
-                Avisar(aviso);
+                // Told from what the skip found and did under the order's lock.
+                Avisar(ResultadoPulo(codigo, (*feito)->Local));
             });
         if (!iniciou)
             Avisar(TextoTrabalhoEmAndamento());

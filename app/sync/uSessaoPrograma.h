@@ -245,8 +245,7 @@ private:
     void FalhaAoReconectar(const QString& mensagem);
     void MostrarReconexao(bool reconectou);
     void LigarAoFim(bool catalogo, bool modoRestaurante);
-    void PerguntarEPular(const TPedidoPlataforma& pedido, int userId, bool valido, const QString& motivo,
-                         int codentrega);
+    void PerguntarEPular(const TPedidoPlataforma& pedido, int userId, const QString& pergunta);
     TPedidoSessao CapturarSessao(bool local, bool nuvem, TLoginSessao login);
     void AplicarSessao(const TPedidoSessao& pedido, const TResultadoSessao& r);
     bool IniciarSessao(const TPedidoSessao& pedido, std::function<void(const TResultadoSessao&)> fim);

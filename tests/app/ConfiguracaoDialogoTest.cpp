@@ -11,6 +11,8 @@
 #include "uPrincipal.h"
 #include "uSessaoPrograma.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -50,11 +52,23 @@ protected:
         auto* e = qobject_cast<QLineEdit*>(w);
         e->setFocus();
         e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
         QTest::keyClicks(e, texto);
     }
 
     QVariant Configuracao(const QString& coluna) { return LocalValue("select " + coluna + " from configuracao"); }
     QVariant Configuracao2(const QString& coluna) { return LocalValue("select " + coluna + " from configuracao2"); }
+    // A row as text, column by column.
+    QVariantList Linhas(const QString& sql)
+    {
+        QVariantList linha;
+        plat::TDBQuery q(&LocalConn);
+        q.SetSQL(sql);
+        q.Open();
+        for (const auto& campo : q.Fields())
+            linha << campo->AsString();
+        return linha;
+    }
 };
 
 TEST_F(ConfiguracaoDialogoTest, ControlsShowTheRowAndTheDialogPausesTheTimers)
@@ -284,7 +298,7 @@ TEST_F(ConfiguracaoDialogoTest, TestarLoginUsesTheTypedTextsWithoutSavingThem)
     EXPECT_EQ(Configuracao("delivery_senha").toString(), "segredo");
 }
 
-TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrders)
+TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrdersAndTellsHowMany)
 {
     ASSERT_TRUE(FPrincipal->Sessao().Login("loja", "segredo", true));
     Platform("delete from ws_pedidos");
@@ -293,14 +307,17 @@ TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrders)
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
 
+    // Without a login nothing is asked and nothing runs: the line says why.
     FPrincipal->Sessao().user_id = 0;
-    Prompts->Answer(plat::mrYes);
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
     EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 1);
+    EXPECT_TRUE(Prompts->Texts().isEmpty());
+    EXPECT_TRUE(dlg.lblErro->isVisible());
+    EXPECT_EQ(dlg.lblErro->text(), "Faça o login nas configurações antes de passar os pedidos para enviado.");
 
-    // It asks first: "Não" writes nothing, "Sim" flags the account's unsent orders.
+    // It asks first: "Não" writes nothing, "Sim" flags the account's unsent
+    // orders and tells how many.
     FPrincipal->Sessao().user_id = 42;
-    Prompts->Clear();
     Prompts->Answer(plat::mrNo);
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
     EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 1);
@@ -308,11 +325,17 @@ TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrders)
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
     EXPECT_EQ(PlatformValue("select group_concat(id order by id) from ws_pedidos where enviado = 1").toString(),
               "1,2,3");
+    EXPECT_EQ(dlg.lblErro->text(), "2 pedido(s) marcado(s) como enviado(s).");
     const QString pergunta =
         "Marcar todos os pedidos pendentes da conta como enviados? Eles não serão mais importados.";
     EXPECT_EQ(Prompts->Texts(), QStringList({pergunta, pergunta}));
     ASSERT_EQ(Prompts->History().size(), 2);
     EXPECT_EQ(Prompts->History()[0].TipoAlerta, plat::TASimNao);
+    // Nothing left pending: said so.
+    Prompts->Answer(plat::mrYes);
+    QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(dlg.lblErro->text(), "Nenhum pedido pendente.");
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
 
     // The platform refuses the statement: told in the dialog, which stays open.
     Platform("rename table ws_pedidos to ws_pedidos_fora");
@@ -325,6 +348,91 @@ TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrders)
         << dlg.lblErro->text().toStdString();
     EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
     dlg.reject();
+}
+
+// What the dialog can tell is wrong never reaches the server: "Gravar" names
+// the field and what it takes on the dialog's line, the cursor goes to it,
+// nothing is stored, the dialog stays open and the program is not paused. A
+// row that already holds 0 or nothing shows it, and is refused the same way.
+TEST_F(ConfiguracaoDialogoTest, FieldsTheDialogRefusesNeverReachTheServer)
+{
+    const QString reserva = "Reserva: informe um número (por exemplo 5 ou 2,5) ou deixe em branco.";
+    const QString cadastros = "Cadastros: informe o intervalo em milissegundos, maior que zero.";
+    const QString pedidos = "Importar Pedidos: informe o intervalo em milissegundos, maior que zero.";
+    const struct {
+        const char* campo;
+        const char* texto;  // nullptr: as the row holds it
+        bool colado;
+        QString linha;
+        const char* guardado = nullptr;  // what the row holds before ("update configuracao set ...")
+    } casos[] = {
+        {"delivery_qtdreserva", ",", false, reserva},
+        {"delivery_qtdreserva", ".", true, reserva},
+        {"delivery_tempoverificacao", "", false, cadastros},
+        {"delivery_tempoverificacao", "0", false, cadastros},
+        {"delivery_tempoverificacao", "000", true, cadastros},
+        {"delivery_tempoverificacaopedido", "", true, pedidos},
+        {"delivery_tempoverificacaopedido", "0", false, pedidos},
+        {"delivery_tempoverificacaopedido", nullptr, false, pedidos, "delivery_tempoverificacaopedido = 0"},
+        {"delivery_tempoverificacao", nullptr, false, cadastros, "delivery_tempoverificacao = null"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " <- " + (c.texto ? c.texto : "(guardado)"));
+        Local("update configuracao set delivery_usuario = 'loja', delivery_qtdreserva = 2, "
+              "delivery_tempoverificacao = 60000, delivery_tempoverificacaopedido = 30000");
+        if (c.guardado)
+            Local(QStringLiteral("update configuracao set ") + QLatin1String(c.guardado));
+        const QVariantList antes = Linhas("select delivery_usuario, delivery_qtdreserva, delivery_tempoverificacao, "
+                                          "delivery_tempoverificacaopedido from configuracao");
+        TFConfiguracao dlg(FPrincipal->Sessao());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        auto* edit = dlg.findChild<TDBEditC*>(c.campo);
+        ASSERT_NE(edit, nullptr);
+        Digitar(dlg.findChild<TDBEditC*>("delivery_usuario"), "outra");
+        if (c.texto && c.colado) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.texto));
+            edit->setFocus();
+            edit->selectAll();
+            edit->paste();
+        } else if (c.texto) {
+            Digitar(edit, QString::fromUtf8(c.texto));
+        }
+        if (c.texto)
+            ASSERT_EQ(edit->text(), QString::fromUtf8(c.texto));
+        QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_TRUE(dlg.lblErro->isVisible());
+        EXPECT_EQ(dlg.lblErro->text(), c.linha);
+        EXPECT_EQ(dlg.focusWidget(), edit);
+        EXPECT_EQ(Linhas("select delivery_usuario, delivery_qtdreserva, delivery_tempoverificacao, "
+                         "delivery_tempoverificacaopedido from configuracao"),
+                  antes);
+        EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
+        dlg.reject();
+    }
+
+    // What it takes: a separator beside a digit, and an empty reserve (stored
+    // as nothing).
+    const struct {
+        const char* texto;
+        QVariant guardado;
+    } aceitos[] = {{"5,", 5.0}, {",5", 0.5}, {"", QVariant()}};
+    for (const auto& c : aceitos) {
+        SCOPED_TRACE(c.texto);
+        TFConfiguracao dlg(FPrincipal->Sessao());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        Digitar(dlg.findChild<TDBEditC*>("delivery_tempoverificacao"), "60000");
+        Digitar(dlg.findChild<TDBEditC*>("delivery_tempoverificacaopedido"), "30000");
+        Digitar(dlg.findChild<TDBEditC*>("delivery_qtdreserva"), QString::fromUtf8(c.texto));
+        QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+        EXPECT_FALSE(dlg.isVisible()) << dlg.lblErro->text().toStdString();
+        const QVariant guardado = Configuracao("delivery_qtdreserva");
+        EXPECT_EQ(guardado.isNull(), c.guardado.isNull());
+        if (!c.guardado.isNull())
+            EXPECT_DOUBLE_EQ(guardado.toDouble(), c.guardado.toDouble());
+    }
 }
 
 // The menu entry: the dialog opens modally; once it closes the account logs

@@ -7,6 +7,7 @@
 #include "uDMImportarPeriodo.h"
 #include "SqlTrace.h"
 #include "uImportacaoTarune.h"
+#include "uPassagemPedidos.h"
 #include "uPedidoPlataforma.h"
 #include "uPrincipal.h"
 #include "uSessaoPrograma.h"
@@ -1160,10 +1161,12 @@ TEST_F(PularEntregaTest, SkippingAnImportedOrderGivesItsStockBack)
     FPrincipal->PularPedidoSelecionado();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     ASSERT_EQ(Prompts->Texts().size(), 2) << Prompts->Texts().join(" | ").toStdString();
-    EXPECT_EQ(Prompts->Texts()[0], QStringLiteral("Deseja realmente pular o Pedido nº J9K0 (Pedro Alves), já importado "
-                                                  "como entrega %1, e marcá-lo como enviado na nuvem?")
+    EXPECT_EQ(Prompts->Texts()[0], QStringLiteral("O Pedido nº J9K0 (Pedro Alves) já foi importado como entrega %1. A "
+                                                  "entrega %1 será cancelada e o estoque dela devolvido. Deseja pular o "
+                                                  "pedido e marcá-lo como enviado na nuvem?")
                                        .arg(codentrega));
-    EXPECT_EQ(Prompts->Texts()[1], "Pedido nº J9K0 pulado com sucesso!");
+    EXPECT_EQ(Prompts->Texts()[1], QStringLiteral("Pedido nº J9K0 pulado; entrega %1 cancelada e estoque devolvido.")
+                                       .arg(codentrega));
     EXPECT_TRUE(Enviado(400));
     const QString cancelada = Entrega(codentrega);
     EXPECT_TRUE(cancelada.startsWith("Cancelada|")) << cancelada.toStdString();
@@ -1174,7 +1177,11 @@ TEST_F(PularEntregaTest, SkippingAnImportedOrderGivesItsStockBack)
 
     // A second cancellation, by the skip or by the delivery's save, finds
     // every item returned.
-    EXPECT_EQ(Importador->PularPedido(400, 1), "");
+    const TPuloLocal denovo = Importador->PularPedido(400, 1);
+    EXPECT_EQ(denovo.FalhaLocal, "");
+    EXPECT_TRUE(denovo.Encontrado.EntregaCancelada);
+    EXPECT_FALSE(denovo.Cancelou);
+    EXPECT_EQ(Entrega(codentrega), cancelada);
     {
         const vt::TConexaoLocal::TRegistro registro(Ctl);
         TController_EntregaIntegracao::CancelarEntrega(codentrega);
@@ -1182,6 +1189,182 @@ TEST_F(PularEntregaTest, SkippingAnImportedOrderGivesItsStockBack)
     EXPECT_EQ(Saldos(), inicio);
     // The skip queues nothing for the dashboard.
     EXPECT_EQ(Contar("select count(*) from dashboard_movimento"), 0);
+}
+
+// The skip's texts for every shape of what an order became locally, the same
+// in both modes: the question from the look-up before it, the outcome from
+// what the skip found and did under the order's lock.
+TEST(PuloTextosTest, TheQuestionAndTheOutcomeSayWhatTheSkipDoes)
+{
+    TPedidoPlataforma p;
+    p.CodigoPedido = QStringLiteral("Z6A7");
+    p.Nome = QStringLiteral("Ana%20Lima");
+    const QString fim = QStringLiteral(" Deseja pular o pedido e marcá-lo como enviado na nuvem?");
+    const struct {
+        TLocalDoPedido local;
+        QString pergunta;
+    } perguntas[] = {
+        {{}, "Deseja realmente pular o Pedido nº Z6A7 (Ana Lima) e marcá-lo como enviado na nuvem?"},
+        {{11, false, true, 0},
+         "O Pedido nº Z6A7 (Ana Lima) já foi importado como entrega 11. A entrega 11 será cancelada e o estoque dela "
+         "devolvido." + fim},
+        {{11, false, false, 0},
+         "O Pedido nº Z6A7 (Ana Lima) já foi importado como entrega 11. A entrega 11 será cancelada." + fim},
+        {{11, true, false, 0}, "O Pedido nº Z6A7 (Ana Lima) já foi importado como entrega 11, já cancelada." + fim},
+        {{0, false, false, 4},
+         "O Pedido nº Z6A7 (Ana Lima) já foi importado como pedido 4, que não será alterado." + fim},
+        {{11, false, true, 4},
+         "O Pedido nº Z6A7 (Ana Lima) já foi importado como entrega 11 e como pedido 4. A entrega 11 será cancelada e "
+         "o estoque dela devolvido; o pedido 4 não será alterado." + fim},
+        {{11, true, false, 4},
+         "O Pedido nº Z6A7 (Ana Lima) já foi importado como entrega 11, já cancelada, e como pedido 4, que não será "
+         "alterado." + fim},
+    };
+    for (const auto& c : perguntas) {
+        TConferenciaPulo conferencia;
+        conferencia.Valido = true;
+        conferencia.Local = c.local;
+        EXPECT_EQ(PerguntaPulo(p, conferencia), c.pergunta);
+    }
+    // Items with problems: the same sentence stands before the last line.
+    TConferenciaPulo problemas;
+    problemas.Motivo = QStringLiteral("Item \"A\" sem código; Item \"B\" sem código");
+    problemas.Local = {11, false, false, 0};
+    EXPECT_EQ(PerguntaPulo(p, problemas),
+              "O Pedido nº Z6A7 (Ana Lima) possui o(s) seguinte(s) problema(s) nos itens:\r\n• Item \"A\" sem código\r\n"
+              "• Item \"B\" sem código\r\n\r\nO Pedido nº Z6A7 (Ana Lima) já foi importado como entrega 11. A entrega "
+              "11 será cancelada.\r\n\r\nDeseja pular este pedido e marcá-lo como enviado na nuvem para não ser mais "
+              "importado?");
+
+    const QString falha = QStringLiteral("\r\n\r\nA entrega local não foi cancelada: recusada");
+    const struct {
+        TPuloLocal pulo;
+        QString resultado;
+    } resultados[] = {
+        {{}, "Pedido nº Z6A7 pulado com sucesso!"},
+        {{{11, false, true, 0}, true, true, {}}, "Pedido nº Z6A7 pulado; entrega 11 cancelada e estoque devolvido."},
+        {{{11, false, false, 0}, true, false, {}}, "Pedido nº Z6A7 pulado; entrega 11 cancelada."},
+        {{{11, true, false, 0}, false, false, {}}, "Pedido nº Z6A7 pulado; a entrega 11 já estava cancelada."},
+        {{{0, false, false, 4}, false, false, {}}, "Pedido nº Z6A7 pulado; o pedido 4 continua no sistema."},
+        {{{11, false, true, 4}, true, true, {}},
+         "Pedido nº Z6A7 pulado; entrega 11 cancelada e estoque devolvido; o pedido 4 continua no sistema."},
+        // A cancellation that did not stand is never told as done.
+        {{{11, false, true, 0}, false, false, "recusada"}, "Pedido nº Z6A7 pulado com sucesso!" + falha},
+        {{{11, false, true, 4}, false, false, "recusada"},
+         "Pedido nº Z6A7 pulado; o pedido 4 continua no sistema." + falha},
+    };
+    for (const auto& c : resultados)
+        EXPECT_EQ(ResultadoPulo(p.CodigoPedido, c.pulo), c.resultado);
+}
+
+// A delivery the restaurant pass wrote lowered no stock: the question says
+// it will be cancelled and nothing of stock; "Sim" cancels it and every
+// balance stays as it was.
+TEST_F(PularEntregaTest, ATimerPassDeliveryIsCancelledWithoutStockWords)
+{
+    const auto inicio = Saldos();
+    CriarJanela();
+    Pedido(440, QStringLiteral("T1"));
+    PassarRestaurante();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    const int codentrega = LocalValue("select codentrega from entrega where codigopedidotarunedelivery = 440").toInt();
+    ASSERT_GT(codentrega, 0);
+    EXPECT_EQ(Saldos(), inicio);
+    Platform("update ws_pedidos set enviado = 0 where id = 440");
+    MostrarPendentes();
+
+    Prompts->Answer(plat::mrYes);
+    FPrincipal->PularPedidoSelecionado();
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    EXPECT_EQ(Prompts->Texts(),
+              QStringList({QStringLiteral("O Pedido nº T1 (Cliente Teste) já foi importado como entrega %1. A entrega %1 "
+                                          "será cancelada. Deseja pular o pedido e marcá-lo como enviado na nuvem?")
+                               .arg(codentrega),
+                           QStringLiteral("Pedido nº T1 pulado; entrega %1 cancelada.").arg(codentrega)}));
+    EXPECT_TRUE(Entrega(codentrega).startsWith("Cancelada|"));
+    EXPECT_EQ(Saldos(), inicio);
+    EXPECT_TRUE(Enviado(440));
+}
+
+// A delivery a pass already cancelled (its stock given back) and whose order
+// is pending again: the question and the outcome say so, and the skip only
+// flags the order; the delivery's notes are not marked twice.
+TEST_F(PularEntregaTest, AnAlreadyCancelledDeliveryIsToldAndLeftAsItIs)
+{
+    const auto inicio = Saldos();
+    CriarJanela();
+    Pedido(445, QStringLiteral("C1"), QString());
+    const int codentrega = ImportarPeloPeriodo(445);
+    Platform("update ws_pedidos set status = 'Cancelado', enviado = 0 where id = 445");
+    PassarRestaurante();
+    ASSERT_TRUE(Entrega(codentrega).startsWith("Cancelada|"));
+    ASSERT_EQ(Saldos(), inicio);
+    const QString cancelada = Entrega(codentrega);
+    Platform("update ws_pedidos set enviado = 0 where id = 445");
+    MostrarPendentes();
+
+    Prompts->Answer(plat::mrYes);
+    FPrincipal->PularPedidoSelecionado();
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    EXPECT_EQ(Prompts->Texts(),
+              QStringList({QStringLiteral("O Pedido nº C1 já foi importado como entrega %1, já cancelada. Deseja pular o "
+                                          "pedido e marcá-lo como enviado na nuvem?")
+                               .arg(codentrega),
+                           QStringLiteral("Pedido nº C1 pulado; a entrega %1 já estava cancelada.").arg(codentrega)}));
+    EXPECT_EQ(Entrega(codentrega), cancelada);
+    EXPECT_EQ(Saldos(), inicio);
+    EXPECT_TRUE(Enviado(445));
+}
+
+// The order had no delivery when the question was asked; the period tool
+// imported it while the question was open. "Sim" cancels that delivery too,
+// and the outcome names it: what the skip found under the order's lock.
+TEST_F(PularEntregaTest, ADeliveryWrittenWhileTheQuestionIsOpenIsNamedInTheOutcome)
+{
+    const auto inicio = Saldos();
+    CriarJanela();
+    Pedido(450, QStringLiteral("Q1"));
+    MostrarPendentes();
+    int codentrega = 0;
+    Prompts->AoPerguntar = [&] { codentrega = ImportarPeloPeriodo(450); };
+    Prompts->Answer(plat::mrYes);
+    FPrincipal->PularPedidoSelecionado();
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_GT(codentrega, 0);
+    EXPECT_EQ(Prompts->Texts(),
+              QStringList({"Deseja realmente pular o Pedido nº Q1 (Cliente Teste) e marcá-lo como enviado na nuvem?",
+                           QStringLiteral("Pedido nº Q1 pulado; entrega %1 cancelada e estoque devolvido.")
+                               .arg(codentrega)}));
+    EXPECT_TRUE(Entrega(codentrega).startsWith("Cancelada|"));
+    EXPECT_EQ(Saldos(), inicio);
+    EXPECT_TRUE(Enviado(450));
+}
+
+// In back-office mode the period tool still writes deliveries: the skip
+// names the delivery and its stock, and gives the stock back.
+TEST_F(PularEntregaTest, APeriodToolDeliveryInBackOfficeModeIsCancelledWithItsStock)
+{
+    Config2("delivery_usar_restaurante = false");
+    const auto inicio = Saldos();
+    CriarJanela();
+    ASSERT_TRUE(FPrincipal->Sessao().RelerConfiguracoes());
+    Pedido(455, QStringLiteral("R1"));
+    const int codentrega = ImportarPeloPeriodo(455);
+    ASSERT_NE(Saldos(), inicio);
+    Platform("update ws_pedidos set enviado = 0 where id = 455");
+    MostrarPendentes();
+
+    Prompts->Answer(plat::mrYes);
+    FPrincipal->PularPedidoSelecionado();
+    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    EXPECT_EQ(Prompts->Texts(),
+              QStringList({QStringLiteral("O Pedido nº R1 (Cliente Teste) já foi importado como entrega %1. A entrega %1 "
+                                          "será cancelada e o estoque dela devolvido. Deseja pular o pedido e marcá-lo "
+                                          "como enviado na nuvem?")
+                               .arg(codentrega),
+                           QStringLiteral("Pedido nº R1 pulado; entrega %1 cancelada e estoque devolvido.")
+                               .arg(codentrega)}));
+    EXPECT_EQ(Saldos(), inicio);
 }
 
 // A pending order with no local delivery: the usual question, the flag, and
@@ -1232,7 +1415,7 @@ TEST_F(PularEntregaTest, EachStepOfTheSkipFailingLeavesTheDeliveryAsItWas)
         QString falha;
         QString lancada;
         try {
-            falha = Importador->PularPedido(420, 1);
+            falha = Importador->PularPedido(420, 1).FalhaLocal;
         } catch (const std::exception& e) {
             lancada = plat::ErrorMessage(e);
         }
@@ -1243,7 +1426,7 @@ TEST_F(PularEntregaTest, EachStepOfTheSkipFailingLeavesTheDeliveryAsItWas)
         EXPECT_TRUE((p.flag ? falha : lancada).contains("falha injetada"))
             << p.passo << ": " << falha.toStdString() << lancada.toStdString();
     }
-    EXPECT_EQ(Importador->PularPedido(420, 1), "");
+    EXPECT_EQ(Importador->PularPedido(420, 1).FalhaLocal, "");
     EXPECT_TRUE(Entrega(codentrega).startsWith("Cancelada|"));
     EXPECT_NE(Saldos(), importado);
 }

@@ -170,6 +170,18 @@ TEST_F(JanelasLegiveisTest, EveryWindowShowsItsControlsWhole)
         Olhar(dlg, "configuracao-erro");
     }
     {
+        // A field the dialog refuses itself, named on its line.
+        TFConfiguracao dlg(FPrincipal->Sessao());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        auto* cadastros = dlg.findChild<QLineEdit*>(QStringLiteral("delivery_tempoverificacao"));
+        ASSERT_NE(cadastros, nullptr);
+        cadastros->clear();
+        QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+        ASSERT_TRUE(dlg.lblErro->isVisible());
+        Olhar(dlg, "configuracao-recusa");
+    }
+    {
         TFListaItensSiteSemVinculo lista(FPrincipal->Sessao());
         Olhar(lista, "itens-sem-vinculo");
     }
@@ -252,7 +264,8 @@ TEST_F(JanelasLegiveisTest, TheQuestionsBeforeTakingOrdersOutReadWhole)
         const char* nome;
         QString trecho;
     } pedidos[] = {
-        {0, "pular-pedido-importado", QStringLiteral("Pedido nº J9K0 (Pedro Alves), já importado como entrega 5,")},
+        {0, "pular-pedido-importado",
+         QStringLiteral("Pedido nº J9K0 (Pedro Alves) já foi importado como entrega 5. A entrega 5 será cancelada.")},
         {1, "pular-pedido-com-problemas", QStringLiteral("Item \"Suco Natural\" não possui código Orvalis")},
     };
     for (const auto& p : pedidos) {

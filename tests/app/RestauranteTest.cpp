@@ -768,7 +768,7 @@ TEST_F(RestauranteTest, OtherAccountsStayUntouched)
     EXPECT_FALSE(Enviado(1300));
     EXPECT_EQ(LocalValue("select status from entrega where codentrega = 77").toString(), "Aberta");
     // An order already flagged is skipped all the same.
-    EXPECT_EQ(Importador->PularPedido(1301, 1), "");
+    EXPECT_EQ(Importador->PularPedido(1301, 1).FalhaLocal, "");
 }
 
 // The last step of an order is the COMMIT itself: when the server refuses it

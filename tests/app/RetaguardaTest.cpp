@@ -294,11 +294,12 @@ TEST_F(PularTest, ShortQuestionYesFlagsAndCancelsTheDelivery)
     ASSERT_GE(Prompts->History().size(), 2);
     // The question names the delivery the skip cancels.
     const int codentrega = LocalValue("select codentrega from entrega").toInt();
-    EXPECT_EQ(Prompts->History()[0].Text, QStringLiteral("Deseja realmente pular o Pedido nº K9 (Fulano), já importado "
-                                                         "como entrega %1, e marcá-lo como enviado na nuvem?")
+    EXPECT_EQ(Prompts->History()[0].Text, QStringLiteral("O Pedido nº K9 (Fulano) já foi importado como entrega %1. A "
+                                                         "entrega %1 será cancelada. Deseja pular o pedido e marcá-lo "
+                                                         "como enviado na nuvem?")
                                               .arg(codentrega));
     EXPECT_EQ(Prompts->History()[0].Caption, "Confirmação - Pular Pedido");
-    EXPECT_EQ(Prompts->History()[1].Text, "Pedido nº K9 pulado com sucesso!");
+    EXPECT_EQ(Prompts->History()[1].Text, QStringLiteral("Pedido nº K9 pulado; entrega %1 cancelada.").arg(codentrega));
     EXPECT_TRUE(Enviado(60));
     const auto e = Linhas("select status, observacoes from entrega");
     EXPECT_EQ(e[0][0].toString(), "Cancelada");
@@ -376,6 +377,13 @@ TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
     FPrincipal->Sessao().AguardarTrabalho();
     EXPECT_TRUE(Enviado(62));
     EXPECT_EQ(LocalValue("select status from pedidovenda").toString(), "A");
+    // The operator is told the back-office order exists, and that it stays.
+    const int codpedidovenda = LocalValue("select codpedidovenda from pedidovenda").toInt();
+    EXPECT_EQ(Prompts->Texts(),
+              QStringList({QStringLiteral("O Pedido nº B2 (Cliente Teste) já foi importado como pedido %1, que não será "
+                                          "alterado. Deseja pular o pedido e marcá-lo como enviado na nuvem?")
+                               .arg(codpedidovenda),
+                           QStringLiteral("Pedido nº B2 pulado; o pedido %1 continua no sistema.").arg(codpedidovenda)}));
 
     // The delivery cannot be cancelled: the operator is told, not only "success".
     Local("insert into entrega (codentrega, status, observacoes, codigopedidotarunedelivery) values "
@@ -388,7 +396,8 @@ TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
     FPrincipal->Sessao().AguardarTrabalho();
     EXPECT_TRUE(Enviado(62));
     EXPECT_TRUE(Prompts->History().last().Text.startsWith(
-        "Pedido nº B2 pulado com sucesso!\r\n\r\nA entrega local não foi cancelada: "))
+        QStringLiteral("Pedido nº B2 pulado; o pedido %1 continua no sistema.\r\n\r\nA entrega local não foi cancelada: ")
+            .arg(codpedidovenda)))
         << Prompts->History().last().Text.toStdString();
 
     // Without a connection nothing is asked.

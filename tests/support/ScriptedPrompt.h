@@ -4,6 +4,8 @@
 #include "Prompt.h"
 #include <QQueue>
 #include <QStringList>
+#include <functional>
+#include <utility>
 
 namespace testsupport {
 
@@ -35,11 +37,15 @@ public:
         return out;
     }
     void Clear() { FShown.clear(); }
+    // Runs while a question is open, before its answer is given.
+    std::function<void()> AoPerguntar;
 
     void ShowMessage(const QString& text) override { FShown.append({text, QString(), plat::TMsgIcon::Information, plat::TMsgButtons::Ok, false}); }
     int MessageBox(const QString& text, const QString& caption, plat::TMsgIcon icon, plat::TMsgButtons buttons) override
     {
         FShown.append({text, caption, icon, buttons, true});
+        if (AoPerguntar)
+            std::exchange(AoPerguntar, nullptr)();
         if (FAnswers.isEmpty())
             return buttons == plat::TMsgButtons::Ok ? plat::mrOk : plat::mrNo;
         return FAnswers.dequeue();
