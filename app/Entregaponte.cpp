@@ -7,14 +7,11 @@
 #include "NamedMutex.h"
 #include "Prompt.h"
 #include "RegistroEstoqueItens.h"
-#include "UDM1.h"
-#include "dbDMConexao.h"
 #include "uAmbientes.h"
 #include "uAtualizacaoAPI.h"
 #include "uDashboardEntregaSync.h"
 #include "uDashboardSync.h"
-#include "uDMImportarPeriodo.h"
-#include "uPrincipal.h"
+#include "uModulos.h"
 #include "uSessaoPrograma.h"
 
 #include <QTimer>
@@ -43,53 +40,6 @@ void EspelharNaSaida(TSessaoPrograma& sessao)
     QObject::connect(&sessao, &TSessaoPrograma::Memo, &sessao,
                      [imprimir](const QString& t) { imprimir(2, "Memo1", t); });
 }
-
-// The data modules, the program's session and the main window, made in the
-// program's order and destroyed in the reverse one.
-class TModulos {
-public:
-    explicit TModulos(bool semTela)
-        : FSemTela(semTela),
-          FConexao(Publicar(DMConexao, std::make_unique<TDMConexao>())),
-          FDM1(Publicar(DM1, std::make_unique<TDM1>())),
-          FImportarPeriodo(Publicar(DMImportarPeriodo,
-                                    std::make_unique<TDMImportarPeriodo>(FConexao->DBPostgres, FDM1->DMConexaoNuvem))),
-          FSessao(std::make_unique<TSessaoPrograma>())
-    {
-        if (FSemTela)
-            EspelharNaSaida(*FSessao);
-        FPrincipal.reset(::FPrincipal = new TFPrincipal(*FSessao));
-    }
-    ~TModulos()
-    {
-        Retirar(::FPrincipal, FPrincipal);
-        FSessao.reset();
-        Retirar(DMImportarPeriodo, FImportarPeriodo);
-        Retirar(DM1, FDM1);
-        Retirar(DMConexao, FConexao);
-    }
-
-private:
-    template <class T>
-    static std::unique_ptr<T> Publicar(T*& global, std::unique_ptr<T> modulo)
-    {
-        global = modulo.get();
-        return modulo;
-    }
-    template <class T>
-    static void Retirar(T*& global, std::unique_ptr<T>& modulo)
-    {
-        modulo.reset();
-        global = nullptr;
-    }
-
-    bool FSemTela;
-    std::unique_ptr<TDMConexao> FConexao;
-    std::unique_ptr<TDM1> FDM1;
-    std::unique_ptr<TDMImportarPeriodo> FImportarPeriodo;
-    std::unique_ptr<TSessaoPrograma> FSessao;
-    std::unique_ptr<TFPrincipal> FPrincipal;
-};
 
 // One copy at a time, settled before any timer, connection or window exists:
 // a second copy shows its message and ends without a tick, even while its
@@ -152,21 +102,25 @@ int main(int argc, char** argv)
     // A delivery saved finished or cancelled becomes a dashboard movement.
     TController_Entrega::DefineFilaDashboard(std::make_shared<TFilaDashboardEntrega>());
 
-    // The body owns the data modules and the window; the global names only
-    // point at them, and are cleared before each goes.
-    TModulos modulos(semTela);
+    // The body owns the data modules, the session and the window; the global
+    // names only point at them, and are cleared before each goes.
+    TModulos modulos(!semTela);
     if (semTela) {
+        EspelharNaSaida(modulos.Sessao());
+        // The session's boxes go to the console prompt.
+        QObject::connect(&modulos.Sessao(), &TSessaoPrograma::Aviso, &modulos.Sessao(),
+                         [](const QString& texto) { plat::Prompt().ShowMessage(texto); });
         std::printf("Entregaponte em execução, sem janela.\n");
         std::fflush(stdout);
         // Ctrl+C or a stop from the demo script ends the loop cleanly.
-        auto* vigia = new QTimer(FPrincipal);
+        auto* vigia = new QTimer(&modulos.Sessao());
         QObject::connect(vigia, &QTimer::timeout, [] {
             if (gEncerrar)
                 QCoreApplication::quit();
         });
         vigia->start(200);
     }
-    FPrincipal->show();
+    modulos.Iniciar();
     rc = app.exec();
     plat::SetPromptService(nullptr);
     // Nothing queues a movement any more, then the engine stores what is

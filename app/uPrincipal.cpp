@@ -40,14 +40,6 @@ QFont Tahoma(int pixels, bool bold = false)
     return f;
 }
 
-QTimer* NovoTimer(QObject* owner, const char* name, int interval)
-{
-    auto* t = new QTimer(owner);
-    t->setObjectName(QLatin1String(name));
-    t->setInterval(interval);
-    return t;
-}
-
 // A label that reacts to a click, for the badges and their captions.
 class TLabelClicavel : public QLabel {
 public:
@@ -109,10 +101,7 @@ TFPrincipal::TFPrincipal(TSessaoPrograma& sessao, QWidget* parent) : QMainWindow
     FormCreate();
 }
 
-TFPrincipal::~TFPrincipal()
-{
-    plat::TApplication::SetExceptionHandler(nullptr);
-}
+TFPrincipal::~TFPrincipal() = default;
 
 void TFPrincipal::CriarComponentes()
 {
@@ -231,12 +220,6 @@ void TFPrincipal::CriarComponentes()
 
     QObject::connect(btnEnviarNuvem, &QToolButton::clicked, this, plat::Protegido([this] { btnEnviarNuvemClick(); }));
 
-    tEnviaCadastros = NovoTimer(this, "tEnviaCadastros", 2000);
-    tImportaPedidoRetaguarda = NovoTimer(this, "tImportaPedidoRetaguarda", 1000);
-    tImportaPedidoSiteRestaurante = NovoTimer(this, "tImportaPedidoSiteRestaurante", 1000);
-    tmrPausarAposErro = NovoTimer(this, "tmrPausarAposErro", 10000);
-    tmrVisualPedidos = NovoTimer(this, "tmrVisualPedidos", 1000);
-
     // The order list shows the pending platform orders as the last pass read them.
     FDataSource = new plat::TDataSource(this);
     FDataSource->setObjectName(QStringLiteral("DSVerificar_ws_pedidos"));
@@ -329,7 +312,6 @@ void TFPrincipal::LigarSessao()
         ProgressBar1->setValue(valor);
     });
     connect(s, &TSessaoPrograma::PedidosPendentes, this, &TFPrincipal::MostrarPedidosPendentes);
-    connect(s, &TSessaoPrograma::Temporizadores, this, &TFPrincipal::EspelharTemporizadores);
     connect(s, &TSessaoPrograma::Painel, this, &TFPrincipal::AtualizarVisualContador);
     connect(s, &TSessaoPrograma::Aviso, this, [](const QString& texto) { plat::Prompt().ShowMessage(texto); });
     connect(s, &TSessaoPrograma::Pergunta, this,
@@ -339,25 +321,15 @@ void TFPrincipal::LigarSessao()
                     sim();
             });
     connect(s, &TSessaoPrograma::Fechar, this, [this] { close(); });
-    connect(s, &TSessaoPrograma::ConexoesAplicadas, this, &AplicarConexoesSessao);
-    AplicarConexoesSessao(s->Conexoes);
-    for (auto [timer, tick] : {std::pair{tEnviaCadastros, &TSessaoPrograma::tEnviaCadastrosTimer},
-                               std::pair{tImportaPedidoRetaguarda, &TSessaoPrograma::tImportaPedidoRetaguardaTimer},
-                               std::pair{tImportaPedidoSiteRestaurante, &TSessaoPrograma::tImportaPedidoSiteRestauranteTimer},
-                               std::pair{tmrPausarAposErro, &TSessaoPrograma::tmrPausarAposErroTimer},
-                               std::pair{tmrVisualPedidos, &TSessaoPrograma::tmrVisualPedidosTimer}})
-        connect(timer, &QTimer::timeout, this, [s, tick = tick] { (s->*tick)(); });
 }
 
 void TFPrincipal::FormCreate()
 {
-    plat::TApplication::SetExceptionHandler([this](const QString& m) { FSessao.AppEvents1Exception(m); });
     Memo1->clear();
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setReadOnly(true);
     // The single-instance lock is the program body's: it is settled before
-    // this window, its timers and connections exist.
-    EspelharTemporizadores(FSessao.Agenda.Temporizadores);
+    // this window, the session and its connections exist.
     FSessao.AtualizarVisualContador();
 }
 
@@ -395,27 +367,6 @@ void TFPrincipal::FormShow()
 }
 
 // ------------------------------------------------------- what the session says
-
-void TFPrincipal::EspelharTemporizadores(const TTemporizadores& t)
-{
-    for (auto [timer, estado] : {std::pair{tEnviaCadastros, &t.EnviaCadastros},
-                                 std::pair{tImportaPedidoRetaguarda, &t.ImportaPedidoRetaguarda},
-                                 std::pair{tImportaPedidoSiteRestaurante, &t.ImportaPedidoSiteRestaurante},
-                                 std::pair{tmrPausarAposErro, &t.PausarAposErro},
-                                 std::pair{tmrVisualPedidos, &t.VisualPedidos}}) {
-        // Setting the interval restarts a running timer; switching on a
-        // running one does not.
-        const QVariant reinicios = timer->property("reinicios");
-        if (timer->interval() != estado->Intervalo || reinicios.toInt() != estado->Reinicios) {
-            timer->setProperty("reinicios", estado->Reinicios);
-            timer->setInterval(estado->Intervalo);
-        }
-        if (estado->Ligado && !timer->isActive())
-            timer->start();
-        else if (!estado->Ligado && timer->isActive())
-            timer->stop();
-    }
-}
 
 void TFPrincipal::PintarContador(QLabel* badge, const TContador& contador, bool ativo, bool emTrabalho, bool pausa,
                                  const QString& corContando, const QString& corZero)
@@ -460,11 +411,6 @@ void TFPrincipal::MostrarPedidosPendentes(const plat::TDBQuery::TLinhas& linhas,
 
 // ------------------------------------------------------------ ticks and clicks
 
-void TFPrincipal::tEnviaCadastrosTimer() { FSessao.tEnviaCadastrosTimer(); }
-void TFPrincipal::tImportaPedidoRetaguardaTimer() { FSessao.tImportaPedidoRetaguardaTimer(); }
-void TFPrincipal::tImportaPedidoSiteRestauranteTimer() { FSessao.tImportaPedidoSiteRestauranteTimer(); }
-void TFPrincipal::tmrPausarAposErroTimer() { FSessao.tmrPausarAposErroTimer(); }
-void TFPrincipal::tmrVisualPedidosTimer() { FSessao.tmrVisualPedidosTimer(); }
 void TFPrincipal::pnlBadgePedidosClick() { FSessao.pnlBadgePedidosClick(); }
 void TFPrincipal::btnEnviarNuvemClick() { FSessao.btnEnviarNuvemClick(); }
 void TFPrincipal::miPularPedidoClick() { PularPedidoSelecionado(); }

@@ -2,8 +2,8 @@
 // The main window: it sits in the notification area and shows the program's
 // session (sync/uSessaoPrograma): the pending platform orders, a status line
 // for the connections and the catalogue, one for the orders, the memo of the
-// last event, two countdown badges and a progress bar. Its five timers
-// mirror the session's and their ticks go to it; so do the clicks.
+// last event, two countdown badges and a progress bar, all as the session
+// tells them; the clicks go to the session. The timers are the session's.
 #include "DBComponents.h"
 
 #include <QMainWindow>
@@ -14,14 +14,12 @@ class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QSystemTrayIcon;
-class QTimer;
 class QToolButton;
 class QFrame;
 class TDBGridC;
 class TSessaoPrograma;
 struct TContador;
 struct TPainel;
-struct TTemporizadores;
 namespace plat {
 class TDataSource;
 }
@@ -37,12 +35,7 @@ public:
     void FormCreate();
     void FormShow();
 
-    // Tick handlers and clicks: the session's.
-    void tEnviaCadastrosTimer();
-    void tImportaPedidoRetaguardaTimer();
-    void tImportaPedidoSiteRestauranteTimer();
-    void tmrPausarAposErroTimer();
-    void tmrVisualPedidosTimer();
+    // Clicks: the session's.
     void pnlBadgePedidosClick();
     void pnlBadgeProdutosClick();
     void btnEnviarNuvemClick();
@@ -84,11 +77,6 @@ public:
     QAction* Sobre1 = nullptr;
     QAction* Sair1 = nullptr;
     QSystemTrayIcon* RxTrayIcon1 = nullptr;
-    QTimer* tEnviaCadastros = nullptr;
-    QTimer* tImportaPedidoRetaguarda = nullptr;
-    QTimer* tImportaPedidoSiteRestaurante = nullptr;
-    QTimer* tmrPausarAposErro = nullptr;
-    QTimer* tmrVisualPedidos = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -100,7 +88,6 @@ private:
     void CriarComponentes();
     void CriarMenus();
     void LigarSessao();
-    void EspelharTemporizadores(const TTemporizadores& t);
     void PintarContador(QLabel* badge, const TContador& contador, bool ativo, bool emTrabalho, bool pausa,
                         const QString& corContando, const QString& corZero);
 

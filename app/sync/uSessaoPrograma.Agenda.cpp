@@ -20,32 +20,31 @@ namespace {
 const QString kOrigemRestaurante = QStringLiteral("ImportaRestaurante");
 const QString kOrigemRetaguarda = QStringLiteral("ImportaRetaguarda");
 
-TTemporizador TTemporizadores::*TimerPedidos(bool modoRestaurante)
+TTemporizador TimerPedidos(bool modoRestaurante)
 {
-    return modoRestaurante ? &TTemporizadores::ImportaPedidoSiteRestaurante : &TTemporizadores::ImportaPedidoRetaguarda;
+    return modoRestaurante ? TTemporizador::ImportaPedidoSiteRestaurante : TTemporizador::ImportaPedidoRetaguarda;
 }
 
 }  // namespace
 
 // ----------------------------------------------------------------- the state
 
-void TSessaoPrograma::Ligar(TTemporizador TTemporizadores::*timer, bool on)
+void TSessaoPrograma::Ligar(TTemporizador timer, bool on)
 {
-    TTemporizador& t = Agenda.Temporizadores.*timer;
-    if (t.Ligado == on)
+    QTimer* t = FTimers[size_t(timer)];
+    if (on == t->isActive())
         return;
-    t.Ligado = on;
-    AvisarTemporizadores();
-}
-
-void TSessaoPrograma::AvisarTemporizadores()
-{
-    emit Temporizadores(Agenda.Temporizadores);
+    if (on)
+        t->start();
+    else
+        t->stop();
+    // The badges show whether their timers run.
+    AtualizarVisualContador();
 }
 
 bool TSessaoPrograma::PausaAtiva() const
 {
-    return Agenda.Temporizadores.PausarAposErro.Ligado || Agenda.PausaPendente;
+    return Ligado(TTemporizador::PausarAposErro) || Agenda.PausaPendente;
 }
 
 TEstadoTick TSessaoPrograma::EstadoTick() const
@@ -72,7 +71,7 @@ void TSessaoPrograma::LigarAoFim(bool catalogo, bool modoRestaurante)
             true;
         return;
     }
-    Ligar(catalogo ? &TTemporizadores::EnviaCadastros : TimerPedidos(modoRestaurante), true);
+    Ligar(catalogo ? TTemporizador::EnviaCadastros : TimerPedidos(modoRestaurante), true);
 }
 
 bool TSessaoPrograma::ModoRestaurante() const
@@ -106,47 +105,34 @@ void TSessaoPrograma::AplicarConfiguracaoTimers()
     Agenda.PausaPendente = false;
     if (!FConfiguracoes.Lidas()) {
         DesativarTimersOperacionais();
-        Ligar(&TTemporizadores::PausarAposErro, true);
+        Ligar(TTemporizador::PausarAposErro, true);
         return;
     }
     const TConfiguracao& c1 = C1();
     const TConfiguracao2& c2 = C2();
-    TTemporizadores& t = Agenda.Temporizadores;
-    // Setting an interval restarts a running timer, as the window's do.
-    auto intervalo = [](TTemporizador& timer, int ms) {
-        timer.Intervalo = ms;
-        ++timer.Reinicios;
-    };
+    // Setting an interval restarts a running timer.
     if (c1.Delivery_TempoVerificacao > 0)
-        intervalo(t.EnviaCadastros, c1.Delivery_TempoVerificacao);
+        FTimers[size_t(TTemporizador::EnviaCadastros)]->setInterval(c1.Delivery_TempoVerificacao);
     if (c1.Delivery_TempoVerificacaoPedido > 0) {
-        intervalo(t.ImportaPedidoRetaguarda, c1.Delivery_TempoVerificacaoPedido);
-        intervalo(t.ImportaPedidoSiteRestaurante, c1.Delivery_TempoVerificacaoPedido);
+        FTimers[size_t(TTemporizador::ImportaPedidoRetaguarda)]->setInterval(c1.Delivery_TempoVerificacaoPedido);
+        FTimers[size_t(TTemporizador::ImportaPedidoSiteRestaurante)]->setInterval(c1.Delivery_TempoVerificacaoPedido);
     }
     const bool semProdutos = c2.Delivery_Nao_Atualizar_Produtos;
     Agenda.EnviarHabilitado = !semProdutos;
-    t.EnviaCadastros.Ligado = !semProdutos;
-    if (c2.Delivery_Nao_Atualizar_Pedidos) {
-        t.ImportaPedidoRetaguarda.Ligado = false;
-        t.ImportaPedidoSiteRestaurante.Ligado = false;
-    } else if (c2.Delivery_Usar_Restaurante) {
-        t.ImportaPedidoRetaguarda.Ligado = false;
-        t.ImportaPedidoSiteRestaurante.Ligado = user_id > 0;
-    } else {
-        t.ImportaPedidoRetaguarda.Ligado = user_id > 0;
-        t.ImportaPedidoSiteRestaurante.Ligado = false;
-    }
-    t.PausarAposErro.Ligado = false;
-    AvisarTemporizadores();
+    Ligar(TTemporizador::EnviaCadastros, !semProdutos);
+    const bool pedidos = !c2.Delivery_Nao_Atualizar_Pedidos && user_id > 0;
+    Ligar(TTemporizador::ImportaPedidoRetaguarda, pedidos && !c2.Delivery_Usar_Restaurante);
+    Ligar(TTemporizador::ImportaPedidoSiteRestaurante, pedidos && c2.Delivery_Usar_Restaurante);
+    Ligar(TTemporizador::PausarAposErro, false);
     ResetarContadorPedidos();
     ResetarContadorProdutos();
 }
 
 void TSessaoPrograma::DesativarTimersOperacionais()
 {
-    TTemporizadores& t = Agenda.Temporizadores;
-    t.EnviaCadastros.Ligado = t.ImportaPedidoRetaguarda.Ligado = t.ImportaPedidoSiteRestaurante.Ligado = false;
-    AvisarTemporizadores();
+    for (TTemporizador t : {TTemporizador::EnviaCadastros, TTemporizador::ImportaPedidoRetaguarda,
+                            TTemporizador::ImportaPedidoSiteRestaurante})
+        Ligar(t, false);
     Agenda.ImportandoPedidos = false;
     Agenda.EnviandoProdutos = false;
     AtualizarVisualContador();
@@ -161,7 +147,7 @@ void TSessaoPrograma::Pausar()
         Agenda.PausaPendente = true;
         Agenda.RearmarCatalogo = Agenda.RearmarRetaguarda = Agenda.RearmarRestaurante = false;
     } else {
-        Ligar(&TTemporizadores::PausarAposErro, true);
+        Ligar(TTemporizador::PausarAposErro, true);
     }
 }
 
@@ -193,12 +179,11 @@ void TSessaoPrograma::ResetarContadorProdutos()
 
 void TSessaoPrograma::AtualizarVisualContador()
 {
-    const TTemporizadores& t = Agenda.Temporizadores;
     TPainel p;
     p.Pedidos = Agenda.ContadorPedidos;
     p.Produtos = Agenda.ContadorProdutos;
-    p.PedidosAtivos = t.ImportaPedidoRetaguarda.Ligado || t.ImportaPedidoSiteRestaurante.Ligado;
-    p.ProdutosAtivos = t.EnviaCadastros.Ligado;
+    p.PedidosAtivos = Ligado(TTemporizador::ImportaPedidoRetaguarda) || Ligado(TTemporizador::ImportaPedidoSiteRestaurante);
+    p.ProdutosAtivos = Ligado(TTemporizador::EnviaCadastros);
     p.ImportandoPedidos = Agenda.ImportandoPedidos;
     p.EnviandoProdutos = Agenda.EnviandoProdutos;
     p.Pausa = PausaAtiva();
@@ -210,15 +195,14 @@ void TSessaoPrograma::AtualizarVisualContador()
 TEstadoTimers TSessaoPrograma::PausarTimers()
 {
     ++Agenda.PausasFerramentas;
-    TTemporizadores& t = Agenda.Temporizadores;
     TEstadoTimers e;
-    e.EnviaCadastros = t.EnviaCadastros.Ligado;
-    e.ImportaPedidoRetaguarda = t.ImportaPedidoRetaguarda.Ligado;
-    e.ImportaPedidoSiteRestaurante = t.ImportaPedidoSiteRestaurante.Ligado;
-    e.PausarAposErro = t.PausarAposErro.Ligado;
-    t.EnviaCadastros.Ligado = t.ImportaPedidoRetaguarda.Ligado = t.ImportaPedidoSiteRestaurante.Ligado =
-        t.PausarAposErro.Ligado = false;
-    AvisarTemporizadores();
+    e.EnviaCadastros = Ligado(TTemporizador::EnviaCadastros);
+    e.ImportaPedidoRetaguarda = Ligado(TTemporizador::ImportaPedidoRetaguarda);
+    e.ImportaPedidoSiteRestaurante = Ligado(TTemporizador::ImportaPedidoSiteRestaurante);
+    e.PausarAposErro = Ligado(TTemporizador::PausarAposErro);
+    for (TTemporizador t : {TTemporizador::EnviaCadastros, TTemporizador::ImportaPedidoRetaguarda,
+                            TTemporizador::ImportaPedidoSiteRestaurante, TTemporizador::PausarAposErro})
+        Ligar(t, false);
     AtualizarVisualContador();
     return e;
 }
@@ -235,18 +219,17 @@ void TSessaoPrograma::RestaurarTimers(const TEstadoTimers& AEstado)
     }
     // The tool may have imported or flagged orders the list still shows.
     RelerPedidosPendentes();
-    TTemporizadores& t = Agenda.Temporizadores;
     if (Agenda.PausaPendente) {
         // A failure came while the tool was open: the pause begins now.
         Agenda.PausaPendente = false;
         Pausar();
     } else {
-        t.EnviaCadastros.Ligado = AEstado.EnviaCadastros || Agenda.RearmarCatalogo;
-        t.ImportaPedidoRetaguarda.Ligado = AEstado.ImportaPedidoRetaguarda || Agenda.RearmarRetaguarda;
-        t.ImportaPedidoSiteRestaurante.Ligado = AEstado.ImportaPedidoSiteRestaurante || Agenda.RearmarRestaurante;
-        t.PausarAposErro.Ligado = AEstado.PausarAposErro;
+        Ligar(TTemporizador::EnviaCadastros, AEstado.EnviaCadastros || Agenda.RearmarCatalogo);
+        Ligar(TTemporizador::ImportaPedidoRetaguarda, AEstado.ImportaPedidoRetaguarda || Agenda.RearmarRetaguarda);
+        Ligar(TTemporizador::ImportaPedidoSiteRestaurante,
+              AEstado.ImportaPedidoSiteRestaurante || Agenda.RearmarRestaurante);
+        Ligar(TTemporizador::PausarAposErro, AEstado.PausarAposErro);
         Agenda.RearmarCatalogo = Agenda.RearmarRetaguarda = Agenda.RearmarRestaurante = false;
-        AvisarTemporizadores();
     }
     ResetarContadorPedidos();
     ResetarContadorProdutos();
@@ -269,7 +252,7 @@ void TSessaoPrograma::tEnviaCadastrosTimer()
     Agenda.EnviandoProdutos = true;
     Agenda.ContadorProdutos.Restante = 0;
     AtualizarVisualContador();
-    Ligar(&TTemporizadores::EnviaCadastros, false);
+    Ligar(TTemporizador::EnviaCadastros, false);
     if (decisao == TDecisaoTick::Nada) {
         FimTickProdutos();
         return;
@@ -368,12 +351,8 @@ void TSessaoPrograma::PassagemDoTick(bool modoRestaurante)
 void TSessaoPrograma::AplicarIntervaloPedidos(bool modoRestaurante)
 {
     const int intervalo = C1().Delivery_TempoVerificacaoPedido;
-    if (intervalo <= 0)
-        return;
-    TTemporizador& t = Agenda.Temporizadores.*TimerPedidos(modoRestaurante);
-    t.Intervalo = intervalo;
-    ++t.Reinicios;
-    AvisarTemporizadores();
+    if (intervalo > 0)
+        FTimers[size_t(TimerPedidos(modoRestaurante))]->setInterval(intervalo);
 }
 
 void TSessaoPrograma::FimTickPedidos(bool modoRestaurante)
@@ -436,12 +415,11 @@ void TSessaoPrograma::MostrarReconexao(bool reconectou)
 
 void TSessaoPrograma::tmrVisualPedidosTimer()
 {
-    const TTemporizadores& t = Agenda.Temporizadores;
     if (!PausaAtiva()) {
-        if ((t.ImportaPedidoRetaguarda.Ligado || t.ImportaPedidoSiteRestaurante.Ligado) &&
+        if ((Ligado(TTemporizador::ImportaPedidoRetaguarda) || Ligado(TTemporizador::ImportaPedidoSiteRestaurante)) &&
             !Agenda.ImportandoPedidos && Agenda.ContadorPedidos.Restante > 0)
             --Agenda.ContadorPedidos.Restante;
-        if (t.EnviaCadastros.Ligado && !Agenda.EnviandoProdutos && Agenda.ContadorProdutos.Restante > 0)
+        if (Ligado(TTemporizador::EnviaCadastros) && !Agenda.EnviandoProdutos && Agenda.ContadorProdutos.Restante > 0)
             --Agenda.ContadorProdutos.Restante;
     }
     AtualizarVisualContador();
@@ -451,9 +429,9 @@ void TSessaoPrograma::pnlBadgePedidosClick()
 {
     if (Agenda.ImportandoPedidos || PausaAtiva())
         return;
-    if (Agenda.Temporizadores.ImportaPedidoRetaguarda.Ligado)
+    if (Ligado(TTemporizador::ImportaPedidoRetaguarda))
         tImportaPedidoRetaguardaTimer();
-    else if (Agenda.Temporizadores.ImportaPedidoSiteRestaurante.Ligado)
+    else if (Ligado(TTemporizador::ImportaPedidoSiteRestaurante))
         tImportaPedidoSiteRestauranteTimer();
 }
 
@@ -568,7 +546,7 @@ void TSessaoPrograma::TickPedidosAposExportacao()
     // the settings switched off meanwhile stays off.
     const bool modoRestaurante = *modo;
     QTimer::singleShot(0, this, [this, modoRestaurante] {
-        if ((Agenda.Temporizadores.*TimerPedidos(modoRestaurante)).Ligado)
+        if (Ligado(TimerPedidos(modoRestaurante)))
             TickPedidos(modoRestaurante);
     });
 }

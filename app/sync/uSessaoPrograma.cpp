@@ -52,6 +52,39 @@ TSessaoPrograma::TSessaoPrograma(QObject* parent) : QObject(parent)
 
     FRelatorio = std::make_unique<TRelatorioSessao>(*this);
     FTrabalhador = std::make_unique<TTrabalhadorSync>(*FRelatorio);
+    // The timers as designed: the catalogue's and the countdown's on, the
+    // order timers waiting for the settings and a login, the pause's off.
+    const struct {
+        TTemporizador timer;
+        const char* nome;
+        int intervalo;
+        bool ligado;
+        void (TSessaoPrograma::*tick)();
+    } timers[] = {
+        {TTemporizador::EnviaCadastros, "tEnviaCadastros", 2000, true, &TSessaoPrograma::tEnviaCadastrosTimer},
+        {TTemporizador::ImportaPedidoRetaguarda, "tImportaPedidoRetaguarda", 1000, false,
+         &TSessaoPrograma::tImportaPedidoRetaguardaTimer},
+        {TTemporizador::ImportaPedidoSiteRestaurante, "tImportaPedidoSiteRestaurante", 1000, false,
+         &TSessaoPrograma::tImportaPedidoSiteRestauranteTimer},
+        {TTemporizador::PausarAposErro, "tmrPausarAposErro", 10000, false, &TSessaoPrograma::tmrPausarAposErroTimer},
+        {TTemporizador::VisualPedidos, "tmrVisualPedidos", 1000, true, &TSessaoPrograma::tmrVisualPedidosTimer},
+    };
+    for (const auto& t : timers) {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(QLatin1String(t.nome));
+        timer->setInterval(t.intervalo);
+        // A tick that fails is the error pause, never an exception in Qt's loop.
+        connect(timer, &QTimer::timeout, this, [this, tick = t.tick] {
+            try {
+                (this->*tick)();
+            } catch (const std::exception& e) {
+                AppEvents1Exception(plat::ErrorMessage(e));
+            }
+        });
+        FTimers[size_t(t.timer)] = timer;
+        if (t.ligado)
+            timer->start();
+    }
     ResetarContadorPedidos();
     ResetarContadorProdutos();
 }

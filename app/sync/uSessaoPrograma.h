@@ -6,11 +6,12 @@
 // reconnection found, the settings read through their controllers, the
 // platform account, and the scheduler: the logical state of the five timers
 // and the two countdowns, the error pause and the pause the tool windows
-// hold. The ticks' decisions are uAgendador's.
+// hold. Its five timers are its own: it runs the same with a window or
+// without one. The ticks' decisions are uAgendador's.
 //
 // It reaches no widget: it reports by signals (status lines, memo, grid
-// rows, timers, badges, boxes and questions), which the main window, the
-// tool windows and the display-less mode connect to.
+// rows, badges, boxes and questions), which the main window, the tool
+// windows and the display-less mode connect to.
 #include "Controller.ConfiguracoesDelivery.h"
 #include "RestClient.h"
 #include "uAgendador.h"
@@ -21,6 +22,8 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,24 +38,13 @@ struct TContador {
     bool operator==(const TContador&) const = default;
 };
 
-// One of the window's timers as the session keeps it: on or off, its
-// interval, and how many times its interval was set (setting it restarts a
-// running timer).
-struct TTemporizador {
-    bool Ligado = false;
-    int Intervalo = 0;
-    int Reinicios = 0;
-    bool operator==(const TTemporizador&) const = default;
-};
-
-// The window's five timers, as the session wants them.
-struct TTemporizadores {
-    TTemporizador EnviaCadastros{true, 2000};
-    TTemporizador ImportaPedidoRetaguarda{false, 1000};
-    TTemporizador ImportaPedidoSiteRestaurante{false, 1000};
-    TTemporizador PausarAposErro{false, 10000};
-    TTemporizador VisualPedidos{true, 1000};
-    bool operator==(const TTemporizadores&) const = default;
+// The session's five timers.
+enum class TTemporizador {
+    EnviaCadastros,                // the catalogue export
+    ImportaPedidoRetaguarda,       // the back-office order import
+    ImportaPedidoSiteRestaurante,  // the restaurant order import
+    PausarAposErro,                // the reconnect loop of the error pause
+    VisualPedidos,                 // the badges' one-second countdown
 };
 
 // What the badges and the export button show.
@@ -68,9 +60,8 @@ struct TPainel {
     bool operator==(const TPainel&) const = default;
 };
 
-// The scheduler's state: the timers, the countdowns and what runs.
+// The scheduler's state beside its timers: the countdowns and what runs.
 struct TEstadoAgenda {
-    TTemporizadores Temporizadores;
     TContador ContadorPedidos, ContadorProdutos;
     bool ImportandoPedidos = false;  // an order tick's work runs
     bool EnviandoProdutos = false;   // the catalogue tick's work runs
@@ -101,8 +92,14 @@ struct TConexoesSessao {
     plat::TRESTClient Rest;                    // the login service
 };
 
+namespace testsupport {
+class TSondaSessao;
+}
+
 class TSessaoPrograma : public QObject, public ISessaoConfiguracao {
     Q_OBJECT
+    friend class testsupport::TSondaSessao;
+
 public:
     explicit TSessaoPrograma(QObject* parent = nullptr);
     ~TSessaoPrograma() override;
@@ -165,8 +162,10 @@ public:
     void AtualizarVisualContador();
     bool PausaAtiva() const;
     bool FerramentaAberta() const { return Agenda.PausasFerramentas > 0; }
-    // Switches a timer as the window's would be (on: left running when it is).
-    void Ligar(TTemporizador TTemporizadores::*timer, bool on);
+    // Switches a timer (on: left running when it is).
+    void Ligar(TTemporizador timer, bool on);
+    const QTimer& Temporizador(TTemporizador timer) const { return *FTimers[size_t(timer)]; }
+    bool Ligado(TTemporizador timer) const { return Temporizador(timer).isActive(); }
 
     // The ticks and the clicks the window forwards.
     void tEnviaCadastrosTimer();
@@ -207,7 +206,6 @@ signals:
     // The pending orders as a job read them, with the order a pass's failure
     // stopped on (0: none).
     void PedidosPendentes(const plat::TDBQuery::TLinhas& linhas, int pedidoParado);
-    void Temporizadores(const TTemporizadores& temporizadores);
     void Painel(const TPainel& painel);
     // A message box.
     void Aviso(const QString& texto);
@@ -230,7 +228,6 @@ private:
     bool EmTrabalho() const;
     bool ConexoesEmUso() const;
     TEstadoTick EstadoTick() const;
-    void AvisarTemporizadores();
     void TickPedidos(bool modoRestaurante);
     void PassagemDoTick(bool modoRestaurante);
     void FimTickPedidos(bool modoRestaurante);
@@ -259,6 +256,7 @@ private:
     void DepoisDoTrabalho(bool TEstadoAgenda::*pendente, std::function<void()> acao);
     void Avisar(const QString& texto) { emit Aviso(texto); }
 
+    std::array<QTimer*, 5> FTimers{};
     std::unique_ptr<TRelatorioSessao> FRelatorio;
     std::unique_ptr<TTrabalhadorSync> FTrabalhador;  // goes first: its job may still report
     QString FUltimoErroConexao;

@@ -1,6 +1,5 @@
 #include "AppFixture.h"
-#include "UDM1.h"
-#include "dbDMConexao.h"
+#include "uModulos.h"
 #include "uAppPaths.h"
 #include "uPrincipal.h"
 #include "uSessaoPrograma.h"
@@ -66,21 +65,13 @@ QString AppFixture::DefaultAmbientes() const
 
 void AppFixture::CreateModules()
 {
-    DMConexao = new TDMConexao();
-    DM1 = new TDM1();
-    Sessao = std::make_unique<TSessaoPrograma>();
-    FPrincipal = new TFPrincipal(*Sessao);
+    Modulos = std::make_unique<TModulos>(true);
 }
 
 void AppFixture::DestroyModules()
 {
-    delete FPrincipal;
-    FPrincipal = nullptr;
+    Modulos.reset();
     Sessao.reset();
-    delete DM1;
-    DM1 = nullptr;
-    delete DMConexao;
-    DMConexao = nullptr;
 }
 
 void AppFixture::Local(const QString& sql)

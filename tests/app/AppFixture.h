@@ -11,9 +11,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-class TDMConexao;
-class TDM1;
-class TFPrincipal;
+#include "uModulos.h"
 
 
 namespace testsupport {
@@ -29,6 +27,8 @@ protected:
     // ambientes.ini whose presets all point at the stand-in and the suite's
     // MariaDB server.
     QString DefaultAmbientes() const;
+    // The data modules, the session and the main window, as the program body
+    // makes them (the session is FPrincipal->Sessao()).
     void CreateModules();
     void DestroyModules();
 
@@ -38,7 +38,8 @@ protected:
     QVariant LocalValue(const QString& sql);
     QVariant PlatformValue(const QString& sql);
 
-    // The program's session, made before the window as the program body makes it.
+    std::unique_ptr<TModulos> Modulos;
+    // A session of the test's own, without data modules or window.
     std::unique_ptr<TSessaoPrograma> Sessao;
     std::unique_ptr<QTemporaryDir> Folder;
     std::unique_ptr<tools::HttpStandIn> Http;

@@ -508,12 +508,12 @@ TEST_F(CatalogoTest, TickRunsTheExportAndReArms)
     Config1("delivery_tempoverificacao = 45000");
     ASSERT_TRUE(FPrincipal->Sessao().RelerConfiguracoes());
     FPrincipal->Sessao().AplicarConfiguracaoTimers();
-    FPrincipal->tEnviaCadastrosTimer();
+    FPrincipal->Sessao().tEnviaCadastrosTimer();
     EXPECT_TRUE(FPrincipal->Sessao().Agenda.EnviandoProdutos);  // the export runs on the worker
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_GT(PlatformValue("select count(*) from ws_itens where user_id = 1").toInt(), 3);
-    EXPECT_TRUE(FPrincipal->tEnviaCadastros->isActive());
+    EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
     EXPECT_FALSE(FPrincipal->Sessao().Agenda.EnviandoProdutos);
 }
 
@@ -549,7 +549,7 @@ TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
     while (!*chegou && relogio.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(*chegou);
-    FPrincipal->tmrPausarAposErroTimer();
+    FPrincipal->Sessao().tmrPausarAposErroTimer();
     FPrincipal->FormShow();
     FPrincipal->Sessao().reconectarnuvem();
     EXPECT_EQ(FPrincipal->Sessao().user_id, 1);

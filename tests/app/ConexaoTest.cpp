@@ -131,7 +131,7 @@ TEST_F(ConexaoTest, RefusedLoginIsToldNotWaitedFor)
     EXPECT_FALSE(FPrincipal->Sessao().ReconectarLocal());
     EXPECT_FALSE(FPrincipal->Sessao().UltimoErroConexao().isEmpty());
     FPrincipal->Sessao().TratarErroTimers("Inicialização", "Aguardando rede inicial");
-    FPrincipal->tmrPausarAposErroTimer();
+    FPrincipal->Sessao().tmrPausarAposErroTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
     const QString memo = FPrincipal->Memo1->toPlainText();
@@ -225,7 +225,7 @@ TEST_F(ConexaoTest, PlatformPresetRequiresTls)
     CreateModules();
     EXPECT_FALSE(FPrincipal->Sessao().ReconectarTudo());
     FPrincipal->Sessao().TratarErroTimers("Inicialização", "Aguardando rede inicial");
-    FPrincipal->tmrPausarAposErroTimer();
+    FPrincipal->Sessao().tmrPausarAposErroTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
     const QString memo = FPrincipal->Memo1->toPlainText();
@@ -270,34 +270,34 @@ TEST_F(ConexaoTest, HalfOpenLocalConnectionEndsInTheErrorPause)
     ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo()) << FPrincipal->Sessao().UltimoErroConexao().toStdString();
     FPrincipal->Sessao().user_id = 3;
     FPrincipal->Sessao().AplicarConfiguracaoTimers();
-    ASSERT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+    ASSERT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
     // One pass opens the worker's sessions; the next finds them half open.
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
 
     pg.Freeze();
     QElapsedTimer t;
     t.start();
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_LT(t.elapsed(), 6000);
     EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
-    EXPECT_FALSE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+    EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
     EXPECT_EQ(FPrincipal->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
     const QString memo = FPrincipal->Memo1->toPlainText();
     EXPECT_TRUE(memo.endsWith("[ImportaRestaurante] O banco de dados não respondeu em 3 s; a conexão foi encerrada"))
         << memo.toStdString();
 
     t.restart();
-    FPrincipal->tmrPausarAposErroTimer();
+    FPrincipal->Sessao().tmrPausarAposErroTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_LT(t.elapsed(), 6000);
     EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
 
     pg.Resume();
-    FPrincipal->tmrPausarAposErroTimer();
+    FPrincipal->Sessao().tmrPausarAposErroTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
-    EXPECT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+    EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
 }

@@ -1,6 +1,7 @@
 // The settings dialog, driven offscreen with real clicks and keys over the
 // main data module's settings queries on the suite's databases.
 #include "AppFixture.h"
+#include "SondaSessao.h"
 #include "DBCheckBox.h"
 #include "DBComboBoxC.h"
 #include "DBEditC.h"
@@ -73,17 +74,17 @@ protected:
 
 TEST_F(ConfiguracaoDialogoTest, ControlsShowTheRowAndTheDialogPausesTheTimers)
 {
-    FPrincipal->Sessao().Agenda.Temporizadores.EnviaCadastros.Intervalo = 60000;
-    FPrincipal->Sessao().Ligar(&TTemporizadores::EnviaCadastros, true);
-    FPrincipal->Sessao().Agenda.Temporizadores.ImportaPedidoRetaguarda.Intervalo = 30000;
-    FPrincipal->Sessao().Ligar(&TTemporizadores::ImportaPedidoRetaguarda, true);
+    testsupport::TSondaSessao::Temporizador(FPrincipal->Sessao(), TTemporizador::EnviaCadastros).setInterval(60000);
+    FPrincipal->Sessao().Ligar(TTemporizador::EnviaCadastros, true);
+    testsupport::TSondaSessao::Temporizador(FPrincipal->Sessao(), TTemporizador::ImportaPedidoRetaguarda).setInterval(30000);
+    FPrincipal->Sessao().Ligar(TTemporizador::ImportaPedidoRetaguarda, true);
     TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.windowTitle(), "Configuração");
     EXPECT_EQ(dlg.size(), QSize(295, 615).expandedTo(dlg.minimumSize()));  // room for every control
-    EXPECT_FALSE(FPrincipal->tEnviaCadastros->isActive());
-    EXPECT_FALSE(FPrincipal->tImportaPedidoRetaguarda->isActive());
+    EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
+    EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
     EXPECT_EQ(DM1->QConfiguracao.GetState(), plat::TDBQuery::State::Edit);
     EXPECT_EQ(DM1->QConfiguracao2.GetState(), plat::TDBQuery::State::Edit);
 

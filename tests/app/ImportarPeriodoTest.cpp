@@ -2,6 +2,7 @@
 // databases, the window driven offscreen with real clicks and keys, and the
 // batch with its stop button, log lines, summary and restart flags.
 #include "AppFixture.h"
+#include "SondaSessao.h"
 #include "Clock.h"
 #include "DBGridC.h"
 #include "ModalTest.h"
@@ -117,10 +118,10 @@ protected:
 
 TEST_F(ImportarPeriodoTest, WindowOpensWithItsControlsAndPausesTheTimers)
 {
-    FPrincipal->Sessao().Agenda.Temporizadores.ImportaPedidoSiteRestaurante.Intervalo = 30000;
-    FPrincipal->Sessao().Ligar(&TTemporizadores::ImportaPedidoSiteRestaurante, true);
-    FPrincipal->Sessao().Agenda.Temporizadores.EnviaCadastros.Intervalo = 30000;
-    FPrincipal->Sessao().Ligar(&TTemporizadores::EnviaCadastros, true);
+    testsupport::TSondaSessao::Temporizador(FPrincipal->Sessao(), TTemporizador::ImportaPedidoSiteRestaurante).setInterval(30000);
+    FPrincipal->Sessao().Ligar(TTemporizador::ImportaPedidoSiteRestaurante, true);
+    testsupport::TSondaSessao::Temporizador(FPrincipal->Sessao(), TTemporizador::EnviaCadastros).setInterval(30000);
+    FPrincipal->Sessao().Ligar(TTemporizador::EnviaCadastros, true);
     Abrir();
     EXPECT_EQ(Janela->windowTitle(), "Importar pedidos do site por período");
     EXPECT_EQ(Janela->size(), QSize(990, 610).expandedTo(Janela->minimumSize()));
@@ -143,15 +144,15 @@ TEST_F(ImportarPeriodoTest, WindowOpensWithItsControlsAndPausesTheTimers)
     EXPECT_EQ(Janela->pbProgresso->value(), 0);
     EXPECT_TRUE(Janela->lblResumo->text().isEmpty());
 
-    EXPECT_FALSE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
-    EXPECT_FALSE(FPrincipal->tEnviaCadastros->isActive());
-    EXPECT_FALSE(FPrincipal->tImportaPedidoRetaguarda->isActive());
+    EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
+    EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
+    EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
     // "Fechar" closes it and puts the timers back as they were.
     QTest::mouseClick(Janela->btnFechar, Qt::LeftButton);
     EXPECT_FALSE(Janela->isVisible());
-    EXPECT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
-    EXPECT_TRUE(FPrincipal->tEnviaCadastros->isActive());
-    EXPECT_FALSE(FPrincipal->tImportaPedidoRetaguarda->isActive());
+    EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
+    EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
+    EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
 }
 
 // The menu: no login alerts and opens nothing; with a login it opens the one

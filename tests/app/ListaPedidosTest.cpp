@@ -45,7 +45,7 @@ protected:
     }
     void Passar()
     {
-        FPrincipal->tImportaPedidoSiteRestauranteTimer();
+        FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
         ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     }
     static int Atual() { return DM1->QVerificar_ws_pedidos.FieldByName("id").AsInteger(); }
@@ -142,7 +142,7 @@ TEST_F(ListaPedidosTest, AnOrderTickThatFoundTheExportRunningRunsWhenItEnds)
     Local("update configuracao set delivery_tempoverificacaopedido = 600000");
     ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo());
     FPrincipal->Sessao().AplicarConfiguracaoTimers();
-    ASSERT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+    ASSERT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
     PedidoPlataforma p;
     p.Id = 520;
     InserirPedido(p);
@@ -158,13 +158,13 @@ TEST_F(ListaPedidosTest, AnOrderTickThatFoundTheExportRunningRunsWhenItEnds)
     };
     FPrincipal->btnEnviarNuvemClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return chegou->load(); }, 20000));
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     EXPECT_EQ(Contar("select count(*) from entrega"), 0);
     *liberar = true;
     EXPECT_TRUE(QTest::qWaitFor([&] { return Contar("select count(*) from entrega") == 1; }, 20000));
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_TRUE(Enviado(520));
-    EXPECT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+    EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // directly.
 #include "DBGridC.h"
 #include "AppFixture.h"
+#include "SondaSessao.h"
 #include "Application.h"
 #include "Clock.h"
 #include "NamedMutex.h"
@@ -118,24 +119,24 @@ TEST_F(PrincipalTest, TimerMatrix)
               "delivery_nao_atualizar_produtos = false");
         Settings("delivery_tempoverificacao = 45000, delivery_tempoverificacaopedido = 15000", c.set2);
         W()->Sessao().user_id = c.user;
-        W()->Sessao().Ligar(&TTemporizadores::PausarAposErro, true);
+        W()->Sessao().Ligar(TTemporizador::PausarAposErro, true);
         W()->Sessao().AplicarConfiguracaoTimers();
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(W()->tEnviaCadastros->isActive(), c.catalogue);
+        EXPECT_EQ(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive(), c.catalogue);
         EXPECT_EQ(W()->btnEnviarNuvem->isEnabled(), c.catalogue);
         EXPECT_EQ(W()->pnlBadgeProdutos->isVisibleTo(W()), c.catalogue);
-        EXPECT_EQ(W()->tImportaPedidoRetaguarda->isActive(), c.backOffice);
-        EXPECT_EQ(W()->tImportaPedidoSiteRestaurante->isActive(), c.restaurant);
-        EXPECT_FALSE(W()->tmrPausarAposErro->isActive());
-        EXPECT_EQ(W()->tEnviaCadastros->interval(), 45000);
-        EXPECT_EQ(W()->tImportaPedidoSiteRestaurante->interval(), 15000);
+        EXPECT_EQ(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive(), c.backOffice);
+        EXPECT_EQ(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive(), c.restaurant);
+        EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::PausarAposErro).isActive());
+        EXPECT_EQ(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).interval(), 45000);
+        EXPECT_EQ(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).interval(), 15000);
     }
 
     // Settings not read: the pause begins.
     W()->Sessao().FConfiguracoes = {};
     W()->Sessao().AplicarConfiguracaoTimers();
     EXPECT_TRUE(W()->Sessao().PausaAtiva());
-    EXPECT_FALSE(W()->tEnviaCadastros->isActive());
+    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
 }
 
 TEST_F(PrincipalTest, CountdownTotals)
@@ -158,10 +159,10 @@ TEST_F(PrincipalTest, CountdownTotals)
 
     // A value of 0 leaves the intervals as they were.
     ASSERT_TRUE(W()->Sessao().RelerConfiguracoes());
-    W()->Sessao().Agenda.Temporizadores.ImportaPedidoRetaguarda.Intervalo = 7000;
+    testsupport::TSondaSessao::Temporizador(W()->Sessao(), TTemporizador::ImportaPedidoRetaguarda).setInterval(7000);
     Settings("delivery_tempoverificacaopedido = 0", {});
     W()->Sessao().AplicarConfiguracaoTimers();
-    EXPECT_EQ(W()->tImportaPedidoRetaguarda->interval(), 7000);
+    EXPECT_EQ(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).interval(), 7000);
 }
 
 TEST_F(PrincipalTest, ErrorPauseTexts)
@@ -169,7 +170,7 @@ TEST_F(PrincipalTest, ErrorPauseTexts)
     W()->Sessao().AplicarConfiguracaoTimers();
     W()->Sessao().TratarErroTimers("ImportaRestaurante", "Conexão indisponível");
     EXPECT_TRUE(W()->Sessao().PausaAtiva());
-    EXPECT_FALSE(W()->tEnviaCadastros->isActive());
+    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [ImportaRestaurante] Conexão indisponível");
 
@@ -201,7 +202,7 @@ TEST_F(PrincipalTest, Badges)
     EXPECT_EQ(W()->pnlBadgePedidos->font().pointSize(), 8);
 
     for (int i = 0; i < 20; ++i)
-        W()->tmrVisualPedidosTimer();
+        W()->Sessao().tmrVisualPedidosTimer();
     EXPECT_EQ(W()->pnlBadgePedidos->text(), "0");
     EXPECT_EQ(cor(W()->pnlBadgePedidos), "#E8E87D");
     EXPECT_EQ(W()->pnlBadgeProdutos->text(), "25");
@@ -212,7 +213,7 @@ TEST_F(PrincipalTest, Badges)
     EXPECT_EQ(cor(W()->pnlBadgeProdutos), "#E87D7D");
     W()->Sessao().Agenda.EnviandoProdutos = false;
 
-    W()->Sessao().Ligar(&TTemporizadores::ImportaPedidoSiteRestaurante, false);
+    W()->Sessao().Ligar(TTemporizador::ImportaPedidoSiteRestaurante, false);
     W()->Sessao().AtualizarVisualContador();
     EXPECT_EQ(W()->pnlBadgePedidos->text(), "-");
 
@@ -221,7 +222,7 @@ TEST_F(PrincipalTest, Badges)
     EXPECT_EQ(cor(W()->pnlBadgeProdutos), "#FFB845");
     // The countdown stands still during the pause.
     const int restante = W()->Sessao().Agenda.ContadorProdutos.Restante;
-    W()->tmrVisualPedidosTimer();
+    W()->Sessao().tmrVisualPedidosTimer();
     EXPECT_EQ(W()->Sessao().Agenda.ContadorProdutos.Restante, restante);
 }
 
@@ -237,25 +238,25 @@ TEST_F(PrincipalTest, PauseAndRestoreForToolWindows)
     EXPECT_TRUE(estado.ImportaPedidoRetaguarda);
     EXPECT_FALSE(estado.ImportaPedidoSiteRestaurante);
     EXPECT_FALSE(estado.PausarAposErro);
-    EXPECT_FALSE(W()->tEnviaCadastros->isActive());
-    EXPECT_FALSE(W()->tImportaPedidoRetaguarda->isActive());
-    EXPECT_TRUE(W()->tmrVisualPedidos->isActive());
+    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
+    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
+    EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::VisualPedidos).isActive());
     W()->Sessao().RestaurarTimers(estado);
-    EXPECT_TRUE(W()->tEnviaCadastros->isActive());
-    EXPECT_TRUE(W()->tImportaPedidoRetaguarda->isActive());
+    EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
+    EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
     EXPECT_EQ(W()->pnlBadgePedidos->text(), "15");
     EXPECT_EQ(W()->pnlBadgeProdutos->text(), "45");
 
     // A tool holds the pause for its lifetime, also when its work fails.
     try {
         TPausaTimers pausa(W()->Sessao());
-        EXPECT_FALSE(W()->tEnviaCadastros->isActive());
-        EXPECT_FALSE(W()->tImportaPedidoRetaguarda->isActive());
+        EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
+        EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
         throw std::runtime_error("ferramenta falhou");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_TRUE(W()->tEnviaCadastros->isActive());
-    EXPECT_TRUE(W()->tImportaPedidoRetaguarda->isActive());
+    EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
+    EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
 }
 
 TEST_F(PrincipalTest, OrderTickFrame)
@@ -264,27 +265,27 @@ TEST_F(PrincipalTest, OrderTickFrame)
     W()->Sessao().user_id = 3;
     ASSERT_TRUE(W()->Sessao().ReconectarTudo());
     W()->Sessao().AplicarConfiguracaoTimers();
-    W()->tImportaPedidoSiteRestauranteTimer();
+    W()->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
     EXPECT_FALSE(W()->Sessao().Agenda.ImportandoPedidos);
-    EXPECT_TRUE(W()->tImportaPedidoSiteRestaurante->isActive());
+    EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
 
     // The mode changed: the tick does not re-arm.
     Local("update configuracao2 set delivery_usar_restaurante = false");
-    W()->tImportaPedidoSiteRestauranteTimer();
+    W()->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
-    EXPECT_FALSE(W()->tImportaPedidoSiteRestaurante->isActive());
+    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
 
     // A tick that ends while the pause is on does not re-arm either.
     Local("update configuracao2 set delivery_usar_restaurante = true");
-    W()->Sessao().Ligar(&TTemporizadores::ImportaPedidoSiteRestaurante, true);
-    W()->Sessao().Ligar(&TTemporizadores::PausarAposErro, true);
-    W()->tImportaPedidoSiteRestauranteTimer();
+    W()->Sessao().Ligar(TTemporizador::ImportaPedidoSiteRestaurante, true);
+    W()->Sessao().Ligar(TTemporizador::PausarAposErro, true);
+    W()->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
-    EXPECT_FALSE(W()->tImportaPedidoSiteRestaurante->isActive());
+    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
 
     // Without a usable connection and no way to reconnect: the pause.
-    W()->Sessao().Ligar(&TTemporizadores::PausarAposErro, false);
+    W()->Sessao().Ligar(TTemporizador::PausarAposErro, false);
     W()->Sessao().FNuvemConectada = false;
     FPrincipal->Sessao().Conexoes.Nuvem.Server = "127.0.0.1";
     FPrincipal->Sessao().Conexoes.Nuvem.Port = 1;
@@ -292,7 +293,7 @@ TEST_F(PrincipalTest, OrderTickFrame)
                                                  QStringLiteral("porta=1")));
     Local("update configuracao set delivery_usuario = null");
     W()->Sessao().user_id = 3;
-    W()->tImportaPedidoSiteRestauranteTimer();
+    W()->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
     EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
@@ -303,7 +304,7 @@ TEST_F(PrincipalTest, OrderTickFrame)
 TEST_F(PrincipalTest, CatalogueTickWithoutLocalConnection)
 {
     W()->Sessao().FLocalConectado = false;
-    W()->tEnviaCadastrosTimer();
+    W()->Sessao().tEnviaCadastrosTimer();
     EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (EnviaCadastros)");
     EXPECT_TRUE(W()->Memo1->toPlainText().endsWith("[EnviaCadastros] Banco local desconectado"));
@@ -319,7 +320,7 @@ TEST_F(PrincipalTest, BadgeClicksRefuseDuringPauseOrWork)
 
     W()->Sessao().TratarErroTimers("Sistema", "");
     W()->pnlBadgePedidosClick();
-    EXPECT_FALSE(W()->tImportaPedidoRetaguarda->isActive());  // nothing ran
+    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());  // nothing ran
 
     W()->Sessao().AplicarConfiguracaoTimers();
     W()->Sessao().Agenda.ImportandoPedidos = true;
@@ -335,7 +336,7 @@ TEST_F(PrincipalTest, BadgeClicksRefuseDuringPauseOrWork)
     ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
     EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Restante, W()->Sessao().Agenda.ContadorPedidos.Total);
 
-    W()->Sessao().Ligar(&TTemporizadores::ImportaPedidoRetaguarda, false);
+    W()->Sessao().Ligar(TTemporizador::ImportaPedidoRetaguarda, false);
     W()->Sessao().Agenda.ContadorPedidos.Restante = 5;
     W()->pnlBadgePedidosClick();
     EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Restante, 5);
@@ -371,7 +372,7 @@ TEST_F(PrincipalTest, TheDatabaseThatDidNotAnswerIsNamed)
     ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
     EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [EnviarNuvem] Falha ao conectar (banco local)");
-    W()->tmrPausarAposErroTimer();
+    W()->Sessao().tmrPausarAposErroTimer();
     ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
     const QString memo = W()->Memo1->toPlainText();
     EXPECT_TRUE(memo.startsWith("14/12/2026 09:05:07 [Reconectar] ")) << memo.toStdString();
@@ -387,9 +388,9 @@ TEST_F(PrincipalTest, ShowWithEmptyPlatformNameSkipsTheLogin)
     EXPECT_FALSE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Sessao().user_id, 0);
     EXPECT_TRUE(Http->Requests().isEmpty());
-    EXPECT_FALSE(W()->tImportaPedidoRetaguarda->isActive());
-    EXPECT_FALSE(W()->tImportaPedidoSiteRestaurante->isActive());
-    EXPECT_TRUE(W()->tEnviaCadastros->isActive());
+    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
+    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
+    EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
 }
 
 TEST_F(PrincipalTest, ReconnectLoopOutcomes)
@@ -407,17 +408,17 @@ TEST_F(PrincipalTest, ReconnectLoopOutcomes)
 
     server.Stop();
     W()->Sessao().TratarErroTimers("Inicialização", "Aguardando rede inicial");
-    W()->tmrPausarAposErroTimer();
+    W()->Sessao().tmrPausarAposErroTimer();
     ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
     EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... 14/12/2026 09:05:07");
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 - Aguardando conexão de rede... (banco da plataforma)");
 
     server.Start();
-    W()->tmrPausarAposErroTimer();
+    W()->Sessao().tmrPausarAposErroTimer();
     ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
     EXPECT_FALSE(W()->Sessao().PausaAtiva());
-    EXPECT_TRUE(W()->tEnviaCadastros->isActive());
+    EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
     EXPECT_EQ(W()->Label1->text(), "Reconectado com sucesso 14/12/2026 09:05:07");
     EXPECT_EQ(W()->Memo1->toPlainText(), "Reconectado com sucesso em 14/12/2026 09:05:07");
 
@@ -430,7 +431,7 @@ TEST_F(PrincipalTest, ReconnectLoopOutcomes)
         }
         return kAgora;
     });
-    W()->tmrPausarAposErroTimer();
+    W()->Sessao().tmrPausarAposErroTimer();
     ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
     EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Tentando reconectar... 14/12/2026 09:05:07");
@@ -478,9 +479,9 @@ TEST_F(PrincipalTest, ReconnectingRoutinesWaitForRunningWork)
     W()->Sessao().user_id = 0;
 
     W()->Sessao().Agenda.ImportandoPedidos = true;
-    W()->Sessao().Ligar(&TTemporizadores::PausarAposErro, true);
+    W()->Sessao().Ligar(TTemporizador::PausarAposErro, true);
     W()->FormShow();
-    W()->tmrPausarAposErroTimer();
+    W()->Sessao().tmrPausarAposErroTimer();
     W()->Sessao().reconectarnuvem();
     W()->btnEnviarNuvemClick();
     EXPECT_TRUE(Http->Requests().isEmpty());
@@ -500,14 +501,14 @@ TEST_F(PrincipalTest, ReconnectingRoutinesWaitForRunningWork)
     Http->SetResponse("/api/autenticar.php", recusado);
     Http->ClearRequests();
     W()->Sessao().user_id = 0;
-    W()->Sessao().Ligar(&TTemporizadores::PausarAposErro, true);
-    W()->Sessao().Ligar(&TTemporizadores::ImportaPedidoRetaguarda, true);
+    W()->Sessao().Ligar(TTemporizador::PausarAposErro, true);
+    W()->Sessao().Ligar(TTemporizador::ImportaPedidoRetaguarda, true);
     qsizetype pedidosComCaixa = -1;
     ComCaixaAberta([] { FPrincipal->Sessao().Login("loja", "segredo", false); },
                    [&](QMessageBox&) {
-                       W()->tmrPausarAposErroTimer();
+                       W()->Sessao().tmrPausarAposErroTimer();
                        W()->FormShow();
-                       W()->tImportaPedidoRetaguardaTimer();
+                       W()->Sessao().tImportaPedidoRetaguardaTimer();
                        pedidosComCaixa = Http->Requests().size();
                    },
                    QMessageBox::Ok);

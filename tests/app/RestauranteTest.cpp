@@ -837,7 +837,7 @@ TEST_F(JanelaPedidosTest, TickFailureEntersThePauseAndTheNextTickImports)
 {
     TresPedidos(1500);
     Config2("delivery_nao_atualizar_pedidos = true");
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_EQ(Contar("select count(*) from entrega"), 0);
     Config2("delivery_nao_atualizar_pedidos = false");
@@ -846,17 +846,17 @@ TEST_F(JanelaPedidosTest, TickFailureEntersThePauseAndTheNextTickImports)
         if (p == "item:1")
             throw std::runtime_error("falha injetada");
     };
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
     EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[ImportaRestaurante] falha injetada"));
     EXPECT_EQ(Contar("select count(*) from entrega"), 0);
 
     FPrincipal->Sessao().Trabalhador().InjetarFalhaImportador = nullptr;
-    FPrincipal->tmrPausarAposErroTimer();
+    FPrincipal->Sessao().tmrPausarAposErroTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     for (int k = 0; k < 3; ++k)
@@ -878,14 +878,14 @@ TEST_F(JanelaPedidosTest, RefusedOrderLeavesTheTimersRunning)
     InserirPedido(ruim);
     TresPedidos(1601);
     FPrincipal->Sessao().AplicarConfiguracaoTimers();
-    ASSERT_TRUE(FPrincipal->tEnviaCadastros->isActive());
+    ASSERT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
     QFile::remove(TUteis::ArquivoLog());
 
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
-    EXPECT_TRUE(FPrincipal->tEnviaCadastros->isActive());
-    EXPECT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+    EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
+    EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
     for (int k = 0; k < 3; ++k)
         EXPECT_TRUE(Enviado(1601 + k));
     EXPECT_FALSE(Enviado(1600));
@@ -901,7 +901,7 @@ TEST_F(JanelaPedidosTest, RefusedOrderLeavesTheTimersRunning)
         << registro.toStdString();
 
     // The catalogue tick that follows runs as usual.
-    FPrincipal->tEnviaCadastrosTimer();
+    FPrincipal->Sessao().tEnviaCadastrosTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_TRUE(FPrincipal->Label1->text().startsWith("Último Envio Itens ")) << FPrincipal->Label1->text().toStdString();

@@ -192,7 +192,7 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
         {"reconnect loop",
          [] {
              FPrincipal->Sessao().TratarErroTimers("Inicialização", "Aguardando rede inicial");
-             FPrincipal->tmrPausarAposErroTimer();
+             FPrincipal->Sessao().tmrPausarAposErroTimer();
          },
          "Aguardando rede... "},
         {"show", [] { FPrincipal->FormShow(); }, "Aguardando rede... (Inicialização)"},
@@ -201,7 +201,7 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
              FPrincipal->Sessao().user_id = 3;
              FPrincipal->Sessao().AplicarConfiguracaoTimers();
              FPrincipal->Sessao().FNuvemConectada = false;
-             FPrincipal->tImportaPedidoSiteRestauranteTimer();
+             FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
          },
          "Aguardando rede... (ImportaRestaurante)"},
     };
@@ -230,7 +230,7 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
         EXPECT_TRUE(FPrincipal->Label1->text().startsWith(c.rotulo)) << FPrincipal->Label1->text().toStdString();
 
         // Answering again: the reconnect loop ends the pause.
-        FPrincipal->tmrPausarAposErroTimer();
+        FPrincipal->Sessao().tmrPausarAposErroTimer();
         ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
         EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
         EXPECT_TRUE(FPrincipal->Label1->text().startsWith("Reconectado com sucesso "))

@@ -18,7 +18,6 @@ struct TOuvido {
     QStringList Situacoes, Memos;
     int Listas = 0;      // pending-order lists handed over
     int Fechamentos = 0;
-    TTemporizadores Temporizadores;
     TPainel Painel;
 };
 
@@ -65,8 +64,6 @@ protected:
         QObject::connect(s, &TSessaoPrograma::Memo, [this](const QString& t) { Ouvido.Memos << t; });
         QObject::connect(s, &TSessaoPrograma::PedidosPendentes, [this] { ++Ouvido.Listas; });
         QObject::connect(s, &TSessaoPrograma::Fechar, [this] { ++Ouvido.Fechamentos; });
-        QObject::connect(s, &TSessaoPrograma::Temporizadores,
-                         [this](const TTemporizadores& t) { Ouvido.Temporizadores = t; });
         QObject::connect(s, &TSessaoPrograma::Painel, [this](const TPainel& p) { Ouvido.Painel = p; });
         s->Mostrar();
         ASSERT_TRUE(s->AguardarTrabalho());
@@ -88,14 +85,15 @@ protected:
         QCoreApplication::processEvents();
         const TEsperado& e = passo.Esperado;
         EXPECT_EQ(s.PausaAtiva(), e.Pausa);
-        EXPECT_EQ(s.Agenda.Temporizadores.PausarAposErro.Ligado, e.PausaLigada);
-        EXPECT_EQ(s.Agenda.Temporizadores.ImportaPedidoSiteRestaurante.Ligado, e.Restaurante);
-        EXPECT_EQ(s.Agenda.Temporizadores.EnviaCadastros.Ligado, e.Catalogo);
-        EXPECT_FALSE(s.Agenda.Temporizadores.ImportaPedidoRetaguarda.Ligado);
+        EXPECT_EQ(s.Ligado(TTemporizador::PausarAposErro), e.PausaLigada);
+        EXPECT_EQ(s.Ligado(TTemporizador::ImportaPedidoSiteRestaurante), e.Restaurante);
+        EXPECT_EQ(s.Ligado(TTemporizador::EnviaCadastros), e.Catalogo);
+        EXPECT_FALSE(s.Ligado(TTemporizador::ImportaPedidoRetaguarda));
         EXPECT_EQ(s.Trabalhador().Iniciados() - antes, e.Trabalhos);
-        // What the window would mirror is what the session holds.
-        EXPECT_EQ(Ouvido.Temporizadores, s.Agenda.Temporizadores);
+        // What the window draws is what the session holds.
         EXPECT_EQ(Ouvido.Painel.Pausa, e.Pausa);
+        EXPECT_EQ(Ouvido.Painel.ProdutosAtivos, e.Catalogo);
+        EXPECT_EQ(Ouvido.Painel.PedidosAtivos, e.Restaurante);
         if (e.Situacao.isEmpty())
             EXPECT_TRUE(Ouvido.Situacoes.isEmpty()) << Ouvido.Situacoes.join('\n').toStdString();
         else
@@ -103,11 +101,9 @@ protected:
                 << Ouvido.Situacoes.join('\n').toStdString();
         EXPECT_EQ(Ouvido.Listas, e.Listas);
         EXPECT_EQ(Ouvido.Fechamentos, e.Fechamentos);
-        // Each step's signals are looked at alone; the mirrored state stays.
-        const TTemporizadores temporizadores = Ouvido.Temporizadores;
+        // Each step's signals are looked at alone; the badges drawn stay.
         const TPainel painel = Ouvido.Painel;
         Ouvido = {};
-        Ouvido.Temporizadores = temporizadores;
         Ouvido.Painel = painel;
     }
 
@@ -190,7 +186,7 @@ TEST_F(SessaoProgramaTest, TickSequences)
     for (const auto& sequencia : sequencias) {
         SCOPED_TRACE(sequencia.nome);
         Comecar();
-        ASSERT_EQ(Sessao->Agenda.Temporizadores.ImportaPedidoSiteRestaurante.Ligado, ligado.Restaurante);
+        ASSERT_EQ(Sessao->Ligado(TTemporizador::ImportaPedidoSiteRestaurante), ligado.Restaurante);
         for (const TPasso& passo : sequencia.passos)
             Conferir(passo);
         Sessao.reset();

@@ -73,14 +73,14 @@ TEST_F(TrabalhoForaDaJanelaTest, WindowAnswersWhileThePlatformServerIsStopped)
 
     // A first pass opens the worker's sessions.
     TresPedidos(100);
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     ASSERT_EQ(Contar("select count(*) from entrega"), 3);
 
     TresPedidos(200);
     servidor.Freeze();
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(FPrincipal->Sessao().Trabalhador().Ocupado());
     const qint64 espera = MaiorEspera([] { return FPrincipal->Sessao().Trabalhador().Ocupado(); }, 60000);
     servidor.Resume();
@@ -92,10 +92,10 @@ TEST_F(TrabalhoForaDaJanelaTest, WindowAnswersWhileThePlatformServerIsStopped)
         << FPrincipal->Memo1->toPlainText().toStdString();
 
     // Once it answers again, the next pass takes the orders.
-    FPrincipal->tmrPausarAposErroTimer();
+    FPrincipal->Sessao().tmrPausarAposErroTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_EQ(Contar("select count(*) from entrega"), 6);
 }
@@ -123,7 +123,7 @@ TEST_F(TrabalhoForaDaJanelaTest, WindowAnswersThroughTwoThousandOrders)
              "where p.id > 10000 and i.ID_WS_PEDIDOS = 10000");
     ASSERT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 0").toInt(), kPedidos);
 
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(FPrincipal->Sessao().Trabalhador().Ocupado());
     const qint64 espera = MaiorEspera([] { return FPrincipal->Sessao().Trabalhador().Ocupado(); }, 600000);
     EXPECT_LT(espera, 200);
@@ -149,16 +149,16 @@ TEST_F(TrabalhoForaDaJanelaTest, TickDuringAPassStartsNoSecondPass)
             QThread::msleep(5);
     };
     const int antes = FPrincipal->Sessao().Trabalhador().Iniciados();
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     QElapsedTimer relogio;
     relogio.start();
     while (!*chegou && relogio.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(*chegou);
-    EXPECT_FALSE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+    EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
 
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
-    FPrincipal->tEnviaCadastrosTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tEnviaCadastrosTimer();
     FPrincipal->pnlBadgePedidosClick();
     FPrincipal->btnEnviarNuvemClick();
     EXPECT_EQ(FPrincipal->Sessao().Trabalhador().Iniciados(), antes + 1);
@@ -167,7 +167,7 @@ TEST_F(TrabalhoForaDaJanelaTest, TickDuringAPassStartsNoSecondPass)
     EXPECT_EQ(FPrincipal->Sessao().Trabalhador().Iniciados(), antes + 1);
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_EQ(Contar("select count(*) from entrega"), 3);
-    EXPECT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+    EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
     EXPECT_FALSE(FPrincipal->Sessao().Agenda.ImportandoPedidos);
 }
 
@@ -186,7 +186,7 @@ TEST_F(TrabalhoForaDaJanelaTest, ExitDuringAPassLetsTheOrderInProgressCommit)
             QThread::msleep(5);
     };
     FPrincipal->show();
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     QElapsedTimer relogio;
     relogio.start();
     while (!*chegou && relogio.elapsed() < 20000)
@@ -207,7 +207,7 @@ TEST_F(TrabalhoForaDaJanelaTest, ExitDuringAPassLetsTheOrderInProgressCommit)
 TEST_F(TrabalhoForaDaJanelaTest, FailedGravarKeepsTheDialogAndItsEdits)
 {
     FPrincipal->Sessao().AplicarConfiguracaoTimers();
-    ASSERT_TRUE(FPrincipal->tEnviaCadastros->isActive());
+    ASSERT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
     TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
@@ -228,13 +228,13 @@ TEST_F(TrabalhoForaDaJanelaTest, FailedGravarKeepsTheDialogAndItsEdits)
     EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
 
     for (int i = 0; i < 2; ++i)
-        FPrincipal->tmrPausarAposErroTimer();
+        FPrincipal->Sessao().tmrPausarAposErroTimer();
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(usuario->text(), "digitado");
     EXPECT_EQ(DM1->QConfiguracao.FieldByName("delivery_usuario").AsString(), "digitado");
-    for (QTimer* t : {FPrincipal->tEnviaCadastros, FPrincipal->tImportaPedidoRetaguarda,
-                      FPrincipal->tImportaPedidoSiteRestaurante, FPrincipal->tmrPausarAposErro})
-        EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
+    for (TTemporizador t : {TTemporizador::EnviaCadastros, TTemporizador::ImportaPedidoRetaguarda,
+                            TTemporizador::ImportaPedidoSiteRestaurante, TTemporizador::PausarAposErro})
+        EXPECT_FALSE(FPrincipal->Sessao().Ligado(t)) << FPrincipal->Sessao().Temporizador(t).objectName().toStdString();
 
     // Stored once the column is back, from the edits kept.
     Local("alter table configuracao rename column delivery_usuario_fora to delivery_usuario");
@@ -249,8 +249,8 @@ TEST_F(TrabalhoForaDaJanelaTest, FailedGravarKeepsTheDialogAndItsEdits)
 TEST_F(TrabalhoForaDaJanelaTest, PeriodToolWithAFailedListingKeepsTheTimersOff)
 {
     FPrincipal->Sessao().AplicarConfiguracaoTimers();
-    ASSERT_TRUE(FPrincipal->tEnviaCadastros->isActive());
-    ASSERT_TRUE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+    ASSERT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
+    ASSERT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
     DMImportarPeriodo = new TDMImportarPeriodo(DMConexao->DBPostgres, DM1->DMConexaoNuvem);
     const auto apaga = qScopeGuard([] {
         delete DMImportarPeriodo;
@@ -265,16 +265,16 @@ TEST_F(TrabalhoForaDaJanelaTest, PeriodToolWithAFailedListingKeepsTheTimersOff)
         QTest::mouseClick(janela.btnListar, Qt::LeftButton);  // the failure reaches the window's handler
         EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
         for (int i = 0; i < 2; ++i)
-            FPrincipal->tmrPausarAposErroTimer();
-        for (QTimer* t : {FPrincipal->tEnviaCadastros, FPrincipal->tImportaPedidoRetaguarda,
-                          FPrincipal->tImportaPedidoSiteRestaurante, FPrincipal->tmrPausarAposErro})
-            EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
+            FPrincipal->Sessao().tmrPausarAposErroTimer();
+        for (TTemporizador t : {TTemporizador::EnviaCadastros, TTemporizador::ImportaPedidoRetaguarda,
+                                TTemporizador::ImportaPedidoSiteRestaurante, TTemporizador::PausarAposErro})
+            EXPECT_FALSE(FPrincipal->Sessao().Ligado(t)) << FPrincipal->Sessao().Temporizador(t).objectName().toStdString();
         janela.reject();
     }
     // Closed: the pause begins, the working timers stay off until it ends.
-    EXPECT_TRUE(FPrincipal->tmrPausarAposErro->isActive());
-    EXPECT_FALSE(FPrincipal->tEnviaCadastros->isActive());
-    EXPECT_FALSE(FPrincipal->tImportaPedidoSiteRestaurante->isActive());
+    EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::PausarAposErro).isActive());
+    EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
+    EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
 }
 
 // After an order's item is linked and the order imported, the status line
@@ -288,16 +288,16 @@ TEST_F(TrabalhoForaDaJanelaTest, StatusLinesTellTheLatestPass)
     Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
              "(104, 1, 'Sem vínculo', null, 0)");
     InserirPedido(p);
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     ASSERT_TRUE(FPrincipal->Label2->text().contains("L1")) << FPrincipal->Label2->text().toStdString();
 
     Platform("update ws_itens set codigo_orvalis = 1 where id = 104");
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     ASSERT_TRUE(Enviado(500));
     // A later pass with nothing to say still replaces the complaint.
-    FPrincipal->tImportaPedidoSiteRestauranteTimer();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
     EXPECT_TRUE(FPrincipal->Label2->text().startsWith("Pedidos verificados em "))
         << FPrincipal->Label2->text().toStdString();

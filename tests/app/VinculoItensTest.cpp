@@ -2,6 +2,7 @@
 // product picker, driven offscreen with real clicks and keys against the
 // suite's databases.
 #include "AppFixture.h"
+#include "SondaSessao.h"
 #include "DBComponents.h"
 #include "DBGridC.h"
 #include "ModalTest.h"
@@ -63,12 +64,12 @@ protected:
 
 TEST_F(VinculoItensTest, ListShowsOnlyTheAccountsUnlinkedItems)
 {
-    FPrincipal->Sessao().Agenda.Temporizadores.ImportaPedidoRetaguarda.Intervalo = 30000;
-    FPrincipal->Sessao().Ligar(&TTemporizadores::ImportaPedidoRetaguarda, true);
+    testsupport::TSondaSessao::Temporizador(FPrincipal->Sessao(), TTemporizador::ImportaPedidoRetaguarda).setInterval(30000);
+    FPrincipal->Sessao().Ligar(TTemporizador::ImportaPedidoRetaguarda, true);
     TFListaItensSiteSemVinculo lista(FPrincipal->Sessao());
     Abrir(lista);
     EXPECT_EQ(lista.windowTitle(), "Itens do Site sem Vínculo");
-    EXPECT_FALSE(FPrincipal->tImportaPedidoRetaguarda->isActive());
+    EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
     EXPECT_EQ(Coluna(lista.QryItensSite, "nome_item"), QStringList({"Agua", "Caldo", "Pizza Calabresa "}));
     EXPECT_EQ(lista.lblTotal->text(), "Total de itens sem vínculo: 3 (Duplo clique para vincular)");
     auto* modelo = lista.DBGrid1->model();
@@ -76,7 +77,7 @@ TEST_F(VinculoItensTest, ListShowsOnlyTheAccountsUnlinkedItems)
     EXPECT_EQ(modelo->data(modelo->index(0, 2)).toString(), "R$ 1.234,50");
     lista.reject();
     EXPECT_FALSE(lista.QryItensSite.Active());
-    EXPECT_TRUE(FPrincipal->tImportaPedidoRetaguarda->isActive());
+    EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
 
     // Nothing left, no login, no platform connection.
     Platform("update ws_itens set codigo_orvalis = 10 where user_id = 42");
