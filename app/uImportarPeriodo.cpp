@@ -359,12 +359,6 @@ void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
     if (!TUteis::Alerta(QStringLiteral("Importar %1 pedido(s) mantendo a data do pedido?").arg(AIds.size()),
                         TASimNao))
         return;
-    TTrabalhadorSync& trabalhador = FSessao.Trabalhador();
-    if (trabalhador.Ocupado()) {
-        // A timer pass that began before the tool opened ends first.
-        Etapa(QStringLiteral("Aguardando o término da importação em andamento..."));
-        FSessao.AguardarTrabalho();
-    }
     FImportando = true;
     FParar = std::make_shared<std::atomic<bool>>(false);
     HabilitarBotoes(false);
@@ -385,8 +379,8 @@ void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
     const std::shared_ptr<TAvisosPeriodo> avisos = NovosAvisos();
     QPointer<TFImportarPeriodo> janela(this);
     auto aposPedido = AposPedido;
-    const bool iniciou = trabalhador.Iniciar(
-        FSessao.CapturarConexoes(),
+    // After a timer pass that began before the tool opened, if one did.
+    FSessao.PedirTrabalho(
         [=](TAmbienteTrabalho& A, TRelatorioSync&) {
             // The settings as stored now, through their controllers.
             const TConfigPedidos cfg = ConfigPedidosDe(TConfiguracoesDelivery::Ler());
@@ -400,12 +394,6 @@ void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
             if (janela)
                 janela->FimLote(*resumo, r.Ok ? QString() : r.Mensagem);
         });
-    if (!iniciou) {
-        FImportando = false;
-        HabilitarBotoes(true);
-        TUteis::Alerta(TextoTrabalhoEmAndamento(),
-                       TAPressioneESC);
-    }
 }
 
 void TFImportarPeriodo::FimLote(const TResumoImportacaoPeriodo& resumo, const QString& erro)

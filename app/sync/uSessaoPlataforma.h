@@ -18,10 +18,13 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
-class TTrabalhadorSync;
+class TAmbienteTrabalho;
+class TRelatorioSync;
 struct TConexoesCapturadas;
+struct TResultadoTrabalho;
 
 class ISessaoPlataforma : public IPausaTimers {
 public:
@@ -32,11 +35,15 @@ public:
     virtual void ReconectarNuvem() = 0;
     // The last reconnection found the platform's server answering.
     virtual bool NuvemConectada() const = 0;
-    virtual TTrabalhadorSync& Trabalhador() = 0;
     // The sessions a job opens, as the connections stand now.
     virtual TConexoesCapturadas CapturarConexoes() const = 0;
-    // Processes events until the running job has ended and been shown.
-    virtual bool AguardarTrabalho(int ms = 120000) = 0;
+    // A tool's job on the worker's sessions, now or after the job running;
+    // `fim` runs on this thread once it has ended.
+    virtual void PedirTrabalho(std::function<void(TAmbienteTrabalho&, TRelatorioSync&)> tarefa,
+                               std::function<void(const TResultadoTrabalho&)> fim) = 0;
+    // The same on the worker's thread without its sessions; `fim` gets the
+    // failure's text, empty when it went through.
+    virtual void PedirTrabalhoAvulso(std::function<void()> tarefa, std::function<void(const QString&)> fim) = 0;
 };
 
 // What the settings dialog asks of the program's session.

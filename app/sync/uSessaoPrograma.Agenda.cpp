@@ -1,6 +1,6 @@
-// The session's scheduler: the timers' logical state, the countdowns, the
-// error pause with its reconnect loop, the pause the tool windows hold, and
-// the ticks' work (order passes, the export, the skip) on the worker.
+// The session's scheduler: the timers, the countdowns, the error pause with
+// its reconnect loop, the pause the tool windows hold, and the ticks' jobs
+// (order passes, the export, the skip) on the worker.
 #include "uSessaoPrograma.h"
 #include "uSessaoPrograma.Relatorio.h"
 
@@ -11,7 +11,6 @@
 #include "uImportadorPedidos.h"
 #include "uPassagemPedidos.h"
 #include "uRelatorioSync.h"
-#include "uTrabalhoAguardado.h"
 
 #include <QTimer>
 
@@ -50,7 +49,7 @@ bool TSessaoPrograma::PausaAtiva() const
 TEstadoTick TSessaoPrograma::EstadoTick() const
 {
     TEstadoTick e;
-    e.EmTrabalho = EmTrabalho();
+    e.EmTrabalho = FTrabalho != TTrabalho::Nenhum;
     e.FerramentaAberta = FerramentaAberta();
     e.Fechando = Agenda.FecharAoTerminar;
     e.PausaAtiva = PausaAtiva();
@@ -82,17 +81,6 @@ bool TSessaoPrograma::ModoRestaurante() const
 bool TSessaoPrograma::NaoAtualizarProdutos() const
 {
     return C2().Delivery_Nao_Atualizar_Produtos;
-}
-
-bool TSessaoPrograma::ConexoesEmUso() const
-{
-    return Agenda.ImportandoPedidos || Agenda.Exportando || Agenda.Reconectando || Agenda.AplicandoSessao > 0 ||
-           Agenda.Mostrando || FTrabalhador->Ocupado();
-}
-
-bool TSessaoPrograma::EmTrabalho() const
-{
-    return Agenda.EnviandoProdutos || ConexoesEmUso();
 }
 
 // -------------------------------------------------------------------- timers
@@ -133,8 +121,6 @@ void TSessaoPrograma::DesativarTimersOperacionais()
     for (TTemporizador t : {TTemporizador::EnviaCadastros, TTemporizador::ImportaPedidoRetaguarda,
                             TTemporizador::ImportaPedidoSiteRestaurante})
         Ligar(t, false);
-    Agenda.ImportandoPedidos = false;
-    Agenda.EnviandoProdutos = false;
     AtualizarVisualContador();
 }
 
@@ -184,8 +170,8 @@ void TSessaoPrograma::AtualizarVisualContador()
     p.Produtos = Agenda.ContadorProdutos;
     p.PedidosAtivos = Ligado(TTemporizador::ImportaPedidoRetaguarda) || Ligado(TTemporizador::ImportaPedidoSiteRestaurante);
     p.ProdutosAtivos = Ligado(TTemporizador::EnviaCadastros);
-    p.ImportandoPedidos = Agenda.ImportandoPedidos;
-    p.EnviandoProdutos = Agenda.EnviandoProdutos;
+    p.ImportandoPedidos = ImportandoPedidos();
+    p.EnviandoProdutos = EnviandoProdutos();
     p.Pausa = PausaAtiva();
     p.ProdutosVisiveis = !NaoAtualizarProdutos();
     p.EnviarHabilitado = Agenda.EnviarHabilitado;
@@ -249,7 +235,11 @@ void TSessaoPrograma::tEnviaCadastrosTimer()
         TratarErroTimers(QStringLiteral("EnviaCadastros"), ComBanco(QStringLiteral("Banco local desconectado")));
         return;
     }
-    Agenda.EnviandoProdutos = true;
+    Executar(TTrabalho::Catalogo, [this, decisao] { TickCatalogo(decisao); });
+}
+
+void TSessaoPrograma::TickCatalogo(TDecisaoTick decisao)
+{
     Agenda.ContadorProdutos.Restante = 0;
     AtualizarVisualContador();
     Ligar(TTemporizador::EnviaCadastros, false);
@@ -257,17 +247,16 @@ void TSessaoPrograma::tEnviaCadastrosTimer()
         FimTickProdutos();
         return;
     }
-    try {
-        IniciarExportacao([this] { FimTickProdutos(); });
-    } catch (const std::exception& e) {
-        TratarErroTimers(QStringLiteral("EnviaCadastros"), plat::ErrorMessage(e));
+    EnviarCatalogo([this](const QString& erro) {
+        if (!erro.isEmpty())
+            TratarErroTimers(QStringLiteral("EnviarNuvem"), erro);
         FimTickProdutos();
-    }
+        TickPedidosAposExportacao();
+    });
 }
 
 void TSessaoPrograma::FimTickProdutos()
 {
-    Agenda.EnviandoProdutos = false;
     ResetarContadorProdutos();
     if (ReligarCatalogoAoFim(EstadoTick()))
         LigarAoFim(true, false);
@@ -289,15 +278,19 @@ void TSessaoPrograma::TickPedidos(bool modoRestaurante)
     // One pass at a time: a tick while one runs comes back later.
     const TDecisaoTick decisao = DecidirTickPedidos(EstadoTick());
     if (decisao == TDecisaoTick::Esperar) {
-        if (Agenda.Exportando)
+        if (FTrabalho == TTrabalho::Catalogo || FTrabalho == TTrabalho::Exportacao)
             Agenda.PedidosAposExportacao = modoRestaurante;
         LigarAoFim(false, modoRestaurante);
         return;
     }
-    if (decisao == TDecisaoTick::Reconectar) {
-        // The reconnection runs on the worker; the pass follows it unless
-        // the pause began, "Sair" came or a tool opened meanwhile.
-        const bool iniciou = IniciarReconexao([this, origem, modoRestaurante](bool reconectou) {
+    Executar(TTrabalho::PassagemPedidos, [this, decisao, origem, modoRestaurante] {
+        if (decisao != TDecisaoTick::Reconectar) {
+            PassagemDoTick(modoRestaurante);
+            return;
+        }
+        // The reconnection first; the pass follows it unless the pause
+        // began, "Sair" came or a tool opened meanwhile.
+        PassoReconexao([this, origem, modoRestaurante](bool reconectou) {
             switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
             case TDecisaoTick::Pausar:
                 TratarErroTimers(origem, ComBanco(QStringLiteral("Conexão indisponível")));
@@ -312,40 +305,31 @@ void TSessaoPrograma::TickPedidos(bool modoRestaurante)
                 return;
             }
         });
-        if (!iniciou)
-            LigarAoFim(false, modoRestaurante);
-        return;
-    }
-    PassagemDoTick(modoRestaurante);
+    });
 }
 
 void TSessaoPrograma::PassagemDoTick(bool modoRestaurante)
 {
     const QString origem = modoRestaurante ? kOrigemRestaurante : kOrigemRetaguarda;
-    Agenda.ImportandoPedidos = true;
     Agenda.ContadorPedidos.Restante = 0;
     AtualizarVisualContador();
     Ligar(TimerPedidos(modoRestaurante), false);
-    try {
-        // The restaurant pass reads the settings again on the worker and
-        // decides there; the back-office pass is decided here.
-        if (modoRestaurante || ImportarNaPassagem(EstadoTick(), false)) {
-            if (!modoRestaurante)
-                AplicarIntervaloPedidos(false);
-            // The pass runs on the worker; the tick ends when it does.
-            if (IniciarPassagem(modoRestaurante, [this, origem, modoRestaurante](const QString& erro, bool passou) {
-                    if (modoRestaurante && passou)
-                        AplicarIntervaloPedidos(true);
-                    if (!erro.isEmpty())
-                        TratarErroTimers(origem, erro);
-                    FimTickPedidos(modoRestaurante);
-                }))
-                return;
-        }
-    } catch (const std::exception& e) {
-        TratarErroTimers(origem, plat::ErrorMessage(e));
+    // The restaurant pass reads the settings again on the worker and decides
+    // there; the back-office pass is decided here.
+    if (!modoRestaurante && !ImportarNaPassagem(EstadoTick(), false)) {
+        FimTickPedidos(modoRestaurante);
+        return;
     }
-    FimTickPedidos(modoRestaurante);
+    if (!modoRestaurante)
+        AplicarIntervaloPedidos(false);
+    // The tick ends when the pass does.
+    Passagem(modoRestaurante, [this, origem, modoRestaurante](const QString& erro, bool passou) {
+        if (modoRestaurante && passou)
+            AplicarIntervaloPedidos(true);
+        if (!erro.isEmpty())
+            TratarErroTimers(origem, erro);
+        FimTickPedidos(modoRestaurante);
+    });
 }
 
 void TSessaoPrograma::AplicarIntervaloPedidos(bool modoRestaurante)
@@ -357,7 +341,6 @@ void TSessaoPrograma::AplicarIntervaloPedidos(bool modoRestaurante)
 
 void TSessaoPrograma::FimTickPedidos(bool modoRestaurante)
 {
-    Agenda.ImportandoPedidos = false;
     ResetarContadorPedidos();
     if (ReligarPedidosAoFim(EstadoTick(), modoRestaurante))
         LigarAoFim(false, modoRestaurante);
@@ -365,19 +348,14 @@ void TSessaoPrograma::FimTickPedidos(bool modoRestaurante)
 
 void TSessaoPrograma::tmrPausarAposErroTimer()
 {
-    // Running work holds the connections (a message box's event loop can
-    // bring this tick inside it); the pause timer stays on and tries again.
-    // An open tool holds the settings it edits: nothing is reloaded under it.
+    // Running work holds the connections; the pause timer stays on and tries
+    // again. An open tool holds the settings it edits: nothing is reloaded
+    // under it.
     if (DecidirTickPausa(EstadoTick()) == TDecisaoTick::Esperar)
         return;
     // The attempt runs on the worker; the pause timer stays on meanwhile and
-    // its ticks find the worker busy.
-    try {
-        if (IniciarReconexao([this](bool reconectou) { MostrarReconexao(reconectou); }))
-            return;
-    } catch (const std::exception& e) {
-        FalhaAoReconectar(plat::ErrorMessage(e));
-    }
+    // its ticks find the job running.
+    Executar(TTrabalho::Reconexao, [this] { PassoReconexao([this](bool reconectou) { MostrarReconexao(reconectou); }); });
 }
 
 void TSessaoPrograma::FalhaAoReconectar(const QString& mensagem)
@@ -417,9 +395,9 @@ void TSessaoPrograma::tmrVisualPedidosTimer()
 {
     if (!PausaAtiva()) {
         if ((Ligado(TTemporizador::ImportaPedidoRetaguarda) || Ligado(TTemporizador::ImportaPedidoSiteRestaurante)) &&
-            !Agenda.ImportandoPedidos && Agenda.ContadorPedidos.Restante > 0)
+            !ImportandoPedidos() && Agenda.ContadorPedidos.Restante > 0)
             --Agenda.ContadorPedidos.Restante;
-        if (Ligado(TTemporizador::EnviaCadastros) && !Agenda.EnviandoProdutos && Agenda.ContadorProdutos.Restante > 0)
+        if (Ligado(TTemporizador::EnviaCadastros) && !EnviandoProdutos() && Agenda.ContadorProdutos.Restante > 0)
             --Agenda.ContadorProdutos.Restante;
     }
     AtualizarVisualContador();
@@ -427,7 +405,7 @@ void TSessaoPrograma::tmrVisualPedidosTimer()
 
 void TSessaoPrograma::pnlBadgePedidosClick()
 {
-    if (Agenda.ImportandoPedidos || PausaAtiva())
+    if (ImportandoPedidos() || PausaAtiva())
         return;
     if (Ligado(TTemporizador::ImportaPedidoRetaguarda))
         tImportaPedidoRetaguardaTimer();
@@ -437,20 +415,20 @@ void TSessaoPrograma::pnlBadgePedidosClick()
 
 bool TSessaoPrograma::ProdutosAoClique() const
 {
-    return !Agenda.EnviandoProdutos && !PausaAtiva() && !NaoAtualizarProdutos() && Agenda.EnviarHabilitado;
+    return !EnviandoProdutos() && !PausaAtiva() && !NaoAtualizarProdutos() && Agenda.EnviarHabilitado;
 }
 
 // ------------------------------------------------------------- order passes
 
-bool TSessaoPrograma::IniciarPassagem(bool modoRestaurante, std::function<void(const QString&, bool)> depois)
+void TSessaoPrograma::Passagem(bool modoRestaurante, std::function<void(const QString&, bool)> depois)
 {
     const TConfiguracoesDelivery atuais = FConfiguracoes;
     const int userId = user_id;
-    // Filled by the worker before the job ends, read here after.
+    // Filled by the worker before the step ends, read here after.
     auto passagem = std::make_shared<TPassagemPedidos>();
     TRelatorioSessao* relatorio = FRelatorio.get();
     relatorio->MemoNaPassagem = relatorio->SituacaoNaPassagem = false;
-    return IniciarTrabalho(
+    Passo(
         [atuais, userId, modoRestaurante, passagem](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
             PassarPedidos(A.Importador(), A.Nuvem(), atuais, userId, modoRestaurante, relatorio, *passagem);
         },
@@ -480,61 +458,38 @@ bool TSessaoPrograma::IniciarPassagem(bool modoRestaurante, std::function<void(c
 
 void TSessaoPrograma::RelerPedidosPendentes()
 {
-    if (Agenda.FecharAoTerminar || user_id <= 0 || !FNuvemConectada)
-        return;
-    if (EmTrabalho()) {
-        // The running work ends first; its pass, if it is one, reads them too.
-        DepoisDoTrabalho(&TEstadoAgenda::RelerPendente, [this] { RelerPedidosPendentes(); });
-        return;
-    }
-    const int userId = user_id;
-    auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
-    IniciarTrabalho(
-        [userId, linhas](TAmbienteTrabalho& A, TRelatorioSync&) {
-            *linhas = LerPedidosPendentes(A.Nuvem(), userId).Linhas;
-        },
-        [this, linhas](const TResultadoTrabalho& r) {
-            // A failed read leaves the list as it was; the next pass tells
-            // what is wrong with the connections.
-            if (r.Ok)
-                emit PedidosPendentes(*linhas, 0);
-        });
+    // Once, after the job running (a pass reads them too).
+    PedirUmaVez(TTrabalho::ListaPendentes, [this] {
+        if (user_id <= 0 || !FNuvemConectada)
+            return;
+        const int userId = user_id;
+        auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
+        Passo([userId, linhas](TAmbienteTrabalho& A,
+                               TRelatorioSync&) { *linhas = LerPedidosPendentes(A.Nuvem(), userId).Linhas; },
+              [this, linhas](const TResultadoTrabalho& r) {
+                  // A failed read leaves the list as it was; the next pass
+                  // tells what is wrong with the connections.
+                  if (r.Ok)
+                      emit PedidosPendentes(*linhas, 0);
+              });
+    });
 }
 
 // -------------------------------------------------------------- the export
 
 void TSessaoPrograma::btnEnviarNuvemClick()
 {
-    IniciarExportacao({});
-}
-
-void TSessaoPrograma::IniciarExportacao(std::function<void()> depois)
-{
-    auto terminar = [this, depois] {
-        Agenda.Exportando = false;
-        if (depois)
-            depois();
-        TickPedidosAposExportacao();
-    };
     // Never entered twice, nor inside an order pass, a reconnection, a
     // login or the show routine: the export reconnects.
-    if (ConexoesEmUso()) {
-        if (depois)
-            depois();
+    if (FTrabalho != TTrabalho::Nenhum)
         return;
-    }
-    Agenda.Exportando = true;
-    try {
-        if (EnviarCatalogo([this, terminar](const QString& erro) {
-                if (!erro.isEmpty())
-                    TratarErroTimers(QStringLiteral("EnviarNuvem"), erro);
-                terminar();
-            }))
-            return;
-    } catch (const std::exception& e) {
-        TratarErroTimers(QStringLiteral("EnviarNuvem"), plat::ErrorMessage(e));
-    }
-    terminar();
+    Executar(TTrabalho::Exportacao, [this] {
+        EnviarCatalogo([this](const QString& erro) {
+            if (!erro.isEmpty())
+                TratarErroTimers(QStringLiteral("EnviarNuvem"), erro);
+            TickPedidosAposExportacao();
+        });
+    });
 }
 
 void TSessaoPrograma::TickPedidosAposExportacao()
@@ -542,8 +497,8 @@ void TSessaoPrograma::TickPedidosAposExportacao()
     const std::optional<bool> modo = std::exchange(Agenda.PedidosAposExportacao, std::nullopt);
     if (!modo)
         return;
-    // After the events the export's end queued; a timer the pause, a tool or
-    // the settings switched off meanwhile stays off.
+    // Once the export's job has ended; a timer the pause, a tool or the
+    // settings switched off meanwhile stays off.
     const bool modoRestaurante = *modo;
     QTimer::singleShot(0, this, [this, modoRestaurante] {
         if (Ligado(TimerPedidos(modoRestaurante)))
@@ -551,38 +506,34 @@ void TSessaoPrograma::TickPedidosAposExportacao()
     });
 }
 
-bool TSessaoPrograma::EnviarCatalogo(std::function<void(const QString&)> depois)
+void TSessaoPrograma::EnviarCatalogo(std::function<void(const QString&)> depois)
 {
     if (!FLocalConectado || !FConfiguracoes.Lidas()) {
-        TratarErroTimers(QStringLiteral("EnviarNuvem"), ComBanco(QStringLiteral("Banco local desconectado")));
-        return false;
+        depois(ComBanco(QStringLiteral("Banco local desconectado")));
+        return;
     }
     if (C2().Delivery_Nao_Atualizar_Produtos) {
         emit Situacao(QStringLiteral("Envio de produtos desligado nas configurações"));
-        return false;
+        depois(QString());
+        return;
     }
-    // The reconnection runs on the worker, the export after it.
-    return IniciarReconexao([this, depois = std::move(depois)](bool reconectou) {
+    // The reconnection on the worker, the export after it.
+    PassoReconexao([this, depois = std::move(depois)](bool reconectou) {
         switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
         case TDecisaoTick::Pausar:
             depois(ComBanco(QStringLiteral("Falha ao conectar")));
             return;
         case TDecisaoTick::Trabalhar:
-            break;
+            ExportarCatalogo(depois);
+            return;
         default:
             depois(QString());
             return;
         }
-        try {
-            if (!ExportarCatalogo(depois))
-                depois(QString());
-        } catch (const std::exception& e) {
-            depois(plat::ErrorMessage(e));
-        }
     });
 }
 
-bool TSessaoPrograma::ExportarCatalogo(const std::function<void(const QString&)>& depois)
+void TSessaoPrograma::ExportarCatalogo(const std::function<void(const QString&)>& depois)
 {
     if (user_id <= 0) {
         // Said, not silent: the operator sees why nothing went.
@@ -590,11 +541,12 @@ bool TSessaoPrograma::ExportarCatalogo(const std::function<void(const QString&)>
                           ? QStringLiteral("Produtos não enviados: login na plataforma não efetuado")
                           : QStringLiteral("Produtos não enviados: login recusado pela plataforma (") +
                                 FLoginRecusado + u')');
-        return false;
+        depois(QString());
+        return;
     }
     const TParametrosCatalogo p = ParametrosCatalogoDe(C1(), user_id);
-    return IniciarTrabalho([p](TAmbienteTrabalho& A, TRelatorioSync& relatorio) { A.Exportador().Exportar(p, relatorio); },
-                           [depois](const TResultadoTrabalho& r) { depois(r.Ok ? QString() : r.Mensagem); });
+    Passo([p](TAmbienteTrabalho& A, TRelatorioSync& relatorio) { A.Exportador().Exportar(p, relatorio); },
+          [depois](const TResultadoTrabalho& r) { depois(r.Ok ? QString() : r.Mensagem); });
 }
 
 // ---------------------------------------------------------------- the skip
@@ -609,52 +561,50 @@ void TSessaoPrograma::PularPedido(const std::optional<TPedidoPlataforma>& escolh
         Avisar(QStringLiteral("Nenhum pedido selecionado na lista."));
         return;
     }
-    if (FTrabalhador->Ocupado()) {
-        Avisar(TextoTrabalhoEmAndamento());
-        return;
-    }
     // What the operator saw when choosing: a pass may move the list while
-    // the question is open.
+    // the question is open. The check runs after the job running.
     const TPedidoPlataforma pedido = *escolhido;
     const int userId = user_id;
-    auto conferencia = std::make_shared<TConferenciaPulo>();
-    const bool iniciou = IniciarTrabalho(
-        [pedido, userId, conferencia](TAmbienteTrabalho& A, TRelatorioSync&) {
-            *conferencia = ConferirPulo(A.Importador(), A.Local(), A.Nuvem(), pedido.Id, userId);
-        },
-        [this, pedido, userId, conferencia](const TResultadoTrabalho& r) {
-            if (!r.Ok) {
-                Avisar(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
-                return;
-            }
-            PerguntarEPular(pedido, userId, PerguntaPulo(pedido, *conferencia));
-        });
-    if (!iniciou)
-        Avisar(TextoTrabalhoEmAndamento());
+    Pedir(TTrabalho::Pulo, [this, pedido, userId] {
+        auto conferencia = std::make_shared<TConferenciaPulo>();
+        Passo(
+            [pedido, userId, conferencia](TAmbienteTrabalho& A, TRelatorioSync&) {
+                *conferencia = ConferirPulo(A.Importador(), A.Local(), A.Nuvem(), pedido.Id, userId);
+            },
+            [this, pedido, userId, conferencia](const TResultadoTrabalho& r) {
+                if (!r.Ok) {
+                    Avisar(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
+                    return;
+                }
+                PerguntarEPular(pedido, userId, PerguntaPulo(pedido, *conferencia));
+            });
+    });
 }
 
 void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, int userId, const QString& pergunta)
 {
     const QString codigo = pedido.CodigoPedido;
-    emit Pergunta(pergunta, QStringLiteral("Confirmação - Pular Pedido"), [this, pedido, userId, codigo] {
-        auto feito = std::make_shared<std::optional<TPuloFeito>>();
-        const bool iniciou = IniciarTrabalho(
-            [pedido, userId, feito](TAmbienteTrabalho& A, TRelatorioSync&) {
-                *feito = ::PularPedido(A.Importador(), A.Nuvem(), pedido.Id, userId);
-            },
-            [this, codigo, feito](const TResultadoTrabalho& r) {
-                if (feito->has_value())
-                    emit PedidosPendentes((*feito)->Linhas, 0);
-                if (!r.Ok) {
-                    Avisar(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
-                    return;
-                }
-                emit SituacaoPedidos(QStringLiteral("Pedido ") + codigo + QStringLiteral(" pulado em ") +
-                                     DataHoraPadrao(plat::Now()));
-                // Told from what the skip found and did under the order's lock.
-                Avisar(ResultadoPulo(codigo, (*feito)->Local));
-            });
-        if (!iniciou)
-            Avisar(TextoTrabalhoEmAndamento());
+    // The question is shown once the check's job has ended: the timers' work
+    // goes on while it is open, and "Sim" waits for the job running then.
+    Perguntar(pergunta, QStringLiteral("Confirmação - Pular Pedido"), [this, pedido, userId, codigo] {
+        Pedir(TTrabalho::Pulo, [this, pedido, userId, codigo] {
+            auto feito = std::make_shared<std::optional<TPuloFeito>>();
+            Passo(
+                [pedido, userId, feito](TAmbienteTrabalho& A, TRelatorioSync&) {
+                    *feito = ::PularPedido(A.Importador(), A.Nuvem(), pedido.Id, userId);
+                },
+                [this, codigo, feito](const TResultadoTrabalho& r) {
+                    if (feito->has_value())
+                        emit PedidosPendentes((*feito)->Linhas, 0);
+                    if (!r.Ok) {
+                        Avisar(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
+                        return;
+                    }
+                    emit SituacaoPedidos(QStringLiteral("Pedido ") + codigo + QStringLiteral(" pulado em ") +
+                                         DataHoraPadrao(plat::Now()));
+                    // Told from what the skip found and did under the order's lock.
+                    Avisar(ResultadoPulo(codigo, (*feito)->Local));
+                });
+        });
     });
 }

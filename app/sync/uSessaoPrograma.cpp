@@ -1,7 +1,8 @@
 // The session's side of the connections: what the platform session's work
 // starts from (the ini files read here, on the owning thread), what its
 // outcome changes (what the reconnection found, the settings, the account,
-// the connection settings), and the jobs' frame on the worker.
+// the connection settings), and the jobs: one runs at a time, the others
+// wait their turn, and none is waited for.
 #include "uSessaoPrograma.h"
 #include "uSessaoPrograma.Relatorio.h"
 
@@ -14,20 +15,25 @@
 #include "uRelatorioSync.h"
 #include "uTrabalhoAguardado.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QTimer>
 
-namespace {
-
-// How soon a show (or a reading of the order list) that found work running
-// tries again.
-constexpr int kEsperaMostraMs = 500;
-
-}  // namespace
+QString DescricaoTrabalho(TTrabalho trabalho)
+{
+    switch (trabalho) {
+    case TTrabalho::Nenhum: return QStringLiteral("nenhum trabalho");
+    case TTrabalho::Mostra: return QStringLiteral("a conexão inicial");
+    case TTrabalho::Reconexao: return QStringLiteral("a reconexão");
+    case TTrabalho::Sessao: return QStringLiteral("a leitura das configurações e o login");
+    case TTrabalho::PassagemPedidos: return QStringLiteral("a importação de pedidos");
+    case TTrabalho::Catalogo:
+    case TTrabalho::Exportacao: return QStringLiteral("o envio de produtos");
+    case TTrabalho::Pulo: return QStringLiteral("o pulo de um pedido");
+    case TTrabalho::ListaPendentes: return QStringLiteral("a leitura dos pedidos pendentes");
+    case TTrabalho::Ferramenta: return QStringLiteral("o trabalho de uma ferramenta");
+    }
+    return QString();
+}
 
 void TContador::Reiniciar(int intervaloMs)
 {
@@ -52,6 +58,8 @@ TSessaoPrograma::TSessaoPrograma(QObject* parent) : QObject(parent)
 
     FRelatorio = std::make_unique<TRelatorioSessao>(*this);
     FTrabalhador = std::make_unique<TTrabalhadorSync>(*FRelatorio);
+    // A step's end that starts no other ends the job; the next one waiting begins.
+    connect(FTrabalhador.get(), &TTrabalhadorSync::Terminou, this, &TSessaoPrograma::AposPasso, Qt::DirectConnection);
     // The timers as designed: the catalogue's and the countdown's on, the
     // order timers waiting for the settings and a login, the pause's off.
     const struct {
@@ -101,50 +109,157 @@ TConexoesCapturadas TSessaoPrograma::CapturarConexoes() const
     return {Conexoes.Local, Conexoes.Controladores, Conexoes.Nuvem};
 }
 
-bool TSessaoPrograma::AguardarTrabalho(int ms)
+// ------------------------------------------------------------------ the jobs
+
+void TSessaoPrograma::Pedir(TTrabalho tipo, std::function<void()> iniciar)
 {
-    // The worker's job, then the showing of a session's outcome.
-    QElapsedTimer relogio;
-    relogio.start();
-    while ((FTrabalhador->Ocupado() || Agenda.AplicandoSessao > 0) && relogio.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return !FTrabalhador->Ocupado() && Agenda.AplicandoSessao == 0;
+    // "Sair" ends the job in progress; nothing new starts.
+    if (Agenda.FecharAoTerminar)
+        return;
+    if (FTrabalho == TTrabalho::Nenhum)
+        Executar(tipo, iniciar);
+    else
+        FFila.append({tipo, std::move(iniciar)});
 }
 
-bool TSessaoPrograma::IniciarTrabalho(TTrabalhadorSync::TTarefa tarefa,
-                                      std::function<void(const TResultadoTrabalho&)> fim)
+void TSessaoPrograma::PedirUmaVez(TTrabalho tipo, std::function<void()> iniciar)
 {
-    if (Agenda.FecharAoTerminar)
-        return false;
-    return FTrabalhador->Iniciar(CapturarConexoes(), std::move(tarefa),
-                                 [this, fim = std::move(fim)](const TResultadoTrabalho& r) {
-                                     if (fim)
-                                         fim(r);
-                                     if (Agenda.FecharAoTerminar && !FTrabalhador->Ocupado())
-                                         emit Fechar();
-                                 });
+    for (const TPedidoTrabalho& p : FFila)
+        if (p.Tipo == tipo)
+            return;
+    Pedir(tipo, std::move(iniciar));
+}
+
+void TSessaoPrograma::Executar(TTrabalho tipo, const std::function<void()>& iniciar)
+{
+    FTrabalho = tipo;
+    emit EmAndamento(tipo);
+    try {
+        iniciar();
+    } catch (const std::exception& e) {
+        AppEvents1Exception(plat::ErrorMessage(e));
+    }
+    if (!FTrabalhador->Ocupado())
+        Concluir();
+}
+
+void TSessaoPrograma::AposPasso()
+{
+    if (FTrabalho != TTrabalho::Nenhum && !FTrabalhador->Ocupado())
+        Concluir();
+}
+
+void TSessaoPrograma::Concluir()
+{
+    FTrabalho = TTrabalho::Nenhum;
+    AtualizarVisualContador();
+    if (Agenda.FecharAoTerminar) {
+        FFila.clear();
+        FCaixas.clear();
+        emit EmAndamento(FTrabalho);
+        emit Fechar();
+        return;
+    }
+    const QList<std::function<void()>> caixas = std::exchange(FCaixas, {});
+    // The next job starts before this one's boxes are shown: a box holds
+    // nothing up.
+    if (!FFila.isEmpty()) {
+        const TPedidoTrabalho proximo = FFila.takeFirst();
+        Executar(proximo.Tipo, proximo.Iniciar);
+    } else {
+        emit EmAndamento(FTrabalho);
+    }
+    for (const auto& caixa : caixas)
+        caixa();
+}
+
+void TSessaoPrograma::Passo(TTrabalhadorSync::TTarefa tarefa, std::function<void(const TResultadoTrabalho&)> fim)
+{
+    FTrabalhador->Iniciar(CapturarConexoes(), std::move(tarefa), [this, fim = std::move(fim)](const TResultadoTrabalho& r) {
+        try {
+            if (fim)
+                fim(r);
+        } catch (const std::exception& e) {
+            AppEvents1Exception(plat::ErrorMessage(e));
+        }
+    });
+}
+
+void TSessaoPrograma::PassoAvulso(std::function<void()> tarefa, std::function<void()> fim, bool fecharSessoes)
+{
+    FTrabalhador->IniciarAvulso(
+        std::move(tarefa),
+        [this, fim = std::move(fim)] {
+            try {
+                if (fim)
+                    fim();
+            } catch (const std::exception& e) {
+                AppEvents1Exception(plat::ErrorMessage(e));
+            }
+        },
+        fecharSessoes);
+}
+
+void TSessaoPrograma::Avisar(const QString& texto)
+{
+    if (FTrabalho == TTrabalho::Nenhum)
+        emit Aviso(texto);
+    else
+        FCaixas.append([this, texto] { emit Aviso(texto); });
+}
+
+void TSessaoPrograma::Perguntar(const QString& texto, const QString& titulo, std::function<void()> sim)
+{
+    if (FTrabalho == TTrabalho::Nenhum)
+        emit Pergunta(texto, titulo, sim);
+    else
+        FCaixas.append([this, texto, titulo, sim] { emit Pergunta(texto, titulo, sim); });
+}
+
+void TSessaoPrograma::PedirTrabalho(TTrabalhadorSync::TTarefa tarefa, std::function<void(const TResultadoTrabalho&)> fim)
+{
+    // The window hears the outcome once the job has ended, as a box would:
+    // what it asks for then runs after it.
+    Pedir(TTrabalho::Ferramenta, [this, tarefa = std::move(tarefa), fim = std::move(fim)] {
+        Passo(tarefa, [this, fim](const TResultadoTrabalho& r) {
+            if (fim)
+                FCaixas.append([fim, r] { fim(r); });
+        });
+    });
+}
+
+void TSessaoPrograma::PedirTrabalhoAvulso(std::function<void()> tarefa, std::function<void(const QString&)> fim)
+{
+    Pedir(TTrabalho::Ferramenta, [this, tarefa = std::move(tarefa), fim = std::move(fim)] {
+        auto falha = std::make_shared<QString>();
+        PassoAvulso(
+            [tarefa, falha] {
+                try {
+                    tarefa();
+                } catch (const std::exception& e) {
+                    *falha = plat::ErrorMessage(e);
+                } catch (...) {
+                    *falha = QStringLiteral("Falha desconhecida");
+                }
+            },
+            [this, fim, falha] {
+                if (fim)
+                    FCaixas.append([fim, falha] { fim(*falha); });
+            },
+            false);
+    });
 }
 
 bool TSessaoPrograma::PodeFechar()
 {
-    if (!FTrabalhador->Ocupado())
+    if (FTrabalho == TTrabalho::Nenhum)
         return true;
     Agenda.FecharAoTerminar = true;
+    FFila.clear();
     FTrabalhador->PedirParada();
     DesativarTimersOperacionais();
     emit Situacao(QStringLiteral("Encerrando após o pedido em andamento..."));
     return false;
-}
-
-void TSessaoPrograma::DepoisDoTrabalho(bool TEstadoAgenda::*pendente, std::function<void()> acao)
-{
-    if (Agenda.*pendente)
-        return;
-    Agenda.*pendente = true;
-    QTimer::singleShot(kEsperaMostraMs, this, [this, pendente, acao = std::move(acao)] {
-        Agenda.*pendente = false;
-        acao();
-    });
 }
 
 // --------------------------------------------------------------- the session
@@ -223,51 +338,39 @@ void TSessaoPrograma::AplicarSessao(const TPedidoSessao& p, const TResultadoSess
         Avisar(aviso);
 }
 
-bool TSessaoPrograma::IniciarSessao(const TPedidoSessao& pedido, std::function<void(const TResultadoSessao&)> fim)
+void TSessaoPrograma::PassoSessao(const TPedidoSessao& pedido, std::function<void(const TResultadoSessao&)> fim)
 {
-    if (Agenda.FecharAoTerminar)
-        return false;
     auto resultado = std::make_shared<TResultadoSessao>();
-    return FTrabalhador->IniciarAvulso([pedido, resultado] { *resultado = SessaoPlataforma::Executar(pedido); },
-                                       [this, pedido, resultado, fim = std::move(fim)] {
-                                           {
-                                               // Until the outcome is applied (a box runs an
-                                               // event loop) the session stays busy for the ticks.
-                                               ++Agenda.AplicandoSessao;
-                                               const QScopeGuard aplicada([this] { --Agenda.AplicandoSessao; });
-                                               AplicarSessao(pedido, *resultado);
-                                           }
-                                           if (fim)
-                                               fim(*resultado);
-                                           if (Agenda.FecharAoTerminar && !FTrabalhador->Ocupado())
-                                               emit Fechar();
-                                       });
+    PassoAvulso([pedido, resultado] { *resultado = SessaoPlataforma::Executar(pedido); },
+                [this, pedido, resultado, fim = std::move(fim)] {
+                    AplicarSessao(pedido, *resultado);
+                    if (fim)
+                        fim(*resultado);
+                },
+                true);
 }
 
-TResultadoSessao TSessaoPrograma::ExecutarSessao(const TPedidoSessao& pedido)
+void TSessaoPrograma::RelerConfiguracoes(std::function<void(bool)> fim)
 {
-    // A running job holds the worker: the session's work comes after it.
-    AguardarTrabalho();
-    auto pronto = std::make_shared<std::optional<TResultadoSessao>>();
-    if (!IniciarSessao(pedido, [pronto](const TResultadoSessao& r) { *pronto = r; }))
-        return {};
-    while (!pronto->has_value())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return **pronto;
-}
-
-bool TSessaoPrograma::RelerConfiguracoes()
-{
-    TPedidoSessao p = CapturarSessao(false, false, TLoginSessao::Nenhum);
-    p.LerConfiguracoes = true;
-    return ExecutarSessao(p).Configuracoes.Lidas();
+    Pedir(TTrabalho::Sessao, [this, fim = std::move(fim)] {
+        TPedidoSessao p = CapturarSessao(false, false, TLoginSessao::Nenhum);
+        p.LerConfiguracoes = true;
+        PassoSessao(p, [fim](const TResultadoSessao& r) {
+            if (fim)
+                fim(r.Configuracoes.Lidas());
+        });
+    });
 }
 
 void TSessaoPrograma::AplicarConfiguracoes()
 {
-    // The dialog may have stored new ones.
-    RelerConfiguracoes();
-    inicio();
+    // The dialog may have stored new ones: read again, then the start
+    // routine's login and timers.
+    Pedir(TTrabalho::Sessao, [this] {
+        TPedidoSessao p = CapturarSessao(false, false, TLoginSessao::Nenhum);
+        p.LerConfiguracoes = true;
+        PassoSessao(p, [this](const TResultadoSessao&) { PassosDoInicio(); });
+    });
 }
 
 const TConfiguracao& TSessaoPrograma::C1() const
@@ -287,36 +390,51 @@ bool TSessaoPrograma::Reconectado(const TResultadoSessao& r) const
     return r.LocalOk && FLocalConectado && FConfiguracoes.Lidas() && FNuvemConectada;
 }
 
-bool TSessaoPrograma::ReconectarLocal()
+void TSessaoPrograma::ReconectarLocal(std::function<void(bool)> fim)
 {
-    const TResultadoSessao r = ExecutarSessao(CapturarSessao(true, false, TLoginSessao::Nenhum));
-    return r.LocalOk && FLocalConectado && FConfiguracoes.Lidas();
+    Pedir(TTrabalho::Reconexao, [this, fim = std::move(fim)] {
+        PassoSessao(CapturarSessao(true, false, TLoginSessao::Nenhum), [this, fim](const TResultadoSessao& r) {
+            if (fim)
+                fim(r.LocalOk && FLocalConectado && FConfiguracoes.Lidas());
+        });
+    });
 }
 
-bool TSessaoPrograma::ReconectarNuvemSeguro()
+void TSessaoPrograma::ReconectarNuvemSeguro(std::function<void(bool)> fim)
 {
-    ExecutarSessao(CapturarSessao(false, true, TLoginSessao::SeDeslogado));
-    return FNuvemConectada;
+    Pedir(TTrabalho::Reconexao, [this, fim = std::move(fim)] {
+        PassoSessao(CapturarSessao(false, true, TLoginSessao::SeDeslogado), [this, fim](const TResultadoSessao&) {
+            if (fim)
+                fim(FNuvemConectada);
+        });
+    });
 }
 
-bool TSessaoPrograma::ReconectarTudo()
+void TSessaoPrograma::ReconectarTudo(std::function<void(bool)> fim)
 {
-    return Reconectado(ExecutarSessao(CapturarSessao(true, true, TLoginSessao::SeDeslogado)));
+    Pedir(TTrabalho::Reconexao, [this, fim = std::move(fim)] {
+        PassoReconexao([fim](bool reconectou) {
+            if (fim)
+                fim(reconectou);
+        });
+    });
 }
 
 void TSessaoPrograma::reconectarnuvem()
 {
     // Running work holds the connections as they are.
-    if (EmTrabalho())
+    if (FTrabalho != TTrabalho::Nenhum)
         return;
-    if (!ReconectarTudo())
-        TratarErroTimers(QStringLiteral("Reconectar"), ComBanco(QStringLiteral("Falha na conexão")));
+    ReconectarTudo([this](bool reconectou) {
+        if (!reconectou)
+            TratarErroTimers(QStringLiteral("Reconectar"), ComBanco(QStringLiteral("Falha na conexão")));
+    });
 }
 
-bool TSessaoPrograma::IniciarReconexao(std::function<void(bool)> fim)
+void TSessaoPrograma::PassoReconexao(std::function<void(bool)> fim)
 {
-    return IniciarSessao(CapturarSessao(true, true, TLoginSessao::SeDeslogado),
-                         [this, fim = std::move(fim)](const TResultadoSessao& r) { fim(Reconectado(r)); });
+    PassoSessao(CapturarSessao(true, true, TLoginSessao::SeDeslogado),
+                [this, fim = std::move(fim)](const TResultadoSessao& r) { fim(Reconectado(r)); });
 }
 
 void TSessaoPrograma::AvisarSeguranca()
@@ -356,21 +474,24 @@ void TSessaoPrograma::LoginRecusado(const QString& motivo)
     emit Situacao(QStringLiteral("Login recusado pela plataforma: ") + motivo);
 }
 
-bool TSessaoPrograma::Login(const QString& usuario, const QString& senha, bool ASilent)
+void TSessaoPrograma::Login(const QString& usuario, const QString& senha, bool ASilent, std::function<void(bool)> fim)
 {
-    TPedidoSessao p = CapturarSessao(false, false, TLoginSessao::Sempre);
-    p.Usuario = usuario;
-    p.Senha = senha;
-    p.Silencioso = ASilent;
-    const TResultadoSessao r = ExecutarSessao(p);
-    return r.LoginOk && user_id > 0;
+    Pedir(TTrabalho::Sessao, [this, usuario, senha, ASilent, fim = std::move(fim)] {
+        TPedidoSessao p = CapturarSessao(false, false, TLoginSessao::Sempre);
+        p.Usuario = usuario;
+        p.Senha = senha;
+        p.Silencioso = ASilent;
+        PassoSessao(p, [this, fim](const TResultadoSessao& r) {
+            if (fim)
+                fim(r.LoginOk && user_id > 0);
+        });
+    });
 }
 
 void TSessaoPrograma::TestarLogin(const QString& usuario, const QString& senha, const QString& banco)
 {
     // Asks the platform only: the program's account, its platform session
     // and their settings stay as they are. One box tells the outcome.
-    const QScopedValueRollback<bool> marca(Agenda.Reconectando, true);
     if (banco.isEmpty()) {
         Avisar(QStringLiteral("Informe o Nome do Banco nas Configurações!"));
         return;
@@ -382,44 +503,35 @@ void TSessaoPrograma::TestarLogin(const QString& usuario, const QString& senha, 
     plat::TRESTClient rest = Conexoes.Rest;
     if (auto a = AmbienteDe(LerAmbientes(), banco))
         rest.BaseURL = a->Url;
-    // The request goes from the worker, once a running job has ended; this
-    // thread keeps answering meanwhile.
+    // The request goes from the worker's thread, after the job running.
     auto resposta = std::make_shared<TRespostaLogin>();
-    const std::optional<QString> falha = ExecutarAvulsoAguardando(
-        *this, [rest, usuario, senha, resposta] { *resposta = SessaoPlataforma::PedirLogin(rest, usuario, senha); });
-    if (!falha)
-        return;
-    if (resposta->Aceito) {
-        Avisar(QStringLiteral("Login efetuado com sucesso!"));
-        return;
-    }
-    QString texto = QStringLiteral("Não foi possível realizar Login!");
-    const QString motivo = !resposta->Erro.isEmpty() ? resposta->Erro : *falha;
-    if (!motivo.isEmpty())
-        texto += QStringLiteral("\r\n") + motivo;
-    Avisar(texto);
+    PedirTrabalhoAvulso([rest, usuario, senha, resposta] { *resposta = SessaoPlataforma::PedirLogin(rest, usuario, senha); },
+                        [this, resposta](const QString& falha) {
+                            if (resposta->Aceito) {
+                                Avisar(QStringLiteral("Login efetuado com sucesso!"));
+                                return;
+                            }
+                            QString texto = QStringLiteral("Não foi possível realizar Login!");
+                            const QString motivo = !resposta->Erro.isEmpty() ? resposta->Erro : falha;
+                            if (!motivo.isEmpty())
+                                texto += QStringLiteral("\r\n") + motivo;
+                            Avisar(texto);
+                        });
 }
 
 // ------------------------------------------------------------------ start-up
 
 void TSessaoPrograma::Mostrar()
 {
-    if (Agenda.Mostrando)
+    // Reconnecting and logging in under running work would pull its
+    // connections away and could change its account: the show comes after it.
+    if (FTrabalho == TTrabalho::Mostra)
         return;
-    if (EmTrabalho()) {
-        // Reconnecting and logging in under running work would pull its
-        // connections away and could change its account: show once it ends.
-        DepoisDoTrabalho(&TEstadoAgenda::MostraPendente, [this] { Mostrar(); });
-        return;
-    }
-    Agenda.Mostrando = true;
-    emit Memo(QString());
-    AvisarSeguranca();
-    // The reconnection and the show's one login run on the worker.
-    bool iniciou = false;
-    try {
-        iniciou = IniciarSessao(CapturarSessao(true, true, TLoginSessao::NaMostra), [this](const TResultadoSessao& r) {
-            Agenda.Mostrando = false;
+    PedirUmaVez(TTrabalho::Mostra, [this] {
+        emit Memo(QString());
+        AvisarSeguranca();
+        // The reconnection and the show's one login run on the worker.
+        PassoSessao(CapturarSessao(true, true, TLoginSessao::NaMostra), [this](const TResultadoSessao& r) {
             if (Reconectado(r)) {
                 // The work logged in already: the preset's server and
                 // address are in place.
@@ -428,29 +540,46 @@ void TSessaoPrograma::Mostrar()
             } else
                 TratarErroTimers(QStringLiteral("Inicialização"), ComBanco(QStringLiteral("Aguardando rede inicial")));
         });
-    } catch (...) {
-        Agenda.Mostrando = false;
-        throw;
-    }
-    if (!iniciou)
-        Agenda.Mostrando = false;
+    });
 }
 
 void TSessaoPrograma::inicio()
 {
-    if (FConfiguracoes.Lidas() && !C1().Delivery_NomeBanco.isEmpty())
-        Login(C1().Delivery_Usuario, C1().Delivery_Senha, true);
-    // The login put the preset's server and address in place.
-    AvisarSeguranca();
-    AplicarConfiguracaoTimers();
+    Pedir(TTrabalho::Sessao, [this] { PassosDoInicio(); });
+}
+
+void TSessaoPrograma::PassosDoInicio()
+{
+    auto aplicar = [this] {
+        // The login put the preset's server and address in place.
+        AvisarSeguranca();
+        AplicarConfiguracaoTimers();
+    };
+    if (!FConfiguracoes.Lidas() || C1().Delivery_NomeBanco.isEmpty()) {
+        aplicar();
+        return;
+    }
+    TPedidoSessao p = CapturarSessao(false, false, TLoginSessao::Sempre);
+    p.Usuario = C1().Delivery_Usuario;
+    p.Senha = C1().Delivery_Senha;
+    p.Silencioso = true;
+    PassoSessao(p, [aplicar](const TResultadoSessao&) { aplicar(); });
 }
 
 void TSessaoPrograma::AposConfiguracao()
 {
-    // The settings were read again as the dialog closed.
-    if (!FConfiguracoes.Lidas())
-        return;
-    Login(C1().Delivery_Usuario, C1().Delivery_Senha, false);
-    Agenda.EnviarHabilitado = !NaoAtualizarProdutos();
-    AtualizarVisualContador();
+    // The settings were read again as the dialog closed: the login with the
+    // stored user, telling its outcome, then the button and badges.
+    Pedir(TTrabalho::Sessao, [this] {
+        if (!FConfiguracoes.Lidas())
+            return;
+        TPedidoSessao p = CapturarSessao(false, false, TLoginSessao::Sempre);
+        p.Usuario = C1().Delivery_Usuario;
+        p.Senha = C1().Delivery_Senha;
+        p.Silencioso = false;
+        PassoSessao(p, [this](const TResultadoSessao&) {
+            Agenda.EnviarHabilitado = !NaoAtualizarProdutos();
+            AtualizarVisualContador();
+        });
+    });
 }

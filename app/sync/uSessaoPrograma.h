@@ -19,6 +19,7 @@
 #include "uSessaoPlataforma.h"
 #include "uTrabalhadorSync.h"
 
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -60,17 +61,26 @@ struct TPainel {
     bool operator==(const TPainel&) const = default;
 };
 
-// The scheduler's state beside its timers: the countdowns and what runs.
+// What the session runs: one job at a time, each of one or more steps on
+// the worker (an order tick's reconnection, then its pass), or none.
+enum class TTrabalho {
+    Nenhum,
+    Mostra,           // the show's reconnection and login
+    Reconexao,        // a reconnection: the pause's loop, or one asked for
+    Sessao,           // the settings read again, a login, the settings applied
+    PassagemPedidos,  // an order tick: its reconnection, then its pass
+    Catalogo,         // the catalogue tick: its reconnection, then the export
+    Exportacao,       // the export asked for by the button
+    Pulo,             // skipping an order: its check, or the skip
+    ListaPendentes,   // the pending orders read again
+    Ferramenta,       // a tool window's work
+};
+// The job as a sentence's object ("a importação de pedidos").
+QString DescricaoTrabalho(TTrabalho trabalho);
+
+// The scheduler's state beside its timers and the running job.
 struct TEstadoAgenda {
     TContador ContadorPedidos, ContadorProdutos;
-    bool ImportandoPedidos = false;  // an order tick's work runs
-    bool EnviandoProdutos = false;   // the catalogue tick's work runs
-    bool Exportando = false;         // the export, from the tick or the button
-    bool Reconectando = false;       // a login test runs
-    bool Mostrando = false;          // the show's reconnection and login run
-    int AplicandoSessao = 0;         // a session's outcome is being applied and told
-    bool MostraPendente = false;     // a show waits for running work to end
-    bool RelerPendente = false;      // a reading of the order list waits for running work
     bool FecharAoTerminar = false;   // "Sair" came during a job
     // Tool windows holding the timers paused: while any is open the error
     // pause is only noted (PausaPendente), and begins when the last closes.
@@ -116,9 +126,9 @@ public:
     TEstadoAgenda Agenda;
 
     // What the tool windows ask of it.
-    TTrabalhadorSync& Trabalhador() override { return *FTrabalhador; }
     TConexoesCapturadas CapturarConexoes() const override;
-    bool AguardarTrabalho(int ms = 120000) override;
+    void PedirTrabalho(TTrabalhadorSync::TTarefa tarefa, std::function<void(const TResultadoTrabalho&)> fim) override;
+    void PedirTrabalhoAvulso(std::function<void()> tarefa, std::function<void(const QString&)> fim) override;
     int32_t UsuarioPlataforma() const override { return user_id; }
     void ReconectarNuvem() override { reconectarnuvem(); }
     bool NuvemConectada() const override { return FNuvemConectada; }
@@ -128,19 +138,27 @@ public:
     TEstadoTimers PausarTimers() override;
     void RestaurarTimers(const TEstadoTimers& AEstado) override;
 
+    // What runs now.
+    TTrabalho Trabalho() const { return FTrabalho; }
+    // The jobs asked for while another ran, waiting their turn.
+    int TrabalhosNaFila() const { return int(FFila.size()); }
+    bool ImportandoPedidos() const { return FTrabalho == TTrabalho::PassagemPedidos; }
+    bool EnviandoProdutos() const { return FTrabalho == TTrabalho::Catalogo; }
+
     // Start-up: the reconnection and the show's one login on the worker.
     void Mostrar();
     void inicio();
 
-    // Connections and login.
-    bool ReconectarLocal();
-    bool ReconectarNuvemSeguro();
-    bool ReconectarTudo();
+    // Connections and login: each a job, after the one running; `fim` hears
+    // whether it went through.
+    void ReconectarLocal(std::function<void(bool)> fim = {});
+    void ReconectarNuvemSeguro(std::function<void(bool)> fim = {});
+    void ReconectarTudo(std::function<void(bool)> fim = {});
     void reconectarnuvem();
-    bool Login(const QString& usuario, const QString& senha, bool ASilent);
-    // Reads the settings again on the worker, this thread answering
-    // meanwhile; false when the read failed (the values held stay).
-    bool RelerConfiguracoes();
+    void Login(const QString& usuario, const QString& senha, bool ASilent, std::function<void(bool)> fim = {});
+    // Reads the settings again; false when the read failed (the values held
+    // stay).
+    void RelerConfiguracoes(std::function<void(bool)> fim = {});
     // Why the last login was refused; empty once one holds.
     const QString& LoginRecusadoMotivo() const { return FLoginRecusado; }
     const QString& UltimoErroConexao() const { return FUltimoErroConexao; }
@@ -188,14 +206,7 @@ public:
     // its current order and Fechar() is told then.
     bool PodeFechar();
 
-    // One pass of the mode's import on the worker; `depois` gets the
-    // failure's text (empty when it went through) and whether orders were
-    // looked at. False: a job is running.
-    bool IniciarPassagem(bool modoRestaurante, std::function<void(const QString&, bool)> depois);
-    // The checks and the reconnection, then the export on the worker; false
-    // when it did not start (`depois` is not called then).
-    bool EnviarCatalogo(std::function<void(const QString&)> depois);
-    // Reads the pending orders again, once running work has ended.
+    // Reads the pending orders again, after the job running.
     void RelerPedidosPendentes();
 
 signals:
@@ -213,29 +224,57 @@ signals:
     void Pergunta(const QString& texto, const QString& titulo, const std::function<void()>& sim);
     // The job that "Sair" waited for has ended.
     void Fechar();
+    // What runs changed (TTrabalho::Nenhum: nothing runs, nothing waits).
+    void EmAndamento(TTrabalho trabalho);
     // The connection settings after a reconnection or a login changed them:
     // the main thread's own connections (the data modules') follow them.
     void ConexoesAplicadas(const TConexoesSessao& conexoes);
 
 private:
     class TRelatorioSessao;
+    struct TPedidoTrabalho {
+        TTrabalho Tipo;
+        std::function<void()> Iniciar;
+    };
     bool ModoRestaurante() const;
     bool NaoAtualizarProdutos() const;
     const TConfiguracao& C1() const;
     const TConfiguracao2& C2() const;
-    // Work that holds the connections: an order pass, the catalogue tick or
-    // export, a reconnection, a login, the show routine.
-    bool EmTrabalho() const;
-    bool ConexoesEmUso() const;
     TEstadoTick EstadoTick() const;
+
+    // The jobs. `iniciar` starts the job's first step on the worker (or does
+    // all of it here); a job ends once a step's end starts no other.
+    // Asked for: now, or after the jobs before it; nothing after "Sair".
+    void Pedir(TTrabalho tipo, std::function<void()> iniciar);
+    // Asked for once: nothing when one of its kind waits already.
+    void PedirUmaVez(TTrabalho tipo, std::function<void()> iniciar);
+    void Executar(TTrabalho tipo, const std::function<void()>& iniciar);
+    void Concluir();
+    // A step of the running job on the worker's sessions; `fim` runs here
+    // after it.
+    void Passo(TTrabalhadorSync::TTarefa tarefa, std::function<void(const TResultadoTrabalho&)> fim);
+    // A step on the worker's thread without its sessions.
+    void PassoAvulso(std::function<void()> tarefa, std::function<void()> fim, bool fecharSessoes);
+    void AposPasso();
+    // A box during a job is shown once it has ended, so it never holds the
+    // session; outside a job, at once.
+    void Avisar(const QString& texto);
+    void Perguntar(const QString& texto, const QString& titulo, std::function<void()> sim);
+
     void TickPedidos(bool modoRestaurante);
     void PassagemDoTick(bool modoRestaurante);
     void FimTickPedidos(bool modoRestaurante);
     void AplicarIntervaloPedidos(bool modoRestaurante);
+    void TickCatalogo(TDecisaoTick decisao);
     void FimTickProdutos();
-    void IniciarExportacao(std::function<void()> depois);
-    bool ExportarCatalogo(const std::function<void(const QString&)>& depois);
+    // The checks and the reconnection, then the export; `depois` gets the
+    // failure's text, empty when it went through or did not start.
+    void EnviarCatalogo(std::function<void(const QString&)> depois);
+    void ExportarCatalogo(const std::function<void(const QString&)>& depois);
     void TickPedidosAposExportacao();
+    // One pass of the mode's import; `depois` gets the failure's text (empty
+    // when it went through) and whether orders were looked at.
+    void Passagem(bool modoRestaurante, std::function<void(const QString&, bool)> depois);
     // The pause rule: the operational timers off, and the pause on now, or
     // when the last tool window closes.
     void Pausar();
@@ -245,20 +284,21 @@ private:
     void PerguntarEPular(const TPedidoPlataforma& pedido, int userId, const QString& pergunta);
     TPedidoSessao CapturarSessao(bool local, bool nuvem, TLoginSessao login);
     void AplicarSessao(const TPedidoSessao& pedido, const TResultadoSessao& r);
-    bool IniciarSessao(const TPedidoSessao& pedido, std::function<void(const TResultadoSessao&)> fim);
-    TResultadoSessao ExecutarSessao(const TPedidoSessao& pedido);
+    // The platform session's work as a step of the running job; its outcome
+    // is applied before `fim` hears it.
+    void PassoSessao(const TPedidoSessao& pedido, std::function<void(const TResultadoSessao&)> fim);
     bool Reconectado(const TResultadoSessao& r) const;
-    bool IniciarReconexao(std::function<void(bool)> fim);
+    void PassoReconexao(std::function<void(bool)> fim);
+    // The silent login the start routine makes, then the timers applied.
+    void PassosDoInicio();
     void LoginRecusado(const QString& motivo);
-    bool IniciarTrabalho(TTrabalhadorSync::TTarefa tarefa, std::function<void(const TResultadoTrabalho&)> fim);
-    // Runs `acao` a moment later when it found work running: once, however
-    // many calls came meanwhile (`pendente` marks it scheduled).
-    void DepoisDoTrabalho(bool TEstadoAgenda::*pendente, std::function<void()> acao);
-    void Avisar(const QString& texto) { emit Aviso(texto); }
 
     std::array<QTimer*, 5> FTimers{};
     std::unique_ptr<TRelatorioSessao> FRelatorio;
     std::unique_ptr<TTrabalhadorSync> FTrabalhador;  // goes first: its job may still report
+    TTrabalho FTrabalho = TTrabalho::Nenhum;
+    QList<TPedidoTrabalho> FFila;
+    QList<std::function<void()>> FCaixas;  // the running job's boxes
     QString FUltimoErroConexao;
     QString FBancoSemConexao;
     QString FLoginRecusado;

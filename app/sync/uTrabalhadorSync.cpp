@@ -7,8 +7,6 @@
 #include "uImportadorPedidos.h"
 #include "vtConexaoLocal.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <optional>
 
@@ -174,12 +172,7 @@ bool TTrabalhadorSync::Iniciar(const TConexoesCapturadas& conexoes, TTarefa tare
             // Queued after every report the job sent, so the window has shown
             // them all when it hears the end.
             QMetaObject::invokeMethod(
-                this,
-                [this, r, fim] {
-                    FOcupado = false;
-                    if (fim)
-                        fim(r);
-                },
+                this, [this, r, fim] { Terminar(fim ? std::function<void()>([fim, r] { fim(r); }) : nullptr); },
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
@@ -197,24 +190,20 @@ bool TTrabalhadorSync::IniciarAvulso(std::function<void()> tarefa, std::function
         executor,
         [this, executor, tarefa = std::move(tarefa), fim = std::move(fim), fecharSessoes] {
             executor->ExecutarAvulso(tarefa, fecharSessoes);
-            QMetaObject::invokeMethod(
-                this,
-                [this, fim] {
-                    FOcupado = false;
-                    if (fim)
-                        fim();
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, fim] { Terminar(fim); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     return true;
 }
 
-bool TTrabalhadorSync::Aguardar(int ms)
+void TTrabalhadorSync::Terminar(const std::function<void()>& fim)
 {
-    QElapsedTimer relogio;
-    relogio.start();
-    while (FOcupado && relogio.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return !FOcupado;
+    FOcupado = false;
+    // Whatever `fim` does, the end is told.
+    struct TAvisar {
+        TTrabalhadorSync* T;
+        ~TAvisar() { emit T->Terminou(); }
+    } avisar{this};
+    if (fim)
+        fim();
 }

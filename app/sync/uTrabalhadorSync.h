@@ -102,14 +102,18 @@ public:
     // The passes and the batch end after the order in progress.
     void PedirParada() { FParar = true; }
     bool ParadaPedida() const { return FParar.load(); }
-    // Processes this thread's events until no job runs, at most `ms`.
-    bool Aguardar(int ms = 120000);
 
     // Test seams handed to the worker's services before each job.
     std::function<void(const QString&)> InjetarFalhaImportador;
     std::function<void(const QString&)> InjetarFalhaExportador;
 
+signals:
+    // A job has ended and its `fim` has run (a `fim` may have started the
+    // next job already).
+    void Terminou();
+
 private:
+    void Terminar(const std::function<void()>& fim);
     class TExecutor;
     QThread* FThread = nullptr;
     TExecutor* FExecutor = nullptr;

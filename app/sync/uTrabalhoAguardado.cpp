@@ -5,7 +5,7 @@
 #include "DBComponents.h"
 #include "Exception.h"
 
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <memory>
 
 QString TextoTrabalhoEmAndamento()
@@ -24,35 +24,28 @@ void LevantarFalha(const TResultadoTrabalho& resultado)
 
 std::optional<TResultadoTrabalho> ExecutarAguardando(ISessaoPlataforma& sessao, TTrabalhadorSync::TTarefa tarefa)
 {
-    sessao.AguardarTrabalho();
-    auto fim = std::make_shared<std::optional<TResultadoTrabalho>>();
-    if (!sessao.Trabalhador().Iniciar(sessao.CapturarConexoes(), std::move(tarefa),
-                                      [fim](const TResultadoTrabalho& r) { *fim = r; }))
-        return std::nullopt;
-    while (!fim->has_value())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return **fim;
+    // Asked for after the job running; this thread sleeps in an event loop
+    // until the job's end wakes it.
+    std::optional<TResultadoTrabalho> fim;
+    QEventLoop laco;
+    sessao.PedirTrabalho(std::move(tarefa), [&fim, &laco](const TResultadoTrabalho& r) {
+        fim = r;
+        laco.quit();
+    });
+    if (!fim)
+        laco.exec();
+    return fim;
 }
 
 std::optional<QString> ExecutarAvulsoAguardando(ISessaoPlataforma& sessao, std::function<void()> tarefa)
 {
-    sessao.AguardarTrabalho();
-    auto falha = std::make_shared<QString>();
-    auto pronto = std::make_shared<bool>(false);
-    const bool iniciou = sessao.Trabalhador().IniciarAvulso(
-        [tarefa = std::move(tarefa), falha] {
-            try {
-                tarefa();
-            } catch (const std::exception& e) {
-                *falha = plat::ErrorMessage(e);
-            } catch (...) {
-                *falha = QStringLiteral("Falha desconhecida");
-            }
-        },
-        [pronto] { *pronto = true; }, false);
-    if (!iniciou)
-        return std::nullopt;
-    while (!*pronto)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return *falha;
+    std::optional<QString> falha;
+    QEventLoop laco;
+    sessao.PedirTrabalhoAvulso(std::move(tarefa), [&falha, &laco](const QString& f) {
+        falha = f;
+        laco.quit();
+    });
+    if (!falha)
+        laco.exec();
+    return falha;
 }

@@ -2,6 +2,7 @@
 // over the first preset's, TLS keys included; and what in a deployment lets
 // the platform's secrets out is told in the memo and the error log, once.
 #include "AppFixture.h"
+#include "EsperaSessao.h"
 #include "ConfiguracaoConexao.h"
 #include "UDM1.h"
 #include "uAmbientes.h"
@@ -145,7 +146,7 @@ TEST_F(AvisosSegurancaJanela, EachWarningReachesTheMemoAndTheErrorLogOnce)
     Local("update configuracao set delivery_nomebanco = 'ruderovaroraze'");
     CreateModules();
     FPrincipal->FormShow();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
 
     const QString memo = FPrincipal->Memo1->toPlainText();
     const QStringList linhas = memo.split(u'\n');
@@ -169,7 +170,7 @@ TEST_F(AvisosSegurancaJanela, EachWarningReachesTheMemoAndTheErrorLogOnce)
     EXPECT_FALSE(primeiro.contains(s.PgPassword));
 
     FPrincipal->FormShow();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(log(), primeiro);
     EXPECT_FALSE(FPrincipal->Memo1->toPlainText().contains("[Segurança]"));
 }

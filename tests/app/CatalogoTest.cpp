@@ -6,6 +6,8 @@
 #include "Controller.ConfiguracoesDelivery.h"
 #include "SqlTrace.h"
 #include "RestauranteFixture.h"
+#include "SondaSessao.h"
+#include "EsperaSessao.h"
 #include "UDM1.h"
 #include "uExportadorCatalogo.h"
 #include "uPrincipal.h"
@@ -479,17 +481,17 @@ TEST_F(CatalogoTest, Preconditions)
 {
     CriarJanela();
     Config2("delivery_nao_atualizar_produtos = true");
-    ASSERT_TRUE(FPrincipal->Sessao().RelerConfiguracoes());
+    ASSERT_TRUE(testsupport::RelerConfiguracoes(FPrincipal->Sessao()));
     FPrincipal->btnEnviarNuvemClick();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(PlatformValue("select count(*) from ws_setor").toInt(), 0);
     EXPECT_EQ(FPrincipal->Label1->text(), "Envio de produtos desligado nas configurações");
 
     Config2("delivery_nao_atualizar_produtos = false");
-    ASSERT_TRUE(FPrincipal->Sessao().RelerConfiguracoes());
+    ASSERT_TRUE(testsupport::RelerConfiguracoes(FPrincipal->Sessao()));
     FPrincipal->Sessao().user_id = 0;
     FPrincipal->btnEnviarNuvemClick();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(PlatformValue("select count(*) from ws_setor").toInt(), 0);
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
     // Not silent: the status line says why nothing went.
@@ -506,15 +508,15 @@ TEST_F(CatalogoTest, TickRunsTheExportAndReArms)
 {
     CriarJanela();
     Config1("delivery_tempoverificacao = 45000");
-    ASSERT_TRUE(FPrincipal->Sessao().RelerConfiguracoes());
+    ASSERT_TRUE(testsupport::RelerConfiguracoes(FPrincipal->Sessao()));
     FPrincipal->Sessao().AplicarConfiguracaoTimers();
     FPrincipal->Sessao().tEnviaCadastrosTimer();
-    EXPECT_TRUE(FPrincipal->Sessao().Agenda.EnviandoProdutos);  // the export runs on the worker
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    EXPECT_TRUE(FPrincipal->Sessao().EnviandoProdutos());  // the export runs on the worker
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_GT(PlatformValue("select count(*) from ws_itens where user_id = 1").toInt(), 3);
     EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
-    EXPECT_FALSE(FPrincipal->Sessao().Agenda.EnviandoProdutos);
+    EXPECT_FALSE(FPrincipal->Sessao().EnviandoProdutos());
 }
 
 
@@ -526,7 +528,7 @@ TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
 {
     CriarJanela();
     Config1("delivery_usuario = 'loja', delivery_senha = 'segredo'");
-    ASSERT_TRUE(FPrincipal->Sessao().RelerConfiguracoes());
+    ASSERT_TRUE(testsupport::RelerConfiguracoes(FPrincipal->Sessao()));
     FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
     // A login now logs out: the platform answers account 0.
     tools::HttpStandIn::Response semConta;
@@ -536,7 +538,7 @@ TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
     // The worker stops at the third product until the window has had its go.
     auto chegou = std::make_shared<std::atomic<bool>>(false);
     auto liberar = std::make_shared<std::atomic<bool>>(false);
-    FPrincipal->Sessao().Trabalhador().InjetarFalhaExportador = [chegou, liberar](const QString& passo) {
+    testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaExportador = [chegou, liberar](const QString& passo) {
         if (passo != "produto:3" || *chegou)
             return;
         *chegou = true;
@@ -554,14 +556,14 @@ TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
     FPrincipal->Sessao().reconectarnuvem();
     EXPECT_EQ(FPrincipal->Sessao().user_id, 1);
     EXPECT_TRUE(Http->Requests().isEmpty());
-    // Past the guard: a reconnection asked now shares the worker and waits
-    // for the export to end before it logs in.
+    // Past the guard: a reconnection asked now waits for the export to end
+    // before it logs in; so does the show asked above, which logs in first.
     QTimer::singleShot(200, [liberar] { *liberar = true; });
     FPrincipal->Sessao().user_id = 0;
-    FPrincipal->Sessao().ReconectarTudo();
-    EXPECT_EQ(Http->Requests().size(), 1);
+    testsupport::ReconectarTudo(FPrincipal->Sessao());
+    EXPECT_EQ(Http->Requests().size(), 2);
     EXPECT_TRUE(*liberar);
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     for (const char* tabela : {"ws_setor", "ws_cat", "ws_itens", "ws_codigo_barra"})
         EXPECT_EQ(PlatformValue(QStringLiteral("select count(*) from %1 where user_id = 0").arg(QLatin1String(tabela)))
                       .toInt(),

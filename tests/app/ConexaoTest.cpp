@@ -1,5 +1,6 @@
 // Reconnecting the local and platform databases.
 #include "AppFixture.h"
+#include "EsperaSessao.h"
 #include "PrivateMariaDb.h"
 #include "PrivatePostgres.h"
 #include "TestCertificates.h"
@@ -28,7 +29,7 @@ TEST_F(ConexaoTest, WithoutArquivoIniTheConnectionKeepsItsServer)
     CreateModules();
     FPrincipal->Sessao().Conexoes.Local.Server = "127.0.0.1";
     FPrincipal->Sessao().Conexoes.Local.Database = PgName();
-    EXPECT_TRUE(FPrincipal->Sessao().ReconectarLocal());
+    EXPECT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
     EXPECT_EQ(FPrincipal->Sessao().Conexoes.Local.Database, PgName());
     // The controllers' connection follows the window's.
     EXPECT_TRUE(FPrincipal->Sessao().FLocalConectado);
@@ -46,7 +47,7 @@ TEST_F(ConexaoTest, ArquivoIniWithoutKeysUsesTheDefaults)
     WriteArquivoIni("[bd]\n");
     CreateModules();
     FPrincipal->Sessao().Conexoes.Local.Server = "outro";
-    EXPECT_FALSE(FPrincipal->Sessao().ReconectarLocal());  // no database "orvalis" here
+    EXPECT_FALSE(testsupport::ReconectarLocal(FPrincipal->Sessao()));  // no database "orvalis" here
     EXPECT_EQ(FPrincipal->Sessao().Conexoes.Local.Server, "127.0.0.1");
     EXPECT_EQ(FPrincipal->Sessao().Conexoes.Local.Database, "orvalis");
 }
@@ -56,19 +57,19 @@ TEST_F(ConexaoTest, ArquivoIniKeysAndSettingsRefresh)
     WriteAmbientesIni(DefaultAmbientes());
     WriteArquivoIni(QStringLiteral("[BD]\nHost=127.0.0.1\nNome=%1\n").arg(PgName()));
     CreateModules();
-    ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal());
+    ASSERT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
     EXPECT_EQ(FPrincipal->Sessao().FConfiguracoes.Configuracao->Delivery_Usuario, "loja");
 
     // A second reconnection shows what changed in the meantime.
     Local("update configuracao set delivery_usuario = 'outra'");
-    ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal());
+    ASSERT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
     EXPECT_EQ(FPrincipal->Sessao().FConfiguracoes.Configuracao->Delivery_Usuario, "outra");
 
     // A missing settings table is a failed reconnection, not an exception.
     Local("alter table configuracao2 rename to configuracao2_fora");
-    EXPECT_FALSE(FPrincipal->Sessao().ReconectarLocal());
+    EXPECT_FALSE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
     Local("alter table configuracao2_fora rename to configuracao2");
-    EXPECT_TRUE(FPrincipal->Sessao().ReconectarLocal());
+    EXPECT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
 }
 
 TEST_F(ConexaoTest, PlatformServerStoppedAndStartedAgain)
@@ -84,19 +85,20 @@ TEST_F(ConexaoTest, PlatformServerStoppedAndStartedAgain)
     CreateModules();
     FPrincipal->Sessao().Conexoes.Nuvem.ConnectTimeoutSeconds = 3;
 
-    EXPECT_TRUE(FPrincipal->Sessao().ReconectarTudo());
+    EXPECT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
     server.Stop();
     bool result = true;
-    EXPECT_NO_THROW(result = FPrincipal->Sessao().ReconectarTudo());
+    EXPECT_NO_THROW(result = testsupport::ReconectarTudo(FPrincipal->Sessao()));
     EXPECT_FALSE(result);
-    EXPECT_FALSE(FPrincipal->Sessao().ReconectarNuvemSeguro());
+    EXPECT_FALSE(testsupport::ReconectarNuvemSeguro(FPrincipal->Sessao()));
 
     FPrincipal->Sessao().reconectarnuvem();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(FPrincipal->Label1->text(), "Aguardando rede... (Reconectar)");
     EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[Reconectar] Falha na conexão (banco da plataforma)"));
 
     server.Start();
-    EXPECT_TRUE(FPrincipal->Sessao().ReconectarTudo());
+    EXPECT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
     EXPECT_TRUE(FPrincipal->Sessao().FNuvemConectada);
     EXPECT_FALSE(DM1->DMConexaoNuvem.Connected());
 }
@@ -110,12 +112,12 @@ TEST_F(ConexaoTest, PlatformReconnectionLogsInSilentlyWhenLoggedOut)
     ok.Body = "{\"user_id\": 77}";
     Http->SetResponse("/api/autenticar.php", ok);
     FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
-    ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo());
+    ASSERT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
     EXPECT_EQ(FPrincipal->Sessao().user_id, 77);
     EXPECT_EQ(Http->Requests().size(), 1);
 
     // Already logged in: no new login.
-    ASSERT_TRUE(FPrincipal->Sessao().ReconectarNuvemSeguro());
+    ASSERT_TRUE(testsupport::ReconectarNuvemSeguro(FPrincipal->Sessao()));
     EXPECT_EQ(Http->Requests().size(), 1);
 }
 
@@ -128,11 +130,11 @@ TEST_F(ConexaoTest, RefusedLoginIsToldNotWaitedFor)
                                                  QStringLiteral("senha=%1\n").arg(senhaErrada)));
     WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
     CreateModules();
-    EXPECT_FALSE(FPrincipal->Sessao().ReconectarLocal());
+    EXPECT_FALSE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
     EXPECT_FALSE(FPrincipal->Sessao().UltimoErroConexao().isEmpty());
     FPrincipal->Sessao().TratarErroTimers("Inicialização", "Aguardando rede inicial");
     FPrincipal->Sessao().tmrPausarAposErroTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
     const QString memo = FPrincipal->Memo1->toPlainText();
     EXPECT_TRUE(memo.contains(" [Reconectar] ")) << memo.toStdString();
@@ -146,7 +148,7 @@ TEST_F(ConexaoTest, RefusedLoginIsToldNotWaitedFor)
     CreateModules();
     FPrincipal->Sessao().Conexoes.Local.Port = 1;
     FPrincipal->Sessao().Conexoes.Controladores.Port = 1;
-    EXPECT_FALSE(FPrincipal->Sessao().ReconectarLocal());
+    EXPECT_FALSE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
     EXPECT_TRUE(FPrincipal->Sessao().UltimoErroConexao().isEmpty()) << FPrincipal->Sessao().UltimoErroConexao().toStdString();
 }
 
@@ -157,7 +159,7 @@ TEST_F(ConexaoTest, EachThreadGetsItsOwnLocalConnection)
     WriteAmbientesIni(DefaultAmbientes());
     WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
     CreateModules();
-    ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal());
+    ASSERT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
     EXPECT_EQ(&DM1->GetConn(), &DMConexao->DBPostgres);
 
     bool propria = false, aberta = false;
@@ -210,7 +212,7 @@ TEST_F(ConexaoTest, PlatformPresetRequiresTls)
     EXPECT_TRUE(FPrincipal->Sessao().Conexoes.Nuvem.TlsRequired);
     EXPECT_EQ(FPrincipal->Sessao().Conexoes.Nuvem.TlsCaFile, Folder->path() + "/ca-plataforma.pem");
 
-    ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo()) << FPrincipal->Sessao().UltimoErroConexao().toStdString();
+    ASSERT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao())) << FPrincipal->Sessao().UltimoErroConexao().toStdString();
     EXPECT_EQ(FPrincipal->Sessao().user_id, 77);
     EXPECT_EQ(Http->Requests().size(), 1);
     // A session made from the settings the login put in place.
@@ -223,10 +225,10 @@ TEST_F(ConexaoTest, PlatformPresetRequiresTls)
     WriteAmbientesIni(ambientes("outra-ca.pem"));
     DestroyModules();
     CreateModules();
-    EXPECT_FALSE(FPrincipal->Sessao().ReconectarTudo());
+    EXPECT_FALSE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
     FPrincipal->Sessao().TratarErroTimers("Inicialização", "Aguardando rede inicial");
     FPrincipal->Sessao().tmrPausarAposErroTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
     const QString memo = FPrincipal->Memo1->toPlainText();
     EXPECT_TRUE(memo.contains(" [Reconectar] ")) << memo.toStdString();
@@ -267,20 +269,20 @@ TEST_F(ConexaoTest, HalfOpenLocalConnectionEndsInTheErrorPause)
         c->StatementTimeoutSeconds = 1;  // the client waits 1 + 2 s
         c->ConnectTimeoutSeconds = 2;
     }
-    ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo()) << FPrincipal->Sessao().UltimoErroConexao().toStdString();
+    ASSERT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao())) << FPrincipal->Sessao().UltimoErroConexao().toStdString();
     FPrincipal->Sessao().user_id = 3;
     FPrincipal->Sessao().AplicarConfiguracaoTimers();
     ASSERT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
     // One pass opens the worker's sessions; the next finds them half open.
     FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
 
     pg.Freeze();
     QElapsedTimer t;
     t.start();
     FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_LT(t.elapsed(), 6000);
     EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
     EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
@@ -291,13 +293,13 @@ TEST_F(ConexaoTest, HalfOpenLocalConnectionEndsInTheErrorPause)
 
     t.restart();
     FPrincipal->Sessao().tmrPausarAposErroTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_LT(t.elapsed(), 6000);
     EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
 
     pg.Resume();
     FPrincipal->Sessao().tmrPausarAposErroTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
     EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
 }

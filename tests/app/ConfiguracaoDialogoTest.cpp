@@ -1,6 +1,7 @@
 // The settings dialog, driven offscreen with real clicks and keys over the
 // main data module's settings queries on the suite's databases.
 #include "AppFixture.h"
+#include "EsperaSessao.h"
 #include "SondaSessao.h"
 #include "DBCheckBox.h"
 #include "DBComboBoxC.h"
@@ -35,7 +36,7 @@ protected:
         Local("update configuracao set delivery_tiporeserva = 'VALOR', delivery_qtdreserva = 2, "
               "delivery_tempoverificacao = 60000, delivery_tempoverificacaopedido = 30000");
         CreateModules();
-        ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal());
+        ASSERT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
         FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
         Answer("{\"user_id\": 42, \"erro\": \"\"}");
     }
@@ -209,6 +210,7 @@ TEST_F(ConfiguracaoDialogoTest, RowsReadAndStoredOffTheWindowsSessionBothOrNeith
 
     Local("drop trigger recusar on configuracao2");
     QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_FALSE(dlg.isVisible()) << dlg.lblErro->text().toStdString();
     EXPECT_EQ(Configuracao("delivery_usuario").toString(), "nova");
     EXPECT_TRUE(Configuracao2("delivery_usar_restaurante").toBool());
@@ -279,6 +281,7 @@ TEST_F(ConfiguracaoDialogoTest, TestarLoginUsesTheTypedTextsWithoutSavingThem)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     Digitar(dlg.findChild<TDBEditC*>("delivery_senha"), "digitada");
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(Prompts->Texts(), QStringList({"Login efetuado com sucesso!"}));
     ASSERT_EQ(Http->Requests().size(), 1);
     const QUrlQuery form(QString::fromUtf8(Http->Requests()[0].Body));
@@ -292,6 +295,7 @@ TEST_F(ConfiguracaoDialogoTest, TestarLoginUsesTheTypedTextsWithoutSavingThem)
     Prompts->Clear();
     Answer("{\"erro\": \"Usuário ou senha inválidos\"}");
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(Prompts->Texts(), QStringList({"Não foi possível realizar Login!\r\nUsuário ou senha inválidos"}));
     EXPECT_EQ(FPrincipal->Sessao().user_id, 7);
     EXPECT_EQ(Configuracao("delivery_senha").toString(), "segredo");
@@ -301,7 +305,7 @@ TEST_F(ConfiguracaoDialogoTest, TestarLoginUsesTheTypedTextsWithoutSavingThem)
 
 TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrdersAndTellsHowMany)
 {
-    ASSERT_TRUE(FPrincipal->Sessao().Login("loja", "segredo", true));
+    ASSERT_TRUE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", true));
     Platform("delete from ws_pedidos");
     Platform("insert into ws_pedidos (id, user_id, enviado) values (1, 42, 0), (2, 42, 0), (3, 42, 1), (4, 43, 0)");
     TFConfiguracao dlg(FPrincipal->Sessao());
@@ -441,7 +445,7 @@ TEST_F(ConfiguracaoDialogoTest, FieldsTheDialogRefusesNeverReachTheServer)
 // stored switch.
 TEST_F(ConfiguracaoDialogoTest, MenuOpensTheDialogAndClosingLogsInAndSetsTheBadges)
 {
-    ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo());
+    ASSERT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
     Http->ClearRequests();
     bool aberto = false;
     testsupport::QuandoModal([&](QWidget* w) {
@@ -452,6 +456,7 @@ TEST_F(ConfiguracaoDialogoTest, MenuOpensTheDialogAndClosingLogsInAndSetsTheBadg
         QTest::mouseClick(dlg->PngBitBtn1, Qt::LeftButton);
     });
     FPrincipal->ParmetrosDoSistema1->trigger();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_TRUE(aberto);
     EXPECT_EQ(FConfiguracao, nullptr);
     EXPECT_TRUE(Configuracao2("delivery_nao_atualizar_produtos").toBool());
@@ -471,6 +476,7 @@ TEST_F(ConfiguracaoDialogoTest, MenuOpensTheDialogAndClosingLogsInAndSetsTheBadg
         QTest::mouseClick(dlg->PngBitBtn1, Qt::LeftButton);
     });
     FPrincipal->ParmetrosDoSistema1->trigger();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_TRUE(Prompts->Texts().contains("Conta bloqueada"));
     EXPECT_TRUE(FPrincipal->btnEnviarNuvem->isEnabled());
     EXPECT_FALSE(FPrincipal->pnlBadgeProdutos->isHidden());

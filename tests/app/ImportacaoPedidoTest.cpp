@@ -3,6 +3,7 @@
 // the platform only after its commit.
 #include "Controller.EntregaIntegracao.h"
 #include "RestauranteFixture.h"
+#include "EsperaSessao.h"
 #include "UDM1.h"
 #include "uDMImportarPeriodo.h"
 #include "SqlTrace.h"
@@ -1159,7 +1160,7 @@ TEST_F(PularEntregaTest, SkippingAnImportedOrderGivesItsStockBack)
     ASSERT_EQ(DM1->QVerificar_ws_pedidos.FieldByName("id").AsInteger(), 400);
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_EQ(Prompts->Texts().size(), 2) << Prompts->Texts().join(" | ").toStdString();
     EXPECT_EQ(Prompts->Texts()[0], QStringLiteral("O Pedido nº J9K0 (Pedro Alves) já foi importado como entrega %1. A "
                                                   "entrega %1 será cancelada e o estoque dela devolvido. Deseja pular o "
@@ -1275,7 +1276,7 @@ TEST_F(PularEntregaTest, ATimerPassDeliveryIsCancelledWithoutStockWords)
 
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(Prompts->Texts(),
               QStringList({QStringLiteral("O Pedido nº T1 (Cliente Teste) já foi importado como entrega %1. A entrega %1 "
                                           "será cancelada. Deseja pular o pedido e marcá-lo como enviado na nuvem?")
@@ -1305,7 +1306,7 @@ TEST_F(PularEntregaTest, AnAlreadyCancelledDeliveryIsToldAndLeftAsItIs)
 
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(Prompts->Texts(),
               QStringList({QStringLiteral("O Pedido nº C1 já foi importado como entrega %1, já cancelada. Deseja pular o "
                                           "pedido e marcá-lo como enviado na nuvem?")
@@ -1329,7 +1330,7 @@ TEST_F(PularEntregaTest, ADeliveryWrittenWhileTheQuestionIsOpenIsNamedInTheOutco
     Prompts->AoPerguntar = [&] { codentrega = ImportarPeloPeriodo(450); };
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_GT(codentrega, 0);
     EXPECT_EQ(Prompts->Texts(),
               QStringList({"Deseja realmente pular o Pedido nº Q1 (Cliente Teste) e marcá-lo como enviado na nuvem?",
@@ -1347,7 +1348,7 @@ TEST_F(PularEntregaTest, APeriodToolDeliveryInBackOfficeModeIsCancelledWithItsSt
     Config2("delivery_usar_restaurante = false");
     const auto inicio = Saldos();
     CriarJanela();
-    ASSERT_TRUE(FPrincipal->Sessao().RelerConfiguracoes());
+    ASSERT_TRUE(testsupport::RelerConfiguracoes(FPrincipal->Sessao()));
     Pedido(455, QStringLiteral("R1"));
     const int codentrega = ImportarPeloPeriodo(455);
     ASSERT_NE(Saldos(), inicio);
@@ -1356,7 +1357,7 @@ TEST_F(PularEntregaTest, APeriodToolDeliveryInBackOfficeModeIsCancelledWithItsSt
 
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(Prompts->Texts(),
               QStringList({QStringLiteral("O Pedido nº R1 (Cliente Teste) já foi importado como entrega %1. A entrega %1 "
                                           "será cancelada e o estoque dela devolvido. Deseja pular o pedido e marcá-lo "
@@ -1377,7 +1378,7 @@ TEST_F(PularEntregaTest, SkippingAPendingOrderOnlyFlagsIt)
     const auto inicio = Saldos();
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_FALSE(Prompts->Texts().isEmpty());
     EXPECT_EQ(Prompts->Texts()[0], "Deseja realmente pular o Pedido nº P1 e marcá-lo como enviado na nuvem?");
     EXPECT_TRUE(Enviado(410));

@@ -2,6 +2,7 @@
 // databases, the window driven offscreen with real clicks and keys, and the
 // batch with its stop button, log lines, summary and restart flags.
 #include "AppFixture.h"
+#include "EsperaSessao.h"
 #include "SondaSessao.h"
 #include "Clock.h"
 #include "DBGridC.h"
@@ -51,7 +52,7 @@ protected:
         Platform("delete from ws_pedidos");
         Local("delete from entrega");
         CreateModules();
-        ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal());
+        ASSERT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
         FPrincipal->Sessao().user_id = 42;
         DMImportarPeriodo = new TDMImportarPeriodo(DMConexao->DBPostgres, DM1->DMConexaoNuvem);
     }
@@ -349,9 +350,16 @@ public:
     int32_t UsuarioPlataforma() const override { return P.UsuarioPlataforma(); }
     void ReconectarNuvem() override { ++Renovacoes; }
     bool NuvemConectada() const override { return P.NuvemConectada(); }
-    TTrabalhadorSync& Trabalhador() override { return P.Trabalhador(); }
     TConexoesCapturadas CapturarConexoes() const override { return P.CapturarConexoes(); }
-    bool AguardarTrabalho(int ms) override { return P.AguardarTrabalho(ms); }
+    void PedirTrabalho(std::function<void(TAmbienteTrabalho&, TRelatorioSync&)> tarefa,
+                       std::function<void(const TResultadoTrabalho&)> fim) override
+    {
+        P.PedirTrabalho(std::move(tarefa), std::move(fim));
+    }
+    void PedirTrabalhoAvulso(std::function<void()> tarefa, std::function<void(const QString&)> fim) override
+    {
+        P.PedirTrabalhoAvulso(std::move(tarefa), std::move(fim));
+    }
 
     TSessaoPrograma& P;
     int Renovacoes = 0;
@@ -375,7 +383,7 @@ TEST_F(ImportarPeriodoTest, MarkingRunsOnTheWorkersSessions)
     Listar(QDate(2026, 3, 5), QDate(2026, 3, 5));
     ASSERT_EQ(Ids(), QStringList({"20", "21"}));
 
-    const int iniciados = FPrincipal->Sessao().Trabalhador().Iniciados();
+    const int iniciados = testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados();
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnMarcarEnviados, Qt::LeftButton);
@@ -386,7 +394,7 @@ TEST_F(ImportarPeriodoTest, MarkingRunsOnTheWorkersSessions)
     EXPECT_EQ(Linhas(), QStringList({"2 pedido(s) marcado(s) como enviado(s) na nuvem."}));
     EXPECT_TRUE(Ids().isEmpty());
     // The marking and the listing after it.
-    EXPECT_EQ(FPrincipal->Sessao().Trabalhador().Iniciados() - iniciados, 2);
+    EXPECT_EQ(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados() - iniciados, 2);
     EXPECT_EQ(sessao.Renovacoes, 3);
     EXPECT_FALSE(DM1->ZConnection1.Connected());
     EXPECT_FALSE(DM1->DMConexaoNuvem.Connected());
@@ -529,7 +537,7 @@ TEST_F(ImportarPeriodoLoteTest, BatchOfTenStoppedAfterThree)
     };
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
 
     const QString resumo = "Importados 3 | cancelados 0 | ignorados 0 | erros 0 | parado pelo operador";
     EXPECT_EQ(Prompts->Texts(),
@@ -606,7 +614,7 @@ TEST_F(ImportarPeriodoLoteTest, TheWaitBoxGoesWhenTheBatchEnds)
     });
     prompt->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompt->Fechadas == prompt->Abertas; }, 70000));
 
     EXPECT_EQ(prompt->Abertas, 1);
@@ -629,7 +637,7 @@ TEST_F(ImportarPeriodoLoteTest, EachOutcomeIsCountedAndLogged)
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
     QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_TRUE(Enviado(24));
     Platform("update ws_pedidos set status = 'Cancelado', enviado = 0 where id = 24");
 
@@ -648,7 +656,7 @@ TEST_F(ImportarPeriodoLoteTest, EachOutcomeIsCountedAndLogged)
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     Janela->ImportarLista({21, 22, 999, 23, 24});
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
 
     const QString resumo = "Importados 1 | cancelados 1 | ignorados 1 | erros 2";
     ASSERT_EQ(Prompts->Texts().size(), 2);
@@ -708,7 +716,7 @@ TEST_F(ImportarPeriodoLoteTest, LostPlatformSessionIsRenewedBeforeTheNextOrder)
     };
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
 
     const QString resumo = "Importados 2 | cancelados 0 | ignorados 0 | erros 1";
     EXPECT_EQ(Janela->lblResumo->text(), resumo);

@@ -4,6 +4,7 @@
 // the fonts an operator's screen has; with EP_CAPTURAS naming a folder it
 // also saves a picture of each window there, to look at.
 #include "AppFixture.h"
+#include "EsperaSessao.h"
 #include "UDM1.h"
 #include "dbDMConexao.h"
 #include "uAlerta.h"
@@ -111,7 +112,7 @@ protected:
         WriteAmbientesIni(DefaultAmbientes());
         WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName()));
         CreateModules();
-        ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal());
+        ASSERT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
         DM1->DMConexaoNuvem.Connect();
         FPrincipal->Sessao().user_id = 42;
     }
@@ -215,9 +216,9 @@ TEST_F(JanelasLegiveisTest, TheQuestionsBeforeTakingOrdersOutReadWhole)
              "(5005, 103, 1, 28.5, 'Não', 'X-Salada'), (5006, 105, 2, 18, 'Não', 'Suco Natural')");
     FPrincipal->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FPrincipal));
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     FPrincipal->Sessao().user_id = 42;
-    ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo());
+    ASSERT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
     {
         plat::TDBQuery q(&PlatformConn);
         q.SetSQL(DM1->QVerificar_ws_pedidos.SQL());
@@ -273,7 +274,7 @@ TEST_F(JanelasLegiveisTest, TheQuestionsBeforeTakingOrdersOutReadWhole)
         Vigia v;
         vigiar(v, p.nome, p.trecho);
         FPrincipal->PularPedidoSelecionado();
-        ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         EXPECT_TRUE(v.Visto) << p.nome;
     }
     EXPECT_EQ(LocalValue("select status from entrega where codentrega = 5").toString(), "Aberta");

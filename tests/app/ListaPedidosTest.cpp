@@ -5,6 +5,8 @@
 // order tick that found the export running runs as soon as it ends.
 #include "DBGridC.h"
 #include "RestauranteFixture.h"
+#include "SondaSessao.h"
+#include "EsperaSessao.h"
 #include "UDM1.h"
 #include "uLinhaStatus.h"
 #include "uPrincipal.h"
@@ -46,7 +48,7 @@ protected:
     void Passar()
     {
         FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
-        ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     }
     static int Atual() { return DM1->QVerificar_ws_pedidos.FieldByName("id").AsInteger(); }
     static int LinhaDaGrade() { return FPrincipal->DBGridC1->currentIndex().row(); }
@@ -82,7 +84,7 @@ TEST_F(ListaPedidosTest, ThePickedOrderStaysCurrentAndAFailedPassShowsWhereItSto
     p.Telefone = QStringLiteral("11987650504");
     InserirPedido(p);
     FPrincipal->DBGridC1->selectRow(0);
-    FPrincipal->Sessao().Trabalhador().InjetarFalhaImportador = [](const QString& passo) {
+    testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaImportador = [](const QString& passo) {
         if (passo == "cliente")
             throw std::runtime_error("falha injetada");
     };
@@ -140,7 +142,7 @@ TEST(LinhaStatus, LongTextCutAtAWordWithTheWholeTextInTheTooltip)
 TEST_F(ListaPedidosTest, AnOrderTickThatFoundTheExportRunningRunsWhenItEnds)
 {
     Local("update configuracao set delivery_tempoverificacaopedido = 600000");
-    ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo());
+    ASSERT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
     FPrincipal->Sessao().AplicarConfiguracaoTimers();
     ASSERT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
     PedidoPlataforma p;
@@ -149,7 +151,7 @@ TEST_F(ListaPedidosTest, AnOrderTickThatFoundTheExportRunningRunsWhenItEnds)
 
     auto chegou = std::make_shared<std::atomic<bool>>(false);
     auto liberar = std::make_shared<std::atomic<bool>>(false);
-    FPrincipal->Sessao().Trabalhador().InjetarFalhaExportador = [chegou, liberar](const QString&) {
+    testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaExportador = [chegou, liberar](const QString&) {
         if (*chegou)
             return;
         *chegou = true;
@@ -162,7 +164,7 @@ TEST_F(ListaPedidosTest, AnOrderTickThatFoundTheExportRunningRunsWhenItEnds)
     EXPECT_EQ(Contar("select count(*) from entrega"), 0);
     *liberar = true;
     EXPECT_TRUE(QTest::qWaitFor([&] { return Contar("select count(*) from entrega") == 1; }, 20000));
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_TRUE(Enviado(520));
     EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
 }

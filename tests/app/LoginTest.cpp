@@ -1,6 +1,7 @@
 // The platform login: the answer rule, and every outcome against a local
 // stand-in of the login service.
 #include "AppFixture.h"
+#include "EsperaSessao.h"
 #include "UDM1.h"
 #include "uPrincipal.h"
 #include "uSessaoPrograma.h"
@@ -46,7 +47,7 @@ protected:
         WriteAmbientesIni(DefaultAmbientes());
         WriteArquivoIni(QStringLiteral("[bd]\nhost=127.0.0.1\nnome=%1\n").arg(PgName()));
         CreateModules();
-        ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal());
+        ASSERT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
     }
 
     void Answer(const QByteArray& body, int status = 200, const QByteArray& type = "application/json")
@@ -62,7 +63,7 @@ protected:
     void SetNomeBanco(const QString& nome)
     {
         Local(QStringLiteral("update configuracao set delivery_nomebanco = '%1'").arg(nome));
-        ASSERT_TRUE(FPrincipal->Sessao().RelerConfiguracoes());
+        ASSERT_TRUE(testsupport::RelerConfiguracoes(FPrincipal->Sessao()));
     }
 };
 
@@ -73,7 +74,7 @@ TEST_F(LoginTest, SuccessSetsUserAndSwitchesPlatformDatabase)
     FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
     FPrincipal->Sessao().Conexoes.Nuvem.Database = "outro";
     Answer("{\"user_id\": 42, \"erro\": \"\"}");
-    EXPECT_TRUE(FPrincipal->Sessao().Login("loja + cia", "s&nha=1%", false));
+    EXPECT_TRUE(testsupport::Login(FPrincipal->Sessao(), "loja + cia", "s&nha=1%", false));
     EXPECT_EQ(FPrincipal->Sessao().user_id, 42);
     EXPECT_EQ(FPrincipal->Sessao().Conexoes.Nuvem.Database, MyName());
     EXPECT_TRUE(FPrincipal->Sessao().FNuvemConectada);
@@ -112,7 +113,7 @@ TEST_F(LoginTest, AnswersThatLogOut)
         for (bool silent : {true, false}) {
             FPrincipal->Sessao().user_id = 7;
             Prompts->Clear();
-            EXPECT_FALSE(FPrincipal->Sessao().Login("loja", "segredo", silent)) << c.body.left(60).toStdString();
+            EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", silent)) << c.body.left(60).toStdString();
             EXPECT_EQ(FPrincipal->Sessao().user_id, 0) << c.body.left(60).toStdString();
             EXPECT_EQ(Prompts->Texts(), silent ? QStringList() : c.toldWhenNotSilent) << c.body.left(60).toStdString();
             // The status line keeps saying the login was refused.
@@ -126,13 +127,13 @@ TEST_F(LoginTest, AnswersThatLogOut)
 TEST_F(LoginTest, MissingSettingsAreToldUnlessSilent)
 {
     SetNomeBanco("");
-    EXPECT_FALSE(FPrincipal->Sessao().Login("loja", "segredo", false));
+    EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", false));
     EXPECT_EQ(Prompts->Texts(), QStringList{"Informe o Nome do Banco nas Configurações!"});
 
     SetNomeBanco(MyName());
     Prompts->Clear();
-    EXPECT_FALSE(FPrincipal->Sessao().Login("", "segredo", false));
-    EXPECT_FALSE(FPrincipal->Sessao().Login("loja", "", true));
+    EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "", "segredo", false));
+    EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "loja", "", true));
     EXPECT_EQ(Prompts->Texts(), QStringList{"Usuário e/ou Senha não Informados, Informe-os nas Configurações!"});
     EXPECT_TRUE(Http->Requests().isEmpty());
 }
@@ -142,7 +143,7 @@ TEST_F(LoginTest, NetworkFailuresAreSilent)
     // Nothing listens on port 1; a slow answer runs into the timeout.
     FPrincipal->Sessao().Conexoes.Rest.BaseURL = "http://127.0.0.1:1/api";
     FPrincipal->Sessao().user_id = 9;
-    EXPECT_FALSE(FPrincipal->Sessao().Login("loja", "segredo", false));
+    EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", false));
     EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
 
     FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
@@ -151,7 +152,7 @@ TEST_F(LoginTest, NetworkFailuresAreSilent)
     slow.Body = "{\"user_id\": 5}";
     slow.DelayMs = 2000;
     Http->SetResponse("/api/autenticar.php", slow);
-    EXPECT_FALSE(FPrincipal->Sessao().Login("loja", "segredo", false));
+    EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", false));
     EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
     EXPECT_TRUE(Prompts->History().isEmpty());
     EXPECT_TRUE(FPrincipal->Label1->text().isEmpty());  // no error pause either
@@ -191,7 +192,7 @@ TEST_F(LoginTest, PlatformDatabaseMissingAfterLoginIsTold)
     // database called "ruderovaroraze".
     SetNomeBanco("ruderovaroraze");
     Answer("{\"user_id\": 12}");
-    EXPECT_FALSE(FPrincipal->Sessao().Login("loja", "segredo", false));
+    EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", false));
     EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
     EXPECT_EQ(Prompts->Texts(), QStringList{"Erro ao se Conectar ao Banco de Dados!"});
     ASSERT_EQ(Http->Requests().size(), 1);
@@ -201,7 +202,7 @@ TEST_F(LoginTest, NoLocalConnectionMeansLoggedOut)
 {
     FPrincipal->Sessao().FLocalConectado = false;
     FPrincipal->Sessao().user_id = 3;
-    EXPECT_FALSE(FPrincipal->Sessao().Login("loja", "segredo", false));
+    EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", false));
     EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
     EXPECT_TRUE(Http->Requests().isEmpty());
 }
@@ -233,7 +234,7 @@ TEST_F(LoginTest, RedirectsNeverLeaveTheHost)
         Http->SetResponse("/api/autenticar.php", redirect);
         FPrincipal->Sessao().user_id = 5;
         Prompts->Clear();
-        EXPECT_FALSE(FPrincipal->Sessao().Login("loja", "segredo", false));
+        EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", false));
         EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
         EXPECT_TRUE(outro.Requests().isEmpty());
         EXPECT_TRUE(Prompts->History().isEmpty());  // silent, as a failed network is
@@ -248,7 +249,7 @@ TEST_F(LoginTest, RedirectsNeverLeaveTheHost)
     v2.Body = "{\"user_id\": 42}";
     Http->SetResponse("/api/v2/autenticar.php", v2);
     Http->ClearRequests();
-    EXPECT_TRUE(FPrincipal->Sessao().Login("loja", "segredo", true));
+    EXPECT_TRUE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", true));
     EXPECT_EQ(FPrincipal->Sessao().user_id, 42);
     const auto requests = Http->Requests();
     ASSERT_EQ(requests.size(), 2);

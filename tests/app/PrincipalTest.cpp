@@ -3,6 +3,7 @@
 // directly.
 #include "DBGridC.h"
 #include "AppFixture.h"
+#include "EsperaSessao.h"
 #include "SondaSessao.h"
 #include "Application.h"
 #include "Clock.h"
@@ -78,7 +79,7 @@ protected:
         WriteAmbientesIni(DefaultAmbientes());
         WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
         CreateModules();
-        ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal());
+        ASSERT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
     }
     void TearDown() override
     {
@@ -92,7 +93,7 @@ protected:
             Local("update configuracao set " + set1);
         if (!set2.isEmpty())
             Local("update configuracao2 set " + set2);
-        ASSERT_TRUE(W()->Sessao().RelerConfiguracoes());
+        ASSERT_TRUE(testsupport::RelerConfiguracoes(W()->Sessao()));
     }
 
     TFPrincipal* W() { return FPrincipal; }
@@ -158,7 +159,7 @@ TEST_F(PrincipalTest, CountdownTotals)
     EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Total, 2);
 
     // A value of 0 leaves the intervals as they were.
-    ASSERT_TRUE(W()->Sessao().RelerConfiguracoes());
+    ASSERT_TRUE(testsupport::RelerConfiguracoes(W()->Sessao()));
     testsupport::TSondaSessao::Temporizador(W()->Sessao(), TTemporizador::ImportaPedidoRetaguarda).setInterval(7000);
     Settings("delivery_tempoverificacaopedido = 0", {});
     W()->Sessao().AplicarConfiguracaoTimers();
@@ -207,11 +208,11 @@ TEST_F(PrincipalTest, Badges)
     EXPECT_EQ(cor(W()->pnlBadgePedidos), "#E8E87D");
     EXPECT_EQ(W()->pnlBadgeProdutos->text(), "25");
 
-    W()->Sessao().Agenda.EnviandoProdutos = true;
+    testsupport::TSondaSessao::DefinirTrabalho(W()->Sessao(), TTrabalho::Catalogo);
     W()->Sessao().AtualizarVisualContador();
     EXPECT_EQ(W()->pnlBadgeProdutos->text(), "0");
     EXPECT_EQ(cor(W()->pnlBadgeProdutos), "#E87D7D");
-    W()->Sessao().Agenda.EnviandoProdutos = false;
+    testsupport::TSondaSessao::DefinirTrabalho(W()->Sessao(), TTrabalho::Nenhum);
 
     W()->Sessao().Ligar(TTemporizador::ImportaPedidoSiteRestaurante, false);
     W()->Sessao().AtualizarVisualContador();
@@ -263,17 +264,17 @@ TEST_F(PrincipalTest, OrderTickFrame)
 {
     Settings({}, "delivery_usar_restaurante = true");
     W()->Sessao().user_id = 3;
-    ASSERT_TRUE(W()->Sessao().ReconectarTudo());
+    ASSERT_TRUE(testsupport::ReconectarTudo(W()->Sessao()));
     W()->Sessao().AplicarConfiguracaoTimers();
     W()->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
-    EXPECT_FALSE(W()->Sessao().Agenda.ImportandoPedidos);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
+    EXPECT_FALSE(W()->Sessao().ImportandoPedidos());
     EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
 
     // The mode changed: the tick does not re-arm.
     Local("update configuracao2 set delivery_usar_restaurante = false");
     W()->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
     EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
 
     // A tick that ends while the pause is on does not re-arm either.
@@ -281,7 +282,7 @@ TEST_F(PrincipalTest, OrderTickFrame)
     W()->Sessao().Ligar(TTemporizador::ImportaPedidoSiteRestaurante, true);
     W()->Sessao().Ligar(TTemporizador::PausarAposErro, true);
     W()->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
     EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
 
     // Without a usable connection and no way to reconnect: the pause.
@@ -294,7 +295,7 @@ TEST_F(PrincipalTest, OrderTickFrame)
     Local("update configuracao set delivery_usuario = null");
     W()->Sessao().user_id = 3;
     W()->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
     EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
     EXPECT_TRUE(W()->Memo1->toPlainText().endsWith("[ImportaRestaurante] Conexão indisponível (banco da plataforma)"))
@@ -314,7 +315,7 @@ TEST_F(PrincipalTest, BadgeClicksRefuseDuringPauseOrWork)
 {
     Settings({}, "delivery_usar_restaurante = false");
     W()->Sessao().user_id = 3;
-    ASSERT_TRUE(W()->Sessao().ReconectarTudo());
+    ASSERT_TRUE(testsupport::ReconectarTudo(W()->Sessao()));
     W()->Sessao().AplicarConfiguracaoTimers();
     W()->Sessao().Agenda.ContadorPedidos.Restante = 5;
 
@@ -323,17 +324,17 @@ TEST_F(PrincipalTest, BadgeClicksRefuseDuringPauseOrWork)
     EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());  // nothing ran
 
     W()->Sessao().AplicarConfiguracaoTimers();
-    W()->Sessao().Agenda.ImportandoPedidos = true;
+    testsupport::TSondaSessao::DefinirTrabalho(W()->Sessao(), TTrabalho::PassagemPedidos);
     W()->Sessao().Agenda.ContadorPedidos.Restante = 5;
     W()->pnlBadgePedidosClick();
     EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Restante, 5);
-    W()->Sessao().Agenda.ImportandoPedidos = false;
+    testsupport::TSondaSessao::DefinirTrabalho(W()->Sessao(), TTrabalho::Nenhum);
 
     // A click runs the enabled order tick at once: its countdown restarts
     // once its pass has ended.
     W()->Sessao().Agenda.ContadorPedidos.Restante = 5;
     W()->pnlBadgePedidosClick();
-    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
     EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Restante, W()->Sessao().Agenda.ContadorPedidos.Total);
 
     W()->Sessao().Ligar(TTemporizador::ImportaPedidoRetaguarda, false);
@@ -357,7 +358,7 @@ TEST_F(PrincipalTest, ShowWithoutNetworkEntersThePause)
     WriteArquivoIni("[bd]\nnome=banco_que_nao_existe\n");
     W()->Memo1->setPlainText("antigo");
     W()->FormShow();
-    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
     EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (Inicialização)");
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [Inicialização] Aguardando rede inicial (banco local)");
@@ -369,11 +370,11 @@ TEST_F(PrincipalTest, TheDatabaseThatDidNotAnswerIsNamed)
 {
     WriteArquivoIni("[bd]\nnome=banco_que_nao_existe\n");
     W()->btnEnviarNuvemClick();
-    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
     EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [EnviarNuvem] Falha ao conectar (banco local)");
     W()->Sessao().tmrPausarAposErroTimer();
-    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
     const QString memo = W()->Memo1->toPlainText();
     EXPECT_TRUE(memo.startsWith("14/12/2026 09:05:07 [Reconectar] ")) << memo.toStdString();
     EXPECT_TRUE(memo.contains("banco_que_nao_existe")) << memo.toStdString();
@@ -384,7 +385,7 @@ TEST_F(PrincipalTest, ShowWithEmptyPlatformNameSkipsTheLogin)
 {
     Local("update configuracao set delivery_nomebanco = ''");
     W()->FormShow();
-    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
     EXPECT_FALSE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Sessao().user_id, 0);
     EXPECT_TRUE(Http->Requests().isEmpty());
@@ -409,14 +410,14 @@ TEST_F(PrincipalTest, ReconnectLoopOutcomes)
     server.Stop();
     W()->Sessao().TratarErroTimers("Inicialização", "Aguardando rede inicial");
     W()->Sessao().tmrPausarAposErroTimer();
-    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
     EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... 14/12/2026 09:05:07");
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 - Aguardando conexão de rede... (banco da plataforma)");
 
     server.Start();
     W()->Sessao().tmrPausarAposErroTimer();
-    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
     EXPECT_FALSE(W()->Sessao().PausaAtiva());
     EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
     EXPECT_EQ(W()->Label1->text(), "Reconectado com sucesso 14/12/2026 09:05:07");
@@ -432,7 +433,7 @@ TEST_F(PrincipalTest, ReconnectLoopOutcomes)
         return kAgora;
     });
     W()->Sessao().tmrPausarAposErroTimer();
-    ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
     EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Tentando reconectar... 14/12/2026 09:05:07");
     EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [Reconectar] relógio indisponível");
@@ -462,7 +463,7 @@ TEST_F(PrincipalTest, ShowingTheWindowLogsInOnce)
         Http->ClearRequests();
         W()->Sessao().user_id = c.userAntes;
         W()->FormShow();
-        ASSERT_TRUE(W()->Sessao().AguardarTrabalho());
+        ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
         EXPECT_EQ(Http->Requests().size(), 1);
         EXPECT_EQ(W()->Sessao().user_id, c.userDepois);
         EXPECT_FALSE(W()->Sessao().PausaAtiva());
@@ -478,7 +479,7 @@ TEST_F(PrincipalTest, ReconnectingRoutinesWaitForRunningWork)
     Http->SetResponse("/api/autenticar.php", aceito);
     W()->Sessao().user_id = 0;
 
-    W()->Sessao().Agenda.ImportandoPedidos = true;
+    testsupport::TSondaSessao::DefinirTrabalho(W()->Sessao(), TTrabalho::PassagemPedidos);
     W()->Sessao().Ligar(TTemporizador::PausarAposErro, true);
     W()->FormShow();
     W()->Sessao().tmrPausarAposErroTimer();
@@ -489,12 +490,13 @@ TEST_F(PrincipalTest, ReconnectingRoutinesWaitForRunningWork)
     EXPECT_TRUE(W()->Sessao().PausaAtiva());  // the reconnect loop tries again later
 
     // The show that waited runs once the work has ended, and logs in once.
-    W()->Sessao().Agenda.ImportandoPedidos = false;
+    testsupport::TSondaSessao::DefinirTrabalho(W()->Sessao(), TTrabalho::Nenhum);
     EXPECT_TRUE(Aguardar([] { return FPrincipal->Sessao().user_id == 9; }, 5000));
     EXPECT_EQ(Http->Requests().size(), 1);
 
-    // A login's message box runs an event loop: the reconnect loop, the show
-    // and an order tick that come meanwhile wait for the login to end.
+    // A login's message box holds nothing up: it is shown once the login's
+    // job has ended, and the reconnect loop, the show and an order tick that
+    // come while it is open are jobs of their own, one at a time.
     Prompts.reset();  // the Qt boxes themselves
     tools::HttpStandIn::Response recusado;
     recusado.Body = "{\"erro\": \"Senha inválida\"}";
@@ -504,15 +506,26 @@ TEST_F(PrincipalTest, ReconnectingRoutinesWaitForRunningWork)
     W()->Sessao().Ligar(TTemporizador::PausarAposErro, true);
     W()->Sessao().Ligar(TTemporizador::ImportaPedidoRetaguarda, true);
     qsizetype pedidosComCaixa = -1;
-    ComCaixaAberta([] { FPrincipal->Sessao().Login("loja", "segredo", false); },
+    TTrabalho comCaixa = TTrabalho::Mostra, depois = TTrabalho::Nenhum;
+    int naFila = -1;
+    ComCaixaAberta([] { testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", false); },
                    [&](QMessageBox&) {
+                       comCaixa = W()->Sessao().Trabalho();
+                       pedidosComCaixa = Http->Requests().size();
                        W()->Sessao().tmrPausarAposErroTimer();
                        W()->FormShow();
                        W()->Sessao().tImportaPedidoRetaguardaTimer();
-                       pedidosComCaixa = Http->Requests().size();
+                       depois = W()->Sessao().Trabalho();
+                       naFila = W()->Sessao().TrabalhosNaFila();
                    },
                    QMessageBox::Ok);
     EXPECT_EQ(pedidosComCaixa, 1);
+    EXPECT_EQ(comCaixa, TTrabalho::Nenhum);
+    // The reconnect loop's attempt runs; the show waits its turn; the order
+    // tick comes back later.
+    EXPECT_EQ(depois, TTrabalho::Reconexao);
+    EXPECT_EQ(naFila, 1);
+    EXPECT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
 }
 
 TEST_F(PrincipalTest, StatusLinesArePlainText)
@@ -592,7 +605,7 @@ TEST_F(JanelaComPedidosTest, MarkupInACustomerNameShowsLiterally)
     ComCaixaAberta(
         [] {
             FPrincipal->PularPedidoSelecionado();
-            FPrincipal->Sessao().AguardarTrabalho();
+            testsupport::AguardarTrabalho(FPrincipal->Sessao());
         },
                    [&](QMessageBox& box) {
                        formato = box.textFormat();

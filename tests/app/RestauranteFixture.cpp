@@ -1,4 +1,5 @@
 #include "RestauranteFixture.h"
+#include "EsperaSessao.h"
 
 #include "vtConexaoLocal.h"
 #include "UDM1.h"
@@ -52,7 +53,7 @@ void RestauranteFixture::TearDown()
 void RestauranteFixture::CriarJanela()
 {
     CreateModules();
-    ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo());
+    ASSERT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
     FPrincipal->Sessao().user_id = 1;
 }
 

@@ -3,6 +3,8 @@
 #include "MaskFormat.h"
 #include "SqlTrace.h"
 #include "RestauranteFixture.h"
+#include "SondaSessao.h"
+#include "EsperaSessao.h"
 #include "UDM1.h"
 #include "uImportacaoTarune.h"
 #include "uPrincipal.h"
@@ -838,26 +840,26 @@ TEST_F(JanelaPedidosTest, TickFailureEntersThePauseAndTheNextTickImports)
     TresPedidos(1500);
     Config2("delivery_nao_atualizar_pedidos = true");
     FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(Contar("select count(*) from entrega"), 0);
     Config2("delivery_nao_atualizar_pedidos = false");
 
-    FPrincipal->Sessao().Trabalhador().InjetarFalhaImportador = [](const QString& p) {
+    testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaImportador = [](const QString& p) {
         if (p == "item:1")
             throw std::runtime_error("falha injetada");
     };
     FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
     EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[ImportaRestaurante] falha injetada"));
     EXPECT_EQ(Contar("select count(*) from entrega"), 0);
 
-    FPrincipal->Sessao().Trabalhador().InjetarFalhaImportador = nullptr;
+    testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaImportador = nullptr;
     FPrincipal->Sessao().tmrPausarAposErroTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     for (int k = 0; k < 3; ++k)
         EXPECT_TRUE(Enviado(1500 + k));
@@ -882,7 +884,7 @@ TEST_F(JanelaPedidosTest, RefusedOrderLeavesTheTimersRunning)
     QFile::remove(TUteis::ArquivoLog());
 
     FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
     EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
@@ -902,7 +904,7 @@ TEST_F(JanelaPedidosTest, RefusedOrderLeavesTheTimersRunning)
 
     // The catalogue tick that follows runs as usual.
     FPrincipal->Sessao().tEnviaCadastrosTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_TRUE(FPrincipal->Label1->text().startsWith("Último Envio Itens ")) << FPrincipal->Label1->text().toStdString();
 }

@@ -1,5 +1,7 @@
 // Back-office order import and skipping a problem order.
 #include "RestauranteFixture.h"
+#include "SondaSessao.h"
+#include "EsperaSessao.h"
 #include "DBGridC.h"
 #include "UDM1.h"
 #include "uPrincipal.h"
@@ -290,7 +292,7 @@ TEST_F(PularTest, ShortQuestionYesFlagsAndCancelsTheDelivery)
     SelecionarPedido(60);
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    FPrincipal->Sessao().AguardarTrabalho();
+    testsupport::AguardarTrabalho(FPrincipal->Sessao());
     ASSERT_GE(Prompts->History().size(), 2);
     // The question names the delivery the skip cancels.
     const int codentrega = LocalValue("select codentrega from entrega").toInt();
@@ -318,12 +320,12 @@ TEST_F(PularTest, TheGridShowsNamesDecodedAndCtrlDelAsksToSkip)
     p.Nome = "Maria%20da%20Silva";
     InserirPedido(p);
     SelecionarPedido(61);
-    const int antes = FPrincipal->Sessao().Trabalhador().Iniciados();
+    const int antes = testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados();
     FPrincipal->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FPrincipal));
     // Showing reconnects on the worker: the key comes once that has ended.
     ASSERT_TRUE(QTest::qWaitFor(
-        [antes] { return FPrincipal->Sessao().Trabalhador().Iniciados() > antes && !FPrincipal->Sessao().Trabalhador().Ocupado(); },
+        [antes] { return testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados() > antes && !testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Ocupado(); },
         20000));
     const QAbstractItemModel* modelo = FPrincipal->DBGridC1->model();
     ASSERT_NE(modelo, nullptr);
@@ -335,7 +337,7 @@ TEST_F(PularTest, TheGridShowsNamesDecodedAndCtrlDelAsksToSkip)
     Prompts->Answer(plat::mrNo);
     FPrincipal->DBGridC1->setFocus();
     QTest::keyClick(FPrincipal->DBGridC1, Qt::Key_Delete, Qt::ControlModifier);
-    FPrincipal->Sessao().AguardarTrabalho();  // the items are checked on the worker before the question
+    testsupport::AguardarTrabalho(FPrincipal->Sessao());  // the items are checked on the worker before the question
     ASSERT_FALSE(Prompts->History().isEmpty());
     EXPECT_TRUE(Prompts->History()[0].Text.contains("Pedido nº K10")) << Prompts->History()[0].Text.toStdString();
     EXPECT_FALSE(Enviado(61));
@@ -352,7 +354,7 @@ TEST_F(PularTest, LongQuestionNoWritesNothing)
     SelecionarPedido(61);
     Prompts->Answer(plat::mrNo);
     FPrincipal->PularPedidoSelecionado();
-    FPrincipal->Sessao().AguardarTrabalho();
+    testsupport::AguardarTrabalho(FPrincipal->Sessao());
     ASSERT_EQ(Prompts->History().size(), 1);
     EXPECT_EQ(Prompts->History()[0].Text,
               "O Pedido nº Z1 possui o(s) seguinte(s) problema(s) nos itens:\r\n• Item \"Sem vínculo\" não possui código "
@@ -364,7 +366,7 @@ TEST_F(PularTest, LongQuestionNoWritesNothing)
 TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
 {
     Config2("delivery_usar_restaurante = false");
-    ASSERT_TRUE(FPrincipal->Sessao().RelerConfiguracoes());
+    ASSERT_TRUE(testsupport::RelerConfiguracoes(FPrincipal->Sessao()));
     PedidoPlataforma p;
     p.Id = 62;
     p.Codigo = "B2";
@@ -374,7 +376,7 @@ TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
     SelecionarPedido(62);
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    FPrincipal->Sessao().AguardarTrabalho();
+    testsupport::AguardarTrabalho(FPrincipal->Sessao());
     EXPECT_TRUE(Enviado(62));
     EXPECT_EQ(LocalValue("select status from pedidovenda").toString(), "A");
     // The operator is told the back-office order exists, and that it stays.
@@ -393,7 +395,7 @@ TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    FPrincipal->Sessao().AguardarTrabalho();
+    testsupport::AguardarTrabalho(FPrincipal->Sessao());
     EXPECT_TRUE(Enviado(62));
     EXPECT_TRUE(Prompts->History().last().Text.startsWith(
         QStringLiteral("Pedido nº B2 pulado; o pedido %1 continua no sistema.\r\n\r\nA entrega local não foi cancelada: ")
@@ -404,7 +406,7 @@ TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
     FPrincipal->Sessao().FNuvemConectada = false;
     Prompts->Clear();
     FPrincipal->PularPedidoSelecionado();
-    FPrincipal->Sessao().AguardarTrabalho();
+    testsupport::AguardarTrabalho(FPrincipal->Sessao());
     EXPECT_EQ(Prompts->Texts(), QStringList{"Conexão com a base local ou nuvem não está disponível."});
 }
 
@@ -412,7 +414,7 @@ TEST_F(PularTest, EmptyListAndPlatformFailure)
 {
     DM1->QVerificar_ws_pedidos.Close();
     FPrincipal->PularPedidoSelecionado();
-    FPrincipal->Sessao().AguardarTrabalho();
+    testsupport::AguardarTrabalho(FPrincipal->Sessao());
     EXPECT_EQ(Prompts->Texts(), QStringList{"Nenhum pedido selecionado na lista."});
 
     PedidoPlataforma p;
@@ -431,7 +433,7 @@ TEST_F(PularTest, EmptyListAndPlatformFailure)
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    FPrincipal->Sessao().AguardarTrabalho();
+    testsupport::AguardarTrabalho(FPrincipal->Sessao());
     EXPECT_TRUE(Prompts->History().last().Text.startsWith("Erro ao pular pedido: ")) << Prompts->History().last().Text.toStdString();
 }
 
@@ -448,7 +450,7 @@ TEST_F(PularTest, FlagThatChangesNoRowIsAFailure)
     Platform("delete from ws_pedidos where id = 64");
     Prompts->Answer(plat::mrYes);
     FPrincipal->PularPedidoSelecionado();
-    FPrincipal->Sessao().AguardarTrabalho();
+    testsupport::AguardarTrabalho(FPrincipal->Sessao());
     EXPECT_EQ(Prompts->History().last().Text,
               "Erro ao pular pedido: o pedido 64 não foi encontrado na nuvem para esta conta; nada foi alterado");
     EXPECT_EQ(LocalValue("select status from entrega where codentrega = 640").toString(), "Aberta");

@@ -3,6 +3,8 @@
 // waits on a platform server that stopped answering.
 #include "SondaJanela.h"
 #include "AppFixture.h"
+#include "SondaSessao.h"
+#include "EsperaSessao.h"
 #include "PrivateMariaDb.h"
 #include "UDM1.h"
 #include "dbDMConexao.h"
@@ -181,7 +183,7 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
     CreateModules();
     FPrincipal->Sessao().Conexoes.Nuvem.ConnectTimeoutSeconds = 3;
     FPrincipal->FormShow();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
 
     const struct {
@@ -209,13 +211,13 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
         SCOPED_TRACE(c.caso);
         servidor.Freeze();
         c.iniciar();
-        ASSERT_TRUE(FPrincipal->Sessao().Trabalhador().Ocupado());
+        ASSERT_TRUE(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Ocupado());
         // Through the worker's attempt and half a second past it, while the
         // window applies and shows the outcome.
         QElapsedTimer livre;
         const qint64 espera = MaiorEspera(
             [&livre] {
-                if (FPrincipal->Sessao().Trabalhador().Ocupado())
+                if (testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Ocupado())
                     return true;
                 if (!livre.isValid())
                     livre.start();
@@ -224,14 +226,14 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
             60000);
         servidor.Resume();
         EXPECT_LT(espera, 200);
-        EXPECT_FALSE(FPrincipal->Sessao().Trabalhador().Ocupado());
+        EXPECT_FALSE(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Ocupado());
         EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
         EXPECT_FALSE(FPrincipal->Sessao().FNuvemConectada);
         EXPECT_TRUE(FPrincipal->Label1->text().startsWith(c.rotulo)) << FPrincipal->Label1->text().toStdString();
 
         // Answering again: the reconnect loop ends the pause.
         FPrincipal->Sessao().tmrPausarAposErroTimer();
-        ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
         EXPECT_TRUE(FPrincipal->Label1->text().startsWith("Reconectado com sucesso "))
             << FPrincipal->Label1->text().toStdString();

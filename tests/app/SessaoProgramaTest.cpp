@@ -2,6 +2,8 @@
 // tool windows and "Sair" drive it, and each step is checked on its state,
 // on what it told by its signals and on the jobs it started on the worker.
 #include "AppFixture.h"
+#include "SondaSessao.h"
+#include "EsperaSessao.h"
 #include "uSessaoPrograma.h"
 
 #include <QElapsedTimer>
@@ -66,7 +68,7 @@ protected:
         QObject::connect(s, &TSessaoPrograma::Fechar, [this] { ++Ouvido.Fechamentos; });
         QObject::connect(s, &TSessaoPrograma::Painel, [this](const TPainel& p) { Ouvido.Painel = p; });
         s->Mostrar();
-        ASSERT_TRUE(s->AguardarTrabalho());
+        ASSERT_TRUE(testsupport::AguardarTrabalho(*s));
         ASSERT_EQ(s->user_id, 5);
         ASSERT_FALSE(s->PausaAtiva()) << Ouvido.Memos.join('\n').toStdString();
         Ouvido.Situacoes.clear();
@@ -78,9 +80,9 @@ protected:
     {
         SCOPED_TRACE(passo.Nome);
         TSessaoPrograma& s = *Sessao;
-        const int antes = s.Trabalhador().Iniciados();
+        const int antes = testsupport::TSondaSessao::Trabalhador(s).Iniciados();
         passo.Acao(s);
-        ASSERT_TRUE(s.AguardarTrabalho());
+        ASSERT_TRUE(testsupport::AguardarTrabalho(s));
         // A session's outcome and a pass's end may queue one more moment.
         QCoreApplication::processEvents();
         const TEsperado& e = passo.Esperado;
@@ -89,7 +91,7 @@ protected:
         EXPECT_EQ(s.Ligado(TTemporizador::ImportaPedidoSiteRestaurante), e.Restaurante);
         EXPECT_EQ(s.Ligado(TTemporizador::EnviaCadastros), e.Catalogo);
         EXPECT_FALSE(s.Ligado(TTemporizador::ImportaPedidoRetaguarda));
-        EXPECT_EQ(s.Trabalhador().Iniciados() - antes, e.Trabalhos);
+        EXPECT_EQ(testsupport::TSondaSessao::Trabalhador(s).Iniciados() - antes, e.Trabalhos);
         // What the window draws is what the session holds.
         EXPECT_EQ(Ouvido.Painel.Pausa, e.Pausa);
         EXPECT_EQ(Ouvido.Painel.ProdutosAtivos, e.Catalogo);
@@ -174,7 +176,7 @@ TEST_F(SessaoProgramaTest, TickSequences)
          {{"tick e \"Sair\"",
            [](TSessaoPrograma& s) {
                s.tImportaPedidoSiteRestauranteTimer();
-               ASSERT_TRUE(s.Trabalhador().Ocupado());
+               ASSERT_TRUE(testsupport::TSondaSessao::Trabalhador(s).Ocupado());
                EXPECT_FALSE(s.PodeFechar());
                // Nothing more starts meanwhile.
                s.tmrPausarAposErroTimer();

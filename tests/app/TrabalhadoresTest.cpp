@@ -2,6 +2,7 @@
 // from settings the main thread took, while the main thread reconnects the
 // local connection as the window does.
 #include "AppFixture.h"
+#include "EsperaSessao.h"
 #include "Controller.Entrega.h"
 #include "Controller.ProdutoEntrega.h"
 #include "UDM1.h"
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <array>
 #include <atomic>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -58,7 +60,7 @@ TEST_F(TrabalhadoresTest, TwoWorkersSaveDeliveriesOnTheirOwnSessionsWhileTheWind
                          "(911, 'X-Salada', 'Normal', %1), (912, 'Refrigerante', 'Normal', %1)")
               .arg(kSaldoInicial));
     CreateModules();
-    ASSERT_TRUE(FPrincipal->Sessao().ReconectarLocal()) << FPrincipal->Sessao().UltimoErroConexao().toStdString();
+    ASSERT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao())) << FPrincipal->Sessao().UltimoErroConexao().toStdString();
 
     // Taken here, on the thread that owns the connection and rewrites it below.
     const plat::TConfiguracaoConexao configuracao = FPrincipal->Sessao().Conexoes.Controladores;
@@ -114,7 +116,7 @@ TEST_F(TrabalhadoresTest, TwoWorkersSaveDeliveriesOnTheirOwnSessionsWhileTheWind
     bool reconectou = true;
     QString erroDaJanela;
     while (terminados < 2) {
-        if (!FPrincipal->Sessao().ReconectarLocal()) {
+        if (!testsupport::ReconectarLocal(FPrincipal->Sessao())) {
             reconectou = false;
             erroDaJanela = FPrincipal->Sessao().UltimoErroConexao();
         }
@@ -190,7 +192,9 @@ TEST_F(TrabalhadoresTest, SyncWorkerRenewsItsSessionsWhenAnySettingChanges)
                 lido->second = q.Fields()[0]->AsString();
             },
             [](const TResultadoTrabalho& r) { EXPECT_TRUE(r.Ok) << r.Mensagem.toStdString(); }));
-        EXPECT_TRUE(trabalhador.Aguardar());
+        // The worker says when a job has ended.
+        QSignalSpy fim(&trabalhador, &TTrabalhadorSync::Terminou);
+        EXPECT_TRUE(fim.wait(60000));
         return *lido;
     };
     const auto primeira = sessao(c);

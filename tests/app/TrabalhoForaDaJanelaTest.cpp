@@ -7,6 +7,8 @@
 #include "ModalTest.h"
 #include "PrivateMariaDb.h"
 #include "RestauranteFixture.h"
+#include "SondaSessao.h"
+#include "EsperaSessao.h"
 #include "UDM1.h"
 #include "dbDMConexao.h"
 #include "uConfiguracao.h"
@@ -74,18 +76,18 @@ TEST_F(TrabalhoForaDaJanelaTest, WindowAnswersWhileThePlatformServerIsStopped)
     // A first pass opens the worker's sessions.
     TresPedidos(100);
     FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     ASSERT_EQ(Contar("select count(*) from entrega"), 3);
 
     TresPedidos(200);
     servidor.Freeze();
     FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().Trabalhador().Ocupado());
-    const qint64 espera = MaiorEspera([] { return FPrincipal->Sessao().Trabalhador().Ocupado(); }, 60000);
+    ASSERT_TRUE(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Ocupado());
+    const qint64 espera = MaiorEspera([] { return testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Ocupado(); }, 60000);
     servidor.Resume();
     EXPECT_LT(espera, 200);
-    EXPECT_FALSE(FPrincipal->Sessao().Trabalhador().Ocupado());
+    EXPECT_FALSE(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Ocupado());
     EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
     EXPECT_EQ(FPrincipal->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
     EXPECT_TRUE(FPrincipal->Memo1->toPlainText().contains("Conexão com o banco da plataforma perdida"))
@@ -93,10 +95,10 @@ TEST_F(TrabalhoForaDaJanelaTest, WindowAnswersWhileThePlatformServerIsStopped)
 
     // Once it answers again, the next pass takes the orders.
     FPrincipal->Sessao().tmrPausarAposErroTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(Contar("select count(*) from entrega"), 6);
 }
 
@@ -124,10 +126,10 @@ TEST_F(TrabalhoForaDaJanelaTest, WindowAnswersThroughTwoThousandOrders)
     ASSERT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 0").toInt(), kPedidos);
 
     FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().Trabalhador().Ocupado());
-    const qint64 espera = MaiorEspera([] { return FPrincipal->Sessao().Trabalhador().Ocupado(); }, 600000);
+    ASSERT_TRUE(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Ocupado());
+    const qint64 espera = MaiorEspera([] { return testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Ocupado(); }, 600000);
     EXPECT_LT(espera, 200);
-    ASSERT_FALSE(FPrincipal->Sessao().Trabalhador().Ocupado());
+    ASSERT_FALSE(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Ocupado());
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_EQ(Contar("select count(*) from entrega"), kPedidos);
     EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 0").toInt(), 0);
@@ -141,14 +143,14 @@ TEST_F(TrabalhoForaDaJanelaTest, TickDuringAPassStartsNoSecondPass)
     FPrincipal->Sessao().AplicarConfiguracaoTimers();
     auto chegou = std::make_shared<std::atomic<bool>>(false);
     auto liberar = std::make_shared<std::atomic<bool>>(false);
-    FPrincipal->Sessao().Trabalhador().InjetarFalhaImportador = [chegou, liberar](const QString& passo) {
+    testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaImportador = [chegou, liberar](const QString& passo) {
         if (passo != "cliente" || *chegou)
             return;
         *chegou = true;
         for (int i = 0; i < 2000 && !*liberar; ++i)
             QThread::msleep(5);
     };
-    const int antes = FPrincipal->Sessao().Trabalhador().Iniciados();
+    const int antes = testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados();
     FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     QElapsedTimer relogio;
     relogio.start();
@@ -161,14 +163,14 @@ TEST_F(TrabalhoForaDaJanelaTest, TickDuringAPassStartsNoSecondPass)
     FPrincipal->Sessao().tEnviaCadastrosTimer();
     FPrincipal->pnlBadgePedidosClick();
     FPrincipal->btnEnviarNuvemClick();
-    EXPECT_EQ(FPrincipal->Sessao().Trabalhador().Iniciados(), antes + 1);
+    EXPECT_EQ(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados(), antes + 1);
     *liberar = true;
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
-    EXPECT_EQ(FPrincipal->Sessao().Trabalhador().Iniciados(), antes + 1);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    EXPECT_EQ(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados(), antes + 1);
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_EQ(Contar("select count(*) from entrega"), 3);
     EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
-    EXPECT_FALSE(FPrincipal->Sessao().Agenda.ImportandoPedidos);
+    EXPECT_FALSE(FPrincipal->Sessao().ImportandoPedidos());
 }
 
 // "Sair" during a pass: the order in progress commits, no other starts, and
@@ -178,7 +180,7 @@ TEST_F(TrabalhoForaDaJanelaTest, ExitDuringAPassLetsTheOrderInProgressCommit)
     TresPedidos(400);
     auto chegou = std::make_shared<std::atomic<bool>>(false);
     auto liberar = std::make_shared<std::atomic<bool>>(false);
-    FPrincipal->Sessao().Trabalhador().InjetarFalhaImportador = [chegou, liberar](const QString& passo) {
+    testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaImportador = [chegou, liberar](const QString& passo) {
         if (passo != "commit" || *chegou)
             return;
         *chegou = true;
@@ -195,7 +197,7 @@ TEST_F(TrabalhoForaDaJanelaTest, ExitDuringAPassLetsTheOrderInProgressCommit)
     FPrincipal->Sair1->trigger();
     EXPECT_TRUE(FPrincipal->isVisible());
     *liberar = true;
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_FALSE(FPrincipal->isVisible());
     EXPECT_EQ(Contar("select count(*) from entrega"), 1);
     EXPECT_TRUE(Enviado(400));
@@ -289,16 +291,16 @@ TEST_F(TrabalhoForaDaJanelaTest, StatusLinesTellTheLatestPass)
              "(104, 1, 'Sem vínculo', null, 0)");
     InserirPedido(p);
     FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_TRUE(FPrincipal->Label2->text().contains("L1")) << FPrincipal->Label2->text().toStdString();
 
     Platform("update ws_itens set codigo_orvalis = 1 where id = 104");
     FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_TRUE(Enviado(500));
     // A later pass with nothing to say still replaces the complaint.
     FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(FPrincipal->Sessao().AguardarTrabalho());
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_TRUE(FPrincipal->Label2->text().startsWith("Pedidos verificados em "))
         << FPrincipal->Label2->text().toStdString();
     EXPECT_FALSE(FPrincipal->Memo1->toPlainText().contains("L1")) << FPrincipal->Memo1->toPlainText().toStdString();

@@ -2,6 +2,7 @@
 // product picker, driven offscreen with real clicks and keys against the
 // suite's databases.
 #include "AppFixture.h"
+#include "EsperaSessao.h"
 #include "SondaSessao.h"
 #include "DBComponents.h"
 #include "DBGridC.h"
@@ -40,7 +41,7 @@ protected:
                  "(1, 42, 'Pizza Calabresa ', 45.9, null), (2, 42, 'Caldo', 0, 0), (3, 42, 'Agua', 1234.5, -1), "
                  "(4, 42, 'Ligado', 10, 99999), (5, 43, 'Outra Conta', 10, null)");
         CreateModules();
-        ASSERT_TRUE(FPrincipal->Sessao().ReconectarTudo());
+        ASSERT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
         FPrincipal->Sessao().user_id = 42;
     }
 
@@ -273,7 +274,7 @@ TEST_F(VinculoItensTest, PickerWorksOnTheWorkersSessionsAndKeepsAnswering)
 {
     DM1->ZConnection1.Disconnect();
     DM1->DMConexaoNuvem.Disconnect();
-    const int iniciados = FPrincipal->Sessao().Trabalhador().Iniciados();
+    const int iniciados = testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados();
     TFListaProdutosOrvalis picker(FPrincipal->Sessao());
     picker.FIdItem = 1;
     picker.FNomeItem = "Pizza Calabresa";
@@ -309,7 +310,7 @@ TEST_F(VinculoItensTest, PickerWorksOnTheWorkersSessionsAndKeepsAnswering)
     EXPECT_EQ(Prompts->Texts()[1], "Vínculo realizado com sucesso!");
     EXPECT_EQ(picker.result(), QDialog::Accepted);
     EXPECT_EQ(Codigo(1).toInt(), 10);
-    EXPECT_EQ(FPrincipal->Sessao().Trabalhador().Iniciados() - iniciados, 2);
+    EXPECT_EQ(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados() - iniciados, 2);
     EXPECT_FALSE(DM1->ZConnection1.Connected());
     EXPECT_FALSE(DM1->DMConexaoNuvem.Connected());
 }

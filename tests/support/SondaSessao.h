@@ -1,6 +1,7 @@
 #pragma once
 // The one way tests reach inside the program's session: a state set where no
-// operation of the session leads there in a test's time (a timer's interval).
+// operation of the session leads there in a test's time (a timer's interval,
+// a job as if it ran), and the worker's own test seams.
 #include "uSessaoPrograma.h"
 
 namespace testsupport {
@@ -8,6 +9,16 @@ namespace testsupport {
 class TSondaSessao {
 public:
     static QTimer& Temporizador(TSessaoPrograma& s, TTemporizador t) { return *s.FTimers[size_t(t)]; }
+    static TTrabalhadorSync& Trabalhador(TSessaoPrograma& s) { return *s.FTrabalhador; }
+    // As if the job ran (its badge and the ticks' decisions see it); with
+    // TTrabalho::Nenhum, as if it ended (the jobs waiting begin).
+    static void DefinirTrabalho(TSessaoPrograma& s, TTrabalho t)
+    {
+        if (t == TTrabalho::Nenhum && s.FTrabalho != TTrabalho::Nenhum)
+            s.Concluir();
+        else
+            s.FTrabalho = t;
+    }
 };
 
 }  // namespace testsupport
