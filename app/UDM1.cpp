@@ -1,6 +1,7 @@
 #include "UDM1.h"
 #include "dbDMConexao.h"
 #include "uAmbientes.h"
+#include "uGravacaoConfiguracoes.h"
 #include "uPedidoPlataforma.h"
 #include "uSessaoPrograma.h"
 #include "vtConexaoLocal.h"
@@ -33,21 +34,10 @@ TDM1::TDM1()
     RESTRequest1.Client = &RESTClient1;
     RESTRequest1.Method = "POST";
 
-    PrepararConfiguracao(
-        QConfiguracao, ZConnection1, QStringLiteral("configuracao"),
-        QStringLiteral(
-            "select codconfiguracao, delivery_tempoverificacao, delivery_datahoraimportacaoexportacao, "
-            "delivery_cargacompletagrupos, delivery_cargacompletaproduto, delivery_nomebanco, delivery_tiporeserva, "
-            "delivery_qtdreserva, delivery_user_id, delivery_tempoverificacaopedido, delivery_usuario, delivery_senha, "
-            "delivery_producao, delivery_diassemmovimentacaonaoenviar, sequenciaunificada, zerarsequenciadiaria, "
-            "zerarsequenciadiariabalcao from configuracao"));
+    PrepararConfiguracao(QConfiguracao, ZConnection1, QStringLiteral("configuracao"),
+                         QString::fromUtf8(kSqlConfiguracaoDialogo));
     PrepararConfiguracao(QConfiguracao2, ZConnection1, QStringLiteral("configuracao2"),
-                         QStringLiteral("select delivery_usar_restaurante, delivery_nao_atualizar_produtos, "
-                                        "delivery_nao_atualizar_pedidos, identificacaoacrescimo, "
-                                        "aceitarpedidodeliveryrestauranteautomatico, "
-                                        "zerasequenciadiariadeliveryerestaurante, importardositeesalvarcomofechada, "
-                                        "importaremandamento, importaraberto, importarfinalizado, "
-                                        "naoimprimirimportacaodelivery, codconfiguracao from configuracao2"));
+                         QString::fromUtf8(kSqlConfiguracao2Dialogo));
 
     QVerificar_ws_pedidos.SetConnection(&DMConexaoNuvem);
     QVerificar_ws_pedidos.SetSQL(QString::fromUtf8(kSqlPedidosPendentes));

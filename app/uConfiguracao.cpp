@@ -9,17 +9,15 @@
 #include "Prompt.h"
 #include "TamanhoJanela.h"
 #include "UDM1.h"
-#include "uAcoesPlataforma.h"
 #include "uGravacaoConfiguracoes.h"
 #include "uSessaoPlataforma.h"
-#include "uTrabalhadorSync.h"
-#include "uTrabalhoAguardado.h"
 #include "uUteis.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
@@ -215,19 +213,6 @@ void TFConfiguracao::showEvent(QShowEvent* event)
         FormShow();
 }
 
-namespace {
-
-// On the worker's thread, the dialog answering meanwhile: empty text when it
-// went through, else why not.
-QString NoTrabalhador(ISessaoPlataforma& sessao, std::function<void()> tarefa)
-{
-    if (auto falha = ExecutarAvulsoAguardando(sessao, std::move(tarefa)))
-        return *falha;
-    return TextoTrabalhoEmAndamento();
-}
-
-}  // namespace
-
 void TFConfiguracao::FormShow()
 {
     // The timers, and the error pause's reloading of these rows, wait
@@ -238,29 +223,28 @@ void TFConfiguracao::FormShow()
     }
     lblErro->hide();
     LerConfiguracoes();
-    for (plat::TDBQuery* q : {&DM1->QConfiguracao, &DM1->QConfiguracao2})
-        if (q->Active() && !q->IsEmpty())
-            q->Edit();
 }
 
 void TFConfiguracao::LerConfiguracoes()
 {
-    // Both rows as stored now, read on a session of the worker's thread.
-    const plat::TConfiguracaoConexao local = FSessao.CapturarConexoes().Local;
-    const QString sql1 = DM1->QConfiguracao.SQL(), sql2 = DM1->QConfiguracao2.SQL();
-    auto linhas = std::make_shared<TLinhasConfiguracoes>();
-    const QString falha = NoTrabalhador(FSessao, [local, sql1, sql2, linhas] {
-        plat::TDBConnection conexao;
-        conexao.AplicarConfiguracao(local);
-        conexao.Connect();
-        *linhas = LerLinhasConfiguracoes(conexao, sql1, sql2);
+    // Both rows as stored now, read by the session; the dialog takes no
+    // typing until they are in place.
+    auto desligados = std::make_shared<TControlesDesligados>(*this);
+    QPointer<TFConfiguracao> janela(this);
+    FSessao.LerConfiguracoesDoDialogo([janela, desligados](const TResultadoTrabalho& r, const TLinhasConfiguracoes& linhas) {
+        if (!janela)
+            return;
+        if (!r.Ok) {
+            // The rows stay as they were: "Gravar" refuses them.
+            janela->MostrarErro(QStringLiteral("As configurações não foram lidas: ") + r.Mensagem);
+            return;
+        }
+        DM1->QConfiguracao.CarregarLinhas(linhas.Configuracao);
+        DM1->QConfiguracao2.CarregarLinhas(linhas.Configuracao2);
+        for (plat::TDBQuery* q : {&DM1->QConfiguracao, &DM1->QConfiguracao2})
+            if (q->Active() && !q->IsEmpty())
+                q->Edit();
     });
-    if (!falha.isEmpty()) {
-        MostrarErro(QStringLiteral("As configurações não foram lidas: ") + falha);
-        return;
-    }
-    DM1->QConfiguracao.CarregarLinhas(linhas->Configuracao);
-    DM1->QConfiguracao2.CarregarLinhas(linhas->Configuracao2);
 }
 
 void TFConfiguracao::PngBitBtn1Click()
@@ -281,36 +265,25 @@ void TFConfiguracao::PngBitBtn1Click()
             return;
         }
     }
-    // Both rows in one transaction, on a session of the worker's thread;
-    // the dialog takes no typing meanwhile, so what is marked stored here
-    // is what was written.
-    QString falha;
-    {
-        const TControlesDesligados desligados(*this);
-        try {
-            const plat::TConfiguracaoConexao local = FSessao.CapturarConexoes().Local;
-            const auto edicoes = std::make_shared<TEdicoesConfiguracoes>(
-                TEdicoesConfiguracoes{DM1->QConfiguracao.CopiarEdicoes(), DM1->QConfiguracao2.CopiarEdicoes()});
-            falha = NoTrabalhador(FSessao, [local, edicoes] {
-                plat::TDBConnection conexao;
-                conexao.AplicarConfiguracao(local);
-                conexao.Connect();
-                GravarConfiguracoes(conexao, *edicoes);
-            });
-        } catch (const std::exception& e) {
-            falha = plat::ErrorMessage(e);
+    // Both rows in one transaction, stored by the session; the dialog takes
+    // no typing meanwhile, so what is marked stored here is what was written.
+    const TEdicoesConfiguracoes edicoes{DM1->QConfiguracao.CopiarEdicoes(), DM1->QConfiguracao2.CopiarEdicoes()};
+    auto desligados = std::make_shared<TControlesDesligados>(*this);
+    QPointer<TFConfiguracao> janela(this);
+    FSessao.GravarConfiguracoesDoDialogo(edicoes, [janela, desligados](const TResultadoTrabalho& r) {
+        if (!janela)
+            return;
+        if (!r.Ok) {
+            // Not stored: the dialog stays open with the edits, and says why.
+            janela->MostrarErro(QStringLiteral("As configurações não foram gravadas: ") + r.Mensagem);
+            janela->FSessao.FalhaNoPrograma(r.Mensagem);
+            return;
         }
-    }
-    if (!falha.isEmpty()) {
-        // Not stored: the dialog stays open with the edits, and says why.
-        MostrarErro(QStringLiteral("As configurações não foram gravadas: ") + falha);
-        FSessao.FalhaNoPrograma(falha);
-        return;
-    }
-    DM1->QConfiguracao.MarcarEdicoesGravadas();
-    DM1->QConfiguracao2.MarcarEdicoesGravadas();
-    FGravado = true;
-    accept();
+        DM1->QConfiguracao.MarcarEdicoesGravadas();
+        DM1->QConfiguracao2.MarcarEdicoesGravadas();
+        janela->FGravado = true;
+        janela->accept();
+    });
 }
 
 void TFConfiguracao::PngBitBtn2Click()
@@ -345,13 +318,18 @@ void TFConfiguracao::BitBtn1Click()
     const QString banco = DM1->QConfiguracao.Active()
                               ? DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_nomebanco")).AsString()
                               : QString();
-    FSessao.TestarLogin(usuario, senha, banco);
+    // Once until the outcome has been told.
+    BitBtn1->setEnabled(false);
+    QPointer<QPushButton> botao(BitBtn1);
+    FSessao.TestarLogin(usuario, senha, banco, [botao] {
+        if (botao)
+            botao->setEnabled(true);
+    });
 }
 
 void TFConfiguracao::BitBtn2Click()
 {
-    const int32_t userId = FSessao.UsuarioPlataforma();
-    if (userId <= 0) {
+    if (FSessao.UsuarioPlataforma() <= 0) {
         MostrarErro(QStringLiteral("Faça o login nas configurações antes de passar os pedidos para enviado."));
         return;
     }
@@ -360,24 +338,20 @@ void TFConfiguracao::BitBtn2Click()
                                        "mais importados."),
                         TASimNao))
         return;
-    // On the worker's own platform session, once a running job has ended;
-    // the dialog answers meanwhile.
-    auto marcados = std::make_shared<int>(0);
-    const auto fim = ExecutarAguardando(FSessao, [userId, marcados](TAmbienteTrabalho& A, TRelatorioSync&) {
-        *marcados = TAcoesPlataforma::PassarEnviado(A.Nuvem(), userId);
+    auto desligados = std::make_shared<TControlesDesligados>(*this);
+    QPointer<TFConfiguracao> janela(this);
+    FSessao.PassarEnviado([janela, desligados](const TResultadoTrabalho& r, const int& marcados) {
+        if (!janela)
+            return;
+        if (!r.Ok) {
+            janela->MostrarErro(QStringLiteral("Os pedidos não foram passados para enviado: ") + r.Mensagem);
+            janela->FSessao.FalhaNoPrograma(r.Mensagem);
+            return;
+        }
+        janela->MostrarLinha(marcados > 0 ? QStringLiteral("%1 pedido(s) marcado(s) como enviado(s).").arg(marcados)
+                                          : QStringLiteral("Nenhum pedido pendente."),
+                             false);
     });
-    if (!fim) {
-        MostrarErro(TextoTrabalhoEmAndamento());
-        return;
-    }
-    if (fim->Ok) {
-        MostrarLinha(*marcados > 0 ? QStringLiteral("%1 pedido(s) marcado(s) como enviado(s).").arg(*marcados)
-                                   : QStringLiteral("Nenhum pedido pendente."),
-                     false);
-        return;
-    }
-    MostrarErro(QStringLiteral("Os pedidos não foram passados para enviado: ") + fim->Mensagem);
-    FSessao.FalhaNoPrograma(fim->Mensagem);
 }
 
 void TFConfiguracao::MostrarErro(const QString& texto)

@@ -1,8 +1,8 @@
 #pragma once
 // The settings dialog: edits the settings row of both settings queries of
-// the main data module in place, the rows read as it opens and the edits
-// stored (both rows in one transaction) on a session of the worker's thread,
-// the dialog answering meanwhile. "Gravar" stores the edits; every other
+// the main data module in place; the program's session reads the rows as it
+// opens and stores the edits (both rows in one transaction), the dialog
+// answering meanwhile and taking no typing until each has been done. "Gravar" stores the edits; every other
 // way out discards them, so no later write of the settings row stores them
 // unseen. It asks the program's session (not the main window) to switch the
 // timers off while open, and to log in and apply the settings when it closes.
@@ -48,8 +48,9 @@ private:
     void MostrarErro(const QString& texto);
     // The dialog's line: what went wrong (red) or what was done.
     void MostrarLinha(const QString& texto, bool erro);
-    // Loads both settings rows into the data module's queries; a failure is
-    // told in the dialog and the rows stay as they were.
+    // Loads both settings rows into the data module's queries once the
+    // session has read them; a failure is told in the dialog and the rows
+    // stay as they were.
     void LerConfiguracoes();
 
     TEstadoTimers FEstadoTimers;

@@ -12,11 +12,10 @@
 #include "uImportacaoPeriodo.h"
 #include "uImportacaoTarune.h"
 #include "uSessaoPlataforma.h"
-#include "uTrabalhadorSync.h"
-#include "uTrabalhoAguardado.h"
 #include "uUteis.h"
 
 #include <QApplication>
+#include <functional>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -54,41 +53,6 @@ QString TextoTotal(const QVariant& v)
 }
 
 }  // namespace
-
-// The batch runs on the worker; its reports reach the window queued, and a
-// stop request is read between two orders.
-class TFImportarPeriodo::TRelatorioJanela : public TRelatorioPeriodo {
-public:
-    TRelatorioJanela(std::shared_ptr<TAvisosPeriodo> avisos, std::shared_ptr<std::atomic<bool>> parar,
-                     plat::TDBConnection& nuvem, std::function<void(plat::TDBConnection&, int)> aposPedido)
-        : FAvisos(std::move(avisos)), FParar(std::move(parar)), FNuvem(nuvem), FAposPedido(std::move(aposPedido))
-    {
-    }
-    void Etapa(const QString& texto) override { emit FAvisos->Etapa(texto); }
-    void Log(const QString& texto) override { emit FAvisos->Log(texto); }
-    void Progresso(int posicao, int maximo) override
-    {
-        emit FAvisos->Progresso(posicao, maximo);
-        if (FAposPedido && posicao > 0)
-            FAposPedido(FNuvem, posicao);
-    }
-    bool Parar() override { return FParar->load(); }
-    // The worker's own platform session, renewed on its thread.
-    void ReconectarNuvem() override
-    {
-        try {
-            FNuvem.Disconnect();
-        } catch (...) {
-        }
-        FNuvem.Connect();
-    }
-
-private:
-    std::shared_ptr<TAvisosPeriodo> FAvisos;
-    std::shared_ptr<std::atomic<bool>> FParar;
-    plat::TDBConnection& FNuvem;
-    std::function<void(plat::TDBConnection&, int)> FAposPedido;
-};
 
 std::shared_ptr<TAvisosPeriodo> TFImportarPeriodo::NovosAvisos()
 {
@@ -282,11 +246,12 @@ void TFImportarPeriodo::done(int r)
     QDialog::done(r);
 }
 
-void TFImportarPeriodo::HabilitarBotoes(bool AHabilitar)
+void TFImportarPeriodo::HabilitarBotoes(bool AHabilitar, bool lote)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{btnListar, btnMarcarEnviados, btnImportar, gbFiltro})
         w->setEnabled(AHabilitar);
-    btnFechar->setText(AHabilitar ? QStringLiteral("Fechar") : QStringLiteral("Parar"));
+    // During a batch the same button stops it.
+    btnFechar->setText(AHabilitar || !lote ? QStringLiteral("Fechar") : QStringLiteral("Parar"));
 }
 
 void TFImportarPeriodo::Log(const QString& ATexto)
@@ -298,11 +263,9 @@ void TFImportarPeriodo::Log(const QString& ATexto)
 void TFImportarPeriodo::Etapa(const QString& ATexto)
 {
     lblResumo->setText(ATexto);
-    lblResumo->repaint();
-    QCoreApplication::processEvents();
 }
 
-void TFImportarPeriodo::Listar()
+void TFImportarPeriodo::Listar(std::function<void()> depois)
 {
     const QDateTime inicio(dtpInicio->date(), QTime(0, 0));
     const QDateTime fim(dtpFim->date().addDays(1), QTime(0, 0));
@@ -314,35 +277,40 @@ void TFImportarPeriodo::Listar()
         TUteis::Alerta(QStringLiteral("Marque ao menos um status."), TAPressioneESC);
         return;
     }
-    TCursorEspera espera;
-    Etapa(QStringLiteral("Conectando na nuvem..."));
-    FSessao.ReconectarNuvem();
     // Cancelled orders are never asked for here: their local cancellation
     // is the timers' work.
-    // Read on the worker's own sessions, once a running job has ended; this
-    // window answers meanwhile and shows the rows and the steps.
-    const int32_t userId = FSessao.UsuarioPlataforma();
-    const bool aberto = chkAberto->isChecked(), andamento = chkAndamento->isChecked(),
-               finalizado = chkFinalizado->isChecked();
-    const std::shared_ptr<TAvisosPeriodo> avisos = NovosAvisos();
-    auto listagem = std::make_shared<TDMImportarPeriodo::TListagem>();
-    const std::optional<TResultadoTrabalho> resultado = ExecutarAguardando(
-        FSessao,
-        [=](TAmbienteTrabalho& A, TRelatorioSync&) {
-            auto& dm = A.DadosPeriodo();
-            dm.ListarPedidos(userId, inicio, fim, aberto, andamento, finalizado, false,
-                             [avisos](const QString& texto) { emit avisos->Etapa(texto); });
-            *listagem = dm.Listagem();
-        });
-    if (!resultado) {
-        lblResumo->setText(TextoTrabalhoEmAndamento());
-        return;
-    }
-    // A failure reaches the window's handler, as the listing's own did.
-    LevantarFalha(*resultado);
-    FDados.CarregarListagem(*listagem);
-    lblResumo->setText(
-        QStringLiteral("%1 pedido(s) pendente(s) no período").arg(FDados.QPedidosPeriodo.RecordCount()));
+    TFiltroPeriodo filtro;
+    filtro.UserId = FSessao.UsuarioPlataforma();
+    filtro.Inicio = inicio;
+    filtro.Fim = fim;
+    filtro.Aberto = chkAberto->isChecked();
+    filtro.Andamento = chkAndamento->isChecked();
+    filtro.Finalizado = chkFinalizado->isChecked();
+    // The session reads them after the job running; this window answers
+    // meanwhile and shows the steps, then the rows.
+    auto espera = std::make_shared<TCursorEspera>();
+    HabilitarBotoes(false, false);
+    Etapa(QStringLiteral("Conectando na nuvem..."));
+    FSessao.ReconectarNuvem();
+    QPointer<TFImportarPeriodo> janela(this);
+    FSessao.ListarPeriodo(filtro, NovosAvisos(),
+                          [janela, espera, depois = std::move(depois)](const TResultadoTrabalho& r,
+                                                                       const TListagemPeriodo& listagem) {
+                              if (!janela)
+                                  return;
+                              janela->HabilitarBotoes(!janela->FImportando, false);
+                              if (!r.Ok) {
+                                  // As the listing's own failure always did: the error pause.
+                                  janela->lblResumo->setText(r.Mensagem);
+                                  janela->FSessao.FalhaNoPrograma(r.Mensagem);
+                                  return;
+                              }
+                              janela->FDados.CarregarListagem(listagem);
+                              janela->lblResumo->setText(QStringLiteral("%1 pedido(s) pendente(s) no período")
+                                                             .arg(janela->FDados.QPedidosPeriodo.RecordCount()));
+                              if (depois)
+                                  depois();
+                          });
 }
 
 QList<int32_t> TFImportarPeriodo::IdsPendentes()
@@ -360,40 +328,18 @@ void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
                         TASimNao))
         return;
     FImportando = true;
-    FParar = std::make_shared<std::atomic<bool>>(false);
     HabilitarBotoes(false);
     pbProgresso->setMaximum(int(AIds.size()));
     pbProgresso->setValue(0);
-
-    // The batch lists the period again on the worker's sessions, with the
-    // filter of the listing shown, and takes each order in its state there.
-    auto& listagem = FDados.QPedidosPeriodo;
-    auto filtro = [&listagem](const char* nome) { return listagem.ParamByName(QLatin1String(nome)).Value; };
-    const int32_t userId = filtro("user_id").toInt();
-    const QDateTime inicio = filtro("data_ini").toDateTime();
-    const QDateTime fim = filtro("data_fim").toDateTime();
-    const bool aberto = filtro("aberto").toInt() != 0, andamento = filtro("andamento").toInt() != 0,
-               finalizado = filtro("finalizado").toInt() != 0, cancelado = filtro("cancelado").toInt() != 0;
-    auto resumo = std::make_shared<TResumoImportacaoPeriodo>();
-    auto parar = FParar;
-    const std::shared_ptr<TAvisosPeriodo> avisos = NovosAvisos();
+    // The session lists the period again, with the filter of the listing
+    // shown, and takes each order in its state there; after a timer pass
+    // that began before the tool opened, if one did.
     QPointer<TFImportarPeriodo> janela(this);
-    auto aposPedido = AposPedido;
-    // After a timer pass that began before the tool opened, if one did.
-    FSessao.PedirTrabalho(
-        [=](TAmbienteTrabalho& A, TRelatorioSync&) {
-            // The settings as stored now, through their controllers.
-            const TConfigPedidos cfg = ConfigPedidosDe(TConfiguracoesDelivery::Ler());
-            TDMImportarPeriodo& dm = A.DadosPeriodo();
-            dm.ListarPedidos(userId, inicio, fim, aberto, andamento, finalizado, cancelado);
-            TRelatorioJanela relatorio(avisos, parar, A.Nuvem(), aposPedido);
-            const TAmbienteImportacao ambiente{A.Local(), A.Nuvem(), dm, cfg};
-            *resumo = ImportarPedidosDoPeriodo(ambiente, AIds, relatorio);
-        },
-        [janela, resumo](const TResultadoTrabalho& r) {
-            if (janela)
-                janela->FimLote(*resumo, r.Ok ? QString() : r.Mensagem);
-        });
+    FSessao.ImportarPeriodo(AIds, FiltroPeriodoDe(FDados.Filtro()), NovosAvisos(),
+                            [janela](const TResultadoTrabalho& r, const TResumoImportacaoPeriodo& resumo) {
+                                if (janela)
+                                    janela->FimLote(resumo, r.Ok ? QString() : r.Mensagem);
+                            });
 }
 
 void TFImportarPeriodo::FimLote(const TResumoImportacaoPeriodo& resumo, const QString& erro)
@@ -410,11 +356,12 @@ void TFImportarPeriodo::FimLote(const TResumoImportacaoPeriodo& resumo, const QS
         TUteis::Alerta(QStringLiteral("A importação parou: ") + erro, TAPressioneESC);
         return;
     }
-    Listar();
     const QString texto = resumo.Texto();
-    lblResumo->setText(texto);
-    Log(texto);
-    TUteis::Alerta(texto + QStringLiteral("\r\n") + QStringLiteral("Veja o detalhe no log."), TAPressioneESC);
+    Listar([this, texto] {
+        lblResumo->setText(texto);
+        Log(texto);
+        TUteis::Alerta(texto + QStringLiteral("\r\n") + QStringLiteral("Veja o detalhe no log."), TAPressioneESC);
+    });
 }
 
 void TFImportarPeriodo::btnMarcarEnviadosClick()
@@ -429,36 +376,33 @@ void TFImportarPeriodo::btnMarcarEnviadosClick()
             QStringLiteral("Deseja marcar como enviados todos os %1 pedido(s) filtrado(s)?").arg(ids.size()),
             TASimNao))
         return;
-    int marcados = 0;
-    {
-        TCursorEspera espera;
-        HabilitarBotoes(false);
-        struct TReabilitar {
-            TFImportarPeriodo& J;
-            ~TReabilitar() { J.HabilitarBotoes(true); }
-        } reabilitar{*this};
-        Etapa(QStringLiteral("Conectando na nuvem..."));
-        FSessao.ReconectarNuvem();
-        Etapa(QStringLiteral("Marcando pedidos filtrados como enviados..."));
-        // On the worker's own platform session, with the filter of the listing
-        // shown; this window answers meanwhile.
-        const TDMImportarPeriodo::TFiltro filtro = FDados.Filtro();
-        auto contagem = std::make_shared<int>(0);
-        const auto fim = ExecutarAguardando(FSessao, [ids, filtro, contagem](TAmbienteTrabalho& A, TRelatorioSync&) {
-            *contagem = TDMImportarPeriodo::MarcarComoEnviados(A.Nuvem(), ids, filtro);
-        });
-        if (!fim) {
-            TUteis::Alerta(TextoTrabalhoEmAndamento(),
-                           TAPressioneESC);
-            return;
-        }
-        // A failure reaches the window's handler, as the marking's own did.
-        LevantarFalha(*fim);
-        marcados = *contagem;
-        Log(QStringLiteral("%1 pedido(s) marcado(s) como enviado(s) na nuvem.").arg(marcados));
-    }
-    Listar();
-    if (marcados == ids.size()) {
+    auto espera = std::make_shared<TCursorEspera>();
+    HabilitarBotoes(false, false);
+    Etapa(QStringLiteral("Conectando na nuvem..."));
+    FSessao.ReconectarNuvem();
+    Etapa(QStringLiteral("Marcando pedidos filtrados como enviados..."));
+    // By the session, with the filter of the listing shown.
+    QPointer<TFImportarPeriodo> janela(this);
+    FSessao.MarcarPeriodoEnviados(ids, FiltroPeriodoDe(FDados.Filtro()),
+                                  [janela, espera, ids](const TResultadoTrabalho& r, const int& marcados) {
+                                      if (!janela)
+                                          return;
+                                      janela->HabilitarBotoes(true);
+                                      if (!r.Ok) {
+                                          // As the marking's own failure always did: the error pause.
+                                          janela->lblResumo->setText(r.Mensagem);
+                                          janela->FSessao.FalhaNoPrograma(r.Mensagem);
+                                          return;
+                                      }
+                                      janela->Log(QStringLiteral("%1 pedido(s) marcado(s) como enviado(s) na nuvem.")
+                                                      .arg(marcados));
+                                      janela->Listar([janela, ids, marcados] { janela->Marcados(ids.size(), marcados); });
+                                  });
+}
+
+void TFImportarPeriodo::Marcados(qsizetype listados, int marcados)
+{
+    if (marcados == listados) {
         TUteis::Alerta(QStringLiteral("%1 pedido(s) marcado(s) como enviado(s) com sucesso!").arg(marcados),
                        TAPressioneESC);
         return;
@@ -466,8 +410,8 @@ void TFImportarPeriodo::btnMarcarEnviadosClick()
     const QString texto = QStringLiteral("%1 de %2 pedido(s) listado(s) marcado(s) como enviado(s): os outros %3 já "
                                          "não estavam pendentes na nuvem com este filtro.")
                               .arg(marcados)
-                              .arg(ids.size())
-                              .arg(ids.size() - marcados);
+                              .arg(listados)
+                              .arg(listados - marcados);
     Log(texto);
     TUteis::Alerta(texto, TAPressioneESC);
 }
@@ -478,7 +422,6 @@ void TFImportarPeriodo::btnFecharClick()
         reject();
         return;
     }
-    if (FParar)
-        *FParar = true;
+    FSessao.PararTrabalho();
     lblResumo->setText(QStringLiteral("Parando após o pedido atual..."));
 }

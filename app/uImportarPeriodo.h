@@ -8,7 +8,6 @@
 
 #include <QDialog>
 #include <QList>
-#include <atomic>
 #include <functional>
 #include <cstdint>
 #include <memory>
@@ -27,7 +26,6 @@ class ISessaoPlataforma;
 struct TResumoImportacaoPeriodo;
 namespace plat {
 class TDataSource;
-class TDBConnection;
 }
 
 class TFImportarPeriodo : public QDialog {
@@ -36,11 +34,14 @@ public:
     TFImportarPeriodo(ISessaoPlataforma& sessao, TDMImportarPeriodo& dados, QWidget* parent = nullptr);
     ~TFImportarPeriodo() override;
 
-    void Listar();
+    // Lists the period the filter shows; `depois` runs once the rows are in
+    // place (not when the listing failed).
+    void Listar(std::function<void()> depois = {});
     QList<int32_t> IdsPendentes();
-    // Starts the batch on the worker; the window shows it and ends it.
+    // Asks the session for the batch; the window shows it and ends it.
     void ImportarLista(const QList<int32_t>& AIds);
-    void HabilitarBotoes(bool AHabilitar);
+    // The buttons and the filter on or off; off for a batch, "Fechar" becomes "Parar".
+    void HabilitarBotoes(bool AHabilitar, bool lote = true);
     void Log(const QString& ATexto);
     void Etapa(const QString& ATexto);
 
@@ -53,10 +54,6 @@ public:
     void btnFecharClick();
 
     bool Importando() const { return FImportando; }
-
-    // Test seam: called on the worker after each order of a batch, with the
-    // worker's platform session and the orders done.
-    std::function<void(plat::TDBConnection&, int)> AposPedido;
 
     QGroupBox* gbFiltro = nullptr;
     QDateEdit* dtpInicio = nullptr;
@@ -80,7 +77,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class TRelatorioJanela;
+    void Marcados(qsizetype listados, int marcados);
     // The batch's and the listing's reports, connected to this window.
     std::shared_ptr<TAvisosPeriodo> NovosAvisos();
     void FimLote(const TResumoImportacaoPeriodo& resumo, const QString& erro);
@@ -91,7 +88,6 @@ private:
     bool FTimersPausados = false;
     bool FImportando = false;
     bool FAvisoAguarde = false;  // the box asking to wait for the batch is open
-    std::shared_ptr<std::atomic<bool>> FParar;  // read by the worker between two orders
 };
 
 // The open tool, or null: the menu opens at most one.

@@ -4,19 +4,16 @@
 #include "DBGridC.h"
 #include "DataSource.h"
 #include "TamanhoJanela.h"
-#include "UDM1.h"
-#include "uAcoesPlataforma.h"
 #include "uFormatos.h"
 #include "uListaProdutosOrvalis.h"
 #include "uSessaoPlataforma.h"
-#include "uTrabalhadorSync.h"
-#include "uTrabalhoAguardado.h"
 #include "uUteis.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -29,7 +26,6 @@ TFListaItensSiteSemVinculo::TFListaItensSiteSemVinculo(ISessaoPlataforma& sessao
 {
     setObjectName(QStringLiteral("FListaItensSiteSemVinculo"));
     setWindowTitle(QStringLiteral("Itens do Site sem Vínculo"));
-    QryItensSite.SetConnection(&DM1->DMConexaoNuvem);
     dsItensSite = new plat::TDataSource(this);
     dsItensSite->SetDataSet(&QryItensSite);
     dsItensSite->SetColumns({{QStringLiteral("id"), QStringLiteral("ID Site"), 70},
@@ -126,27 +122,28 @@ void TFListaItensSiteSemVinculo::CarregarItens()
         lblTotal->setText(QStringLiteral("Sem conexão com a nuvem."));
         return;
     }
-    // Read on the worker's own platform session, once a running job has
-    // ended; this window answers meanwhile and only shows the rows.
-    const int32_t userId = FSessao.UsuarioPlataforma();
+    // Read by the session after the job running; this window answers
+    // meanwhile and only shows the rows.
     QryItensSite.Close();
     lblTotal->setText(QStringLiteral("Carregando itens..."));
-    auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
-    const auto fim = ExecutarAguardando(FSessao, [userId, linhas](TAmbienteTrabalho& A, TRelatorioSync&) {
-        *linhas = TAcoesPlataforma::ItensSemVinculo(A.Nuvem(), userId);
+    for (QPushButton* b : {btnAtualizar, btnVincular})
+        b->setEnabled(false);
+    QPointer<TFListaItensSiteSemVinculo> janela(this);
+    FSessao.ItensSemVinculo([janela](const TResultadoTrabalho& r, const plat::TDBQuery::TLinhas& linhas) {
+        if (!janela)
+            return;
+        for (QPushButton* b : {janela->btnAtualizar, janela->btnVincular})
+            b->setEnabled(true);
+        if (!r.Ok) {
+            janela->lblTotal->setText(QStringLiteral("Erro ao carregar itens: ") + r.Mensagem);
+            return;
+        }
+        janela->QryItensSite.CarregarLinhas(linhas);
+        const int total = janela->QryItensSite.RecordCount();
+        janela->lblTotal->setText(
+            total > 0 ? QStringLiteral("Total de itens sem vínculo: %1 (Duplo clique para vincular)").arg(total)
+                      : QStringLiteral("Nenhum item pendente de vínculo encontrado!"));
     });
-    if (!fim) {
-        lblTotal->setText(TextoTrabalhoEmAndamento());
-        return;
-    }
-    if (!fim->Ok) {
-        lblTotal->setText(QStringLiteral("Erro ao carregar itens: ") + fim->Mensagem);
-        return;
-    }
-    QryItensSite.CarregarLinhas(*linhas);
-    const int total = QryItensSite.RecordCount();
-    lblTotal->setText(total > 0 ? QStringLiteral("Total de itens sem vínculo: %1 (Duplo clique para vincular)").arg(total)
-                                : QStringLiteral("Nenhum item pendente de vínculo encontrado!"));
 }
 
 void TFListaItensSiteSemVinculo::VincularItemSelecionado()
@@ -158,6 +155,6 @@ void TFListaItensSiteSemVinculo::VincularItemSelecionado()
     const int32_t id = QryItensSite.FieldByName(QStringLiteral("id")).AsInteger();
     const QString nome = QryItensSite.FieldByName(QStringLiteral("nome_item")).AsString().trimmed();
     const double preco = QryItensSite.FieldByName(QStringLiteral("preco_item")).AsFloat();
-    if (TFListaProdutosOrvalis::VincularItem(FSessao, id, nome, preco, FSessao.UsuarioPlataforma()))
+    if (TFListaProdutosOrvalis::VincularItem(FSessao, id, nome, preco))
         CarregarItens();
 }

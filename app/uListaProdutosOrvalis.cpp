@@ -5,16 +5,15 @@
 #include "DBGridC.h"
 #include "DataSource.h"
 #include "TamanhoJanela.h"
-#include "UDM1.h"
-#include "uAcoesPlataforma.h"
+#include "uSessaoPlataforma.h"
 #include "uFormatos.h"
-#include "uTrabalhoAguardado.h"
 #include "uUteis.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -37,7 +36,6 @@ TFListaProdutosOrvalis::TFListaProdutosOrvalis(ISessaoPlataforma& sessao, QWidge
 {
     setObjectName(QStringLiteral("FListaProdutosOrvalis"));
     setWindowTitle(QStringLiteral("Vincular Produto Orvalis"));
-    QryProdutos.SetConnection(&DM1->ZConnection1);
     dsProdutos = new plat::TDataSource(this);
     dsProdutos->SetDataSet(&QryProdutos);
     dsProdutos->SetColumns({{QStringLiteral("codproduto"), QStringLiteral("Código"), 70},
@@ -92,13 +90,12 @@ TFListaProdutosOrvalis::~TFListaProdutosOrvalis()
 }
 
 bool TFListaProdutosOrvalis::VincularItem(ISessaoPlataforma& sessao, int32_t AIdItem, const QString& ANomeItem,
-                                          double APrecoItem, int32_t AUserId)
+                                          double APrecoItem)
 {
     TFListaProdutosOrvalis picker(sessao);
     picker.FIdItem = AIdItem;
     picker.FNomeItem = ANomeItem;
     picker.FPrecoItem = APrecoItem;
-    picker.FUserId = AUserId;
     return picker.exec() == QDialog::Accepted;
 }
 
@@ -117,33 +114,29 @@ void TFListaProdutosOrvalis::FormShow()
                                               .arg(id, FNomeItem, FormatarValor(FPrecoItem))
                                         : QStringLiteral("Item do Site: [ID %1] %2").arg(id, FNomeItem));
     edtpesquisa->clear();
-    CarregarProdutos();
+    // The search takes the focus, given back once the products are in.
     edtpesquisa->setFocus();
+    CarregarProdutos();
 }
 
 void TFListaProdutosOrvalis::CarregarProdutos()
 {
-    // Read on the worker's own local session, once a running job has ended;
-    // the picker only shows the rows.
+    // Read by the session after the job running; the picker takes no
+    // typing meanwhile and only shows the rows.
     QryProdutos.Close();
-    auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
-    std::optional<TResultadoTrabalho> fim;
-    {
-        TControlesDesligados desligados(*this);
-        fim = ExecutarAguardando(FSessao, [linhas](TAmbienteTrabalho& A, TRelatorioSync&) {
-            *linhas = TAcoesPlataforma::ProdutosAtivos(A.Local());
-        });
-    }
-    if (!fim) {
-        TUteis::Alerta(TextoTrabalhoEmAndamento(),
-                       TAPressioneESC);
-        return;
-    }
-    if (!fim->Ok) {
-        TUteis::Alerta(QStringLiteral("Erro ao carregar produtos: ") + fim->Mensagem, TAPressioneESC);
-        return;
-    }
-    QryProdutos.CarregarLinhas(*linhas);
+    auto desligados = std::make_shared<TControlesDesligados>(*this);
+    QPointer<TFListaProdutosOrvalis> janela(this);
+    FSessao.ProdutosAtivos([janela, desligados](const TResultadoTrabalho& r, const plat::TDBQuery::TLinhas& linhas) {
+        if (!janela)
+            return;
+        if (!r.Ok) {
+            TUteis::Alerta(QStringLiteral("Erro ao carregar produtos: ") + r.Mensagem, TAPressioneESC);
+            return;
+        }
+        janela->QryProdutos.CarregarLinhas(linhas);
+        // What was typed while they were read finds its product now.
+        janela->PesquisarProduto(janela->edtpesquisa->text());
+    });
 }
 
 void TFListaProdutosOrvalis::PesquisarProduto(const QString& texto)
@@ -196,33 +189,26 @@ void TFListaProdutosOrvalis::ConfirmarVinculo()
                                  .arg(QString::number(FIdItem), FNomeItem, QString::number(codProduto), descricao);
     if (!TUteis::Alerta(pergunta, TASimNao))
         return;
-    // On the worker's own platform session; the picker answers meanwhile.
-    const int32_t userId = FUserId, idItem = FIdItem;
-    auto vinculado = std::make_shared<bool>(false);
-    std::optional<TResultadoTrabalho> fim;
-    {
-        TControlesDesligados desligados(*this);
-        fim = ExecutarAguardando(FSessao, [=](TAmbienteTrabalho& A, TRelatorioSync&) {
-            *vinculado = TAcoesPlataforma::VincularItem(A.Nuvem(), codProduto, userId, idItem);
-        });
-    }
-    if (!fim) {
-        TUteis::Alerta(TextoTrabalhoEmAndamento(),
-                       TAPressioneESC);
-        return;
-    }
-    if (!fim->Ok) {
-        TUteis::Alerta(QStringLiteral("Erro ao vincular item ao Orvalis: ") + fim->Mensagem, TAPressioneESC);
-        return;
-    }
-    if (!*vinculado) {
-        // Nothing changed: the picker stays open for the operator to see why.
-        TUteis::Alerta(QStringLiteral("O item do site [ID %1] não está mais na plataforma para esta conta: nada foi "
-                                      "vinculado.")
-                           .arg(FIdItem),
-                       TAPressioneESC);
-        return;
-    }
-    TUteis::Alerta(QStringLiteral("Vínculo realizado com sucesso!"), TAPressioneESC);
-    accept();
+    // Written by the session after the job running; the picker takes no
+    // clicks meanwhile.
+    auto desligados = std::make_shared<TControlesDesligados>(*this);
+    QPointer<TFListaProdutosOrvalis> janela(this);
+    FSessao.VincularItem(codProduto, FIdItem, [janela, desligados](const TResultadoTrabalho& r, const bool& vinculado) {
+        if (!janela)
+            return;
+        if (!r.Ok) {
+            TUteis::Alerta(QStringLiteral("Erro ao vincular item ao Orvalis: ") + r.Mensagem, TAPressioneESC);
+            return;
+        }
+        if (!vinculado) {
+            // Nothing changed: the picker stays open for the operator to see why.
+            TUteis::Alerta(QStringLiteral("O item do site [ID %1] não está mais na plataforma para esta conta: nada foi "
+                                          "vinculado.")
+                               .arg(janela->FIdItem),
+                           TAPressioneESC);
+            return;
+        }
+        TUteis::Alerta(QStringLiteral("Vínculo realizado com sucesso!"), TAPressioneESC);
+        janela->accept();
+    });
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The local product picker for one platform item: the operator finds the
 // product by typing the start of its description and confirms the link,
-// which is written into the platform's item. Both the listing and the link
-// run on the worker's own sessions; the picker answers meanwhile.
+// which is written into the platform's item. The program's session reads the
+// products and writes the link; the picker answers meanwhile.
 #include "DBComponents.h"
 
 #include <QDialog>
@@ -24,8 +24,7 @@ public:
     ~TFListaProdutosOrvalis() override;
 
     // Shows the picker for the item; true when a link was written.
-    static bool VincularItem(ISessaoPlataforma& sessao, int32_t AIdItem, const QString& ANomeItem, double APrecoItem,
-                             int32_t AUserId);
+    static bool VincularItem(ISessaoPlataforma& sessao, int32_t AIdItem, const QString& ANomeItem, double APrecoItem);
 
     void FormShow();
     // Reads the active products into QryProdutos.
@@ -36,7 +35,6 @@ public:
     int32_t FIdItem = 0;
     QString FNomeItem;
     double FPrecoItem = 0;
-    int32_t FUserId = 0;
 
     plat::TDBQuery QryProdutos;
     QLabel* lblItemSite = nullptr;

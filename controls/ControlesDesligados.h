@@ -1,19 +1,22 @@
 #pragma once
-// A window's controls off while it waits for work it asked for (the window
-// keeps painting and answering), so a second click or Enter cannot ask for
-// the same work again; on and the focus back where it was afterwards.
+// A window's controls off while work it asked for runs (the window keeps
+// painting and answering), so a second click or Enter cannot ask for the same
+// work again; on and the focus back where it was afterwards. Held by the
+// work's completion, it may outlive the window: then it does nothing.
 #include <QPointer>
 #include <QWidget>
 
 class TControlesDesligados {
 public:
-    explicit TControlesDesligados(QWidget& janela) : FJanela(janela), FFoco(janela.focusWidget())
+    explicit TControlesDesligados(QWidget& janela) : FJanela(&janela), FFoco(janela.focusWidget())
     {
-        FJanela.setEnabled(false);
+        janela.setEnabled(false);
     }
     ~TControlesDesligados()
     {
-        FJanela.setEnabled(true);
+        if (!FJanela)
+            return;
+        FJanela->setEnabled(true);
         if (FFoco)
             FFoco->setFocus();
     }
@@ -21,6 +24,6 @@ public:
     TControlesDesligados& operator=(const TControlesDesligados&) = delete;
 
 private:
-    QWidget& FJanela;
+    QPointer<QWidget> FJanela;
     QPointer<QWidget> FFoco;
 };

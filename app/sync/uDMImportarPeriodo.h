@@ -111,4 +111,6 @@ private:
     QHash<int32_t, TInfoEntregaLocal> FEntregasLocais;
 };
 
+using TListagemPeriodo = TDMImportarPeriodo::TListagem;
+
 extern TDMImportarPeriodo* DMImportarPeriodo;

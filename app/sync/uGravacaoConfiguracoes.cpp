@@ -6,6 +6,18 @@
 #include <cstdint>
 #include <limits>
 
+const char* const kSqlConfiguracaoDialogo =
+    "select codconfiguracao, delivery_tempoverificacao, delivery_datahoraimportacaoexportacao, "
+    "delivery_cargacompletagrupos, delivery_cargacompletaproduto, delivery_nomebanco, delivery_tiporeserva, "
+    "delivery_qtdreserva, delivery_user_id, delivery_tempoverificacaopedido, delivery_usuario, delivery_senha, "
+    "delivery_producao, delivery_diassemmovimentacaonaoenviar, sequenciaunificada, zerarsequenciadiaria, "
+    "zerarsequenciadiariabalcao from configuracao";
+const char* const kSqlConfiguracao2Dialogo =
+    "select delivery_usar_restaurante, delivery_nao_atualizar_produtos, delivery_nao_atualizar_pedidos, "
+    "identificacaoacrescimo, aceitarpedidodeliveryrestauranteautomatico, zerasequenciadiariadeliveryerestaurante, "
+    "importardositeesalvarcomofechada, importaremandamento, importaraberto, importarfinalizado, "
+    "naoimprimirimportacaodelivery, codconfiguracao from configuracao2";
+
 const char* const kCamposConferidos[3] = {"delivery_qtdreserva", "delivery_tempoverificacao",
                                            "delivery_tempoverificacaopedido"};
 

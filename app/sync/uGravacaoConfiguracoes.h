@@ -14,6 +14,10 @@ struct TEdicoesConfiguracoes {
     plat::TDBQuery::TEdicoes Configuracao, Configuracao2;
 };
 
+// The dialog's two statements: the settings row of each table.
+extern const char* const kSqlConfiguracaoDialogo;
+extern const char* const kSqlConfiguracao2Dialogo;
+
 // The dialog's number fields the store checks first, by column, in the
 // order the dialog shows them: the reserve, then the two intervals.
 extern const char* const kCamposConferidos[3];

@@ -7,6 +7,33 @@
 
 #include <QDateTime>
 
+TFiltroPeriodo FiltroPeriodoDe(const TDMImportarPeriodo::TFiltro& parametros)
+{
+    TFiltroPeriodo f;
+    for (const auto& [nome, valor] : parametros) {
+        if (nome == QLatin1String("user_id"))
+            f.UserId = valor.toInt();
+        else if (nome == QLatin1String("data_ini"))
+            f.Inicio = valor.toDateTime();
+        else if (nome == QLatin1String("data_fim"))
+            f.Fim = valor.toDateTime();
+        else if (nome == QLatin1String("aberto"))
+            f.Aberto = valor.toInt() != 0;
+        else if (nome == QLatin1String("andamento"))
+            f.Andamento = valor.toInt() != 0;
+        else if (nome == QLatin1String("finalizado"))
+            f.Finalizado = valor.toInt() != 0;
+        else if (nome == QLatin1String("cancelado"))
+            f.Cancelado = valor.toInt() != 0;
+    }
+    return f;
+}
+
+void ListarPeriodo(TDMImportarPeriodo& dados, const TFiltroPeriodo& f, const std::function<void(const QString&)>& etapa)
+{
+    dados.ListarPedidos(f.UserId, f.Inicio, f.Fim, f.Aberto, f.Andamento, f.Finalizado, f.Cancelado, etapa);
+}
+
 namespace {
 
 // The restart flags of the daily numbers as the batch found them. The first

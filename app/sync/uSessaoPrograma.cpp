@@ -13,7 +13,6 @@
 #include "uAvisosSeguranca.h"
 #include "uFormatos.h"
 #include "uRelatorioSync.h"
-#include "uTrabalhoAguardado.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -214,40 +213,6 @@ void TSessaoPrograma::Perguntar(const QString& texto, const QString& titulo, std
         emit Pergunta(texto, titulo, sim);
     else
         FCaixas.append([this, texto, titulo, sim] { emit Pergunta(texto, titulo, sim); });
-}
-
-void TSessaoPrograma::PedirTrabalho(TTrabalhadorSync::TTarefa tarefa, std::function<void(const TResultadoTrabalho&)> fim)
-{
-    // The window hears the outcome once the job has ended, as a box would:
-    // what it asks for then runs after it.
-    Pedir(TTrabalho::Ferramenta, [this, tarefa = std::move(tarefa), fim = std::move(fim)] {
-        Passo(tarefa, [this, fim](const TResultadoTrabalho& r) {
-            if (fim)
-                FCaixas.append([fim, r] { fim(r); });
-        });
-    });
-}
-
-void TSessaoPrograma::PedirTrabalhoAvulso(std::function<void()> tarefa, std::function<void(const QString&)> fim)
-{
-    Pedir(TTrabalho::Ferramenta, [this, tarefa = std::move(tarefa), fim = std::move(fim)] {
-        auto falha = std::make_shared<QString>();
-        PassoAvulso(
-            [tarefa, falha] {
-                try {
-                    tarefa();
-                } catch (const std::exception& e) {
-                    *falha = plat::ErrorMessage(e);
-                } catch (...) {
-                    *falha = QStringLiteral("Falha desconhecida");
-                }
-            },
-            [this, fim, falha] {
-                if (fim)
-                    FCaixas.append([fim, falha] { fim(*falha); });
-            },
-            false);
-    });
 }
 
 bool TSessaoPrograma::PodeFechar()
@@ -488,35 +453,53 @@ void TSessaoPrograma::Login(const QString& usuario, const QString& senha, bool A
     });
 }
 
-void TSessaoPrograma::TestarLogin(const QString& usuario, const QString& senha, const QString& banco)
+void TSessaoPrograma::TestarLogin(const QString& usuario, const QString& senha, const QString& banco,
+                                  std::function<void()> fim)
 {
     // Asks the platform only: the program's account, its platform session
     // and their settings stay as they are. One box tells the outcome.
+    auto avisar = [this, fim](const QString& texto) {
+        Avisar(texto);
+        if (fim)
+            fim();
+    };
     if (banco.isEmpty()) {
-        Avisar(QStringLiteral("Informe o Nome do Banco nas Configurações!"));
+        avisar(QStringLiteral("Informe o Nome do Banco nas Configurações!"));
         return;
     }
     if (usuario.isEmpty() || senha.isEmpty()) {
-        Avisar(QStringLiteral("Usuário e/ou Senha não Informados, Informe-os nas Configurações!"));
+        avisar(QStringLiteral("Usuário e/ou Senha não Informados, Informe-os nas Configurações!"));
         return;
     }
     plat::TRESTClient rest = Conexoes.Rest;
     if (auto a = AmbienteDe(LerAmbientes(), banco))
         rest.BaseURL = a->Url;
     // The request goes from the worker's thread, after the job running.
-    auto resposta = std::make_shared<TRespostaLogin>();
-    PedirTrabalhoAvulso([rest, usuario, senha, resposta] { *resposta = SessaoPlataforma::PedirLogin(rest, usuario, senha); },
-                        [this, resposta](const QString& falha) {
-                            if (resposta->Aceito) {
-                                Avisar(QStringLiteral("Login efetuado com sucesso!"));
-                                return;
-                            }
-                            QString texto = QStringLiteral("Não foi possível realizar Login!");
-                            const QString motivo = !resposta->Erro.isEmpty() ? resposta->Erro : falha;
-                            if (!motivo.isEmpty())
-                                texto += QStringLiteral("\r\n") + motivo;
-                            Avisar(texto);
-                        });
+    Pedir(TTrabalho::Ferramenta, [this, rest, usuario, senha, fim] {
+        auto resposta = std::make_shared<TRespostaLogin>();
+        auto falha = std::make_shared<QString>();
+        PassoAvulso(
+            [rest, usuario, senha, resposta, falha] {
+                try {
+                    *resposta = SessaoPlataforma::PedirLogin(rest, usuario, senha);
+                } catch (const std::exception& e) {
+                    *falha = plat::ErrorMessage(e);
+                }
+            },
+            [this, resposta, falha, fim] {
+                QString texto = QStringLiteral("Login efetuado com sucesso!");
+                if (!resposta->Aceito) {
+                    texto = QStringLiteral("Não foi possível realizar Login!");
+                    const QString motivo = !resposta->Erro.isEmpty() ? resposta->Erro : *falha;
+                    if (!motivo.isEmpty())
+                        texto += QStringLiteral("\r\n") + motivo;
+                }
+                Avisar(texto);
+                if (fim)
+                    FCaixas.append(fim);
+            },
+            false);
+    });
 }
 
 // ------------------------------------------------------------------ start-up

@@ -126,14 +126,26 @@ public:
     TEstadoAgenda Agenda;
 
     // What the tool windows ask of it.
-    TConexoesCapturadas CapturarConexoes() const override;
-    void PedirTrabalho(TTrabalhadorSync::TTarefa tarefa, std::function<void(const TResultadoTrabalho&)> fim) override;
-    void PedirTrabalhoAvulso(std::function<void()> tarefa, std::function<void(const QString&)> fim) override;
+    TConexoesCapturadas CapturarConexoes() const;
     int32_t UsuarioPlataforma() const override { return user_id; }
     void ReconectarNuvem() override { reconectarnuvem(); }
     bool NuvemConectada() const override { return FNuvemConectada; }
-    void TestarLogin(const QString& usuario, const QString& senha, const QString& banco) override;
     void FalhaNoPrograma(const QString& mensagem) override { AppEvents1Exception(mensagem); }
+    void PararTrabalho() override;
+    void ListarPeriodo(const TFiltroPeriodo& filtro, std::shared_ptr<TAvisosPeriodo> avisos,
+                       TConclusao<TListagemPeriodo> fim) override;
+    void ImportarPeriodo(const QList<int32_t>& ids, const TFiltroPeriodo& filtro, std::shared_ptr<TAvisosPeriodo> avisos,
+                         TConclusao<TResumoImportacaoPeriodo> fim) override;
+    void MarcarPeriodoEnviados(const QList<int32_t>& ids, const TFiltroPeriodo& filtro, TConclusao<int> fim) override;
+    void ItensSemVinculo(TConclusao<TLinhas> fim) override;
+    void ProdutosAtivos(TConclusao<TLinhas> fim) override;
+    void VincularItem(int32_t codProduto, int32_t idItem, TConclusao<bool> fim) override;
+    void LerConfiguracoesDoDialogo(TConclusao<TLinhasConfiguracoes> fim) override;
+    void GravarConfiguracoesDoDialogo(const TEdicoesConfiguracoes& edicoes,
+                                      std::function<void(const TResultadoTrabalho&)> fim) override;
+    void PassarEnviado(TConclusao<int> fim) override;
+    void TestarLogin(const QString& usuario, const QString& senha, const QString& banco,
+                     std::function<void()> fim = {}) override;
     void AplicarConfiguracoes() override;
     TEstadoTimers PausarTimers() override;
     void RestaurarTimers(const TEstadoTimers& AEstado) override;
@@ -260,6 +272,11 @@ private:
     // session; outside a job, at once.
     void Avisar(const QString& texto);
     void Perguntar(const QString& texto, const QString& titulo, std::function<void()> sim);
+    // A tool window's job: `tarefa` fills a value on the worker, and the
+    // window hears it, with how the job went, once the job has ended (what
+    // it asks for then runs after it).
+    template <class T>
+    void Ferramenta(std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa, TConclusao<T> fim);
 
     void TickPedidos(bool modoRestaurante);
     void PassagemDoTick(bool modoRestaurante);
@@ -299,6 +316,9 @@ private:
     TTrabalho FTrabalho = TTrabalho::Nenhum;
     QList<TPedidoTrabalho> FFila;
     QList<std::function<void()>> FCaixas;  // the running job's boxes
+    // Test seam: called on the worker after each order of a period batch,
+    // with the worker's platform session and the orders done.
+    std::function<void(plat::TDBConnection&, int)> FAposPedidoPeriodo;
     QString FUltimoErroConexao;
     QString FBancoSemConexao;
     QString FLoginRecusado;

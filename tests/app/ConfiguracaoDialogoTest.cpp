@@ -82,6 +82,7 @@ TEST_F(ConfiguracaoDialogoTest, ControlsShowTheRowAndTheDialogPausesTheTimers)
     TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(dlg.windowTitle(), "Configuração");
     EXPECT_EQ(dlg.size(), QSize(295, 615).expandedTo(dlg.minimumSize()));  // room for every control
     EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
@@ -117,6 +118,7 @@ TEST_F(ConfiguracaoDialogoTest, GravarStoresBothRows)
     TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     Digitar(dlg.findChild<TDBEditC*>("delivery_usuario"), "outra");
     Digitar(dlg.findChild<TDBEditC*>("delivery_qtdreserva"), "3,5");
     auto* tipo = dlg.findChild<TDBComboBoxC*>("delivery_tiporeserva");
@@ -125,6 +127,7 @@ TEST_F(ConfiguracaoDialogoTest, GravarStoresBothRows)
     QTest::mouseClick(dlg.findChild<TDBCheckBox*>("delivery_usar_restaurante"), Qt::LeftButton);
     QTest::mouseClick(dlg.findChild<TDBCheckBox*>("importaraberto"), Qt::LeftButton);
     QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
 
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(Configuracao("delivery_usuario").toString(), "outra");
@@ -146,6 +149,7 @@ TEST_F(ConfiguracaoDialogoTest, NumberFieldsTakeDigitsOnly)
     TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     const struct {
         const char* campo;
         const char* digitado;
@@ -165,6 +169,7 @@ TEST_F(ConfiguracaoDialogoTest, NumberFieldsTakeDigitsOnly)
         EXPECT_EQ(edit->text(), QString::fromUtf8(c.fica)) << c.campo << " <- " << c.digitado;
     }
     QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_FALSE(dlg.isVisible()) << dlg.lblErro->text().toStdString();
     EXPECT_EQ(Configuracao("delivery_tempoverificacao").toInt(), 15000);
     EXPECT_EQ(Configuracao("delivery_tempoverificacaopedido").toInt(), 20000);
@@ -194,11 +199,13 @@ TEST_F(ConfiguracaoDialogoTest, RowsReadAndStoredOffTheWindowsSessionBothOrNeith
     TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_FALSE(dlg.lblErro->isVisible()) << dlg.lblErro->text().toStdString();
     EXPECT_EQ(dlg.findChild<TDBEditC*>("delivery_usuario")->text(), "loja");
     Digitar(dlg.findChild<TDBEditC*>("delivery_usuario"), "nova");
     QTest::mouseClick(dlg.findChild<TDBCheckBox*>("delivery_usar_restaurante"), Qt::LeftButton);
     QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
 
     EXPECT_TRUE(dlg.isVisible());
     ASSERT_TRUE(dlg.lblErro->isVisible());
@@ -232,9 +239,11 @@ TEST_F(ConfiguracaoDialogoTest, RowsThatCouldNotBeReadAreNeverStored)
     TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_TRUE(dlg.lblErro->isVisible());
     EXPECT_TRUE(dlg.lblErro->text().startsWith("As configurações não foram lidas: ")) << dlg.lblErro->text().toStdString();
     QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.lblErro->text(), "As configurações não foram gravadas: não foi possível lê-las do banco local.");
     EXPECT_EQ(Configuracao("delivery_usuario").toString(), "loja");
@@ -256,6 +265,7 @@ TEST_F(ConfiguracaoDialogoTest, EveryOtherWayOutDiscardsTheEdits)
         TFConfiguracao dlg(FPrincipal->Sessao());
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         Digitar(dlg.findChild<TDBEditC*>("delivery_usuario"), "descartado");
         Digitar(dlg.findChild<TDBEditC*>("delivery_tempoverificacao"), "1");
         QTest::mouseClick(dlg.findChild<TDBCheckBox*>("delivery_nao_atualizar_pedidos"), Qt::LeftButton);
@@ -279,6 +289,7 @@ TEST_F(ConfiguracaoDialogoTest, TestarLoginUsesTheTypedTextsWithoutSavingThem)
     TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     Digitar(dlg.findChild<TDBEditC*>("delivery_senha"), "digitada");
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
@@ -311,10 +322,12 @@ TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrdersAnd
     TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
 
     // Without a login nothing is asked and nothing runs: the line says why.
     FPrincipal->Sessao().user_id = 0;
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 1);
     EXPECT_TRUE(Prompts->Texts().isEmpty());
     EXPECT_TRUE(dlg.lblErro->isVisible());
@@ -325,9 +338,11 @@ TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrdersAnd
     FPrincipal->Sessao().user_id = 42;
     Prompts->Answer(plat::mrNo);
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 1);
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(PlatformValue("select group_concat(id order by id) from ws_pedidos where enviado = 1").toString(),
               "1,2,3");
     EXPECT_EQ(dlg.lblErro->text(), "2 pedido(s) marcado(s) como enviado(s).");
@@ -339,6 +354,7 @@ TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrdersAnd
     // Nothing left pending: said so.
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(dlg.lblErro->text(), "Nenhum pedido pendente.");
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
 
@@ -347,6 +363,7 @@ TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrdersAnd
     const auto devolve = qScopeGuard([this] { Platform("rename table ws_pedidos_fora to ws_pedidos"); });
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_TRUE(dlg.isVisible());
     ASSERT_TRUE(dlg.lblErro->isVisible());
     EXPECT_TRUE(dlg.lblErro->text().startsWith("Os pedidos não foram passados para enviado: "))
@@ -392,6 +409,7 @@ TEST_F(ConfiguracaoDialogoTest, FieldsTheDialogRefusesNeverReachTheServer)
         TFConfiguracao dlg(FPrincipal->Sessao());
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         auto* edit = dlg.findChild<TDBEditC*>(c.campo);
         ASSERT_NE(edit, nullptr);
         Digitar(dlg.findChild<TDBEditC*>("delivery_usuario"), "outra");
@@ -406,6 +424,7 @@ TEST_F(ConfiguracaoDialogoTest, FieldsTheDialogRefusesNeverReachTheServer)
         if (c.texto)
             ASSERT_EQ(edit->text(), QString::fromUtf8(c.texto));
         QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_TRUE(dlg.lblErro->isVisible());
         EXPECT_EQ(dlg.lblErro->text(), c.linha);
@@ -428,10 +447,12 @@ TEST_F(ConfiguracaoDialogoTest, FieldsTheDialogRefusesNeverReachTheServer)
         TFConfiguracao dlg(FPrincipal->Sessao());
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         Digitar(dlg.findChild<TDBEditC*>("delivery_tempoverificacao"), "60000");
         Digitar(dlg.findChild<TDBEditC*>("delivery_tempoverificacaopedido"), "30000");
         Digitar(dlg.findChild<TDBEditC*>("delivery_qtdreserva"), QString::fromUtf8(c.texto));
         QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         EXPECT_FALSE(dlg.isVisible()) << dlg.lblErro->text().toStdString();
         const QVariant guardado = Configuracao("delivery_qtdreserva");
         EXPECT_EQ(guardado.isNull(), c.guardado.isNull());
@@ -451,9 +472,12 @@ TEST_F(ConfiguracaoDialogoTest, MenuOpensTheDialogAndClosingLogsInAndSetsTheBadg
     testsupport::QuandoModal([&](QWidget* w) {
         auto* dlg = qobject_cast<TFConfiguracao*>(w);
         ASSERT_NE(dlg, nullptr);
+        // The rows are in place once the session has read them.
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         aberto = FConfiguracao == dlg;
         QTest::mouseClick(dlg->findChild<TDBCheckBox*>("delivery_nao_atualizar_produtos"), Qt::LeftButton);
         QTest::mouseClick(dlg->PngBitBtn1, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     });
     FPrincipal->ParmetrosDoSistema1->trigger();
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
@@ -472,8 +496,10 @@ TEST_F(ConfiguracaoDialogoTest, MenuOpensTheDialogAndClosingLogsInAndSetsTheBadg
     Prompts->Clear();
     testsupport::QuandoModal([&](QWidget* w) {
         auto* dlg = qobject_cast<TFConfiguracao*>(w);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         QTest::mouseClick(dlg->findChild<TDBCheckBox*>("delivery_nao_atualizar_produtos"), Qt::LeftButton);
         QTest::mouseClick(dlg->PngBitBtn1, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     });
     FPrincipal->ParmetrosDoSistema1->trigger();
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));

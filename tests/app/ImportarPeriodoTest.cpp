@@ -112,6 +112,7 @@ protected:
         Janela->dtpInicio->setDate(inicio);
         Janela->dtpFim->setDate(fim);
         QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     }
 
     std::unique_ptr<TFImportarPeriodo> Janela;
@@ -232,6 +233,7 @@ TEST_F(ImportarPeriodoTest, ListingShowsTheStatesOfTheFilteredOrders)
     QTest::mouseClick(Janela->chkAberto, Qt::LeftButton);
     QTest::mouseClick(Janela->chkFinalizado, Qt::LeftButton);
     QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(Ids(), QStringList({"11"}));
     EXPECT_EQ(Janela->lblResumo->text(), "1 pedido(s) pendente(s) no período");
 
@@ -288,6 +290,7 @@ TEST_F(ImportarPeriodoTest, MarkingFlagsTheListedOrdersOfTheAccount)
     Abrir();
     // Nothing listed yet.
     QTest::mouseClick(Janela->btnMarcarEnviados, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(Prompts->Texts(), QStringList({"Não há pedidos filtrados para marcar."}));
 
     Listar(QDate(2026, 3, 5), QDate(2026, 3, 5));
@@ -297,6 +300,7 @@ TEST_F(ImportarPeriodoTest, MarkingFlagsTheListedOrdersOfTheAccount)
     Prompts->Clear();
     Prompts->Answer(plat::mrNo);
     QTest::mouseClick(Janela->btnMarcarEnviados, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(Prompts->Texts(), QStringList({"Deseja marcar como enviados todos os 2 pedido(s) filtrado(s)?"}));
     EXPECT_EQ(Prompts->History()[0].TipoAlerta, plat::TASimNao);
     EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 0);
@@ -304,6 +308,7 @@ TEST_F(ImportarPeriodoTest, MarkingFlagsTheListedOrdersOfTheAccount)
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnMarcarEnviados, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(Prompts->Texts(), QStringList({"Deseja marcar como enviados todos os 2 pedido(s) filtrado(s)?",
                                              "2 pedido(s) marcado(s) como enviado(s) com sucesso!"}));
     auto marcados = [this] {
@@ -332,6 +337,7 @@ TEST_F(ImportarPeriodoTest, MarkingFlagsTheListedOrdersOfTheAccount)
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnMarcarEnviados, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     const QString aviso = "1 de 2 pedido(s) listado(s) marcado(s) como enviado(s): os outros 1 já não estavam "
                           "pendentes na nuvem com este filtro.";
     EXPECT_EQ(Prompts->Texts(), QStringList({"Deseja marcar como enviados todos os 2 pedido(s) filtrado(s)?", aviso}));
@@ -350,16 +356,24 @@ public:
     int32_t UsuarioPlataforma() const override { return P.UsuarioPlataforma(); }
     void ReconectarNuvem() override { ++Renovacoes; }
     bool NuvemConectada() const override { return P.NuvemConectada(); }
-    TConexoesCapturadas CapturarConexoes() const override { return P.CapturarConexoes(); }
-    void PedirTrabalho(std::function<void(TAmbienteTrabalho&, TRelatorioSync&)> tarefa,
-                       std::function<void(const TResultadoTrabalho&)> fim) override
+    void FalhaNoPrograma(const QString& mensagem) override { P.FalhaNoPrograma(mensagem); }
+    void PararTrabalho() override { P.PararTrabalho(); }
+    void ListarPeriodo(const TFiltroPeriodo& f, std::shared_ptr<TAvisosPeriodo> a, TConclusao<TListagemPeriodo> fim) override
     {
-        P.PedirTrabalho(std::move(tarefa), std::move(fim));
+        P.ListarPeriodo(f, std::move(a), std::move(fim));
     }
-    void PedirTrabalhoAvulso(std::function<void()> tarefa, std::function<void(const QString&)> fim) override
+    void ImportarPeriodo(const QList<int32_t>& ids, const TFiltroPeriodo& f, std::shared_ptr<TAvisosPeriodo> a,
+                         TConclusao<TResumoImportacaoPeriodo> fim) override
     {
-        P.PedirTrabalhoAvulso(std::move(tarefa), std::move(fim));
+        P.ImportarPeriodo(ids, f, std::move(a), std::move(fim));
     }
+    void MarcarPeriodoEnviados(const QList<int32_t>& ids, const TFiltroPeriodo& f, TConclusao<int> fim) override
+    {
+        P.MarcarPeriodoEnviados(ids, f, std::move(fim));
+    }
+    void ItensSemVinculo(TConclusao<TLinhas> fim) override { P.ItensSemVinculo(std::move(fim)); }
+    void ProdutosAtivos(TConclusao<TLinhas> fim) override { P.ProdutosAtivos(std::move(fim)); }
+    void VincularItem(int32_t cod, int32_t id, TConclusao<bool> fim) override { P.VincularItem(cod, id, std::move(fim)); }
 
     TSessaoPrograma& P;
     int Renovacoes = 0;
@@ -387,6 +401,7 @@ TEST_F(ImportarPeriodoTest, MarkingRunsOnTheWorkersSessions)
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnMarcarEnviados, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(Prompts->Texts(), QStringList({"Deseja marcar como enviados todos os 2 pedido(s) filtrado(s)?",
                                              "2 pedido(s) marcado(s) como enviado(s) com sucesso!"}));
     EXPECT_EQ(PlatformValue("select group_concat(id order by id) from ws_pedidos where enviado = 1").toString(),
@@ -408,6 +423,7 @@ TEST_F(ImportarPeriodoTest, MarkingRunsOnTheWorkersSessions)
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnMarcarEnviados, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     FPrincipal->Sessao().Conexoes.Nuvem.Port = portaNuvem;
     EXPECT_EQ(Prompts->Texts(), QStringList({"Deseja marcar como enviados todos os 1 pedido(s) filtrado(s)?"}));
     EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 2);
@@ -507,6 +523,7 @@ TEST_F(ImportarPeriodoLoteTest, BatchOfTenStoppedAfterThree)
     Config1("zerarsequenciadiaria = true, zerarsequenciadiariabalcao = false");
     Abrir();
     QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_EQ(Janela->grdPedidos->model()->rowCount(), 10);
 
     bool durante = false, fechouDurante = true, flagDurante = true;
@@ -531,7 +548,7 @@ TEST_F(ImportarPeriodoLoteTest, BatchOfTenStoppedAfterThree)
     });
     // The worker waits after the third order until the click has come, as
     // the operator's click would land while it is still on that order.
-    Janela->AposPedido = [clicou](plat::TDBConnection&, int feitos) {
+    testsupport::TSondaSessao::AposPedidoPeriodo(FPrincipal->Sessao()) = [clicou](plat::TDBConnection&, int feitos) {
         for (int i = 0; feitos == 3 && !*clicou && i < 2000; ++i)
             QThread::msleep(5);
     };
@@ -595,6 +612,7 @@ TEST_F(ImportarPeriodoLoteTest, TheWaitBoxGoesWhenTheBatchEnds)
         Pedido(id);
     Abrir();
     QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_EQ(Janela->grdPedidos->model()->rowCount(), 3);
     // Were the batch's end never to close the box, the test would.
     bool fechadaPeloTeste = false;
@@ -636,6 +654,7 @@ TEST_F(ImportarPeriodoLoteTest, EachOutcomeIsCountedAndLogged)
     Abrir();
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_TRUE(Enviado(24));
@@ -680,11 +699,13 @@ TEST_F(ImportarPeriodoLoteTest, NothingToImport)
     Abrir();
     QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
     QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
     EXPECT_EQ(Prompts->Texts(), QStringList({"Nenhum pedido para importar.", "Nenhum pedido para importar."}));
     // A "no" to the question imports nothing.
     Pedido(31);
     QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     Prompts->Clear();
     Prompts->Answer(plat::mrNo);
     QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
@@ -702,8 +723,9 @@ TEST_F(ImportarPeriodoLoteTest, LostPlatformSessionIsRenewedBeforeTheNextOrder)
         Pedido(id);
     Abrir();
     QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     // The batch's own platform session, on the worker, dies after the first order.
-    Janela->AposPedido = [this](plat::TDBConnection& nuvem, int feitos) {
+    testsupport::TSondaSessao::AposPedidoPeriodo(FPrincipal->Sessao()) = [this](plat::TDBConnection& nuvem, int feitos) {
         if (feitos != 1)
             return;
         plat::TDBQuery sessao(&nuvem);

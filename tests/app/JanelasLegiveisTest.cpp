@@ -123,6 +123,7 @@ protected:
         SCOPED_TRACE(nome);
         janela.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         Conferir(janela, nome);
     }
     // Checks a window already on screen (a modal box, from inside its loop).
@@ -163,6 +164,7 @@ TEST_F(JanelasLegiveisTest, EveryWindowShowsItsControlsWhole)
         TFConfiguracao dlg(FPrincipal->Sessao());
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         dlg.lblErro->setText(QStringLiteral("As configurações não foram gravadas: ERRO: a sintaxe de entrada é "
                                             "inválida para o tipo integer: \"12a\""));
         dlg.lblErro->show();
@@ -175,10 +177,12 @@ TEST_F(JanelasLegiveisTest, EveryWindowShowsItsControlsWhole)
         TFConfiguracao dlg(FPrincipal->Sessao());
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         auto* cadastros = dlg.findChild<QLineEdit*>(QStringLiteral("delivery_tempoverificacao"));
         ASSERT_NE(cadastros, nullptr);
         cadastros->clear();
         QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         ASSERT_TRUE(dlg.lblErro->isVisible());
         Olhar(dlg, "configuracao-recusa");
     }
@@ -282,9 +286,11 @@ TEST_F(JanelasLegiveisTest, TheQuestionsBeforeTakingOrdersOutReadWhole)
     TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     Vigia v;
     vigiar(v, "passar-enviado", QStringLiteral("Eles não serão mais importados."));
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_TRUE(v.Visto);
     EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 0);
 }

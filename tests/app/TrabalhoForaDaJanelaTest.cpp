@@ -213,6 +213,7 @@ TEST_F(TrabalhoForaDaJanelaTest, FailedGravarKeepsTheDialogAndItsEdits)
     TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     auto* usuario = dlg.findChild<TDBEditC*>("delivery_usuario");
     usuario->setFocus();
     usuario->selectAll();
@@ -222,6 +223,7 @@ TEST_F(TrabalhoForaDaJanelaTest, FailedGravarKeepsTheDialogAndItsEdits)
     const auto devolve = qScopeGuard(
         [this] { Local("alter table configuracao rename column delivery_usuario_fora to delivery_usuario"); });
     QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_TRUE(dlg.isVisible());
     ASSERT_TRUE(dlg.lblErro->isVisible());
     EXPECT_EQ(dlg.lblErro->textFormat(), Qt::PlainText);
@@ -241,6 +243,7 @@ TEST_F(TrabalhoForaDaJanelaTest, FailedGravarKeepsTheDialogAndItsEdits)
     // Stored once the column is back, from the edits kept.
     Local("alter table configuracao rename column delivery_usuario_fora to delivery_usuario");
     QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(LocalValue("select delivery_usuario from configuracao").toString(), "digitado");
     Local("alter table configuracao rename column delivery_usuario to delivery_usuario_fora");
@@ -262,9 +265,11 @@ TEST_F(TrabalhoForaDaJanelaTest, PeriodToolWithAFailedListingKeepsTheTimersOff)
         TFImportarPeriodo janela(FPrincipal->Sessao(), *DMImportarPeriodo);
         janela.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         Platform("rename table ws_pedidos to ws_pedidos_fora");
         const auto devolve = qScopeGuard([this] { Platform("rename table ws_pedidos_fora to ws_pedidos"); });
         QTest::mouseClick(janela.btnListar, Qt::LeftButton);  // the failure reaches the window's handler
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
         for (int i = 0; i < 2; ++i)
             FPrincipal->Sessao().tmrPausarAposErroTimer();

@@ -56,10 +56,12 @@ protected:
         return l;
     }
 
+    // Shown, with what it asked the session for in place.
     static void Abrir(QDialog& d)
     {
         d.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     }
 };
 
@@ -100,6 +102,7 @@ TEST_F(VinculoItensTest, ListShowsOnlyTheAccountsUnlinkedItems)
         // Linking with nothing listed tells so.
         Prompts->Clear();
         QTest::mouseClick(outra.btnVincular, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         EXPECT_EQ(Prompts->Texts(), QStringList({"Nenhum item do site selecionado."}));
         outra.reject();
     }
@@ -128,6 +131,7 @@ TEST_F(VinculoItensTest, LinkingAnItemFromTheList)
         [&](QWidget* w) {
             auto* picker = qobject_cast<TFListaProdutosOrvalis*>(w);
             ASSERT_NE(picker, nullptr);
+            ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
             EXPECT_EQ(picker->windowTitle(), "Vincular Produto Orvalis");
             rotulo = picker->lblItemSite->text();
             EXPECT_EQ(Coluna(picker->QryProdutos, "descricao"),
@@ -142,9 +146,11 @@ TEST_F(VinculoItensTest, LinkingAnItemFromTheList)
             selecionadoAposNao = picker->QryProdutos.FieldByName("descricao").AsString();
             Prompts->Answer(plat::mrYes);
             QTest::mouseClick(picker->btnConfirmar, Qt::LeftButton);
+            ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         },
         &lista);
     QTest::keyClick(lista.DBGrid1, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
 
     EXPECT_EQ(rotulo, "Item do Site: [ID 1] Pizza Calabresa - R$ 45,90");
     EXPECT_TRUE(abertoAposNao);
@@ -165,7 +171,6 @@ TEST_F(VinculoItensTest, PickerSearchAndLabel)
     picker.FIdItem = 2;
     picker.FNomeItem = "Caldo %1";
     picker.FPrecoItem = 0;
-    picker.FUserId = 42;
     Abrir(picker);
     EXPECT_EQ(picker.lblItemSite->text(), "Item do Site: [ID 2] Caldo %1");
     EXPECT_EQ(picker.focusWidget(), picker.edtpesquisa);
@@ -195,10 +200,10 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
     {
         TFListaProdutosOrvalis picker(FPrincipal->Sessao());
         picker.FIdItem = 2;
-        picker.FUserId = 42;
         Abrir(picker);
         picker.QryProdutos.Close();
         QTest::mouseClick(picker.btnConfirmar, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         EXPECT_EQ(Prompts->Texts(), QStringList({"Nenhum produto selecionado no Orvalis."}));
         EXPECT_TRUE(picker.isVisible());
         picker.reject();
@@ -208,7 +213,6 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
         Prompts->Clear();
         TFListaProdutosOrvalis picker(FPrincipal->Sessao());
         picker.FIdItem = 2;
-        picker.FUserId = 42;
         Abrir(picker);
         QTest::keyClick(picker.DBGrid1, Qt::Key_Return);
         EXPECT_EQ(Prompts->Texts(), QStringList({"Código do produto inválido."}));
@@ -222,6 +226,7 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
         FPrincipal->Sessao().Conexoes.Nuvem.Port = 1;
         Prompts->Answer(plat::mrYes);
         QTest::mouseClick(picker.btnConfirmar, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         ASSERT_EQ(Prompts->Texts().size(), 2);
         EXPECT_TRUE(Prompts->Texts()[1].startsWith("Erro ao vincular item ao Orvalis: ")) << Prompts->Texts()[1].toStdString();
         EXPECT_TRUE(picker.isVisible());
@@ -237,11 +242,11 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
         Prompts->Clear();
         TFListaProdutosOrvalis picker(FPrincipal->Sessao());
         picker.FIdItem = 2;
-        picker.FUserId = 42;
         Abrir(picker);
         picker.QryProdutos.SetRecNo(1);
         Prompts->Answer(plat::mrYes);
         QTest::mouseClick(picker.btnConfirmar, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         ASSERT_EQ(Prompts->Texts().size(), 2);
         EXPECT_EQ(Prompts->Texts()[1],
                   "O item do site [ID 2] não está mais na plataforma para esta conta: nada foi vinculado.");
@@ -266,10 +271,10 @@ TEST_F(VinculoItensTest, ServiceLinksOnlyTheAccountsItem)
     EXPECT_EQ(Codigo(2).toInt(), 0);
 }
 
-// The picker reads the products and writes the link on the worker's own
-// sessions: the window's local and platform connections stay closed
-// throughout, and the picker keeps answering while the link waits on a row
-// another session holds.
+// The picker asks the session for the products and the link, done on the
+// worker's own sessions: the window's local and platform connections stay
+// closed throughout, and the picker keeps answering, its buttons off, while
+// the link waits on a row another session holds.
 TEST_F(VinculoItensTest, PickerWorksOnTheWorkersSessionsAndKeepsAnswering)
 {
     DM1->ZConnection1.Disconnect();
@@ -278,7 +283,6 @@ TEST_F(VinculoItensTest, PickerWorksOnTheWorkersSessionsAndKeepsAnswering)
     TFListaProdutosOrvalis picker(FPrincipal->Sessao());
     picker.FIdItem = 1;
     picker.FNomeItem = "Pizza Calabresa";
-    picker.FUserId = 42;
     Abrir(picker);
     EXPECT_EQ(Coluna(picker.QryProdutos, "descricao"),
               QStringList({"Banana", "CALDO VERDE", "Calabresa Acebolada", "cal Mineira"}));
@@ -302,6 +306,8 @@ TEST_F(VinculoItensTest, PickerWorksOnTheWorkersSessionsAndKeepsAnswering)
     QTest::keyClicks(picker.edtpesquisa, "ban");
     Prompts->Answer(plat::mrYes);
     QTest::keyClick(picker.edtpesquisa, Qt::Key_Return);
+    // The click handler has returned; the link is the session's, done after.
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     sonda.stop();
 
     EXPECT_GE(ticks, 4);

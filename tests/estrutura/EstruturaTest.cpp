@@ -129,3 +129,30 @@ TEST(GrafoBibliotecas, RawTransactionsStayInPlatformAndFramework)
     EXPECT_EQ(Linhas(TransacoesCruas(fontes)),
               "app/sync/Plantado.cpp:3\napp/sync/Plantado.cpp:4");
 }
+
+// The windows show and forward: none includes the worker, names a database
+// connection or holds a statement; and no code of the program processes
+// events by hand to wait for work.
+TEST(GrafoBibliotecas, WindowsAskTheSessionAndNothingWaitsByHand)
+{
+    const TGrafo g = GrafoDoBuild();
+    auto fontes = LerFontes(g, testsupport::SourceDir());
+    ASSERT_FALSE(fontes.value("app").isEmpty());
+    EXPECT_EQ(Linhas(JanelasQueFazemOTrabalho(fontes)), "");
+    EXPECT_EQ(Linhas(ProcessEventsNoPrograma(fontes)), "");
+
+    // As the windows once did.
+    fontes["app"].append(TFonte{"app/uPlantada.cpp", {"uTrabalhadorSync.h"},
+                                "class TPlantada : public QDialog {};\n"
+                                "#include \"uTrabalhadorSync.h\"\n"
+                                "void f() { plat::TDBConnection c; } // a TDBConnection in a comment counts not\n"
+                                "void g(plat::TDBQuery& q) { q.SetSQL(DM1->QConfiguracao.SQL()); }\n"
+                                "const char* h = \"update ws_pedidos set enviado = 1\";\n"
+                                "void i() { QCoreApplication::processEvents(); }\n"});
+    // Below the windows a statement is at home.
+    fontes["app_sync"].append(TFonte{"app/sync/Plantado.cpp", {}, "const char* s = \"select 1\";\n"});
+    EXPECT_EQ(Linhas(JanelasQueFazemOTrabalho(fontes)),
+              "app/uPlantada.cpp:2: o trabalhador\napp/uPlantada.cpp:3: uma conexão\napp/uPlantada.cpp:4: SQL\n"
+              "app/uPlantada.cpp:5: SQL");
+    EXPECT_EQ(Linhas(ProcessEventsNoPrograma(fontes)), "app/uPlantada.cpp:6");
+}

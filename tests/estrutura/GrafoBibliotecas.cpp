@@ -171,4 +171,62 @@ QStringList TransacoesCruas(const QMap<QString, QList<TFonte>>& fontes)
     return achadas;
 }
 
+namespace {
+
+// The code of a line, its comment left out.
+QString Codigo(const QString& linha)
+{
+    return linha.section(QStringLiteral("//"), 0, 0);
+}
+
+bool Janela(const TFonte& fonte)
+{
+    static const QRegularExpression janela(QStringLiteral("\\b(QDialog|QMainWindow)\\b|\\bTFPrincipal::"));
+    return fonte.Caminho.startsWith(QLatin1String("app/")) && !fonte.Caminho.startsWith(QLatin1String("app/sync/")) &&
+           janela.match(fonte.Texto).hasMatch();
+}
+
+} // namespace
+
+QStringList JanelasQueFazemOTrabalho(const QMap<QString, QList<TFonte>>& fontes)
+{
+    static const struct {
+        QRegularExpression Padrao;
+        const char* Oque;
+    } regras[] = {
+        {QRegularExpression(QStringLiteral("#include\\s*\"(uTrabalhadorSync|uTrabalhoAguardado)\\.h\"")), "o trabalhador"},
+        {QRegularExpression(QStringLiteral("\\b(TDBConnection|ZConnection1|DMConexaoNuvem|DBPostgres|GetConn)\\b")),
+         "uma conexão"},
+        {QRegularExpression(QStringLiteral("\\b(SetSQL|ExecSQL)\\s*\\(|\\.SQL\\s*\\(\\)|\"\\s*(select|insert|update|delete)\\s"),
+                            QRegularExpression::CaseInsensitiveOption),
+         "SQL"},
+    };
+    QStringList achadas;
+    for (const QList<TFonte>& lista : fontes)
+        for (const TFonte& fonte : lista) {
+            if (!Janela(fonte))
+                continue;
+            const QStringList linhas = fonte.Texto.split(u'\n');
+            for (qsizetype i = 0; i < linhas.size(); ++i)
+                for (const auto& regra : regras)
+                    if (regra.Padrao.match(Codigo(linhas[i])).hasMatch())
+                        achadas << QStringLiteral("%1:%2: %3").arg(fonte.Caminho).arg(i + 1).arg(QString::fromUtf8(regra.Oque));
+        }
+    return achadas;
+}
+
+QStringList ProcessEventsNoPrograma(const QMap<QString, QList<TFonte>>& fontes)
+{
+    static const QRegularExpression processa(QStringLiteral("\\bprocessEvents\\s*\\("));
+    QStringList achadas;
+    for (const QList<TFonte>& lista : fontes)
+        for (const TFonte& fonte : lista) {
+            const QStringList linhas = fonte.Texto.split(u'\n');
+            for (qsizetype i = 0; i < linhas.size(); ++i)
+                if (processa.match(Codigo(linhas[i])).hasMatch())
+                    achadas << QStringLiteral("%1:%2").arg(fonte.Caminho).arg(i + 1);
+        }
+    return achadas;
+}
+
 } // namespace estrutura

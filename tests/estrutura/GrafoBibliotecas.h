@@ -48,4 +48,12 @@ QStringList InclusoesForaDoAlcance(const TGrafo& grafo, const QMap<QString, QLis
 // StartTransaction), as "file:line".
 QStringList TransacoesCruas(const QMap<QString, QList<TFonte>>& fontes);
 
+// The program's windows (sources of the program body's folder that make or
+// fill a dialog or the main window) that reach the work themselves: include
+// the worker, name a database connection or hold a statement. Each as
+// "file:line: what".
+QStringList JanelasQueFazemOTrabalho(const QMap<QString, QList<TFonte>>& fontes);
+// Each line of the program's code that processes events by hand, as "file:line".
+QStringList ProcessEventsNoPrograma(const QMap<QString, QList<TFonte>>& fontes);
+
 } // namespace estrutura

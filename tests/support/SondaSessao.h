@@ -10,6 +10,11 @@ class TSondaSessao {
 public:
     static QTimer& Temporizador(TSessaoPrograma& s, TTemporizador t) { return *s.FTimers[size_t(t)]; }
     static TTrabalhadorSync& Trabalhador(TSessaoPrograma& s) { return *s.FTrabalhador; }
+    // Called on the worker after each order of a period batch.
+    static std::function<void(plat::TDBConnection&, int)>& AposPedidoPeriodo(TSessaoPrograma& s)
+    {
+        return s.FAposPedidoPeriodo;
+    }
     // As if the job ran (its badge and the ticks' decisions see it); with
     // TTrabalho::Nenhum, as if it ended (the jobs waiting begin).
     static void DefinirTrabalho(TSessaoPrograma& s, TTrabalho t)

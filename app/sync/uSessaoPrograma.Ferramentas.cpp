@@ -1,0 +1,188 @@
+// What the tool windows ask of the session: the period tool's listing, batch
+// and marking, item linking, and the settings dialog's rows, store and
+// "Passar Enviado". Each is a job of its own, after the one running, on the
+// worker's sessions; the window hears how it went once the job has ended.
+#include "uSessaoPrograma.h"
+
+#include "Controller.ConfiguracoesDelivery.h"
+#include "uAcoesPlataforma.h"
+#include "uDMImportarPeriodo.h"
+#include "uGravacaoConfiguracoes.h"
+#include "uImportacaoPeriodo.h"
+#include "uImportacaoTarune.h"
+
+namespace {
+
+// The period batch's reports reach the window's avisos, queued; a stop asked
+// of the worker ends it between two orders.
+class TRelatorioLote : public TRelatorioPeriodo {
+public:
+    TRelatorioLote(std::shared_ptr<TAvisosPeriodo> avisos, TRelatorioSync& trabalho, plat::TDBConnection& nuvem,
+                   std::function<void(plat::TDBConnection&, int)> aposPedido)
+        : FAvisos(std::move(avisos)), FTrabalho(trabalho), FNuvem(nuvem), FAposPedido(std::move(aposPedido))
+    {
+    }
+    void Etapa(const QString& texto) override
+    {
+        if (FAvisos)
+            emit FAvisos->Etapa(texto);
+    }
+    void Log(const QString& texto) override
+    {
+        if (FAvisos)
+            emit FAvisos->Log(texto);
+    }
+    void Progresso(int posicao, int maximo) override
+    {
+        if (FAvisos)
+            emit FAvisos->Progresso(posicao, maximo);
+        if (FAposPedido && posicao > 0)
+            FAposPedido(FNuvem, posicao);
+    }
+    bool Parar() override { return FTrabalho.Parar(); }
+    // The worker's own platform session, renewed on its thread.
+    void ReconectarNuvem() override
+    {
+        try {
+            FNuvem.Disconnect();
+        } catch (...) {
+        }
+        FNuvem.Connect();
+    }
+
+private:
+    std::shared_ptr<TAvisosPeriodo> FAvisos;
+    TRelatorioSync& FTrabalho;
+    plat::TDBConnection& FNuvem;
+    std::function<void(plat::TDBConnection&, int)> FAposPedido;
+};
+
+}  // namespace
+
+template <class T>
+void TSessaoPrograma::Ferramenta(std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa,
+                                 TConclusao<T> fim)
+{
+    Pedir(TTrabalho::Ferramenta, [this, tarefa = std::move(tarefa), fim = std::move(fim)] {
+        auto valor = std::make_shared<T>();
+        Passo([tarefa, valor](TAmbienteTrabalho& A, TRelatorioSync& relatorio) { tarefa(A, relatorio, *valor); },
+              [this, valor, fim](const TResultadoTrabalho& r) {
+                  if (fim)
+                      FCaixas.append([fim, valor, r] { fim(r, *valor); });
+              });
+    });
+}
+
+void TSessaoPrograma::PararTrabalho()
+{
+    if (FTrabalho != TTrabalho::Nenhum)
+        FTrabalhador->PedirParada();
+}
+
+void TSessaoPrograma::ListarPeriodo(const TFiltroPeriodo& filtro, std::shared_ptr<TAvisosPeriodo> avisos,
+                                    TConclusao<TListagemPeriodo> fim)
+{
+    Ferramenta<TListagemPeriodo>(
+        [filtro, avisos](TAmbienteTrabalho& A, TRelatorioSync&, TListagemPeriodo& listagem) {
+            TDMImportarPeriodo& dados = A.DadosPeriodo();
+            ::ListarPeriodo(dados, filtro, [avisos](const QString& texto) {
+                if (avisos)
+                    emit avisos->Etapa(texto);
+            });
+            listagem = dados.Listagem();
+        },
+        std::move(fim));
+}
+
+void TSessaoPrograma::ImportarPeriodo(const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
+                                      std::shared_ptr<TAvisosPeriodo> avisos, TConclusao<TResumoImportacaoPeriodo> fim)
+{
+    const auto aposPedido = FAposPedidoPeriodo;
+    Ferramenta<TResumoImportacaoPeriodo>(
+        [ids, filtro, avisos, aposPedido](TAmbienteTrabalho& A, TRelatorioSync& trabalho,
+                                          TResumoImportacaoPeriodo& resumo) {
+            // The settings as stored now, through their controllers; the
+            // period listed again with the filter of the listing shown, so
+            // each order is taken in its state now.
+            const TConfigPedidos cfg = ConfigPedidosDe(TConfiguracoesDelivery::Ler());
+            TDMImportarPeriodo& dados = A.DadosPeriodo();
+            ::ListarPeriodo(dados, filtro);
+            TRelatorioLote relatorio(avisos, trabalho, A.Nuvem(), aposPedido);
+            const TAmbienteImportacao ambiente{A.Local(), A.Nuvem(), dados, cfg};
+            resumo = ImportarPedidosDoPeriodo(ambiente, ids, relatorio);
+        },
+        std::move(fim));
+}
+
+void TSessaoPrograma::MarcarPeriodoEnviados(const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
+                                            TConclusao<int> fim)
+{
+    Ferramenta<int>(
+        [ids, filtro](TAmbienteTrabalho& A, TRelatorioSync&, int& marcados) {
+            // The filter of the listing shown, as its parameters carry it.
+            TDMImportarPeriodo::TFiltro parametros{
+                {QStringLiteral("user_id"), filtro.UserId},
+                {QStringLiteral("data_ini"), filtro.Inicio},
+                {QStringLiteral("data_fim"), filtro.Fim},
+                {QStringLiteral("aberto"), filtro.Aberto ? 1 : 0},
+                {QStringLiteral("andamento"), filtro.Andamento ? 1 : 0},
+                {QStringLiteral("finalizado"), filtro.Finalizado ? 1 : 0},
+                {QStringLiteral("cancelado"), filtro.Cancelado ? 1 : 0},
+            };
+            marcados = TDMImportarPeriodo::MarcarComoEnviados(A.Nuvem(), ids, parametros);
+        },
+        std::move(fim));
+}
+
+void TSessaoPrograma::ItensSemVinculo(TConclusao<TLinhas> fim)
+{
+    const int32_t userId = user_id;
+    Ferramenta<TLinhas>([userId](TAmbienteTrabalho& A, TRelatorioSync&,
+                                 TLinhas& linhas) { linhas = TAcoesPlataforma::ItensSemVinculo(A.Nuvem(), userId); },
+                        std::move(fim));
+}
+
+void TSessaoPrograma::ProdutosAtivos(TConclusao<TLinhas> fim)
+{
+    Ferramenta<TLinhas>(
+        [](TAmbienteTrabalho& A, TRelatorioSync&, TLinhas& linhas) { linhas = TAcoesPlataforma::ProdutosAtivos(A.Local()); },
+        std::move(fim));
+}
+
+void TSessaoPrograma::VincularItem(int32_t codProduto, int32_t idItem, TConclusao<bool> fim)
+{
+    const int32_t userId = user_id;
+    Ferramenta<bool>(
+        [codProduto, userId, idItem](TAmbienteTrabalho& A, TRelatorioSync&, bool& vinculado) {
+            vinculado = TAcoesPlataforma::VincularItem(A.Nuvem(), codProduto, userId, idItem);
+        },
+        std::move(fim));
+}
+
+void TSessaoPrograma::LerConfiguracoesDoDialogo(TConclusao<TLinhasConfiguracoes> fim)
+{
+    Ferramenta<TLinhasConfiguracoes>(
+        [](TAmbienteTrabalho& A, TRelatorioSync&, TLinhasConfiguracoes& linhas) {
+            linhas = LerLinhasConfiguracoes(A.Local(), QString::fromUtf8(kSqlConfiguracaoDialogo),
+                                            QString::fromUtf8(kSqlConfiguracao2Dialogo));
+        },
+        std::move(fim));
+}
+
+void TSessaoPrograma::GravarConfiguracoesDoDialogo(const TEdicoesConfiguracoes& edicoes,
+                                                   std::function<void(const TResultadoTrabalho&)> fim)
+{
+    Ferramenta<bool>([edicoes](TAmbienteTrabalho& A, TRelatorioSync&, bool&) { GravarConfiguracoes(A.Local(), edicoes); },
+                     [fim](const TResultadoTrabalho& r, const bool&) {
+                         if (fim)
+                             fim(r);
+                     });
+}
+
+void TSessaoPrograma::PassarEnviado(TConclusao<int> fim)
+{
+    const int32_t userId = user_id;
+    Ferramenta<int>([userId](TAmbienteTrabalho& A, TRelatorioSync&,
+                             int& marcados) { marcados = TAcoesPlataforma::PassarEnviado(A.Nuvem(), userId); },
+                    std::move(fim));
+}
