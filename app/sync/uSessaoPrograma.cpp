@@ -131,6 +131,11 @@ void TSessaoPrograma::PedirUmaVez(TTrabalho tipo, std::function<void()> iniciar)
 
 void TSessaoPrograma::Executar(TTrabalho tipo, const std::function<void()>& iniciar)
 {
+    // After "Sair" nothing new starts; a stop asked of the job before
+    // ("Parar") does not reach this one.
+    if (Agenda.FecharAoTerminar)
+        return;
+    FTrabalhador->Retomar();
     FTrabalho = tipo;
     emit EmAndamento(tipo);
     try {

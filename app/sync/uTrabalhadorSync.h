@@ -99,8 +99,10 @@ public:
     bool Ocupado() const { return FOcupado; }
     // Jobs started so far.
     int Iniciados() const { return FIniciados; }
-    // The passes and the batch end after the order in progress.
+    // The passes and the batch end after the order in progress; the next
+    // job asked for runs whole again (Retomar).
     void PedirParada() { FParar = true; }
+    void Retomar() { FParar = false; }
     bool ParadaPedida() const { return FParar.load(); }
 
     // Test seams handed to the worker's services before each job.

@@ -529,7 +529,7 @@ TEST_F(ImportarPeriodoLoteTest, BatchOfTenStoppedAfterThree)
     bool durante = false, fechouDurante = true, flagDurante = true;
     auto clicou = std::make_shared<std::atomic<bool>>(false);
     QString resumoAoParar;
-    QObject::connect(Janela->pbProgresso, &QProgressBar::valueChanged, Janela.get(), [&](int v) {
+    const auto sonda = QObject::connect(Janela->pbProgresso, &QProgressBar::valueChanged, Janela.get(), [&](int v) {
         if (v == 1) {
             durante = Janela->btnFechar->text() == "Parar" && !Janela->btnImportar->isEnabled() &&
                       !Janela->btnListar->isEnabled() && !Janela->btnMarcarEnviados->isEnabled() &&
@@ -580,6 +580,16 @@ TEST_F(ImportarPeriodoLoteTest, BatchOfTenStoppedAfterThree)
     EXPECT_TRUE(Janela->gbFiltro->isEnabled());
     EXPECT_FALSE(Janela->Importando());
     EXPECT_TRUE(Janela->isVisible());
+
+    // The stop was that batch's: the next one imports every order left.
+    QObject::disconnect(sonda);
+    testsupport::TSondaSessao::AposPedidoPeriodo(FPrincipal->Sessao()) = nullptr;
+    Prompts->Answer(plat::mrYes);
+    QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    EXPECT_EQ(Contar("select count(*) from entrega"), 10);
+    for (int id = 1; id <= 10; ++id)
+        EXPECT_TRUE(Enviado(id)) << id;
 }
 
 // The box asking to wait opens while the batch runs and is still up when the
