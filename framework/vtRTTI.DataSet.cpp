@@ -320,8 +320,8 @@ namespace {
 
 // What an insert of one class needs besides the entity's values: its text and
 // the properties it binds, in order. They depend only on the class, the side,
-// whether the key is drawn and whether only the key comes back, so each is
-// worked out once per process.
+// whether the key is drawn, whether only the key comes back and how many rows
+// go in, so each is worked out once per process.
 struct TPlanoInsertNovoPg {
     QString Sql;
     std::vector<size_t> Props;
@@ -335,49 +335,11 @@ std::map<TChavePlano, std::shared_ptr<const TPlanoInsertNovoPg>> gPlanos;
 
 } // namespace
 
-namespace {
-
-std::shared_ptr<const TPlanoInsertNovoPg> PlanoGuardado(const TChavePlano& chave)
-{
-    std::lock_guard lock(gPlanosLock);
-    const auto it = gPlanos.find(chave);
-    return it == gPlanos.end() ? nullptr : it->second;
-}
-
-std::shared_ptr<const TPlanoInsertNovoPg> GuardaPlano(const TChavePlano& chave,
-                                                      std::shared_ptr<TPlanoInsertNovoPg> plano)
-{
-    std::lock_guard lock(gPlanosLock);
-    return gPlanos.emplace(chave, std::move(plano)).first->second;
-}
-
-} // namespace
-
 void TvtRTTIBase::InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<QVariant>& AValores,
                                bool ASoChave) const
 {
     Confere(aEntity);
-    const PropInfo* chave = ChavePgAGerar(aEntity);
-    const bool gera = chave != nullptr;
-    const TChavePlano chavePlano{&FType, FPg, gera, ASoChave, 1};
-    std::shared_ptr<const TPlanoInsertNovoPg> plano = PlanoGuardado(chavePlano);
-    const auto& props = FType.properties();
-    if (!plano) {
-        const QString colunaGerada = gera ? FieldNamePg(*chave) : QString();
-        auto novo = std::make_shared<TPlanoInsertNovoPg>();
-        for (size_t i = 0; i < props.size(); ++i)
-            if (ColunaDoInsertNovoPg(props[i]) && NomeCampo(props[i], true, false) != colunaGerada)
-                novo->Props.push_back(i);
-        MontaInsertNovoPg(colunaGerada, ASoChave, 1, novo->Sql);
-        plano = GuardaPlano(chavePlano, std::move(novo));
-    }
-    aSQL = plano->Sql;
-    AValores.clear();
-    AValores.reserve(qsizetype(plano->Props.size()));
-    for (const size_t i : plano->Props) {
-        const PropInfo& p = props[i];
-        AValores << ValorGravado(p, aEntity, TipoDaPropriedade(p), true);
-    }
+    MontaInsertNovoPg({&aEntity}, ChavePgAGerar(aEntity), ASoChave, aSQL, AValores);
 }
 
 void TvtRTTIBase::InsertNovoPg(const std::vector<const TvtEntidade*>& aEntities, QString& aSQL,
@@ -394,18 +356,31 @@ void TvtRTTIBase::InsertNovoPg(const std::vector<const TvtEntidade*>& aEntities,
         if (!chave)
             throw Exception(QStringLiteral("Inserção de várias linhas em %1 com chave já definida").arg(FType.name()));
     }
+    MontaInsertNovoPg(aEntities, chave, false, aSQL, AValores);
+}
+
+void TvtRTTIBase::MontaInsertNovoPg(const std::vector<const TvtEntidade*>& aEntities, const PropInfo* chave,
+                                    bool ASoChave, QString& aSQL, QList<QVariant>& AValores) const
+{
+    const bool gera = chave != nullptr;
     const int linhas = int(aEntities.size());
-    const TChavePlano chavePlano{&FType, FPg, true, false, linhas};
-    std::shared_ptr<const TPlanoInsertNovoPg> plano = PlanoGuardado(chavePlano);
+    const TChavePlano chavePlano{&FType, FPg, gera, ASoChave, linhas};
+    std::shared_ptr<const TPlanoInsertNovoPg> plano;
+    {
+        std::lock_guard lock(gPlanosLock);
+        if (const auto it = gPlanos.find(chavePlano); it != gPlanos.end())
+            plano = it->second;
+    }
     const auto& props = FType.properties();
     if (!plano) {
-        const QString colunaGerada = FieldNamePg(*chave);
+        const QString colunaGerada = gera ? FieldNamePg(*chave) : QString();
         auto novo = std::make_shared<TPlanoInsertNovoPg>();
         for (size_t i = 0; i < props.size(); ++i)
             if (ColunaDoInsertNovoPg(props[i]) && NomeCampo(props[i], true, false) != colunaGerada)
                 novo->Props.push_back(i);
-        MontaInsertNovoPg(colunaGerada, false, linhas, novo->Sql);
-        plano = GuardaPlano(chavePlano, std::move(novo));
+        MontaInsertNovoPg(colunaGerada, ASoChave, linhas, novo->Sql);
+        std::lock_guard lock(gPlanosLock);
+        plano = gPlanos.emplace(chavePlano, std::move(novo)).first->second;
     }
     aSQL = plano->Sql;
     AValores.clear();

@@ -183,6 +183,10 @@ private:
 
     bool ColunaDoInsertNovoPg(const PropInfo& p) const;
     void MontaInsertNovoPg(const QString& colunaGerada, bool ASoChave, int ALinhas, QString& aSQL) const;
+    // The text of one insert of these entities (chave: the key they draw, or
+    // null) and its values, row after row.
+    void MontaInsertNovoPg(const std::vector<const TvtEntidade*>& aEntities, const PropInfo* chave, bool ASoChave,
+                           QString& aSQL, QList<QVariant>& AValores) const;
 
     // Raises for an entity of another class: its values would be read through the wrong
     // description.

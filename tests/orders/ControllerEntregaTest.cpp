@@ -170,8 +170,9 @@ TEST_F(ControllerEntrega, UnderAHeldLockTheSettingsAndTheLastNumbersComeInOneRea
         ASSERT_FALSE(leituras.isEmpty()) << todas.join('\n').toStdString();
         EXPECT_TRUE(leituras[0].contains("from entrega")) << leituras[0].toStdString();
         // Without a restart nothing else reads the settings.
-        if (!zerar)
+        if (!zerar) {
             EXPECT_EQ(leituras.size(), 1) << todas.join('\n').toStdString();
+        }
     }
 }
 
