@@ -345,7 +345,7 @@ int main(int argc, char** argv)
                     double(instrNossa) / tam.Pedidos);
         std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, tam.Pedidos / base,
                     double(instrBase) / tam.Pedidos);
-        std::printf("  ratio ours/baseline: %.2f (goal: at most 4)\n", nosso / base);
+        std::printf("  ratio ours/baseline: %.2f (goal: at most 3.5, each round at most 4)\n", nosso / base);
         bench::ImprimirRodadas(razoes);
 
         // Where the time goes: the same import with the shop's stock settings

@@ -12,22 +12,33 @@ namespace {
 thread_local int tEscopos = 0;
 thread_local std::optional<TValoresConfiguracao> tValores;
 
-// Each table's first row as the database returns it; a side without rows
-// comes back as NULLs, both without rows as no row at all.
-const char* const kSql =
-    "select c.*, c2.* from (select true as tem_configuracao, sequenciaunificada, zerarsequenciadiaria, "
-    "utilizarbaixaestoquerestaurante, utilizabaixaautomaticacomposicao from configuracao limit 1) c "
-    "full join (select true as tem_configuracao2, identificacaoacrescimo, rest_quebrarlinhaobsitens "
-    "from configuracao2 limit 1) c2 on true";
-
-TValoresConfiguracao Le()
+// Each table's first row as the database returns it, in one row that is
+// there even when both tables are empty; a side without rows comes back as
+// NULLs. `extras`: more columns of the caller's.
+QString Texto(const QString& extras)
 {
-    const auto r = vt::TvtPoolQuery::Alugar(&vt::TConexaoLocal::Atual(), QString::fromLatin1(kSql), false);
+    return QStringLiteral("select c.*, c2.*") + (extras.isEmpty() ? QString() : QStringLiteral(", ") + extras) +
+           QStringLiteral(" from (select 1) as um left join (select true as tem_configuracao, sequenciaunificada, "
+                          "zerarsequenciadiaria, utilizarbaixaestoquerestaurante, "
+                          "utilizabaixaautomaticacomposicao from configuracao limit 1) c on true left join (select "
+                          "true as tem_configuracao2, identificacaoacrescimo, rest_quebrarlinhaobsitens from "
+                          "configuracao2 limit 1) c2 on true");
+}
+
+TValoresConfiguracao Le(const QString& extras = QString(),
+                        const std::function<void(plat::TDBQuery&)>& parametros = nullptr,
+                        const std::function<void(plat::TDBQuery&)>& ler = nullptr)
+{
+    const auto r = vt::TvtPoolQuery::Alugar(&vt::TConexaoLocal::Atual(), Texto(extras), false);
     auto& q = *r;
+    if (parametros)
+        parametros(q);
     q.Open();
     TValoresConfiguracao v;
     if (q.IsEmpty())
         return v;
+    if (ler)
+        ler(q);
     auto campo = [&q](const char* nome) -> plat::TDBField& { return q.FieldByName(QLatin1String(nome)); };
     v.TemConfiguracao = campo("tem_configuracao").AsBoolean();
     v.TemConfiguracao2 = campo("tem_configuracao2").AsBoolean();
@@ -68,6 +79,18 @@ const TValoresConfiguracao* Valores()
 void Esquecer()
 {
     tValores.reset();
+}
+
+TValoresConfiguracao LerCom(const QString& extras, const std::function<void(plat::TDBQuery&)>& parametros,
+                            const std::function<void(plat::TDBQuery&)>& ler)
+{
+    tValores.reset();
+    TValoresConfiguracao v = Le(extras, parametros, ler);
+    if (!v.TemConfiguracao)
+        vt::RaiseArgumentOutOfRange();
+    if (tEscopos > 0)
+        tValores = v;
+    return v;
 }
 
 const TValoresConfiguracao* Valores(bool TValoresConfiguracao::*temLinha)

@@ -8,6 +8,11 @@
 // makes the next ask read again.
 
 #include <QString>
+#include <functional>
+
+namespace plat {
+class TDBQuery;
+}
 
 class TConfiguracaoUnica {
 public:
@@ -40,5 +45,14 @@ const TValoresConfiguracao* Valores();
 const TValoresConfiguracao* Valores(bool TValoresConfiguracao::*temLinha);
 // The values read are stale: the next ask reads again.
 void Esquecer();
+
+// Reads the settings now, whatever was read before, in one statement that
+// also reads the caller's columns `extras` (a select list of scalar
+// subqueries, their parameters bound by `parametros`; `ler` takes their
+// values off the row), and keeps them for the open scope as a first ask
+// would. For a caller that must read both at one moment, under a lock.
+// Raises as the getters do when `configuracao` has no row, keeping nothing.
+TValoresConfiguracao LerCom(const QString& extras, const std::function<void(plat::TDBQuery&)>& parametros,
+                            const std::function<void(plat::TDBQuery&)>& ler);
 
 } // namespace configuracaounica

@@ -235,6 +235,44 @@ void TvtDAOBase::InserirChave(TvtEntidade& aValue)
     });
 }
 
+void TvtDAOBase::InserirVarios(const std::vector<TvtEntidade*>& aValues)
+{
+    if (aValues.size() <= 1) {
+        for (TvtEntidade* e : aValues)
+            Inserir(*e);
+        return;
+    }
+    if (FMysql)
+        throw Exception(QStringLiteral("Função não suportada para Mysql"));
+    SemSegredosNaFalha(
+        [&] {
+            QList<QVariant> valores;
+            QString sql;
+            FRtti.InsertNovoPg(std::vector<const TvtEntidade*>(aValues.begin(), aValues.end()), sql, valores);
+            const auto q = TvtPoolQuery::Alugar(Conn(), sql, FQuery->ConexaoEfemera());
+            QList<plat::TDBParam>& params = q->Params();
+            if (params.size() != valores.size())
+                throw Exception(
+                    QStringLiteral("Inserção com %1 valores para %2 parâmetros").arg(valores.size()).arg(params.size()));
+            for (qsizetype i = 0; i < valores.size(); ++i)
+                params[i].Value = valores[i];
+            q->Open();
+            if (q->RecordCount() != qsizetype(aValues.size()))
+                throw Exception(QStringLiteral("Inserção de %1 linhas devolveu %2")
+                                    .arg(aValues.size())
+                                    .arg(q->RecordCount()));
+            size_t i = 0;
+            for (q->First(); !q->Eof(); q->Next())
+                FRtti.DataSetToEntity(*q, *aValues[i++]);
+        },
+        [&] {
+            QStringList segredos;
+            for (const TvtEntidade* e : aValues)
+                segredos += SegredosDe(*e);
+            return segredos;
+        });
+}
+
 TvtPoolQuery::TAluguel TvtDAOBase::InsereNovo(const TvtEntidade& aValue, bool ASoChave)
 {
     if (FMysql)

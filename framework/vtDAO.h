@@ -98,6 +98,7 @@ public:
     void InsertSemPkERetorno(const TvtEntidade& Item);
     void Inserir(TvtEntidade& aValue);
     void InserirChave(TvtEntidade& aValue);
+    void InserirVarios(const std::vector<TvtEntidade*>& aValues);
     void Delete(const QString& aField, int32_t aValue, int32_t Empresa_Id);
     void Delete(TCamposValor aCampos, int32_t Empresa_Id);
     // The page's rows go into aDados.
@@ -289,6 +290,10 @@ public:
     void InsertSemPkERetorno(const T& Item) override { F.InsertSemPkERetorno(Item); }
     void Inserir(T& aValue) override { F.Inserir(aValue); }
     void InserirChave(T& aValue) override { F.InserirChave(aValue); }
+    void InserirVarios(const std::vector<T*>& aValues) override
+    {
+        F.InserirVarios(std::vector<TvtEntidade*>(aValues.begin(), aValues.end()));
+    }
 
     Self& Campos(const QStringList& aCampos) override { F.Campos(aCampos); return *this; }
     Self& CamposAgrupado(TCamposAgrupado aCampos) override { F.CamposAgrupado(std::move(aCampos)); return *this; }

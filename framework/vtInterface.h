@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace plat {
 class TDBConnection;
@@ -114,6 +115,9 @@ public:
     // The same row in one statement, for a caller that keeps nothing of it but
     // its key: only the generated integer key is set in the entity.
     virtual void InserirChave(T& aValue) = 0;
+    // Several new entities whose keys are to be drawn, in one statement: each
+    // row written and each entity filled as Inserir writes and fills it.
+    virtual void InserirVarios(const std::vector<T*>& aValues) = 0;
 
     // --- column choices: each replaces the statement and forgets criteria given before
     virtual ivtDAO& Campos(const QStringList& aCampos) = 0;

@@ -320,14 +320,15 @@ namespace {
 
 // What an insert of one class needs besides the entity's values: its text and
 // the properties it binds, in order. They depend only on the class, the side,
-// whether the key is drawn and whether only the key comes back, so each is
-// worked out once per process.
+// whether the key is drawn, whether only the key comes back and how many rows
+// go in, so each is worked out once per process.
 struct TPlanoInsertNovoPg {
     QString Sql;
     std::vector<size_t> Props;
 };
 
-using TChavePlano = std::tuple<const ClassInfo*, bool, bool, bool>;  // class, PostgreSQL, key drawn, key only
+// class, PostgreSQL, key drawn, key only, rows
+using TChavePlano = std::tuple<const ClassInfo*, bool, bool, bool, int>;
 
 std::mutex gPlanosLock;
 std::map<TChavePlano, std::shared_ptr<const TPlanoInsertNovoPg>> gPlanos;
@@ -338,9 +339,32 @@ void TvtRTTIBase::InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<
                                bool ASoChave) const
 {
     Confere(aEntity);
-    const PropInfo* chave = ChavePgAGerar(aEntity);
+    MontaInsertNovoPg({&aEntity}, ChavePgAGerar(aEntity), ASoChave, aSQL, AValores);
+}
+
+void TvtRTTIBase::InsertNovoPg(const std::vector<const TvtEntidade*>& aEntities, QString& aSQL,
+                               QList<QVariant>& AValores) const
+{
+    if (aEntities.empty())
+        throw Exception(QStringLiteral("Inserção de nenhuma linha em %1").arg(FType.name()));
+    const PropInfo* chave = nullptr;
+    for (const TvtEntidade* e : aEntities) {
+        Confere(*e);
+        chave = ChavePgAGerar(*e);
+        // The rows come back in the order of their drawn keys: a key given
+        // would put its row anywhere.
+        if (!chave)
+            throw Exception(QStringLiteral("Inserção de várias linhas em %1 com chave já definida").arg(FType.name()));
+    }
+    MontaInsertNovoPg(aEntities, chave, false, aSQL, AValores);
+}
+
+void TvtRTTIBase::MontaInsertNovoPg(const std::vector<const TvtEntidade*>& aEntities, const PropInfo* chave,
+                                    bool ASoChave, QString& aSQL, QList<QVariant>& AValores) const
+{
     const bool gera = chave != nullptr;
-    const TChavePlano chavePlano{&FType, FPg, gera, ASoChave};
+    const int linhas = int(aEntities.size());
+    const TChavePlano chavePlano{&FType, FPg, gera, ASoChave, linhas};
     std::shared_ptr<const TPlanoInsertNovoPg> plano;
     {
         std::lock_guard lock(gPlanosLock);
@@ -354,17 +378,18 @@ void TvtRTTIBase::InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<
         for (size_t i = 0; i < props.size(); ++i)
             if (ColunaDoInsertNovoPg(props[i]) && NomeCampo(props[i], true, false) != colunaGerada)
                 novo->Props.push_back(i);
-        MontaInsertNovoPg(colunaGerada, ASoChave, novo->Sql);
+        MontaInsertNovoPg(colunaGerada, ASoChave, linhas, novo->Sql);
         std::lock_guard lock(gPlanosLock);
         plano = gPlanos.emplace(chavePlano, std::move(novo)).first->second;
     }
     aSQL = plano->Sql;
     AValores.clear();
-    AValores.reserve(qsizetype(plano->Props.size()));
-    for (const size_t i : plano->Props) {
-        const PropInfo& p = props[i];
-        AValores << ValorGravado(p, aEntity, TipoDaPropriedade(p), true);
-    }
+    AValores.reserve(qsizetype(plano->Props.size()) * linhas);
+    for (const TvtEntidade* e : aEntities)
+        for (const size_t i : plano->Props) {
+            const PropInfo& p = props[i];
+            AValores << ValorGravado(p, *e, TipoDaPropriedade(p), true);
+        }
 }
 
 // The columns the upsert's edited row holds and writes: the insertable ones it
@@ -374,27 +399,35 @@ bool TvtRTTIBase::ColunaDoInsertNovoPg(const PropInfo& p) const
     return PodeInserir(p, false, true) && NomeCampoOrAlias(p, true) == NomeCampo(p, true, false);
 }
 
-void TvtRTTIBase::MontaInsertNovoPg(const QString& colunaGerada, bool ASoChave, QString& aSQL) const
+void TvtRTTIBase::MontaInsertNovoPg(const QString& colunaGerada, bool ASoChave, int ALinhas, QString& aSQL) const
 {
     QString tabela;
     TableName(tabela, false);
-    QStringList colunas, valores;
+    QStringList colunas, linhas;
     int parametros = 0;
-    for (const PropInfo& p : FType.properties()) {
-        if (!ColunaDoInsertNovoPg(p))
-            continue;
-        const QString coluna = NomeCampo(p, true, false);
-        colunas << coluna;
-        if (!colunaGerada.isEmpty() && coluna == colunaGerada) {
-            // The key the upsert draws first, drawn inside the insert.
-            valores << QStringLiteral("nextval(pg_get_serial_sequence(") + TvtFuncoesSQL::Citado(tabela, true) +
-                           QStringLiteral(", ") + TvtFuncoesSQL::Citado(coluna, true) + QStringLiteral("))");
-            continue;
+    for (int linha = 0; linha < ALinhas; ++linha) {
+        QStringList valores;
+        for (const PropInfo& p : FType.properties()) {
+            if (!ColunaDoInsertNovoPg(p))
+                continue;
+            const QString coluna = NomeCampo(p, true, false);
+            if (linha == 0)
+                colunas << coluna;
+            if (!colunaGerada.isEmpty() && coluna == colunaGerada) {
+                // The key the upsert draws first, drawn inside the insert,
+                // row after row.
+                valores << QStringLiteral("nextval(pg_get_serial_sequence(") + TvtFuncoesSQL::Citado(tabela, true) +
+                               QStringLiteral(", ") + TvtFuncoesSQL::Citado(coluna, true) + QStringLiteral("))");
+                continue;
+            }
+            valores << QStringLiteral(":p_%1").arg(parametros++);
         }
-        valores << QStringLiteral(":p_%1").arg(parametros++);
+        linhas << u'(' + valores.join(QStringLiteral(", ")) + u')';
     }
     aSQL = QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
-           QStringLiteral(") VALUES (") + valores.join(QStringLiteral(", ")) + QStringLiteral(")");
+           QStringLiteral(") VALUES ") + linhas.join(QStringLiteral(", "));
+    // Several rows answer in the order their keys were drawn: the order given.
+    const QString ordem = ALinhas > 1 ? QStringLiteral(" ORDER BY novo.") + colunaGerada : QString();
     if (ASoChave) {
         // Only the key comes back: the caller keeps nothing else of the row.
         if (const PropInfo* chave = ChaveInteiraPg(FType))
@@ -411,13 +444,21 @@ void TvtRTTIBase::MontaInsertNovoPg(const QString& colunaGerada, bool ASoChave, 
             juncao << p.name();
     QString campos, juncoes, comAlias;
     FieldsSelect(juncao, campos);
-    if (campos.trimmed().isEmpty())
+    if (campos.trimmed().isEmpty()) {
+        if (!ordem.isEmpty())
+            aSQL = QStringLiteral("WITH novo AS (") + aSQL + QStringLiteral(") SELECT novo.* FROM novo") + ordem;
         return;
+    }
     JoinTables(juncoes);
     TableName(comAlias, true);
     const QString nome = comAlias.section(u' ', -1);
+    // With several rows, each row's own joined columns.
+    const QString daLinha = ALinhas > 1 ? QStringLiteral(" WHERE ") + nome + u'.' + colunaGerada +
+                                              QStringLiteral(" = novo.") + colunaGerada
+                                        : QString();
     aSQL = QStringLiteral("WITH novo AS (") + aSQL + QStringLiteral(") SELECT j.*, novo.* FROM novo LEFT JOIN LATERAL (SELECT ") +
-           campos + QStringLiteral(" FROM novo ") + nome + u' ' + juncoes + QStringLiteral(") j ON true");
+           campos + QStringLiteral(" FROM novo ") + nome + u' ' + juncoes + daLinha + QStringLiteral(") j ON true") +
+           ordem;
 }
 
 void TvtRTTIBase::SetPKPgNaEntidade(plat::TDBQuery& aDataSet, TvtEntidade& aEntity) const

@@ -23,6 +23,7 @@
 #include <QVariant>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 #include <memory>
 
 namespace plat {
@@ -131,6 +132,11 @@ public:
     // answers only the integer key.
     void InsertNovoPg(const TvtEntidade& aEntity, QString& aSQL, QList<QVariant>& AValores,
                       bool ASoChave = false) const;
+    // The same for several new entities whose keys are all drawn, in one
+    // statement whose rows answer in the order of aEntities (the order the
+    // keys are drawn in).
+    void InsertNovoPg(const std::vector<const TvtEntidade*>& aEntities, QString& aSQL,
+                      QList<QVariant>& AValores) const;
     // PostgreSQL: the key columns of the current row (empresa_id aside) back into the entity.
     void SetPKPgNaEntidade(plat::TDBQuery& aDataSet, TvtEntidade& aEntity) const;
     // Every value property; between different classes, those of equal name and kind.
@@ -176,7 +182,11 @@ private:
     const TvtRTTIBase& AddWhere(const TCamposValor& aCampos, TTipoAddWhere aTipo, QString& aWhere) const;
 
     bool ColunaDoInsertNovoPg(const PropInfo& p) const;
-    void MontaInsertNovoPg(const QString& colunaGerada, bool ASoChave, QString& aSQL) const;
+    void MontaInsertNovoPg(const QString& colunaGerada, bool ASoChave, int ALinhas, QString& aSQL) const;
+    // The text of one insert of these entities (chave: the key they draw, or
+    // null) and its values, row after row.
+    void MontaInsertNovoPg(const std::vector<const TvtEntidade*>& aEntities, const PropInfo* chave, bool ASoChave,
+                           QString& aSQL, QList<QVariant>& AValores) const;
 
     // Raises for an entity of another class: its values would be read through the wrong
     // description.

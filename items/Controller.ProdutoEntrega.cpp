@@ -9,6 +9,7 @@
 #include "vtEstoque.h"
 #include "vtEstoque.Types.h"
 
+#include <algorithm>
 #include <cmath>
 
 using vt::TCVWhere;
@@ -177,6 +178,40 @@ std::unique_ptr<TOperacaoSaida> TController_ProdutoEntrega::ProdutoEntregaToOper
 std::optional<double> TController_ProdutoEntrega::SetDadosEstoque(const TOperacaoSaida& Operacao)
 {
     return GravaDadosEstoqueSaida(QStringLiteral("produtoentrega"), Operacao);
+}
+
+void TController_ProdutoEntrega::SalvaProdutos(const std::vector<TProdutoEntrega*>& Prods, int32_t Emitente_ID)
+{
+    // An item with add-ons stores them under its own key, one by one.
+    const bool juntos = Prods.size() > 1 && std::all_of(Prods.begin(), Prods.end(), [](const TProdutoEntrega* p) {
+        return p->Acrescimos.size() == 0;
+    });
+    if (!juntos) {
+        for (TProdutoEntrega* prod : Prods)
+            SalvaProduto(*prod, Emitente_ID, false);
+        return;
+    }
+    vt::TUnidadeConjunta unidade;
+    const auto dao = vt::TvtDAO<TProdutoEntrega>::New(&vt::TConexaoLocal::Atual(), true);
+    const auto saida = NewvtEstoque()->Saida();
+    for (TProdutoEntrega* prod : Prods) {
+        prod->Sequencia = 0;
+        prod->Observacoes = prod->GetObsComAcrescimo();
+        prod->Impressao = Impressao_Pendente;
+    }
+    // Each row comes back with its product's kind, as a row of its own does;
+    // the lowering reads the balances it needs as it goes, so an item sees
+    // what the items before it took.
+    dao->InserirVarios(Prods);
+    for (TProdutoEntrega* prod : Prods) {
+        if (prod->Tipo.isEmpty()) {
+            saida->BaixaItem(TTipoMovimentacao::tmEntrega, prod->Sequencia);
+            continue;
+        }
+        const auto operacao = ProdutoEntregaToOperacaoSaida(*prod);
+        saida->BaixaItemLido(TTipoMovimentacao::tmEntrega, *operacao, TipoProdutoDe(prod->Tipo));
+    }
+    unidade.Commit();
 }
 
 void TController_ProdutoEntrega::SalvaProduto(TProdutoEntrega& Prod, int32_t Emitente_ID, bool App)

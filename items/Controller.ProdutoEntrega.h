@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TController_ProdutoEntrega {
 public:
@@ -30,6 +31,10 @@ public:
     // row as its save read it back, before the lowering wrote the stock flags.
     // Failures reach the caller as raised, message and kind kept.
     static void SalvaProduto(TProdutoEntrega& Prod, int32_t Emitente_ID, bool App);
+    // Several new items (not App), as SalvaProduto stores and lowers each, in
+    // their order: rows without add-ons go in with one statement, then each is
+    // lowered. One unit of work, as SalvaProduto.
+    static void SalvaProdutos(const std::vector<TProdutoEntrega*>& Prods, int32_t Emitente_ID);
     // Asks production to print every row of the delivery again, add-on and cancelled
     // rows included: impressao becomes NULL. 0 matches no row.
     static void EnviaParaImpressao(int32_t CodEntrega);

@@ -61,6 +61,18 @@ std::unique_ptr<TEntrega> UltimaEntrega(const QString* Tipo, int32_t CodEntrega)
     return dao->Order(vt::CampoOrder(QStringLiteral("codentrega"), TCOType::tcoDecrescente, true)).Find(1).First();
 }
 
+void AtribuiSequencia(TEntrega& Entrega, bool Unificada, int32_t Nova)
+{
+    if (Unificada) {
+        Entrega.Sequenciadiariaentrega = Nova;
+        Entrega.Sequenciadiariabalcao = Nova;
+    } else if (Entrega.Tipo == Entrega_Tipo) {
+        Entrega.Sequenciadiariaentrega = Nova;
+    } else {
+        Entrega.Sequenciadiariabalcao = Nova;
+    }
+}
+
 bool PedeImpressao(const TEntrega& Entrega, bool Api)
 {
     if (Entrega.IngressoApp)
@@ -108,21 +120,41 @@ void TController_Entrega::DefineSequencia(TEntrega& Entrega, bool _Salvar)
         ultima = GetUltimaSequenciaUnificada(Entrega.Codentrega);
     else
         ultima = GetUltimaSequencia(Entrega.Tipo, Entrega.Codentrega);
-
-    const int32_t nova = ultima + 1;
-    if (unificada) {
-        Entrega.Sequenciadiariaentrega = nova;
-        Entrega.Sequenciadiariabalcao = nova;
-    } else if (Entrega.Tipo == Entrega_Tipo) {
-        Entrega.Sequenciadiariaentrega = nova;
-    } else {
-        Entrega.Sequenciadiariabalcao = nova;
-    }
+    AtribuiSequencia(Entrega, unificada, ultima + 1);
 
     if (_Salvar) {
         Salvar(Entrega, 0, false, true);
         unidade->Commit();
     }
+}
+
+void TController_Entrega::DefineSequenciaTravada(TEntrega& Entrega)
+{
+    // The last number of either way of numbering, so that one read serves
+    // whichever the settings read with it ask for.
+    const QString coluna = Entrega.Tipo == Entrega_Tipo ? QStringLiteral("sequenciadiariaentrega")
+                                                        : QStringLiteral("sequenciadiariabalcao");
+    int32_t ultimaUnificada = 0, ultimaDoTipo = 0;
+    const TValoresConfiguracao v = configuracaounica::LerCom(
+        QStringLiteral("(select sequenciadiariabalcao from entrega where codentrega <> :propria_unificada order by "
+                       "codentrega desc limit 1) as ultima_unificada, (select %1 from entrega where tipo = :tipo and "
+                       "codentrega <> :propria_tipo order by codentrega desc limit 1) as ultima_tipo")
+            .arg(coluna),
+        [&Entrega](plat::TDBQuery& q) {
+            q.ParamByName(QStringLiteral("propria_unificada")) = Entrega.Codentrega;
+            q.ParamByName(QStringLiteral("tipo")) = Entrega.Tipo;
+            q.ParamByName(QStringLiteral("propria_tipo")) = Entrega.Codentrega;
+        },
+        [&](plat::TDBQuery& q) {
+            ultimaUnificada = q.FieldByName(QStringLiteral("ultima_unificada")).AsInteger();
+            ultimaDoTipo = q.FieldByName(QStringLiteral("ultima_tipo")).AsInteger();
+        });
+    int32_t ultima = v.SequenciaUnificada ? ultimaUnificada : ultimaDoTipo;
+    if (v.ZerarSequenciaDiaria) {
+        TController_Configuracao::setZerarSequenciaDiaria(false);
+        ultima = 0;
+    }
+    AtribuiSequencia(Entrega, v.SequenciaUnificada, ultima + 1);
 }
 
 void TController_Entrega::TravarPedidoSite(plat::TDBConnection& Conexao, int32_t PedidoId)
@@ -133,6 +165,21 @@ void TController_Entrega::TravarPedidoSite(plat::TDBConnection& Conexao, int32_t
 void TController_Entrega::TravarSequencia(plat::TDBConnection& Conexao)
 {
     TravarNaTransacao(Conexao, kTravaSequencia, 0);
+}
+
+void TController_Entrega::TravarPedidoSiteESequencia(plat::TDBConnection& Conexao, int32_t PedidoId)
+{
+    // The outer lock is asked for only once the materialized row of the inner
+    // one exists, so the order's lock is always held first.
+    const auto trava = vt::TvtPoolQuery::Alugar(
+        &Conexao,
+        QStringLiteral("with pedido as materialized (select pg_advisory_xact_lock(:classe_pedido, :pedido)) "
+                       "select pg_advisory_xact_lock(:classe_sequencia, 0) from pedido"),
+        false);
+    trava->ParamByName(QStringLiteral("classe_pedido")) = kTravaPedidoSite;
+    trava->ParamByName(QStringLiteral("pedido")) = PedidoId;
+    trava->ParamByName(QStringLiteral("classe_sequencia")) = kTravaSequencia;
+    trava->Open();
 }
 
 int32_t TController_Entrega::GetUltimaSequencia(const QString& Tipo, int32_t CodEntrega)

@@ -43,6 +43,11 @@ public:
     // that keeps it (the save's, else the caller's) holds the numbering until it
     // ends; the restart flag is read under it.
     static void DefineSequencia(TEntrega& Entrega, bool _Salvar);
+    // The same number, without the save, for a unit that holds the numbering
+    // lock already (TravarPedidoSiteESequencia): the settings, kept for the
+    // rest of the unit's scope (TConfiguracaoUnica), and the last numbers are
+    // read in one statement.
+    static void DefineSequenciaTravada(TEntrega& Entrega);
     static int32_t GetUltimaSequencia(const QString& Tipo, int32_t CodEntrega);
     static int32_t GetUltimaSequenciaUnificada(int32_t CodEntrega);
 
@@ -55,6 +60,10 @@ public:
     // taken before the numbering's, never after.
     static void TravarPedidoSite(plat::TDBConnection& Conexao, int32_t PedidoId);
     static void TravarSequencia(plat::TDBConnection& Conexao);
+    // Both, for a unit that imports an order and numbers its delivery, in one
+    // statement: the order's lock granted first, then the numbering's. What
+    // must see the other sessions' commits is read by later statements.
+    static void TravarPedidoSiteESequencia(plat::TDBConnection& Conexao, int32_t PedidoId);
 
     // Stores the delivery (customer 0 becomes the final consumer) and, as one unit
     // of work with it, marks its items for production printing and gives back the

@@ -65,7 +65,9 @@ void TController_EntregaIntegracao::CancelarEntrega(int32_t ACodEntrega)
 int32_t TController_EntregaIntegracao::ReservarPedido(int32_t APedidoId)
 {
     plat::TDBConnection& conn = vt::TConexaoLocal::Atual();
-    TController_Entrega::TravarPedidoSite(conn, APedidoId);
+    // One statement for both locks; the look for the delivery comes after it,
+    // so it sees what the session that held the order committed.
+    TController_Entrega::TravarPedidoSiteESequencia(conn, APedidoId);
     const auto entrega = vt::TvtPoolQuery::Alugar(
         &conn,
         QStringLiteral("select codentrega from entrega where codigopedidotarunedelivery = :pedido_id order by "

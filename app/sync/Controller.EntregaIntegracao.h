@@ -29,7 +29,8 @@ public:
     // unit of work; nothing when there is no such delivery.
     static void CancelarEntrega(int32_t ACodEntrega);
 
-    // Waits until no other session imports the platform order, up to the end
-    // of the open transaction; then the local delivery that carries it, or 0.
+    // Waits until no other session imports the platform order, then for the
+    // numbering, both held to the end of the open transaction; then the local
+    // delivery that carries the order, or 0.
     static int32_t ReservarPedido(int32_t APedidoId);
 };

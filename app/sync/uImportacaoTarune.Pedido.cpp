@@ -166,7 +166,8 @@ int32_t GravarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& P, c
 {
     const int32_t codcliente = TImportacaoTarune::ResolverCliente(A, P, data);
     const auto entrega = CabecalhoDoPedido(P, data, tipo, codcliente);
-    TController_Entrega::DefineSequencia(*entrega, false);
+    // The numbering lock came with the order's (ReservarPedido).
+    TController_Entrega::DefineSequenciaTravada(*entrega);
     int32_t seqEntrega = entrega->Sequenciadiariaentrega, seqBalcao = entrega->Sequenciadiariabalcao;
     TImportacaoTarune::DefinirSequencia(A.Config, P, tipo, seqEntrega, seqBalcao);
     entrega->Sequenciadiariaentrega = seqEntrega;
@@ -363,6 +364,8 @@ void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEn
     itens.Open();
     if (itens.IsEmpty())
         throw plat::Exception(QStringLiteral("Pedido sem itens na nuvem."));
+    // Every item checked and built first, then all written by the item writer.
+    std::vector<std::unique_ptr<TProdutoEntrega>> produtos;
     for (itens.First(); !itens.Eof(); itens.Next()) {
         TItemPedidoPlataforma linha;
         linha.IdTabela = F(itens, "ID_TABELA").AsInteger();
@@ -382,7 +385,7 @@ void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEn
         const QStringList nomes = adicionaisDoItem.value(linha.IdTabela);
 
         const TQuantidadeEValores v = QuantidadeEValores(linha.Qtde, linha.Valor);
-        TProdutoEntrega item;
+        auto& item = *produtos.emplace_back(std::make_unique<TProdutoEntrega>());
         item.Codentrega = ACodEntrega;
         item.Codproduto = codproduto;
         item.Quantidade = v.Quantidade;
@@ -391,8 +394,11 @@ void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEn
         item.Cancelado = false;
         item.DataHoraInsercao = DataHora(ADataPedido);
         item.Observacoes = MontarObservacaoItem(linha, nomes, A.Config.IdentificacaoAcrescimo);
-        TController_ProdutoEntrega::SalvaProduto(item, 0, false);
     }
+    std::vector<TProdutoEntrega*> lista;
+    for (const auto& item : produtos)
+        lista.push_back(item.get());
+    TController_ProdutoEntrega::SalvaProdutos(lista, 0);
 }
 
 void TImportacaoTarune::GravarPagamento(const TAmbienteImportacao& A, int32_t ACodEntrega,

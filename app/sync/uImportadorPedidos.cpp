@@ -9,6 +9,7 @@
 #include "vtEstoque.h"
 #include "vtUnidadeConjunta.h"
 
+#include <cmath>
 #include <optional>
 
 // The statements of the order passes, each prepared once on its connection.
@@ -39,27 +40,23 @@ struct TImportadorPedidos::TComandos {
                         "insert into entrega (datahorasolicitacao, codcliente, totalprodutos, taxaentrega, "
                         "taxatotalgeral, observacoes, status, tipo, troco, pagamentoemdinheiro, desconto, acrescimo, "
                         "descontoentrega, acrescimoentrega, codigopedidotarunedelivery, sequenciadiariabalcao, "
-                        "sequenciadiariaentrega, datahorafechamento) values (:datahorasolicitacao, :codcliente, "
-                        ":totalprodutos, :taxaentrega, :taxatotalgeral, :observacoes, :status, :tipo, :troco, "
-                        ":pagamentoemdinheiro, :desconto, :acrescimo, :descontoentrega, :acrescimoentrega, "
-                        ":codigopedidotarunedelivery, :sequenciadiariabalcao, :sequenciadiariaentrega, "
-                        ":datahorafechamento) RETURNING codentrega;"),
-          UltSequenciaDiariaEntregaBalcao(local,
-                                          "select sequenciadiariaentrega from entrega  order by codentrega DESC LIMIT 1"),
-          UltSequenciaDiariaEntrega(local, "select sequenciadiariaentrega from entrega where tipo = 'ENTREGA'  order by "
-                                           "codentrega DESC LIMIT 1"),
-          UltSequenciaDiariaBalcao(local, "select * from entrega where tipo = 'BALCAO' order by codentrega DESC LIMIT 1"),
+                        "sequenciadiariaentrega, datahorafechamento, formapagamento, pgto) values "
+                        "(:datahorasolicitacao, :codcliente, :totalprodutos, :taxaentrega, :taxatotalgeral, "
+                        ":observacoes, :status, :tipo, :troco, :pagamentoemdinheiro, :desconto, :acrescimo, "
+                        ":descontoentrega, :acrescimoentrega, :codigopedidotarunedelivery, :sequenciadiariabalcao, "
+                        ":sequenciadiariaentrega, :datahorafechamento, null, null) RETURNING codentrega;"),
           ZerarSequenciaEntrega(local, "update configuracao set Zerarsequenciadiaria = :zerar"),
           ZerarSequenciaBalcao(local, "update configuracao set Zerarsequenciadiariabalcao = :zerar"),
-          ReiniciosSequencia(local, "select zerarsequenciadiaria, zerarsequenciadiariabalcao from configuracao limit 1"),
           TabEntrega(local,
                      "select codentrega, formapagamento, pgto, pagamentoemdinheiro, troco, taxatotalgeral, tipo, "
                      "sequenciadiariaentrega, sequenciadiariabalcao from entrega where codentrega=:codentrega",
                      "entrega", "codentrega"),
           FormaPagamento(local, "select codformapagamento, descricao from formapagamento where codformapagamento "
                                 "=:codformapagamento"),
-          TabPagamento(local, "select * from pagamentoparcial where codentrega=:codentrega", "pagamentoparcial",
-                       "codpagamentoparcial"),
+          InserePagamento(local, "insert into pagamentoparcial (codpedido, codentrega, codformapagamento, valorpago, "
+                                 "descformapgto, troco, horapagamento, datahorainsercao) values (:codpedido, "
+                                 ":codentrega, :codformapagamento, :valorpago, :descformapgto, :troco, "
+                                 ":horapagamento, :datahorainsercao)"),
           // Each item with the local product of the account's catalogue entry
           // (ws_itens.id is its key), read in the one round trip.
           ws_pedidos_itens(nuvem,
@@ -100,15 +97,50 @@ struct TImportadorPedidos::TComandos {
     }
 
     TComando EnviarEntrega, EntregaDoPedido, PedidoVendaDoPedido, EnviarPedido, VerificaCidade, VerificarCliente, InsereCliente, InsereEntrega;
-    TComando UltSequenciaDiariaEntregaBalcao, UltSequenciaDiariaEntrega, UltSequenciaDiariaBalcao;
-    TComando ZerarSequenciaEntrega, ZerarSequenciaBalcao, ReiniciosSequencia, TabEntrega, FormaPagamento, TabPagamento;
+    TComando ZerarSequenciaEntrega, ZerarSequenciaBalcao, TabEntrega, FormaPagamento, InserePagamento;
     TComando ws_pedidos_itens, ws_adicionais_itens_pedidos;
     TComando VerificarQTDItensEntregaOrvalis, VerificarQTDItensEntregaNuvem;
     TComando ApagarItensEntrega, ApagarPagamentosEntrega, ApagarEntrega;
     TComando AtualizarEnviadoPedido, EnviadoPedido, VerificaFormaPagamento, InserePedido, CancelarEntregra;
     // The multi-row item inserts, one per table and row count.
     QHash<QString, std::shared_ptr<plat::TDBQuery>> InsereItens;
+    // The reads under the numbering lock, one per numbering and purpose (see
+    // TextoLidoSobTrava).
+    QHash<int, std::shared_ptr<plat::TDBQuery>> LidoSobTrava;
 };
+
+namespace {
+
+// What a unit reads once it holds the numbering lock, in one statement: the
+// restart flags as stored now (another machine may have spent them), the last
+// daily number as the shop's numbering reads it (of the newest delivery of
+// either type when unified, else of the newest of the same type) and, for an
+// import, the order's delivery that another session may have committed while
+// this one waited for the order's lock.
+QString TextoLidoSobTrava(bool unificada, bool entrega, bool doPedido)
+{
+    const char* ultima =
+        unificada ? "select sequenciadiariaentrega from entrega  order by codentrega DESC LIMIT 1"
+        : entrega ? "select sequenciadiariaentrega from entrega where tipo = 'ENTREGA'  order by codentrega DESC LIMIT 1"
+                  : "select sequenciadiariabalcao from entrega where tipo = 'BALCAO' order by codentrega DESC LIMIT 1";
+    QString sql = QStringLiteral("select c.tem_configuracao, c.zerarsequenciadiaria, c.zerarsequenciadiariabalcao, (") +
+                  QLatin1String(ultima) + QStringLiteral(") as ultima");
+    if (doPedido)
+        sql += QStringLiteral(", (select codentrega from entrega where codigopedidotarunedelivery = :pedido_id order by "
+                              "codentrega limit 1) as existente");
+    // Always one row, with no settings row too.
+    return sql + QStringLiteral(" from (select 1) as um left join (select true as tem_configuracao, "
+                                "zerarsequenciadiaria, zerarsequenciadiariabalcao from configuracao limit 1) as c on "
+                                "true");
+}
+
+// A cash value as its numeric(15,4) column keeps it, where only its sign decides.
+bool PositivoNaColuna(double valor)
+{
+    return std::round(valor * 1e4) > 0;
+}
+
+}  // namespace
 
 TImportadorPedidos::TImportadorPedidos(plat::TDBConnection& local, plat::TDBConnection& nuvem)
     : FLocal(local), FNuvem(nuvem), Q(std::make_unique<TComandos>(local, nuvem)), FVerificador(local, nuvem)
@@ -285,9 +317,11 @@ void TImportadorPedidos::InserirLinhas(const QString& tabela, const QStringList&
         ins->SetSQL(QStringLiteral("insert into %1 (%2) values %3")
                         .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
     }
+    // The text lists its parameters row by row, each row's in column order.
+    QList<plat::TDBParam>& params = ins->Params();
     for (qsizetype r = 0; r < linhas.size(); ++r)
         for (qsizetype c = 0; c < colunas.size(); ++c)
-            ins->ParamByName(QStringLiteral("%1_%2").arg(colunas[c]).arg(r)) = linhas[r][c];
+            params[r * colunas.size() + c] = linhas[r][c];
     ins->ExecSQL();
 }
 
@@ -354,7 +388,10 @@ bool TImportadorPedidos::TratarRestaurante(const TPedidoPlataforma& p, const QVa
     case TEntregaImportada::Divergente:
         return true;
     case TEntregaImportada::Existente:
-        // Written meanwhile by another machine's pass or import.
+        // Written meanwhile by another machine's pass or import; gone again
+        // (a divergent count removed it): the next pass sees to it.
+        if (!AbrirEntregaDoPedido(p.Id))
+            return true;
         return TratarEntregaExistente(p, relatorio);
     }
     return true;
@@ -439,16 +476,19 @@ TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const 
     // anywhere leaves none of them.
     vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
     // First of all the order's lock, shared with every other machine's pass
-    // and import: the look before the unit may be stale by now.
-    TController_Entrega::TravarPedidoSite(FLocal, p.Id);
-    if (AbrirEntregaDoPedido(p.Id)) {
+    // and import (the look before the unit may be stale by now), then the
+    // numbering's, held to the end of the unit.
+    TController_Entrega::TravarPedidoSiteESequencia(FLocal, p.Id);
+    const QString tipo = TipoEntregaDoPedido(p.OpcaoDelivery);
+    const TLidoSobTrava lido = LerSobTrava(cfg, tipo, p.Id);
+    if (lido.EntregaExistente > 0) {
         transacao.Rollback();
         return TEntregaImportada::Existente;
     }
     const int codcliente = GravarCliente(p, codCidade);
     PontoDeFalha(QStringLiteral("cliente"));
     TSequencias seq;
-    const int codentrega = importaentregabalacaocabecalhorodape(p, cfg, codcliente, seq);
+    const int codentrega = importaentregabalacaocabecalhorodape(p, cfg, codcliente, tipo, lido, seq);
     const bool ativo = p.Status == QLatin1String("Em Andamento") || p.Status == QLatin1String("Aberto") ||
                        p.Status == QLatin1String("Finalizado");
     if (!ativo) {
@@ -513,40 +553,39 @@ int TImportadorPedidos::GravarCliente(const TPedidoPlataforma& p, const QVariant
     return codcliente;
 }
 
-int TImportadorPedidos::UltimaSequencia(const TConfigPedidos& cfg, const QString& tipo)
+TImportadorPedidos::TLidoSobTrava TImportadorPedidos::LerSobTrava(const TConfigPedidos& cfg, const QString& tipo,
+                                                                   std::optional<int> pedidoId)
 {
-    plat::TDBQuery* q = nullptr;
-    const char* coluna = "sequenciadiariaentrega";
-    if (cfg.SequenciaUnificada) {
-        q = &Q->UltSequenciaDiariaEntregaBalcao;
-    } else if (tipo == QLatin1String("ENTREGA")) {
-        q = &Q->UltSequenciaDiariaEntrega;
-    } else {
-        q = &Q->UltSequenciaDiariaBalcao;
-        coluna = "sequenciadiariabalcao";
+    const bool entrega = tipo == QLatin1String("ENTREGA");
+    const int chave = (cfg.SequenciaUnificada ? 4 : 0) | (entrega ? 2 : 0) | (pedidoId ? 1 : 0);
+    std::shared_ptr<plat::TDBQuery>& q = Q->LidoSobTrava[chave];
+    if (!q) {
+        q = std::make_shared<plat::TDBQuery>(&FLocal);
+        q->SetSQL(TextoLidoSobTrava(cfg.SequenciaUnificada, entrega, pedidoId.has_value()));
     }
+    if (pedidoId)
+        q->ParamByName(QStringLiteral("pedido_id")) = *pedidoId;
     q->Open();
-    q->Last();
-    const int ultimo = q->IsEmpty() ? 0 : F(*q, coluna).AsInteger();
+    TLidoSobTrava lido;
+    lido.TemConfiguracao = F(*q, "tem_configuracao").AsBoolean();
+    lido.ZerarEntrega = F(*q, "zerarsequenciadiaria").AsBoolean();
+    lido.ZerarBalcao = F(*q, "zerarsequenciadiariabalcao").AsBoolean();
+    lido.Ultima = F(*q, "ultima").AsInteger();
+    if (pedidoId)
+        lido.EntregaExistente = F(*q, "existente").AsInteger();
     q->Close();
-    return ultimo;
+    return lido;
 }
 
-TSequencias TImportadorPedidos::CalcularSequencias(const TConfigPedidos& config, const QString& tipo)
+TSequencias TImportadorPedidos::NumerarSobTrava(const TConfigPedidos& config, const QString& tipo,
+                                                const TLidoSobTrava& lido)
 {
-    // Drawn under the shop's numbering lock, held to the end of the order's
-    // unit, so no other machine's delivery gets the same number; the restart
-    // flags are read under it too, as another machine may have spent them.
-    TController_Entrega::TravarSequencia(FLocal);
     TConfigPedidos cfg = config;
-    auto& reinicios = Q->ReiniciosSequencia;
-    reinicios.Open();
-    if (!reinicios.IsEmpty()) {
-        cfg.ZerarEntrega = F(reinicios, "zerarsequenciadiaria").AsBoolean();
-        cfg.ZerarBalcao = F(reinicios, "zerarsequenciadiariabalcao").AsBoolean();
+    if (lido.TemConfiguracao) {
+        cfg.ZerarEntrega = lido.ZerarEntrega;
+        cfg.ZerarBalcao = lido.ZerarBalcao;
     }
-    reinicios.Close();
-    const TSequencias s = DefinirSequencias(cfg, tipo, UltimaSequencia(cfg, tipo));
+    const TSequencias s = DefinirSequencias(cfg, tipo, lido.Ultima);
     for (auto [limpou, q] : {std::pair{s.LimpouEntrega, &Q->ZerarSequenciaEntrega},
                              std::pair{s.LimpouBalcao, &Q->ZerarSequenciaBalcao}}) {
         if (!limpou)
@@ -557,12 +596,20 @@ TSequencias TImportadorPedidos::CalcularSequencias(const TConfigPedidos& config,
     return s;
 }
 
+TSequencias TImportadorPedidos::CalcularSequencias(const TConfigPedidos& cfg, const QString& tipo)
+{
+    // Drawn under the shop's numbering lock, held to the end of the unit, so
+    // no other machine's delivery gets the same number.
+    TController_Entrega::TravarSequencia(FLocal);
+    return NumerarSobTrava(cfg, tipo, LerSobTrava(cfg, tipo, std::nullopt));
+}
+
 int TImportadorPedidos::importaentregabalacaocabecalhorodape(const TPedidoPlataforma& p, const TConfigPedidos& cfg,
-                                                             int codcliente, TSequencias& seq)
+                                                             int codcliente, const QString& tipo,
+                                                             const TLidoSobTrava& lido, TSequencias& seq)
 {
     const QString obs = TextoDaColuna(ObservacaoComCodigoSite(p.Observacao, p.CodigoPedido),
                                       p.Observacao == QStringLiteral("*Não informado*") ? 200 : 199);
-    const QString tipo = TipoEntregaDoPedido(p.OpcaoDelivery);
     // Every number is checked before anything is written.
     auto valor = [&p](double v, const char* coluna) { return ValorDaColuna(v, 15, 4, coluna, p.CodigoPedido); };
     const double totalprodutos = valor(p.SubTotal, "totalprodutos");
@@ -573,7 +620,7 @@ int TImportadorPedidos::importaentregabalacaocabecalhorodape(const TPedidoPlataf
         valor(p.FormaPagamento.toLower() == QLatin1String("dinheiro") ? p.ValorTroco : 0.0, "pagamentoemdinheiro");
     const double acrescimoentrega = valor(p.TaxaPagamento, "acrescimoentrega");
 
-    seq = CalcularSequencias(cfg, tipo);
+    seq = NumerarSobTrava(cfg, tipo, lido);
     UsarSequenciaDoSite(seq, cfg, tipo, p.PedidoCodigoSequencial);
 
     auto& ins = Q->InsereEntrega;
@@ -587,7 +634,9 @@ int TImportadorPedidos::importaentregabalacaocabecalhorodape(const TPedidoPlataf
         cfg.SalvarComoFechada ? QStringLiteral("Fechada") : QStringLiteral("Aberta");
     ins.ParamByName(QStringLiteral("tipo")) = tipo;
     ins.ParamByName(QStringLiteral("troco")) = troco;
-    ins.ParamByName(QStringLiteral("pagamentoemdinheiro")) = emDinheiro;
+    // Already as the payment step leaves it, with formapagamento and pgto
+    // null: the payment row takes the cash value from emDinheiro.
+    ins.ParamByName(QStringLiteral("pagamentoemdinheiro")) = 0;
     ins.ParamByName(QStringLiteral("desconto")) = 0;
     ins.ParamByName(QStringLiteral("acrescimo")) = 0;
     ins.ParamByName(QStringLiteral("descontoentrega")) = p.Desconto;
@@ -601,20 +650,17 @@ int TImportadorPedidos::importaentregabalacaocabecalhorodape(const TPedidoPlataf
     ins.Close();
     PontoDeFalha(QStringLiteral("entrega"));
 
-    AjustaPagamentoEntrega(codentrega, p.CodigoFormaPagamentoOrvalis);
+    AjustaPagamentoEntrega(codentrega, p.CodigoFormaPagamentoOrvalis, emDinheiro, taxatotalgeral, troco);
     PontoDeFalha(QStringLiteral("pagamento"));
     return codentrega;
 }
 
-void TImportadorPedidos::AjustaPagamentoEntrega(int CodEntrega, int CodPagamentoOrvalis)
+void TImportadorPedidos::AjustaPagamentoEntrega(int CodEntrega, int CodPagamentoOrvalis, double EmDinheiro,
+                                                double TaxaTotalGeral, double Troco)
 {
-    auto& entrega = Q->TabEntrega;
-    auto& forma = Q->FormaPagamento;
-    auto& pagamento = Q->TabPagamento;
-    entrega.ParamByName(QStringLiteral("codentrega")) = CodEntrega;
-    entrega.Open();
     auto achada = FCache.Formas.constFind(CodPagamentoOrvalis);
     if (achada == FCache.Formas.cend()) {
+        auto& forma = Q->FormaPagamento;
         forma.ParamByName(QStringLiteral("codformapagamento")) = CodPagamentoOrvalis;
         forma.Open();
         achada = FCache.Formas.insert(
@@ -622,29 +668,17 @@ void TImportadorPedidos::AjustaPagamentoEntrega(int CodEntrega, int CodPagamento
                                   F(forma, "descricao").AsString()});
         forma.Close();
     }
-    pagamento.ParamByName(QStringLiteral("codentrega")) = CodEntrega;
-    pagamento.Open();
-
-    const double emDinheiro = F(entrega, "pagamentoemdinheiro").AsFloat();
     const QDateTime agora = plat::Now();
-    pagamento.Append();
-    F(pagamento, "codpedido").SetValue(0);
-    F(pagamento, "codentrega").SetValue(CodEntrega);
-    F(pagamento, "codformapagamento").SetValue(achada->first);
-    F(pagamento, "valorpago").SetValue(emDinheiro > 0 ? emDinheiro : F(entrega, "taxatotalgeral").AsFloat());
-    F(pagamento, "descformapgto").SetValue(achada->second);
-    F(pagamento, "troco").SetValue(F(entrega, "troco").AsFloat());
-    F(pagamento, "horapagamento").SetValue(agora.time());
-    F(pagamento, "datahorainsercao").SetValue(agora);
-    pagamento.Post();
-    pagamento.ApplyUpdates();
-
-    entrega.Edit();
-    F(entrega, "formapagamento").SetValue(QVariant());
-    F(entrega, "pgto").SetValue(QVariant());
-    F(entrega, "pagamentoemdinheiro").SetValue(0);
-    entrega.Post();
-    entrega.ApplyUpdates();
+    auto& ins = Q->InserePagamento;
+    ins.ParamByName(QStringLiteral("codpedido")) = 0;
+    ins.ParamByName(QStringLiteral("codentrega")) = CodEntrega;
+    ins.ParamByName(QStringLiteral("codformapagamento")) = achada->first;
+    ins.ParamByName(QStringLiteral("valorpago")) = PositivoNaColuna(EmDinheiro) ? EmDinheiro : TaxaTotalGeral;
+    ins.ParamByName(QStringLiteral("descformapgto")) = achada->second;
+    ins.ParamByName(QStringLiteral("troco")) = Troco;
+    ins.ParamByName(QStringLiteral("horapagamento")) = agora.time();
+    ins.ParamByName(QStringLiteral("datahorainsercao")) = agora;
+    ins.ExecSQL();
 }
 
 bool TImportadorPedidos::importaitensentregabalacao(const TPedidoPlataforma& p, const TConfigPedidos& cfg,

@@ -27,6 +27,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace plat {
 class TDBConnection;
@@ -87,8 +88,6 @@ public:
     // Numbers a stored delivery for the day, with the settings as given but
     // the restart flags as stored now.
     void SequenciaDiariaEntrega(int CodEntrega, TConfigPedidos cfg);
-    // The payment row of a new delivery and its header's payment columns.
-    void AjustaPagamentoEntrega(int CodEntrega, int CodPagamentoOrvalis);
 
     // Test seam: called at each write step of an order ("cliente", "entrega",
     // "pagamento", "pedido", "item:<n>" as each item is read, "itens" after
@@ -141,9 +140,26 @@ private:
     // back yet, inside the unit open on the service's local connection.
     void DevolverEstoqueEntrega(int codentrega);
     int GravarCliente(const TPedidoPlataforma& p, const QVariant& codCidade);
-    // The header with its daily numbers and its payment; returns codentrega.
+    // What a unit reads in one statement once it holds the numbering lock:
+    // the restart flags and the last daily number the next one follows and,
+    // for an import (pedidoId), the order's delivery another session wrote.
+    struct TLidoSobTrava {
+        bool TemConfiguracao = false, ZerarEntrega = false, ZerarBalcao = false;
+        int Ultima = 0;
+        int EntregaExistente = 0;  // 0: none
+    };
+    TLidoSobTrava LerSobTrava(const TConfigPedidos& cfg, const QString& tipo, std::optional<int> pedidoId);
+    // The numbers of a new delivery from what was read, clearing the restart
+    // flags it spends.
+    TSequencias NumerarSobTrava(const TConfigPedidos& cfg, const QString& tipo, const TLidoSobTrava& lido);
+    // The header with its daily numbers (its payment columns as the payment
+    // step leaves them) and its payment; returns codentrega.
     int importaentregabalacaocabecalhorodape(const TPedidoPlataforma& p, const TConfigPedidos& cfg, int codcliente,
-                                             TSequencias& seq);
+                                             const QString& tipo, const TLidoSobTrava& lido, TSequencias& seq);
+    // The payment row of a delivery just written: the cash handed over when
+    // there is some, else the order's total.
+    void AjustaPagamentoEntrega(int CodEntrega, int CodPagamentoOrvalis, double EmDinheiro, double TaxaTotalGeral,
+                                double Troco);
     // The items and the count check; false when the count diverged.
     bool importaitensentregabalacao(const TPedidoPlataforma& p, const TConfigPedidos& cfg, int codentrega);
     // A delivery already written for a pending order: flagged when its item
@@ -152,8 +168,8 @@ private:
     int64_t ContarItensEntrega(int codentrega);
     // After a divergent count: every row under the delivery's key.
     void ApagarEntregaDivergente(int codentrega);
+    // Takes the numbering lock, then draws.
     TSequencias CalcularSequencias(const TConfigPedidos& cfg, const QString& tipo);
-    int UltimaSequencia(const TConfigPedidos& cfg, const QString& tipo);
 
     // Back-office: one order, customer first, then order and items together,
     // under the order's lock; false when its order was found under the lock

@@ -295,6 +295,54 @@ TEST_F(DuasMaquinasTest, ThePeriodToolsImportWaitsForAPassMidOrder)
     EXPECT_TRUE(Enviado(300));
 }
 
+// One statement takes both locks of an import, the order's granted before the
+// numbering's is asked for: a session waiting for the numbering already holds
+// the order, and one waiting for the order holds nothing of the numbering.
+TEST_F(DuasMaquinasTest, TheOrdersLockIsGrantedBeforeTheNumberingsIsAskedFor)
+{
+    constexpr int kPedido = 77;
+    const QString pedido = QStringLiteral("%1, %2").arg(0x45505444).arg(kPedido);
+    const QString numeracao = QStringLiteral("%1, 0").arg(0x45505351);
+    const struct {
+        const char* nome;
+        QString seguro;  // the lock this session holds, which the other then waits for
+        bool temPedido;  // the waiting one holds the order's
+    } casos[] = {
+        {"numbering held elsewhere", numeracao, true},
+        {"order held elsewhere", pedido, false},
+    };
+    // Per lock of the other session: granted, or waiting.
+    auto travas = [this] {
+        return Linhas("select format('%s/%s', classid, objid), granted from pg_locks l join pg_database d on d.oid = "
+                      "l.database where l.locktype = 'advisory' and d.datname = current_database() and l.pid <> "
+                      "pg_backend_pid() order by 1");
+    };
+    auto chave = [](const QString& trava) { return QString(trava).replace(", ", "/"); };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        plat::TDBTransaction segura(LocalConn);
+        Local("select pg_advisory_xact_lock(" + c.seguro + ")");
+        std::atomic<bool> soltar{false};
+        Maquina outra(PgName(), MyName(), [&](plat::TDBConnection& local, plat::TDBConnection&) {
+            local.StartTransaction();
+            TController_Entrega::TravarPedidoSiteESequencia(local, kPedido);
+            while (!soltar)
+                QThread::msleep(5);
+            local.Rollback();
+        });
+        ASSERT_TRUE(AguardarEspera(LocalConn, 1));
+        // By class: the numbering's sorts before the order's.
+        QList<QVariantList> esperado{{chave(c.seguro), false}};
+        if (c.temPedido)
+            esperado.append({chave(pedido), true});
+        EXPECT_EQ(travas(), esperado);
+        soltar = true;
+        segura.Rollback();
+        outra.Terminar();
+        EXPECT_TRUE(outra.Erro.isEmpty()) << outra.Erro.toStdString();
+    }
+}
+
 // Two machines start on the same 40 pending orders at once: two restaurant
 // passes, a restaurant pass beside the period tool, or two back-office passes.
 // Each order is imported once, each customer written once, and the daily

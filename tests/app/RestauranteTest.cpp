@@ -1,5 +1,6 @@
 // Restaurant order import: pending platform orders become deliveries exactly
 // once, whatever fails in between.
+#include "Clock.h"
 #include "MaskFormat.h"
 #include "SqlTrace.h"
 #include "RestauranteFixture.h"
@@ -10,6 +11,7 @@
 #include "uPrincipal.h"
 #include "uSessaoPrograma.h"
 #include "uTrabalhadorSync.h"
+#include "uComando.h"
 #include "uUteis.h"
 
 #include <QFile>
@@ -592,6 +594,98 @@ TEST_F(RestauranteTest, DailyNumbers)
     }
 }
 
+// The restart flags are read under the numbering lock for every order: one
+// set by another session between two orders of the same pass restarts the
+// next order's number (and is spent by it), whichever type it numbers.
+TEST_F(RestauranteTest, ARestartSetElsewhereMidPassIsTakenByTheNextOrder)
+{
+    const struct {
+        const char* nome;
+        const char* opcao;      // the platform's delivery option
+        const char* flag;       // the restart flag another session sets
+        const char* coluna;     // the number the type takes
+    } casos[] = {
+        {"delivery", "true", "zerarsequenciadiaria", "sequenciadiariaentrega"},
+        {"counter", "false", "zerarsequenciadiariabalcao", "sequenciadiariabalcao"},
+    };
+    int id = 1600;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Local("delete from produtoentrega; delete from pagamentoparcial; delete from entrega");
+        Local("insert into entrega (tipo, sequenciadiariaentrega, sequenciadiariabalcao) values ('ENTREGA', 5, null), "
+              "('BALCAO', null, 5)");
+        Config1("sequenciaunificada = false, zerarsequenciadiaria = false, zerarsequenciadiariabalcao = false");
+        const int primeiro = id;
+        for (int k = 0; k < 2; ++k) {
+            PedidoPlataforma p;
+            p.Id = id++;
+            p.Telefone = QStringLiteral("1197%1").arg(p.Id, 7, 10, QLatin1Char('0'));
+            p.Opcao = QString::fromLatin1(c.opcao);
+            InserirPedido(p);
+        }
+        // After the first order's commit, before the second begins.
+        bool marcou = false;
+        Importador->InjetarFalha = [&](const QString& passo) {
+            if (passo == "flag" && !marcou) {
+                marcou = true;
+                Config1(QStringLiteral("%1 = true").arg(QLatin1String(c.flag)));
+            }
+        };
+        PassarRestaurante();
+        Importador->InjetarFalha = nullptr;
+        ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+        ASSERT_TRUE(marcou);
+        const QString numeros = QStringLiteral("select %1 from entrega where codigopedidotarunedelivery in (%2, %3) "
+                                               "order by codigopedidotarunedelivery")
+                                    .arg(QLatin1String(c.coluna))
+                                    .arg(primeiro)
+                                    .arg(primeiro + 1);
+        EXPECT_EQ(Linhas(numeros), (QList<QVariantList>{{6}, {1}}));
+        EXPECT_FALSE(LocalValue(QStringLiteral("select %1 from configuracao").arg(QLatin1String(c.flag))).toBool());
+    }
+}
+
+// The pass keeps its statements from one pass to the next, but not the
+// settings: each pass imports by the settings as they are when it starts.
+TEST_F(RestauranteTest, ASettingsChangeReachesTheNextPass)
+{
+    const struct {
+        const char* config1;
+        const char* config2;
+        QVariantList numeros;  // sequenciadiariaentrega, sequenciadiariabalcao
+        const char* status;
+        const char* nota;
+    } passes[] = {
+        {"sequenciaunificada = false", "importardositeesalvarcomofechada = false, identificacaoacrescimo = '+'",
+         {1, {}}, "Aberta", "+ Bacon"},
+        {"sequenciaunificada = true", "importardositeesalvarcomofechada = true, identificacaoacrescimo = 'ADD'",
+         {2, 2}, "Fechada", "ADD Bacon"},
+        {"sequenciaunificada = false", "importardositeesalvarcomofechada = false, identificacaoacrescimo = '+'",
+         {3, {}}, "Aberta", "+ Bacon"},
+    };
+    int id = 1700;
+    for (const auto& passe : passes) {
+        SCOPED_TRACE(id);
+        Config1(passe.config1);
+        Config2(passe.config2);
+        PedidoPlataforma p;
+        p.Id = id++;
+        p.Itens = {ItemPlataforma{101, 1, 25, "Não", "Pizza", {"Bacon"}}};
+        InserirPedido(p);
+        PassarRestaurante();
+        ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+        const auto e = Linhas(QStringLiteral("select sequenciadiariaentrega, sequenciadiariabalcao, status, "
+                                             "(select observacoes from produtoentrega pe where pe.codentrega = "
+                                             "e.codentrega) from entrega e where codigopedidotarunedelivery = %1")
+                                  .arg(p.Id));
+        ASSERT_EQ(e.size(), 1);
+        EXPECT_EQ(e[0][0].isNull() ? QVariant() : QVariant(e[0][0].toInt()), passe.numeros[0]);
+        EXPECT_EQ(e[0][1].isNull() ? QVariant() : QVariant(e[0][1].toInt()), passe.numeros[1]);
+        EXPECT_EQ(e[0][2].toString(), QString::fromLatin1(passe.status));
+        EXPECT_EQ(e[0][3].toString(), QString::fromLatin1(passe.nota) + "\r\n");
+    }
+}
+
 TEST_F(RestauranteTest, ItemNotes)
 {
     const struct {
@@ -807,6 +901,114 @@ TEST_F(RestauranteTest, CommitRefusedLeavesTheOrderPending)
     EXPECT_EQ(Contar("select count(*) from produtoentrega"), 6);
     EXPECT_EQ(Linhas("select sequenciadiariaentrega from entrega order by sequenciadiariaentrega"),
               (QList<QVariantList>{{1}, {2}, {3}}));
+}
+
+// The payment step as it stood: the new delivery read back, its payment row
+// appended from what it read, then its payment columns cleared. Here on a
+// copy of an imported delivery (its platform link negated) that carries the
+// cash value the step found before clearing it.
+int PagamentoComoOPassoAntigo(plat::TDBConnection& local, int pedidoId, int codforma, double emDinheiro,
+                              const QDateTime& agora)
+{
+    plat::TDBTransaction transacao(local);
+    plat::TDBQuery copia(&local);
+    copia.SetSQL("insert into entrega (datahorasolicitacao, codcliente, totalprodutos, taxaentrega, taxatotalgeral, "
+                 "observacoes, status, tipo, troco, pagamentoemdinheiro, desconto, acrescimo, descontoentrega, "
+                 "acrescimoentrega, codigopedidotarunedelivery, sequenciadiariabalcao, sequenciadiariaentrega, "
+                 "datahorafechamento) select datahorasolicitacao, codcliente, totalprodutos, taxaentrega, "
+                 "taxatotalgeral, observacoes, status, tipo, troco, :dinheiro, desconto, acrescimo, descontoentrega, "
+                 "acrescimoentrega, -codigopedidotarunedelivery, sequenciadiariabalcao, sequenciadiariaentrega, "
+                 "datahorafechamento from entrega where codigopedidotarunedelivery = :id returning codentrega");
+    copia.ParamByName("dinheiro") = emDinheiro;
+    copia.ParamByName("id") = pedidoId;
+    copia.Open();
+    const int codentrega = copia.FieldByName("codentrega").AsInteger();
+
+    TComando entrega(local, "select codentrega, formapagamento, pgto, pagamentoemdinheiro, troco, taxatotalgeral, tipo, "
+                            "sequenciadiariaentrega, sequenciadiariabalcao from entrega where codentrega=:codentrega",
+                     "entrega", "codentrega");
+    TComando forma(local, "select codformapagamento, descricao from formapagamento where codformapagamento "
+                          "=:codformapagamento");
+    TComando pagamento(local, "select * from pagamentoparcial where codentrega=:codentrega", "pagamentoparcial",
+                       "codpagamentoparcial");
+    entrega.ParamByName("codentrega") = codentrega;
+    entrega.Open();
+    forma.ParamByName("codformapagamento") = codforma;
+    forma.Open();
+    pagamento.ParamByName("codentrega") = codentrega;
+    pagamento.Open();
+    const double lido = F(entrega, "pagamentoemdinheiro").AsFloat();
+    pagamento.Append();
+    F(pagamento, "codpedido").SetValue(0);
+    F(pagamento, "codentrega").SetValue(codentrega);
+    F(pagamento, "codformapagamento").SetValue(forma.IsEmpty() ? 0 : F(forma, "codformapagamento").AsInteger());
+    F(pagamento, "valorpago").SetValue(lido > 0 ? lido : F(entrega, "taxatotalgeral").AsFloat());
+    F(pagamento, "descformapgto").SetValue(F(forma, "descricao").AsString());
+    F(pagamento, "troco").SetValue(F(entrega, "troco").AsFloat());
+    F(pagamento, "horapagamento").SetValue(agora.time());
+    F(pagamento, "datahorainsercao").SetValue(agora);
+    pagamento.Post();
+    pagamento.ApplyUpdates();
+    entrega.Edit();
+    F(entrega, "formapagamento").SetValue(QVariant());
+    F(entrega, "pgto").SetValue(QVariant());
+    F(entrega, "pagamentoemdinheiro").SetValue(0);
+    entrega.Post();
+    entrega.ApplyUpdates();
+    transacao.Commit();
+    return codentrega;
+}
+
+// The delivery's payment columns go in with its insert and its payment row
+// is written from the values the order gave: every column of both rows is
+// what the old payment step left, for cash with change and without, a card,
+// and a card with the platform's change.
+TEST_F(RestauranteTest, PaymentColumnsAndRowAsTheOldPaymentStepLeftThem)
+{
+    const QDateTime agora(QDate(2026, 12, 15), QTime(13, 5, 7, 250));
+    plat::SetClock([agora] { return agora; });
+    const std::shared_ptr<void> relogio(nullptr, [](void*) { plat::SetClock(nullptr); });
+    const struct {
+        const char* nome;
+        const char* forma;
+        int codigoOrvalis;  // the local form the account linked the name to
+        double valorTroco, total, emDinheiro;  // emDinheiro: before the step cleared it
+    } casos[] = {
+        {"cash with change", "Dinheiro", 1, 50, 37.35, 50},
+        {"cash, no change asked", "Dinheiro", 1, 0, 19.9, 0},
+        {"card", "Cartão", 2, 0, 30, 0},
+        {"card with the platform's change", "Cartão", 2, 50, 42.5, 0},
+        {"a payment name with no local form", "Pix", 0, 0, 12, 0},
+    };
+    int id = 1500;
+    for (const auto& c : casos) {
+        PedidoPlataforma p;
+        p.Id = id++;
+        p.Telefone = QStringLiteral("1197%1").arg(p.Id, 7, 10, QLatin1Char('0'));
+        p.Forma = QString::fromUtf8(c.forma);
+        p.ValorTroco = c.valorTroco;
+        p.Total = c.total;
+        InserirPedido(p);
+    }
+    PassarRestaurante();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    id = 1500;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int pedido = id++;
+        ASSERT_TRUE(Enviado(pedido));
+        PagamentoComoOPassoAntigo(LocalConn, pedido, c.codigoOrvalis, c.emDinheiro, agora);
+        const QString filtro = QStringLiteral("codigopedidotarunedelivery in (%1, -%1) order by "
+                                              "codigopedidotarunedelivery desc").arg(pedido);
+        const auto entregas = Linhas("select (to_jsonb(e) - 'codentrega' - 'codigopedidotarunedelivery')::text from "
+                                     "entrega e where " + filtro);
+        ASSERT_EQ(entregas.size(), 2);
+        EXPECT_EQ(entregas[0][0].toString().toStdString(), entregas[1][0].toString().toStdString());
+        const auto pagamentos = Linhas("select (to_jsonb(p) - 'codpagamentoparcial' - 'codentrega')::text from "
+                                       "pagamentoparcial p join entrega e using (codentrega) where " + filtro);
+        ASSERT_EQ(pagamentos.size(), 2);
+        EXPECT_EQ(pagamentos[0][0].toString().toStdString(), pagamentos[1][0].toString().toStdString());
+    }
 }
 
 TEST_F(RestauranteTest, StoredDeliveryNumbered)

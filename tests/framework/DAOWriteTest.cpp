@@ -563,6 +563,56 @@ TEST_P(DAOInsercaoNova, FillsTheJoinedColumnsInTheSameStatement)
     EXPECT_EQ(inserido.Cliente, salvo.Cliente);
 }
 
+// Several new entities in one statement: each gets the row Inserir would
+// store for it and its own drawn key, in the order given, and its own joined
+// columns, with or without joins; a key already given is refused before
+// anything is sent.
+TEST_P(DAOInsercaoNova, SeveralNewEntitiesInOneStatementEachGetItsOwnRow)
+{
+    rttitest::Executa(conn, "insert into clienteteste (codcliente, nome) values (1, 'Ana'), (2, 'Bia')");
+    auto pedidos = Dao<TPedidoTeste>();
+    TPedidoTeste avulso;
+    avulso.Codcliente = 2;
+    avulso.Obs = "c";
+    pedidos->Inserir(avulso);
+    std::vector<TPedidoTeste> novos(3);
+    const int32_t clientes[] = {2, 1, 2};
+    std::vector<TPedidoTeste*> lista;
+    for (size_t k = 0; k < novos.size(); ++k) {
+        novos[k].Codcliente = clientes[k];
+        novos[k].Obs = QString(QChar(u'a' + int(k)));
+        lista.push_back(&novos[k]);
+    }
+    SqlTrace::Recorder rec(false);
+    pedidos->InserirVarios(lista);
+    EXPECT_EQ(rec.Statements().size(), 1) << Vistos(rec);
+    for (size_t k = 0; k < novos.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(novos[k].Codpedido, avulso.Codpedido + 1 + int32_t(k));
+        EXPECT_EQ(novos[k].Cliente, clientes[k] == 1 ? QString("Ana") : QString("Bia"));
+        const auto obs = rttitest::Abre(conn, QString("select obs from pedidoteste where codpedido = %1")
+                                                  .arg(novos[k].Codpedido));
+        EXPECT_EQ(obs->Fields().front()->AsString(), novos[k].Obs);
+    }
+    // The row of the third is the row the single insert stored, key aside.
+    EXPECT_EQ(Linha("pedidoteste", "codpedido", novos[2].Codpedido),
+              Linha("pedidoteste", "codpedido", avulso.Codpedido));
+
+    auto opcoes = Dao<TOpcoesItens>();
+    auto a = Opcao(0), b = Opcao(0);
+    a->Descricao = "primeira";
+    b->Descricao = QString(150, 'b');
+    opcoes->InserirVarios({a.get(), b.get()});
+    EXPECT_EQ(b->Codopcoesitens, a->Codopcoesitens + 1);
+    EXPECT_EQ(b->Descricao, QString(100, 'b'));
+    EXPECT_EQ(Le(a->Codopcoesitens)->Descricao, "primeira");
+
+    auto dada = Opcao(a->Codopcoesitens + 50), outra = Opcao(0);
+    rec.Clear();
+    EXPECT_ANY_THROW(opcoes->InserirVarios({outra.get(), dada.get()}));
+    EXPECT_TRUE(rec.Statements().isEmpty()) << Vistos(rec);
+}
+
 INSTANTIATE_TEST_SUITE_P(Pg, DAOInsercaoNova, ::testing::Values(fwtest::Side::Pg), fwtest::SideName);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "MensagemDeErro.h"
 #include "SqlTrace.h"
 #include "vtFormatSettings.h"
+#include "vtUnidadeConjunta.h"
 
 #include <QRegularExpression>
 
@@ -221,6 +222,80 @@ TEST_F(SalvaProduto, AnAppItemSavedAgainKeepsItsRowsAndItsStockInStep)
     PE::SalvaProduto(*devolvido, 0, true);
     EXPECT_EQ(Linhas(seq), "1 4.000 0 1 t t - 0.0000; 4 2.000 M 1 t f 21 4.0000");
     EXPECT_EQ(Saldos(), "1=10.000 3=5.000 4=0.000 21=96.000");
+}
+
+// Several new items go in with one insert and are then lowered in their
+// order: rows, stock flags, production and balances are what saving them one
+// by one leaves, also where an item finds the balance the one before it took
+// (add-on 4 holds 1: the first takes it, the second lowers its origin), for a
+// composed product made from its recipe, and for a product that is gone.
+TEST_F(SalvaProduto, SeveralNewItemsStoredTogetherEndAsSavedOneByOne)
+{
+    Local("insert into produto (codproduto, descricao, tipo, quantidade) values (5, 'Combo', 'Composto', 0)");
+    Local("insert into produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) values (21, 5, 0.5), "
+          "(3, 5, 1)");
+    const struct Caso {
+        const char* nome;
+        QList<QPair<int, double>> itens;  // product, quantity
+        bool falha;
+    } casos[] = {
+        {"own products", {{1, 3}, {3, 1}}, false},
+        {"the second finds what the first left", {{4, 1}, {1, 2}, {4, 1}}, false},
+        {"a composed product", {{5, 2}, {1, 1}, {5, 1}}, false},
+        {"a product that is gone", {{1, 1}, {99, 1}}, true},
+    };
+    // Rows by key (keys and their links aside) with their production, and the balances.
+    auto estado = [this] {
+        return Valor("select string_agg(format('%s %s %s %s %s %s %s %s', codproduto, quantidade, observacoes, "
+                     "impressao, baixouestoque, voltouestoque, coalesce(codbaixar::text, '-'), "
+                     "(select string_agg(format('%s:%s', pp.codprodutoproducao, pp.quantidadetot), ',' order by "
+                     "pp.codprodutoproducao) from producaoproduto pp where pp.codproducao = pe.codproducao)), '; ' "
+                     "order by sequencia) from produtoentrega pe")
+                   .toString() +
+               " | " + Saldos();
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QString umAUm, juntos;
+        for (const bool emLote : {false, true}) {
+            Esvazia({"producaoproduto", "producao", "produtoentrega"});
+            Local("update produto set quantidade = case codproduto when 4 then 1 when 21 then 100 when 5 then 0 "
+                  "else 10 end");
+            std::vector<std::unique_ptr<TProdutoEntrega>> itens;
+            std::vector<TProdutoEntrega*> lista;
+            for (const auto& [produto, quantidade] : c.itens) {
+                itens.push_back(Novo(produto, quantidade, QStringLiteral("item %1").arg(itens.size())));
+                lista.push_back(itens.back().get());
+            }
+            vt::SqlTrace::Recorder rec(false);
+            const QString falha = Mensagem([&] {
+                if (emLote) {
+                    PE::SalvaProdutos(lista, 0);
+                } else {
+                    vt::TUnidadeConjunta unidade;
+                    for (TProdutoEntrega* item : lista)
+                        PE::SalvaProduto(*item, 0, false);
+                    unidade.Commit();
+                }
+            });
+            EXPECT_EQ(!falha.isEmpty(), c.falha) << falha.toStdString();
+            (emLote ? juntos : umAUm) = estado();
+            if (!emLote || c.falha)
+                continue;
+            EXPECT_EQ(rec.Statements().filter("INSERT INTO produtoentrega").size(), 1)
+                << rec.Statements().join('\n').toStdString();
+            // Each entity holds its own stored row, in the order given.
+            for (size_t k = 0; k < itens.size(); ++k) {
+                EXPECT_EQ(itens[k]->Observacoes, QStringLiteral("OBS: item %1\r\n").arg(k));
+                EXPECT_EQ(Valor(QStringLiteral("select observacoes from produtoentrega where sequencia = %1")
+                                    .arg(itens[k]->Sequencia))
+                              .toString(),
+                          itens[k]->Observacoes);
+                EXPECT_FALSE(itens[k]->Descricao.isEmpty());
+            }
+        }
+        EXPECT_EQ(juntos.toStdString(), umAUm.toStdString());
+    }
 }
 
 TEST_F(SalvaProduto, TheCallersRollbackLeavesNoRowAndNoBalanceMoved)

@@ -2,6 +2,8 @@
 // its restart flags, the save with the final consumer, production printing, the
 // stock of a cancelled delivery through the real stock exit and the dashboard
 // queue, the default operation nature, and the reads of a delivery.
+#include "Controller.Configuracao.h"
+#include "Controller.ConfiguracaoUnica.h"
 #include "Controller.Entrega.h"
 #include "DBComponents.h"
 #include "DTO.ProdutoEntrega.h"
@@ -76,20 +78,27 @@ TEST_F(ControllerEntrega, NumbersFollowTheDeliveryWithTheHighestKey)
          "(11, 'ENTREGA', 3)",
          false, "ENTREGA", 0, 4, -1},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        Local("delete from entrega");
-        if (*c.linhas)
-            Local(c.linhas);
-        Local(QStringLiteral("update configuracao set sequenciaunificada = %1").arg(c.unificada ? "true" : "false"));
-        TEntrega e;
-        e.Tipo = c.tipo;
-        e.Codentrega = c.codentrega;
-        e.Sequenciadiariaentrega = -1;
-        e.Sequenciadiariabalcao = -1;
-        TController_Entrega::DefineSequencia(e, false);
-        EXPECT_EQ(e.Sequenciadiariaentrega, c.entrega);
-        EXPECT_EQ(e.Sequenciadiariabalcao, c.balcao);
+    // Taking the numbering lock itself, or under the lock an import holds.
+    for (const bool travada : {false, true}) {
+        SCOPED_TRACE(travada ? "under a held lock" : "its own lock");
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            Local("delete from entrega");
+            if (*c.linhas)
+                Local(c.linhas);
+            Local(QStringLiteral("update configuracao set sequenciaunificada = %1").arg(c.unificada ? "true" : "false"));
+            TEntrega e;
+            e.Tipo = c.tipo;
+            e.Codentrega = c.codentrega;
+            e.Sequenciadiariaentrega = -1;
+            e.Sequenciadiariabalcao = -1;
+            if (travada)
+                TController_Entrega::DefineSequenciaTravada(e);
+            else
+                TController_Entrega::DefineSequencia(e, false);
+            EXPECT_EQ(e.Sequenciadiariaentrega, c.entrega);
+            EXPECT_EQ(e.Sequenciadiariabalcao, c.balcao);
+        }
     }
     EXPECT_EQ(Valor("select count(*) from entrega").toInt(), 2) << "numbering without saving stores nothing";
 }
@@ -133,6 +142,38 @@ TEST_F(ControllerEntrega, RestartFlagGivesOneAndIsClearedOnEveryRow)
     outra.Tipo = "ENTREGA";
     TController_Entrega::DefineSequencia(outra, false);
     EXPECT_EQ(outra.Sequenciadiariaentrega, 7);
+}
+
+// Under the lock an import holds, one statement reads the settings with the
+// last numbers; the settings then serve the rest of the scope, until the
+// restart flag is spent through its controller.
+TEST_F(ControllerEntrega, UnderAHeldLockTheSettingsAndTheLastNumbersComeInOneRead)
+{
+    Local(kEntregas);
+    Local("update configuracao set zerarsequenciadiaria = false, utilizarbaixaestoquerestaurante = true");
+    const TConfiguracaoUnica escopo;
+    for (const bool zerar : {false, true}) {
+        SCOPED_TRACE(zerar ? "restart" : "next number");
+        Local(QStringLiteral("update configuracao set zerarsequenciadiaria = %1").arg(zerar ? "true" : "false"));
+        TEntrega e;
+        e.Tipo = "ENTREGA";
+        QStringList leituras, todas;
+        {
+            vt::SqlTrace::Recorder rec(false);
+            TController_Entrega::DefineSequenciaTravada(e);
+            EXPECT_TRUE(TController_Configuracao::BaixaEstoqueRestaurante());
+            todas = rec.Statements();
+            leituras = todas.filter("from configuracao", Qt::CaseInsensitive);
+        }
+        EXPECT_EQ(e.Sequenciadiariaentrega, zerar ? 1 : 7);
+        EXPECT_FALSE(Valor("select zerarsequenciadiaria from configuracao").toBool());
+        ASSERT_FALSE(leituras.isEmpty()) << todas.join('\n').toStdString();
+        EXPECT_TRUE(leituras[0].contains("from entrega")) << leituras[0].toStdString();
+        // Without a restart nothing else reads the settings.
+        if (!zerar) {
+            EXPECT_EQ(leituras.size(), 1) << todas.join('\n').toStdString();
+        }
+    }
 }
 
 TEST_F(ControllerEntrega, RestartInsideARolledBackTransactionComesBack)
