@@ -9,6 +9,7 @@
 
 #include <QThread>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -160,20 +161,21 @@ bool TTrabalhadorSync::Iniciar(const TConexoesCapturadas& conexoes, TTarefa tare
         return false;
     FOcupado = true;
     ++FIniciados;
+    // The end stays on this thread: what it holds (a window's controls, its
+    // completion) is never let go of on the worker's.
+    auto resultado = std::make_shared<TResultadoTrabalho>();
+    FFim = fim ? std::function<void()>([fim = std::move(fim), resultado] { fim(*resultado); }) : nullptr;
     TExecutor* executor = FExecutor;
     TRelatorioSync* fila = FFila;
     auto falhaImportador = InjetarFalhaImportador;
     auto falhaExportador = InjetarFalhaExportador;
     QMetaObject::invokeMethod(
         executor,
-        [this, executor, fila, conexoes, tarefa = std::move(tarefa), fim = std::move(fim), falhaImportador,
-         falhaExportador] {
-            const TResultadoTrabalho r = executor->Executar(conexoes, tarefa, *fila, falhaImportador, falhaExportador);
+        [this, executor, fila, conexoes, tarefa = std::move(tarefa), resultado, falhaImportador, falhaExportador] {
+            *resultado = executor->Executar(conexoes, tarefa, *fila, falhaImportador, falhaExportador);
             // Queued after every report the job sent, so the window has shown
             // them all when it hears the end.
-            QMetaObject::invokeMethod(
-                this, [this, r, fim] { Terminar(fim ? std::function<void()>([fim, r] { fim(r); }) : nullptr); },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { Terminar(); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     return true;
@@ -185,20 +187,22 @@ bool TTrabalhadorSync::IniciarAvulso(std::function<void()> tarefa, std::function
         return false;
     FOcupado = true;
     ++FIniciados;
+    FFim = std::move(fim);
     TExecutor* executor = FExecutor;
     QMetaObject::invokeMethod(
         executor,
-        [this, executor, tarefa = std::move(tarefa), fim = std::move(fim), fecharSessoes] {
+        [this, executor, tarefa = std::move(tarefa), fecharSessoes] {
             executor->ExecutarAvulso(tarefa, fecharSessoes);
-            QMetaObject::invokeMethod(this, [this, fim] { Terminar(fim); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { Terminar(); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     return true;
 }
 
-void TTrabalhadorSync::Terminar(const std::function<void()>& fim)
+void TTrabalhadorSync::Terminar()
 {
     FOcupado = false;
+    const std::function<void()> fim = std::exchange(FFim, nullptr);
     // Whatever `fim` does, the end is told.
     struct TAvisar {
         TTrabalhadorSync* T;

@@ -115,12 +115,13 @@ signals:
     void Terminou();
 
 private:
-    void Terminar(const std::function<void()>& fim);
+    void Terminar();
     class TExecutor;
     QThread* FThread = nullptr;
     TExecutor* FExecutor = nullptr;
     std::atomic<bool> FParar{false};
     TRelatorioFila* FFila = nullptr;
     bool FOcupado = false;
+    std::function<void()> FFim;  // the running job's end, run on this thread
     int FIniciados = 0;
 };
