@@ -35,7 +35,7 @@ TModulos::TModulos(bool comJanela)
     TSessaoPrograma* sessao = FSessao.get();
     // The main thread's connections follow the session's settings.
     QObject::connect(sessao, &TSessaoPrograma::ConexoesAplicadas, sessao, &AplicarConexoesSessao);
-    AplicarConexoesSessao(sessao->Conexoes);
+    AplicarConexoesSessao(sessao->Conexoes());
     // Any exception that reaches the application is the error pause.
     plat::TApplication::SetExceptionHandler([sessao](const QString& m) { sessao->AppEvents1Exception(m); });
     if (comJanela)

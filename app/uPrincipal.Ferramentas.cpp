@@ -30,7 +30,7 @@ void TFPrincipal::ParmetrosDoSistema1Click()
 
 void TFPrincipal::miItensSemVinculoClick()
 {
-    if (FSessao.user_id <= 0) {
+    if (FSessao.UsuarioPlataforma() <= 0) {
         TUteis::Alerta(QStringLiteral("Faça o login nas configurações antes de listar os itens."), TAPressioneESC);
         return;
     }
@@ -41,7 +41,7 @@ void TFPrincipal::miItensSemVinculoClick()
 
 void TFPrincipal::ImportarPorPeriodo1Click()
 {
-    if (FSessao.user_id <= 0) {
+    if (FSessao.UsuarioPlataforma() <= 0) {
         TUteis::Alerta(QStringLiteral("Faça o login nas configurações antes de importar por período."),
                        TAPressioneESC);
         return;

@@ -46,14 +46,14 @@ TSessaoPrograma::TSessaoPrograma(QObject* parent) : QObject(parent)
 {
     // The designed connections; the local server and database come from
     // arquivo.ini at each reconnection.
-    ConfigurarConexaoLocal(Conexoes.Local, QStringLiteral("postgresql"));
-    ConfigurarConexaoLocal(Conexoes.Controladores, QStringLiteral("postgreSQL"));
-    Conexoes.Controladores.SpecificOptions.insert(QStringLiteral("postgreSQL.ApplicationName"),
+    ConfigurarConexaoLocal(FConexoes.Local, QStringLiteral("postgresql"));
+    ConfigurarConexaoLocal(FConexoes.Controladores, QStringLiteral("postgreSQL"));
+    FConexoes.Controladores.SpecificOptions.insert(QStringLiteral("postgreSQL.ApplicationName"),
                                                   QStringLiteral("OrvalisRetaguarda"));
-    ConfigurarConexaoNuvem(Conexoes.Nuvem);
-    Conexoes.Rest.Accept = "application/json, text/plain; q=0.9, text/html;q=0.8,";
-    Conexoes.Rest.AcceptCharset = "utf-8, *;q=0.8";
-    Conexoes.Rest.ContentType = "application/x-www-form-urlencoded";
+    ConfigurarConexaoNuvem(FConexoes.Nuvem);
+    FConexoes.Rest.Accept = "application/json, text/plain; q=0.9, text/html;q=0.8,";
+    FConexoes.Rest.AcceptCharset = "utf-8, *;q=0.8";
+    FConexoes.Rest.ContentType = "application/x-www-form-urlencoded";
 
     FRelatorio = std::make_unique<TRelatorioSessao>(*this);
     FTrabalhador = std::make_unique<TTrabalhadorSync>(*FRelatorio);
@@ -105,7 +105,7 @@ TSessaoPrograma::~TSessaoPrograma()
 
 TConexoesCapturadas TSessaoPrograma::CapturarConexoes() const
 {
-    return {Conexoes.Local, Conexoes.Controladores, Conexoes.Nuvem};
+    return {FConexoes.Local, FConexoes.Controladores, FConexoes.Nuvem};
 }
 
 // ------------------------------------------------------------------ the jobs
@@ -246,19 +246,19 @@ TPedidoSessao TSessaoPrograma::CapturarSessao(bool local, bool nuvem, TLoginSess
         const QString arquivo = ProgramFolder() + QStringLiteral("/arquivo.ini");
         if (QFileInfo::exists(arquivo)) {
             const plat::TIniFile ini(arquivo);
-            Conexoes.Local.Server =
+            FConexoes.Local.Server =
                 ini.ReadString(QStringLiteral("bd"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-            Conexoes.Local.Database =
+            FConexoes.Local.Database =
                 ini.ReadString(QStringLiteral("bd"), QStringLiteral("nome"), QStringLiteral("orvalis"));
         }
     }
-    p.ConexaoNuvem = Conexoes.Nuvem;
+    p.ConexaoNuvem = FConexoes.Nuvem;
     // The records' session goes where the local one does (the settings
     // file's server and database).
-    p.ConexaoControladores = Conexoes.Controladores;
-    p.ConexaoControladores.Server = Conexoes.Local.Server;
-    p.ConexaoControladores.Database = Conexoes.Local.Database;
-    p.Rest = Conexoes.Rest;
+    p.ConexaoControladores = FConexoes.Controladores;
+    p.ConexaoControladores.Server = FConexoes.Local.Server;
+    p.ConexaoControladores.Database = FConexoes.Local.Database;
+    p.Rest = FConexoes.Rest;
     p.UserId = user_id;
     p.ConfiguracaoAberta = FLocalConectado && FConfiguracoes.Lidas();
     if (FConfiguracoes.Lidas()) {
@@ -277,8 +277,8 @@ void TSessaoPrograma::AplicarSessao(const TPedidoSessao& p, const TResultadoSess
     if (p.Local) {
         FLocalConectado = r.LocalOk;
         if (r.LocalOk) {
-            Conexoes.Controladores.Server = Conexoes.Local.Server;
-            Conexoes.Controladores.Database = Conexoes.Local.Database;
+            FConexoes.Controladores.Server = FConexoes.Local.Server;
+            FConexoes.Controladores.Database = FConexoes.Local.Database;
         }
     }
     if ((p.Local || p.LerConfiguracoes) && r.Configuracoes.Lidas())
@@ -286,14 +286,14 @@ void TSessaoPrograma::AplicarSessao(const TPedidoSessao& p, const TResultadoSess
     if (r.NuvemRefeita) {
         FNuvemConectada = r.NuvemOk;
         if (r.NuvemOk)
-            Conexoes.Nuvem = r.NuvemVerificada;
+            FConexoes.Nuvem = r.NuvemVerificada;
     }
     // The preset and the account's database are kept for the next connect,
     // whatever the login's outcome.
     if (r.Ambiente)
-        AplicarAmbiente(*r.Ambiente, Conexoes.Nuvem, Conexoes.Rest);
+        AplicarAmbiente(*r.Ambiente, FConexoes.Nuvem, FConexoes.Rest);
     if (!r.BancoNuvem.isEmpty())
-        Conexoes.Nuvem.Database = r.BancoNuvem;
+        FConexoes.Nuvem.Database = r.BancoNuvem;
     if (r.LoginTentado) {
         user_id = r.LoginOk && r.NuvemOk ? r.UserId : 0;
         if (r.Recusa)
@@ -301,7 +301,7 @@ void TSessaoPrograma::AplicarSessao(const TPedidoSessao& p, const TResultadoSess
         else if (user_id > 0)
             FLoginRecusado.clear();
     }
-    emit ConexoesAplicadas(Conexoes);
+    emit ConexoesAplicadas(FConexoes);
     if (!r.ErroLogin.isEmpty())
         TratarErroTimers(QStringLiteral("Login"), r.ErroLogin);
     for (const QString& aviso : r.Avisos)
@@ -410,8 +410,8 @@ void TSessaoPrograma::PassoReconexao(std::function<void(bool)> fim)
 void TSessaoPrograma::AvisarSeguranca()
 {
     QStringList avisos, novos;
-    for (const QString& aviso : {AvisoPermissaoAmbientes(AmbientesIniPath()), AvisoTlsPlataforma(Conexoes.Nuvem),
-                                 AvisoEnderecoLogin(Conexoes.Rest.BaseURL)}) {
+    for (const QString& aviso : {AvisoPermissaoAmbientes(AmbientesIniPath()), AvisoTlsPlataforma(FConexoes.Nuvem),
+                                 AvisoEnderecoLogin(FConexoes.Rest.BaseURL)}) {
         if (aviso.isEmpty() || avisos.contains(aviso))
             continue;
         avisos << aviso;
@@ -476,7 +476,7 @@ void TSessaoPrograma::TestarLogin(const QString& usuario, const QString& senha, 
         avisar(QStringLiteral("Usuário e/ou Senha não Informados, Informe-os nas Configurações!"));
         return;
     }
-    plat::TRESTClient rest = Conexoes.Rest;
+    plat::TRESTClient rest = FConexoes.Rest;
     if (auto a = AmbienteDe(LerAmbientes(), banco))
         rest.BaseURL = a->Url;
     // The request goes from the worker's thread, after the job running.

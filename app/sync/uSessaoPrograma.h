@@ -114,16 +114,18 @@ public:
     explicit TSessaoPrograma(QObject* parent = nullptr);
     ~TSessaoPrograma() override;
 
-    // The session.
-    int32_t user_id = 0;
+    // What it holds, as it stands.
     // The settings as last read through their controllers (on the worker,
     // at each local reconnection, each restaurant pass and when the settings
     // dialog closes); not read until both rows could be.
-    TConfiguracoesDelivery FConfiguracoes;
-    bool FLocalConectado = false;
-    bool FNuvemConectada = false;
-    TConexoesSessao Conexoes;
-    TEstadoAgenda Agenda;
+    const TConfiguracoesDelivery& Configuracoes() const { return FConfiguracoes; }
+    // What the last reconnection found.
+    bool LocalConectado() const { return FLocalConectado; }
+    const TConexoesSessao& Conexoes() const { return FConexoes; }
+    const TContador& ContadorPedidos() const { return Agenda.ContadorPedidos; }
+    const TContador& ContadorProdutos() const { return Agenda.ContadorProdutos; }
+    // "Sair" came and the session is ending.
+    bool Encerrando() const { return Agenda.FecharAoTerminar; }
 
     // What the tool windows ask of it.
     TConexoesCapturadas CapturarConexoes() const;
@@ -192,8 +194,6 @@ public:
     void AtualizarVisualContador();
     bool PausaAtiva() const;
     bool FerramentaAberta() const { return Agenda.PausasFerramentas > 0; }
-    // Switches a timer (on: left running when it is).
-    void Ligar(TTemporizador timer, bool on);
     const QTimer& Temporizador(TTemporizador timer) const { return *FTimers[size_t(timer)]; }
     bool Ligado(TTemporizador timer) const { return Temporizador(timer).isActive(); }
 
@@ -253,6 +253,8 @@ private:
     const TConfiguracao& C1() const;
     const TConfiguracao2& C2() const;
     TEstadoTick EstadoTick() const;
+    // Switches a timer (on: left running when it is).
+    void Ligar(TTemporizador timer, bool on);
 
     // The jobs. `iniciar` starts the job's first step on the worker (or does
     // all of it here); a job ends once a step's end starts no other.
@@ -310,6 +312,13 @@ private:
     void PassosDoInicio();
     void LoginRecusado(const QString& motivo);
 
+    // The platform account of the current login; 0 when none.
+    int32_t user_id = 0;
+    TConfiguracoesDelivery FConfiguracoes;
+    bool FLocalConectado = false;
+    bool FNuvemConectada = false;
+    TConexoesSessao FConexoes;
+    TEstadoAgenda Agenda;
     std::array<QTimer*, 5> FTimers{};
     std::unique_ptr<TRelatorioSessao> FRelatorio;
     std::unique_ptr<TTrabalhadorSync> FTrabalhador;  // goes first: its job may still report

@@ -489,7 +489,7 @@ TEST_F(CatalogoTest, Preconditions)
 
     Config2("delivery_nao_atualizar_produtos = false");
     ASSERT_TRUE(testsupport::RelerConfiguracoes(FPrincipal->Sessao()));
-    FPrincipal->Sessao().user_id = 0;
+    testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 0);
     FPrincipal->btnEnviarNuvemClick();
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(PlatformValue("select count(*) from ws_setor").toInt(), 0);
@@ -498,7 +498,7 @@ TEST_F(CatalogoTest, Preconditions)
     EXPECT_TRUE(FPrincipal->Label1->text().startsWith("Produtos não enviados: login"))
         << FPrincipal->Label1->text().toStdString();
 
-    FPrincipal->Sessao().FLocalConectado = false;  // the last reconnection found no local server
+    testsupport::TSondaSessao::DefinirLocalConectado(FPrincipal->Sessao(), false);  // the last reconnection found no local server
     FPrincipal->btnEnviarNuvemClick();
     EXPECT_EQ(FPrincipal->Label1->text(), "Aguardando rede... (EnviarNuvem)");
     EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[EnviarNuvem] Banco local desconectado"));
@@ -529,7 +529,7 @@ TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
     CriarJanela();
     Config1("delivery_usuario = 'loja', delivery_senha = 'segredo'");
     ASSERT_TRUE(testsupport::RelerConfiguracoes(FPrincipal->Sessao()));
-    FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Rest.BaseURL = Http->BaseUrl() + "/api";
     // A login now logs out: the platform answers account 0.
     tools::HttpStandIn::Response semConta;
     semConta.Body = "{\"user_id\": 0}";
@@ -554,12 +554,12 @@ TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
     FPrincipal->Sessao().tmrPausarAposErroTimer();
     FPrincipal->FormShow();
     FPrincipal->Sessao().reconectarnuvem();
-    EXPECT_EQ(FPrincipal->Sessao().user_id, 1);
+    EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 1);
     EXPECT_TRUE(Http->Requests().isEmpty());
     // Past the guard: a reconnection asked now waits for the export to end
     // before it logs in; so does the show asked above, which logs in first.
     QTimer::singleShot(200, [liberar] { *liberar = true; });
-    FPrincipal->Sessao().user_id = 0;
+    testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 0);
     testsupport::ReconectarTudo(FPrincipal->Sessao());
     EXPECT_EQ(Http->Requests().size(), 2);
     EXPECT_TRUE(*liberar);

@@ -1,5 +1,6 @@
 // Reconnecting the local and platform databases.
 #include "AppFixture.h"
+#include "SondaSessao.h"
 #include "EsperaSessao.h"
 #include "PrivateMariaDb.h"
 #include "PrivatePostgres.h"
@@ -27,18 +28,18 @@ TEST_F(ConexaoTest, WithoutArquivoIniTheConnectionKeepsItsServer)
 {
     WriteAmbientesIni(DefaultAmbientes());
     CreateModules();
-    FPrincipal->Sessao().Conexoes.Local.Server = "127.0.0.1";
-    FPrincipal->Sessao().Conexoes.Local.Database = PgName();
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Local.Server = "127.0.0.1";
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Local.Database = PgName();
     EXPECT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
-    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Local.Database, PgName());
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes().Local.Database, PgName());
     // The controllers' connection follows the window's.
-    EXPECT_TRUE(FPrincipal->Sessao().FLocalConectado);
+    EXPECT_TRUE(FPrincipal->Sessao().LocalConectado());
     // The worker's session answered; the window opens none of its own.
     EXPECT_FALSE(DM1->ZConnection1.Connected());
     EXPECT_FALSE(DMConexao->DBPostgres.Connected());
-    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Controladores.Database, PgName());
-    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Controladores.Port, testsupport::Servers().PgPort);
-    EXPECT_TRUE(FPrincipal->Sessao().FConfiguracoes.Lidas());
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes().Controladores.Database, PgName());
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes().Controladores.Port, testsupport::Servers().PgPort);
+    EXPECT_TRUE(FPrincipal->Sessao().Configuracoes().Lidas());
 }
 
 TEST_F(ConexaoTest, ArquivoIniWithoutKeysUsesTheDefaults)
@@ -46,10 +47,10 @@ TEST_F(ConexaoTest, ArquivoIniWithoutKeysUsesTheDefaults)
     WriteAmbientesIni(DefaultAmbientes());
     WriteArquivoIni("[bd]\n");
     CreateModules();
-    FPrincipal->Sessao().Conexoes.Local.Server = "outro";
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Local.Server = "outro";
     EXPECT_FALSE(testsupport::ReconectarLocal(FPrincipal->Sessao()));  // no database "orvalis" here
-    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Local.Server, "127.0.0.1");
-    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Local.Database, "orvalis");
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes().Local.Server, "127.0.0.1");
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes().Local.Database, "orvalis");
 }
 
 TEST_F(ConexaoTest, ArquivoIniKeysAndSettingsRefresh)
@@ -58,12 +59,12 @@ TEST_F(ConexaoTest, ArquivoIniKeysAndSettingsRefresh)
     WriteArquivoIni(QStringLiteral("[BD]\nHost=127.0.0.1\nNome=%1\n").arg(PgName()));
     CreateModules();
     ASSERT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
-    EXPECT_EQ(FPrincipal->Sessao().FConfiguracoes.Configuracao->Delivery_Usuario, "loja");
+    EXPECT_EQ(FPrincipal->Sessao().Configuracoes().Configuracao->Delivery_Usuario, "loja");
 
     // A second reconnection shows what changed in the meantime.
     Local("update configuracao set delivery_usuario = 'outra'");
     ASSERT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
-    EXPECT_EQ(FPrincipal->Sessao().FConfiguracoes.Configuracao->Delivery_Usuario, "outra");
+    EXPECT_EQ(FPrincipal->Sessao().Configuracoes().Configuracao->Delivery_Usuario, "outra");
 
     // A missing settings table is a failed reconnection, not an exception.
     Local("alter table configuracao2 rename to configuracao2_fora");
@@ -83,7 +84,7 @@ TEST_F(ConexaoTest, PlatformServerStoppedAndStartedAgain)
     WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
     Local("update configuracao set delivery_usuario = null");
     CreateModules();
-    FPrincipal->Sessao().Conexoes.Nuvem.ConnectTimeoutSeconds = 3;
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.ConnectTimeoutSeconds = 3;
 
     EXPECT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
     server.Stop();
@@ -99,7 +100,7 @@ TEST_F(ConexaoTest, PlatformServerStoppedAndStartedAgain)
 
     server.Start();
     EXPECT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
-    EXPECT_TRUE(FPrincipal->Sessao().FNuvemConectada);
+    EXPECT_TRUE(FPrincipal->Sessao().NuvemConectada());
     EXPECT_FALSE(DM1->DMConexaoNuvem.Connected());
 }
 
@@ -111,9 +112,9 @@ TEST_F(ConexaoTest, PlatformReconnectionLogsInSilentlyWhenLoggedOut)
     tools::HttpStandIn::Response ok;
     ok.Body = "{\"user_id\": 77}";
     Http->SetResponse("/api/autenticar.php", ok);
-    FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Rest.BaseURL = Http->BaseUrl() + "/api";
     ASSERT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
-    EXPECT_EQ(FPrincipal->Sessao().user_id, 77);
+    EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 77);
     EXPECT_EQ(Http->Requests().size(), 1);
 
     // Already logged in: no new login.
@@ -146,8 +147,8 @@ TEST_F(ConexaoTest, RefusedLoginIsToldNotWaitedFor)
     WriteAmbientesIni(DefaultAmbientes());
     DestroyModules();
     CreateModules();
-    FPrincipal->Sessao().Conexoes.Local.Port = 1;
-    FPrincipal->Sessao().Conexoes.Controladores.Port = 1;
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Local.Port = 1;
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Controladores.Port = 1;
     EXPECT_FALSE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
     EXPECT_TRUE(FPrincipal->Sessao().UltimoErroConexao().isEmpty()) << FPrincipal->Sessao().UltimoErroConexao().toStdString();
 }
@@ -164,7 +165,7 @@ TEST_F(ConexaoTest, EachThreadGetsItsOwnLocalConnection)
 
     bool propria = false, aberta = false;
     QString semRegistro;
-    const plat::TConfiguracaoConexao configuracao = FPrincipal->Sessao().Conexoes.Controladores;
+    const plat::TConfiguracaoConexao configuracao = FPrincipal->Sessao().Conexoes().Controladores;
     std::thread trabalhador([&] {
         try {
             DM1->GetConn();
@@ -209,11 +210,11 @@ TEST_F(ConexaoTest, PlatformPresetRequiresTls)
     ok.Body = "{\"user_id\": 77}";
     Http->SetResponse("/api/autenticar.php", ok);
     CreateModules();
-    EXPECT_TRUE(FPrincipal->Sessao().Conexoes.Nuvem.TlsRequired);
-    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Nuvem.TlsCaFile, Folder->path() + "/ca-plataforma.pem");
+    EXPECT_TRUE(FPrincipal->Sessao().Conexoes().Nuvem.TlsRequired);
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes().Nuvem.TlsCaFile, Folder->path() + "/ca-plataforma.pem");
 
     ASSERT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao())) << FPrincipal->Sessao().UltimoErroConexao().toStdString();
-    EXPECT_EQ(FPrincipal->Sessao().user_id, 77);
+    EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 77);
     EXPECT_EQ(Http->Requests().size(), 1);
     // A session made from the settings the login put in place.
     DM1->DMConexaoNuvem.Connect();
@@ -265,12 +266,13 @@ TEST_F(ConexaoTest, HalfOpenLocalConnectionEndsInTheErrorPause)
                           .arg(s.MyUser, s.MyPassword, MyName()));
     WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(banco));
     CreateModules();
-    for (plat::TConfiguracaoConexao* c : {&FPrincipal->Sessao().Conexoes.Local, &FPrincipal->Sessao().Conexoes.Controladores}) {
+    auto& conexoes = testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao());
+    for (plat::TConfiguracaoConexao* c : {&conexoes.Local, &conexoes.Controladores}) {
         c->StatementTimeoutSeconds = 1;  // the client waits 1 + 2 s
         c->ConnectTimeoutSeconds = 2;
     }
     ASSERT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao())) << FPrincipal->Sessao().UltimoErroConexao().toStdString();
-    FPrincipal->Sessao().user_id = 3;
+    testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 3);
     FPrincipal->Sessao().AplicarConfiguracaoTimers();
     ASSERT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
     // One pass opens the worker's sessions; the next finds them half open.

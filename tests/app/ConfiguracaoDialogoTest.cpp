@@ -37,7 +37,7 @@ protected:
               "delivery_tempoverificacao = 60000, delivery_tempoverificacaopedido = 30000");
         CreateModules();
         ASSERT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
-        FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
+        testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Rest.BaseURL = Http->BaseUrl() + "/api";
         Answer("{\"user_id\": 42, \"erro\": \"\"}");
     }
 
@@ -76,9 +76,9 @@ protected:
 TEST_F(ConfiguracaoDialogoTest, ControlsShowTheRowAndTheDialogPausesTheTimers)
 {
     testsupport::TSondaSessao::Temporizador(FPrincipal->Sessao(), TTemporizador::EnviaCadastros).setInterval(60000);
-    FPrincipal->Sessao().Ligar(TTemporizador::EnviaCadastros, true);
+    testsupport::TSondaSessao::Ligar(FPrincipal->Sessao(), TTemporizador::EnviaCadastros, true);
     testsupport::TSondaSessao::Temporizador(FPrincipal->Sessao(), TTemporizador::ImportaPedidoRetaguarda).setInterval(30000);
-    FPrincipal->Sessao().Ligar(TTemporizador::ImportaPedidoRetaguarda, true);
+    testsupport::TSondaSessao::Ligar(FPrincipal->Sessao(), TTemporizador::ImportaPedidoRetaguarda, true);
     TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
@@ -222,9 +222,9 @@ TEST_F(ConfiguracaoDialogoTest, RowsReadAndStoredOffTheWindowsSessionBothOrNeith
     EXPECT_EQ(Configuracao("delivery_usuario").toString(), "nova");
     EXPECT_TRUE(Configuracao2("delivery_usar_restaurante").toBool());
     EXPECT_FALSE(DM1->ZConnection1.Connected());
-    ASSERT_TRUE(FPrincipal->Sessao().FConfiguracoes.Lidas());
-    EXPECT_EQ(FPrincipal->Sessao().FConfiguracoes.Configuracao->Delivery_Usuario, "nova");
-    EXPECT_TRUE(FPrincipal->Sessao().FConfiguracoes.Configuracao2->Delivery_Usar_Restaurante);
+    ASSERT_TRUE(FPrincipal->Sessao().Configuracoes().Lidas());
+    EXPECT_EQ(FPrincipal->Sessao().Configuracoes().Configuracao->Delivery_Usuario, "nova");
+    EXPECT_TRUE(FPrincipal->Sessao().Configuracoes().Configuracao2->Delivery_Usar_Restaurante);
 }
 
 // The local server cannot be reached as the dialog opens: it says so, and
@@ -233,9 +233,9 @@ TEST_F(ConfiguracaoDialogoTest, RowsThatCouldNotBeReadAreNeverStored)
 {
     DM1->QConfiguracao.Close();
     DM1->QConfiguracao2.Close();
-    const int porta = FPrincipal->Sessao().Conexoes.Local.Port;
-    FPrincipal->Sessao().Conexoes.Local.Port = 1;
-    const auto devolve = qScopeGuard([porta] { FPrincipal->Sessao().Conexoes.Local.Port = porta; });
+    const int porta = FPrincipal->Sessao().Conexoes().Local.Port;
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Local.Port = 1;
+    const auto devolve = qScopeGuard([porta] { testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Local.Port = porta; });
     TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
@@ -299,16 +299,16 @@ TEST_F(ConfiguracaoDialogoTest, TestarLoginUsesTheTypedTextsWithoutSavingThem)
     EXPECT_EQ(form.queryItemValue("usuario", QUrl::FullyDecoded), "loja");
     EXPECT_EQ(form.queryItemValue("senha", QUrl::FullyDecoded), "digitada");
     // Only a test: the program's own session is not this login.
-    EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
+    EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 0);
 
     // Refused: one box with the platform's words; a session that holds stays.
-    FPrincipal->Sessao().user_id = 7;
+    testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 7);
     Prompts->Clear();
     Answer("{\"erro\": \"Usuário ou senha inválidos\"}");
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(Prompts->Texts(), QStringList({"Não foi possível realizar Login!\r\nUsuário ou senha inválidos"}));
-    EXPECT_EQ(FPrincipal->Sessao().user_id, 7);
+    EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 7);
     EXPECT_EQ(Configuracao("delivery_senha").toString(), "segredo");
     dlg.reject();
     EXPECT_EQ(Configuracao("delivery_senha").toString(), "segredo");
@@ -325,7 +325,7 @@ TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrdersAnd
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
 
     // Without a login nothing is asked and nothing runs: the line says why.
-    FPrincipal->Sessao().user_id = 0;
+    testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 0);
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 1);
@@ -335,7 +335,7 @@ TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrdersAnd
 
     // It asks first: "Não" writes nothing, "Sim" flags the account's unsent
     // orders and tells how many.
-    FPrincipal->Sessao().user_id = 42;
+    testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 42);
     Prompts->Answer(plat::mrNo);
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
@@ -489,7 +489,7 @@ TEST_F(ConfiguracaoDialogoTest, MenuOpensTheDialogAndClosingLogsInAndSetsTheBadg
     EXPECT_TRUE(FPrincipal->lblDescProdutos->isHidden());
     // The start routine's silent login, then the menu's own.
     EXPECT_EQ(Http->Requests().size(), 2);
-    EXPECT_EQ(FPrincipal->Sessao().user_id, 42);
+    EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 42);
 
     // A failing login is told to the operator; the switch back shows the badge.
     Answer("{\"erro\": \"Conta bloqueada\"}");
@@ -506,7 +506,7 @@ TEST_F(ConfiguracaoDialogoTest, MenuOpensTheDialogAndClosingLogsInAndSetsTheBadg
     EXPECT_TRUE(Prompts->Texts().contains("Conta bloqueada"));
     EXPECT_TRUE(FPrincipal->btnEnviarNuvem->isEnabled());
     EXPECT_FALSE(FPrincipal->pnlBadgeProdutos->isHidden());
-    EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
+    EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 0);
 }
 
 // The store itself, apart from the dialog: the point of sale writes other

@@ -53,7 +53,7 @@ protected:
         Local("delete from entrega");
         CreateModules();
         ASSERT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
-        FPrincipal->Sessao().user_id = 42;
+        testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 42);
         DMImportarPeriodo = new TDMImportarPeriodo(DMConexao->DBPostgres, DM1->DMConexaoNuvem);
     }
 
@@ -121,9 +121,9 @@ protected:
 TEST_F(ImportarPeriodoTest, WindowOpensWithItsControlsAndPausesTheTimers)
 {
     testsupport::TSondaSessao::Temporizador(FPrincipal->Sessao(), TTemporizador::ImportaPedidoSiteRestaurante).setInterval(30000);
-    FPrincipal->Sessao().Ligar(TTemporizador::ImportaPedidoSiteRestaurante, true);
+    testsupport::TSondaSessao::Ligar(FPrincipal->Sessao(), TTemporizador::ImportaPedidoSiteRestaurante, true);
     testsupport::TSondaSessao::Temporizador(FPrincipal->Sessao(), TTemporizador::EnviaCadastros).setInterval(30000);
-    FPrincipal->Sessao().Ligar(TTemporizador::EnviaCadastros, true);
+    testsupport::TSondaSessao::Ligar(FPrincipal->Sessao(), TTemporizador::EnviaCadastros, true);
     Abrir();
     EXPECT_EQ(Janela->windowTitle(), "Importar pedidos do site por período");
     EXPECT_EQ(Janela->size(), QSize(990, 610).expandedTo(Janela->minimumSize()));
@@ -161,14 +161,14 @@ TEST_F(ImportarPeriodoTest, WindowOpensWithItsControlsAndPausesTheTimers)
 // tool modally, and asking again while it is open does nothing.
 TEST_F(ImportarPeriodoTest, MenuNeedsLoginAndOpensOneTool)
 {
-    FPrincipal->Sessao().user_id = 0;
+    testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 0);
     FPrincipal->ImportarPorPeriodo1->trigger();
     EXPECT_EQ(Prompts->Texts(), QStringList({"Faça o login nas configurações antes de importar por período."}));
     EXPECT_EQ(Prompts->History()[0].TipoAlerta, plat::TAPressioneESC);
     EXPECT_EQ(FImportarPeriodo, nullptr);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
-    FPrincipal->Sessao().user_id = 42;
+    testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 42);
     Prompts->Clear();
     TFImportarPeriodo* aberta = nullptr;
     bool segundaAbriu = false;
@@ -418,13 +418,13 @@ TEST_F(ImportarPeriodoTest, MarkingRunsOnTheWorkersSessions)
     Pedido(26, "Aberto", "2026-03-05 13:00:00");
     Listar(QDate(2026, 3, 5), QDate(2026, 3, 5));
     ASSERT_EQ(Ids(), QStringList({"26"}));
-    const int portaNuvem = FPrincipal->Sessao().Conexoes.Nuvem.Port;
-    FPrincipal->Sessao().Conexoes.Nuvem.Port = 1;
+    const int portaNuvem = FPrincipal->Sessao().Conexoes().Nuvem.Port;
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.Port = 1;
     Prompts->Clear();
     Prompts->Answer(plat::mrYes);
     QTest::mouseClick(Janela->btnMarcarEnviados, Qt::LeftButton);
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
-    FPrincipal->Sessao().Conexoes.Nuvem.Port = portaNuvem;
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.Port = portaNuvem;
     EXPECT_EQ(Prompts->Texts(), QStringList({"Deseja marcar como enviados todos os 1 pedido(s) filtrado(s)?"}));
     EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 2);
     EXPECT_EQ(Linhas(), QStringList({"2 pedido(s) marcado(s) como enviado(s) na nuvem."}));
@@ -759,5 +759,5 @@ TEST_F(ImportarPeriodoLoteTest, LostPlatformSessionIsRenewedBeforeTheNextOrder)
     EXPECT_FALSE(Enviado(42));
     EXPECT_TRUE(Enviado(43));
     EXPECT_EQ(Contar("select count(*) from entrega where codigopedidotarunedelivery = 42"), 0);
-    EXPECT_TRUE(FPrincipal->Sessao().FNuvemConectada);
+    EXPECT_TRUE(FPrincipal->Sessao().NuvemConectada());
 }

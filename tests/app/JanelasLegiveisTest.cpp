@@ -4,6 +4,7 @@
 // the fonts an operator's screen has; with EP_CAPTURAS naming a folder it
 // also saves a picture of each window there, to look at.
 #include "AppFixture.h"
+#include "SondaSessao.h"
 #include "EsperaSessao.h"
 #include "UDM1.h"
 #include "dbDMConexao.h"
@@ -114,7 +115,7 @@ protected:
         CreateModules();
         ASSERT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao()));
         DM1->DMConexaoNuvem.Connect();
-        FPrincipal->Sessao().user_id = 42;
+        testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 42);
     }
 
     // Shows the window on a 1024x768 screen's worth of room and checks it.
@@ -221,7 +222,7 @@ TEST_F(JanelasLegiveisTest, TheQuestionsBeforeTakingOrdersOutReadWhole)
     FPrincipal->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FPrincipal));
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
-    FPrincipal->Sessao().user_id = 42;
+    testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 42);
     ASSERT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
     {
         plat::TDBQuery q(&PlatformConn);

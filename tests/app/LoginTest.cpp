@@ -1,6 +1,7 @@
 // The platform login: the answer rule, and every outcome against a local
 // stand-in of the login service.
 #include "AppFixture.h"
+#include "SondaSessao.h"
 #include "EsperaSessao.h"
 #include "UDM1.h"
 #include "uPrincipal.h"
@@ -71,13 +72,13 @@ TEST_F(LoginTest, SuccessSetsUserAndSwitchesPlatformDatabase)
 {
     // A name that matches no preset keeps address and server, but still
     // becomes the platform database.
-    FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
-    FPrincipal->Sessao().Conexoes.Nuvem.Database = "outro";
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Rest.BaseURL = Http->BaseUrl() + "/api";
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.Database = "outro";
     Answer("{\"user_id\": 42, \"erro\": \"\"}");
     EXPECT_TRUE(testsupport::Login(FPrincipal->Sessao(), "loja + cia", "s&nha=1%", false));
-    EXPECT_EQ(FPrincipal->Sessao().user_id, 42);
-    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Nuvem.Database, MyName());
-    EXPECT_TRUE(FPrincipal->Sessao().FNuvemConectada);
+    EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 42);
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes().Nuvem.Database, MyName());
+    EXPECT_TRUE(FPrincipal->Sessao().NuvemConectada());
     EXPECT_TRUE(Prompts->History().isEmpty());
 
     const auto requests = Http->Requests();
@@ -92,7 +93,7 @@ TEST_F(LoginTest, SuccessSetsUserAndSwitchesPlatformDatabase)
 
 TEST_F(LoginTest, AnswersThatLogOut)
 {
-    FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Rest.BaseURL = Http->BaseUrl() + "/api";
     const struct {
         QByteArray body;
         int status;
@@ -111,10 +112,10 @@ TEST_F(LoginTest, AnswersThatLogOut)
     for (const auto& c : cases) {
         Answer(c.body, c.status);
         for (bool silent : {true, false}) {
-            FPrincipal->Sessao().user_id = 7;
+            testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 7);
             Prompts->Clear();
             EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", silent)) << c.body.left(60).toStdString();
-            EXPECT_EQ(FPrincipal->Sessao().user_id, 0) << c.body.left(60).toStdString();
+            EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 0) << c.body.left(60).toStdString();
             EXPECT_EQ(Prompts->Texts(), silent ? QStringList() : c.toldWhenNotSilent) << c.body.left(60).toStdString();
             // The status line keeps saying the login was refused.
             if (!c.toldWhenNotSilent.isEmpty()) {
@@ -141,19 +142,19 @@ TEST_F(LoginTest, MissingSettingsAreToldUnlessSilent)
 TEST_F(LoginTest, NetworkFailuresAreSilent)
 {
     // Nothing listens on port 1; a slow answer runs into the timeout.
-    FPrincipal->Sessao().Conexoes.Rest.BaseURL = "http://127.0.0.1:1/api";
-    FPrincipal->Sessao().user_id = 9;
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Rest.BaseURL = "http://127.0.0.1:1/api";
+    testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 9);
     EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", false));
-    EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
+    EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 0);
 
-    FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
-    FPrincipal->Sessao().Conexoes.Rest.TimeoutMs = 300;
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Rest.BaseURL = Http->BaseUrl() + "/api";
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Rest.TimeoutMs = 300;
     tools::HttpStandIn::Response slow;
     slow.Body = "{\"user_id\": 5}";
     slow.DelayMs = 2000;
     Http->SetResponse("/api/autenticar.php", slow);
     EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", false));
-    EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
+    EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 0);
     EXPECT_TRUE(Prompts->History().isEmpty());
     EXPECT_TRUE(FPrincipal->Label1->text().isEmpty());  // no error pause either
 }
@@ -163,27 +164,27 @@ TEST_F(LoginTest, PresetChosenByExactName)
     WriteAmbientesIni(DefaultAmbientes() +
                       "[vantrel_com]\nurl=https://vantrel.example/api\nservidor=db.vantrel.example\nporta=3307\n"
                       "usuario=vantrel\nsenha=outra\n");
-    FPrincipal->Sessao().Conexoes.Rest.BaseURL = "http://antes/api";
-    FPrincipal->Sessao().Conexoes.Nuvem.Server = "antes";
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Rest.BaseURL = "http://antes/api";
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.Server = "antes";
 
     // The preset a login puts in place, by the configured name.
     auto aplicar = [](const QString& nome) {
         auto& sessao = FPrincipal->Sessao();
         if (auto a = AmbienteDe(LerAmbientes(), nome))
-            AplicarAmbiente(*a, sessao.Conexoes.Nuvem, sessao.Conexoes.Rest);
+            AplicarAmbiente(*a, testsupport::TSondaSessao::Conexoes(sessao).Nuvem, testsupport::TSondaSessao::Conexoes(sessao).Rest);
     };
     SetNomeBanco("Vantrel_com");  // letter case matters: no preset
     aplicar("Vantrel_com");
-    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Rest.BaseURL, "http://antes/api");
-    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Nuvem.Server, "antes");
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes().Rest.BaseURL, "http://antes/api");
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes().Nuvem.Server, "antes");
 
     SetNomeBanco("vantrel_com");
     aplicar("vantrel_com");
-    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Rest.BaseURL, "https://vantrel.example/api");
-    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Nuvem.Server, "db.vantrel.example");
-    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Nuvem.Port, 3307);
-    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Nuvem.Username, "vantrel");
-    EXPECT_EQ(FPrincipal->Sessao().Conexoes.Nuvem.Password, "outra");
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes().Rest.BaseURL, "https://vantrel.example/api");
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes().Nuvem.Server, "db.vantrel.example");
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes().Nuvem.Port, 3307);
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes().Nuvem.Username, "vantrel");
+    EXPECT_EQ(FPrincipal->Sessao().Conexoes().Nuvem.Password, "outra");
 }
 
 TEST_F(LoginTest, PlatformDatabaseMissingAfterLoginIsTold)
@@ -193,17 +194,17 @@ TEST_F(LoginTest, PlatformDatabaseMissingAfterLoginIsTold)
     SetNomeBanco("ruderovaroraze");
     Answer("{\"user_id\": 12}");
     EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", false));
-    EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
+    EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 0);
     EXPECT_EQ(Prompts->Texts(), QStringList{"Erro ao se Conectar ao Banco de Dados!"});
     ASSERT_EQ(Http->Requests().size(), 1);
 }
 
 TEST_F(LoginTest, NoLocalConnectionMeansLoggedOut)
 {
-    FPrincipal->Sessao().FLocalConectado = false;
-    FPrincipal->Sessao().user_id = 3;
+    testsupport::TSondaSessao::DefinirLocalConectado(FPrincipal->Sessao(), false);
+    testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 3);
     EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", false));
-    EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
+    EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 0);
     EXPECT_TRUE(Http->Requests().isEmpty());
 }
 
@@ -215,7 +216,7 @@ TEST_F(LoginTest, RedirectsNeverLeaveTheHost)
     tools::HttpStandIn::Response aceito;
     aceito.Body = "{\"user_id\": 66}";
     outro.SetResponse("/api/autenticar.php", aceito);
-    FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Rest.BaseURL = Http->BaseUrl() + "/api";
     const QString portaOutro = QString::number(outro.Port());
     const struct {
         int status;
@@ -232,10 +233,10 @@ TEST_F(LoginTest, RedirectsNeverLeaveTheHost)
         redirect.Body = "{\"erro\": \"\", \"user_id\": 77}";
         redirect.Headers = {{"Location", c.location.toUtf8()}};
         Http->SetResponse("/api/autenticar.php", redirect);
-        FPrincipal->Sessao().user_id = 5;
+        testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 5);
         Prompts->Clear();
         EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", false));
-        EXPECT_EQ(FPrincipal->Sessao().user_id, 0);
+        EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 0);
         EXPECT_TRUE(outro.Requests().isEmpty());
         EXPECT_TRUE(Prompts->History().isEmpty());  // silent, as a failed network is
     }
@@ -250,7 +251,7 @@ TEST_F(LoginTest, RedirectsNeverLeaveTheHost)
     Http->SetResponse("/api/v2/autenticar.php", v2);
     Http->ClearRequests();
     EXPECT_TRUE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", true));
-    EXPECT_EQ(FPrincipal->Sessao().user_id, 42);
+    EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 42);
     const auto requests = Http->Requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].Path, "/api/v2/autenticar.php");

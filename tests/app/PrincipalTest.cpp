@@ -119,8 +119,8 @@ TEST_F(PrincipalTest, TimerMatrix)
         Local("update configuracao2 set delivery_usar_restaurante = false, delivery_nao_atualizar_pedidos = false, "
               "delivery_nao_atualizar_produtos = false");
         Settings("delivery_tempoverificacao = 45000, delivery_tempoverificacaopedido = 15000", c.set2);
-        W()->Sessao().user_id = c.user;
-        W()->Sessao().Ligar(TTemporizador::PausarAposErro, true);
+        testsupport::TSondaSessao::DefinirUsuario(W()->Sessao(), c.user);
+        testsupport::TSondaSessao::Ligar(W()->Sessao(), TTemporizador::PausarAposErro, true);
         W()->Sessao().AplicarConfiguracaoTimers();
         SCOPED_TRACE(c.name);
         EXPECT_EQ(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive(), c.catalogue);
@@ -134,7 +134,7 @@ TEST_F(PrincipalTest, TimerMatrix)
     }
 
     // Settings not read: the pause begins.
-    W()->Sessao().FConfiguracoes = {};
+    testsupport::TSondaSessao::Configuracoes(W()->Sessao()) = {};
     W()->Sessao().AplicarConfiguracaoTimers();
     EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
@@ -150,13 +150,13 @@ TEST_F(PrincipalTest, CountdownTotals)
         Settings(QStringLiteral("delivery_tempoverificacaopedido = %1, delivery_tempoverificacao = %1").arg(c.ms), {});
         W()->Sessao().ResetarContadorPedidos();
         W()->Sessao().ResetarContadorProdutos();
-        EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Total, c.seconds) << c.ms;
-        EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Restante, c.seconds) << c.ms;
-        EXPECT_EQ(W()->Sessao().Agenda.ContadorProdutos.Total, c.seconds) << c.ms;
+        EXPECT_EQ(W()->Sessao().ContadorPedidos().Total, c.seconds) << c.ms;
+        EXPECT_EQ(W()->Sessao().ContadorPedidos().Restante, c.seconds) << c.ms;
+        EXPECT_EQ(W()->Sessao().ContadorProdutos().Total, c.seconds) << c.ms;
     }
-    W()->Sessao().FConfiguracoes = {};
+    testsupport::TSondaSessao::Configuracoes(W()->Sessao()) = {};
     W()->Sessao().ResetarContadorPedidos();
-    EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Total, 2);
+    EXPECT_EQ(W()->Sessao().ContadorPedidos().Total, 2);
 
     // A value of 0 leaves the intervals as they were.
     ASSERT_TRUE(testsupport::RelerConfiguracoes(W()->Sessao()));
@@ -188,7 +188,7 @@ TEST_F(PrincipalTest, Badges)
     auto cor = [](QLabel* l) { return l->palette().color(QPalette::Window).name().toUpper(); };
     Settings("delivery_tempoverificacao = 45000, delivery_tempoverificacaopedido = 15000",
              "delivery_usar_restaurante = true");
-    W()->Sessao().user_id = 3;
+    testsupport::TSondaSessao::DefinirUsuario(W()->Sessao(), 3);
     W()->Sessao().AplicarConfiguracaoTimers();
     EXPECT_EQ(W()->pnlBadgePedidos->text(), "15");
     EXPECT_EQ(cor(W()->pnlBadgePedidos), "#E87D7D");
@@ -198,7 +198,7 @@ TEST_F(PrincipalTest, Badges)
     EXPECT_EQ(W()->pnlBadgePedidos->toolTip(), "Próxima verificação de pedidos em: 15s (clique para verificar agora)");
     EXPECT_EQ(W()->pnlBadgeProdutos->toolTip(), "Próximo envio de produtos em: 45s (clique para enviar agora)");
 
-    W()->Sessao().Agenda.ContadorPedidos.Restante = 9;
+    testsupport::TSondaSessao::ContadorPedidos(W()->Sessao()).Restante = 9;
     W()->Sessao().AtualizarVisualContador();
     EXPECT_EQ(W()->pnlBadgePedidos->font().pointSize(), 8);
 
@@ -214,7 +214,7 @@ TEST_F(PrincipalTest, Badges)
     EXPECT_EQ(cor(W()->pnlBadgeProdutos), "#E87D7D");
     testsupport::TSondaSessao::DefinirTrabalho(W()->Sessao(), TTrabalho::Nenhum);
 
-    W()->Sessao().Ligar(TTemporizador::ImportaPedidoSiteRestaurante, false);
+    testsupport::TSondaSessao::Ligar(W()->Sessao(), TTemporizador::ImportaPedidoSiteRestaurante, false);
     W()->Sessao().AtualizarVisualContador();
     EXPECT_EQ(W()->pnlBadgePedidos->text(), "-");
 
@@ -222,18 +222,18 @@ TEST_F(PrincipalTest, Badges)
     EXPECT_EQ(W()->pnlBadgePedidos->text(), "!");
     EXPECT_EQ(cor(W()->pnlBadgeProdutos), "#FFB845");
     // The countdown stands still during the pause.
-    const int restante = W()->Sessao().Agenda.ContadorProdutos.Restante;
+    const int restante = W()->Sessao().ContadorProdutos().Restante;
     W()->Sessao().tmrVisualPedidosTimer();
-    EXPECT_EQ(W()->Sessao().Agenda.ContadorProdutos.Restante, restante);
+    EXPECT_EQ(W()->Sessao().ContadorProdutos().Restante, restante);
 }
 
 TEST_F(PrincipalTest, PauseAndRestoreForToolWindows)
 {
     Settings("delivery_tempoverificacao = 45000, delivery_tempoverificacaopedido = 15000",
              "delivery_usar_restaurante = false");
-    W()->Sessao().user_id = 3;
+    testsupport::TSondaSessao::DefinirUsuario(W()->Sessao(), 3);
     W()->Sessao().AplicarConfiguracaoTimers();
-    W()->Sessao().Agenda.ContadorPedidos.Restante = 4;
+    testsupport::TSondaSessao::ContadorPedidos(W()->Sessao()).Restante = 4;
     const TEstadoTimers estado = W()->Sessao().PausarTimers();
     EXPECT_TRUE(estado.EnviaCadastros);
     EXPECT_TRUE(estado.ImportaPedidoRetaguarda);
@@ -263,7 +263,7 @@ TEST_F(PrincipalTest, PauseAndRestoreForToolWindows)
 TEST_F(PrincipalTest, OrderTickFrame)
 {
     Settings({}, "delivery_usar_restaurante = true");
-    W()->Sessao().user_id = 3;
+    testsupport::TSondaSessao::DefinirUsuario(W()->Sessao(), 3);
     ASSERT_TRUE(testsupport::ReconectarTudo(W()->Sessao()));
     W()->Sessao().AplicarConfiguracaoTimers();
     W()->Sessao().tImportaPedidoSiteRestauranteTimer();
@@ -279,21 +279,21 @@ TEST_F(PrincipalTest, OrderTickFrame)
 
     // A tick that ends while the pause is on does not re-arm either.
     Local("update configuracao2 set delivery_usar_restaurante = true");
-    W()->Sessao().Ligar(TTemporizador::ImportaPedidoSiteRestaurante, true);
-    W()->Sessao().Ligar(TTemporizador::PausarAposErro, true);
+    testsupport::TSondaSessao::Ligar(W()->Sessao(), TTemporizador::ImportaPedidoSiteRestaurante, true);
+    testsupport::TSondaSessao::Ligar(W()->Sessao(), TTemporizador::PausarAposErro, true);
     W()->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
     EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
 
     // Without a usable connection and no way to reconnect: the pause.
-    W()->Sessao().Ligar(TTemporizador::PausarAposErro, false);
-    W()->Sessao().FNuvemConectada = false;
-    FPrincipal->Sessao().Conexoes.Nuvem.Server = "127.0.0.1";
-    FPrincipal->Sessao().Conexoes.Nuvem.Port = 1;
+    testsupport::TSondaSessao::Ligar(W()->Sessao(), TTemporizador::PausarAposErro, false);
+    testsupport::TSondaSessao::DefinirNuvemConectada(W()->Sessao(), false);
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.Server = "127.0.0.1";
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.Port = 1;
     WriteAmbientesIni(DefaultAmbientes().replace(QStringLiteral("porta=%1").arg(testsupport::Servers().MyPort),
                                                  QStringLiteral("porta=1")));
     Local("update configuracao set delivery_usuario = null");
-    W()->Sessao().user_id = 3;
+    testsupport::TSondaSessao::DefinirUsuario(W()->Sessao(), 3);
     W()->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
     EXPECT_TRUE(W()->Sessao().PausaAtiva());
@@ -304,7 +304,7 @@ TEST_F(PrincipalTest, OrderTickFrame)
 
 TEST_F(PrincipalTest, CatalogueTickWithoutLocalConnection)
 {
-    W()->Sessao().FLocalConectado = false;
+    testsupport::TSondaSessao::DefinirLocalConectado(W()->Sessao(), false);
     W()->Sessao().tEnviaCadastrosTimer();
     EXPECT_TRUE(W()->Sessao().PausaAtiva());
     EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (EnviaCadastros)");
@@ -314,10 +314,10 @@ TEST_F(PrincipalTest, CatalogueTickWithoutLocalConnection)
 TEST_F(PrincipalTest, BadgeClicksRefuseDuringPauseOrWork)
 {
     Settings({}, "delivery_usar_restaurante = false");
-    W()->Sessao().user_id = 3;
+    testsupport::TSondaSessao::DefinirUsuario(W()->Sessao(), 3);
     ASSERT_TRUE(testsupport::ReconectarTudo(W()->Sessao()));
     W()->Sessao().AplicarConfiguracaoTimers();
-    W()->Sessao().Agenda.ContadorPedidos.Restante = 5;
+    testsupport::TSondaSessao::ContadorPedidos(W()->Sessao()).Restante = 5;
 
     W()->Sessao().TratarErroTimers("Sistema", "");
     W()->pnlBadgePedidosClick();
@@ -325,22 +325,22 @@ TEST_F(PrincipalTest, BadgeClicksRefuseDuringPauseOrWork)
 
     W()->Sessao().AplicarConfiguracaoTimers();
     testsupport::TSondaSessao::DefinirTrabalho(W()->Sessao(), TTrabalho::PassagemPedidos);
-    W()->Sessao().Agenda.ContadorPedidos.Restante = 5;
+    testsupport::TSondaSessao::ContadorPedidos(W()->Sessao()).Restante = 5;
     W()->pnlBadgePedidosClick();
-    EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Restante, 5);
+    EXPECT_EQ(W()->Sessao().ContadorPedidos().Restante, 5);
     testsupport::TSondaSessao::DefinirTrabalho(W()->Sessao(), TTrabalho::Nenhum);
 
     // A click runs the enabled order tick at once: its countdown restarts
     // once its pass has ended.
-    W()->Sessao().Agenda.ContadorPedidos.Restante = 5;
+    testsupport::TSondaSessao::ContadorPedidos(W()->Sessao()).Restante = 5;
     W()->pnlBadgePedidosClick();
     ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
-    EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Restante, W()->Sessao().Agenda.ContadorPedidos.Total);
+    EXPECT_EQ(W()->Sessao().ContadorPedidos().Restante, W()->Sessao().ContadorPedidos().Total);
 
-    W()->Sessao().Ligar(TTemporizador::ImportaPedidoRetaguarda, false);
-    W()->Sessao().Agenda.ContadorPedidos.Restante = 5;
+    testsupport::TSondaSessao::Ligar(W()->Sessao(), TTemporizador::ImportaPedidoRetaguarda, false);
+    testsupport::TSondaSessao::ContadorPedidos(W()->Sessao()).Restante = 5;
     W()->pnlBadgePedidosClick();
-    EXPECT_EQ(W()->Sessao().Agenda.ContadorPedidos.Restante, 5);
+    EXPECT_EQ(W()->Sessao().ContadorPedidos().Restante, 5);
 }
 
 TEST_F(PrincipalTest, ExceptionEscapingASlotEntersThePause)
@@ -387,7 +387,7 @@ TEST_F(PrincipalTest, ShowWithEmptyPlatformNameSkipsTheLogin)
     W()->FormShow();
     ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
     EXPECT_FALSE(W()->Sessao().PausaAtiva());
-    EXPECT_EQ(W()->Sessao().user_id, 0);
+    EXPECT_EQ(W()->Sessao().UsuarioPlataforma(), 0);
     EXPECT_TRUE(Http->Requests().isEmpty());
     EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
     EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
@@ -405,7 +405,7 @@ TEST_F(PrincipalTest, ReconnectLoopOutcomes)
     Local("update configuracao set delivery_usuario = null");
     DestroyModules();
     CreateModules();
-    FPrincipal->Sessao().Conexoes.Nuvem.ConnectTimeoutSeconds = 3;
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.ConnectTimeoutSeconds = 3;
 
     server.Stop();
     W()->Sessao().TratarErroTimers("Inicialização", "Aguardando rede inicial");
@@ -442,7 +442,7 @@ TEST_F(PrincipalTest, ReconnectLoopOutcomes)
 TEST_F(PrincipalTest, ShowingTheWindowLogsInOnce)
 {
     // No preset carries this database's name: the address is set by hand.
-    FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Rest.BaseURL = Http->BaseUrl() + "/api";
     tools::HttpStandIn::Response aceito;
     aceito.Body = "{\"user_id\": 5}";
     tools::HttpStandIn::Response recusado;
@@ -461,11 +461,11 @@ TEST_F(PrincipalTest, ShowingTheWindowLogsInOnce)
         SCOPED_TRACE(c.name);
         Http->SetResponse("/api/autenticar.php", c.resposta);
         Http->ClearRequests();
-        W()->Sessao().user_id = c.userAntes;
+        testsupport::TSondaSessao::DefinirUsuario(W()->Sessao(), c.userAntes);
         W()->FormShow();
         ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
         EXPECT_EQ(Http->Requests().size(), 1);
-        EXPECT_EQ(W()->Sessao().user_id, c.userDepois);
+        EXPECT_EQ(W()->Sessao().UsuarioPlataforma(), c.userDepois);
         EXPECT_FALSE(W()->Sessao().PausaAtiva());
     }
 }
@@ -473,25 +473,25 @@ TEST_F(PrincipalTest, ShowingTheWindowLogsInOnce)
 TEST_F(PrincipalTest, ReconnectingRoutinesWaitForRunningWork)
 {
     // Any reconnection would log in (nobody is): a login request shows it ran.
-    FPrincipal->Sessao().Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Rest.BaseURL = Http->BaseUrl() + "/api";
     tools::HttpStandIn::Response aceito;
     aceito.Body = "{\"user_id\": 9}";
     Http->SetResponse("/api/autenticar.php", aceito);
-    W()->Sessao().user_id = 0;
+    testsupport::TSondaSessao::DefinirUsuario(W()->Sessao(), 0);
 
     testsupport::TSondaSessao::DefinirTrabalho(W()->Sessao(), TTrabalho::PassagemPedidos);
-    W()->Sessao().Ligar(TTemporizador::PausarAposErro, true);
+    testsupport::TSondaSessao::Ligar(W()->Sessao(), TTemporizador::PausarAposErro, true);
     W()->FormShow();
     W()->Sessao().tmrPausarAposErroTimer();
     W()->Sessao().reconectarnuvem();
     W()->btnEnviarNuvemClick();
     EXPECT_TRUE(Http->Requests().isEmpty());
-    EXPECT_EQ(W()->Sessao().user_id, 0);
+    EXPECT_EQ(W()->Sessao().UsuarioPlataforma(), 0);
     EXPECT_TRUE(W()->Sessao().PausaAtiva());  // the reconnect loop tries again later
 
     // The show that waited runs once the work has ended, and logs in once.
     testsupport::TSondaSessao::DefinirTrabalho(W()->Sessao(), TTrabalho::Nenhum);
-    EXPECT_TRUE(Aguardar([] { return FPrincipal->Sessao().user_id == 9; }, 5000));
+    EXPECT_TRUE(Aguardar([] { return FPrincipal->Sessao().UsuarioPlataforma() == 9; }, 5000));
     EXPECT_EQ(Http->Requests().size(), 1);
 
     // A login's message box holds nothing up: it is shown once the login's
@@ -502,9 +502,9 @@ TEST_F(PrincipalTest, ReconnectingRoutinesWaitForRunningWork)
     recusado.Body = "{\"erro\": \"Senha inválida\"}";
     Http->SetResponse("/api/autenticar.php", recusado);
     Http->ClearRequests();
-    W()->Sessao().user_id = 0;
-    W()->Sessao().Ligar(TTemporizador::PausarAposErro, true);
-    W()->Sessao().Ligar(TTemporizador::ImportaPedidoRetaguarda, true);
+    testsupport::TSondaSessao::DefinirUsuario(W()->Sessao(), 0);
+    testsupport::TSondaSessao::Ligar(W()->Sessao(), TTemporizador::PausarAposErro, true);
+    testsupport::TSondaSessao::Ligar(W()->Sessao(), TTemporizador::ImportaPedidoRetaguarda, true);
     qsizetype pedidosComCaixa = -1;
     TTrabalho comCaixa = TTrabalho::Mostra, depois = TTrabalho::Nenhum;
     int naFila = -1;

@@ -1,4 +1,5 @@
 #include "RestauranteFixture.h"
+#include "SondaSessao.h"
 #include "EsperaSessao.h"
 
 #include "vtConexaoLocal.h"
@@ -54,7 +55,7 @@ void RestauranteFixture::CriarJanela()
 {
     CreateModules();
     ASSERT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
-    FPrincipal->Sessao().user_id = 1;
+    testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 1);
 }
 
 void RestauranteFixture::MostrarPendentes(int userId)

@@ -403,7 +403,7 @@ TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
         << Prompts->History().last().Text.toStdString();
 
     // Without a connection nothing is asked.
-    FPrincipal->Sessao().FNuvemConectada = false;
+    testsupport::TSondaSessao::DefinirNuvemConectada(FPrincipal->Sessao(), false);
     Prompts->Clear();
     FPrincipal->PularPedidoSelecionado();
     testsupport::AguardarTrabalho(FPrincipal->Sessao());

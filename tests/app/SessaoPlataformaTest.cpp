@@ -181,7 +181,7 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
     Local("update configuracao set delivery_usuario = null");
     Local("update configuracao2 set delivery_usar_restaurante = true");
     CreateModules();
-    FPrincipal->Sessao().Conexoes.Nuvem.ConnectTimeoutSeconds = 3;
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.ConnectTimeoutSeconds = 3;
     FPrincipal->FormShow();
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
@@ -200,9 +200,9 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
         {"show", [] { FPrincipal->FormShow(); }, "Aguardando rede... (Inicialização)"},
         {"order tick",
          [] {
-             FPrincipal->Sessao().user_id = 3;
+             testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 3);
              FPrincipal->Sessao().AplicarConfiguracaoTimers();
-             FPrincipal->Sessao().FNuvemConectada = false;
+             testsupport::TSondaSessao::DefinirNuvemConectada(FPrincipal->Sessao(), false);
              FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
          },
          "Aguardando rede... (ImportaRestaurante)"},
@@ -228,7 +228,7 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
         EXPECT_LT(espera, 200);
         EXPECT_FALSE(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Ocupado());
         EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
-        EXPECT_FALSE(FPrincipal->Sessao().FNuvemConectada);
+        EXPECT_FALSE(FPrincipal->Sessao().NuvemConectada());
         EXPECT_TRUE(FPrincipal->Label1->text().startsWith(c.rotulo)) << FPrincipal->Label1->text().toStdString();
 
         // Answering again: the reconnect loop ends the pause.
@@ -237,7 +237,7 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
         EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
         EXPECT_TRUE(FPrincipal->Label1->text().startsWith("Reconectado com sucesso "))
             << FPrincipal->Label1->text().toStdString();
-        EXPECT_TRUE(FPrincipal->Sessao().FNuvemConectada);
+        EXPECT_TRUE(FPrincipal->Sessao().NuvemConectada());
     }
 }
 

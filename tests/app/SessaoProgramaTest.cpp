@@ -59,8 +59,8 @@ protected:
     void Comecar()
     {
         Sessao = std::make_unique<TSessaoPrograma>();
-        Sessao->Conexoes.Rest.BaseURL = Http->BaseUrl() + "/api";
-        Sessao->Conexoes.Nuvem.ConnectTimeoutSeconds = 3;
+        testsupport::TSondaSessao::Conexoes(*Sessao).Rest.BaseURL = Http->BaseUrl() + "/api";
+        testsupport::TSondaSessao::Conexoes(*Sessao).Nuvem.ConnectTimeoutSeconds = 3;
         TSessaoPrograma* s = Sessao.get();
         QObject::connect(s, &TSessaoPrograma::Situacao, [this](const QString& t) { Ouvido.Situacoes << t; });
         QObject::connect(s, &TSessaoPrograma::Memo, [this](const QString& t) { Ouvido.Memos << t; });
@@ -69,7 +69,7 @@ protected:
         QObject::connect(s, &TSessaoPrograma::Painel, [this](const TPainel& p) { Ouvido.Painel = p; });
         s->Mostrar();
         ASSERT_TRUE(testsupport::AguardarTrabalho(*s));
-        ASSERT_EQ(s->user_id, 5);
+        ASSERT_EQ(s->UsuarioPlataforma(), 5);
         ASSERT_FALSE(s->PausaAtiva()) << Ouvido.Memos.join('\n').toStdString();
         Ouvido.Situacoes.clear();
         Ouvido.Memos.clear();
@@ -113,10 +113,10 @@ protected:
     // reconnection fail.
     static void PlataformaFora(TSessaoPrograma& s)
     {
-        s.Conexoes.Nuvem.Port = 1;
-        s.FNuvemConectada = false;
+        testsupport::TSondaSessao::Conexoes(s).Nuvem.Port = 1;
+        testsupport::TSondaSessao::DefinirNuvemConectada(s, false);
         // The presets would put the answering server back at the next login.
-        s.user_id = 5;
+        testsupport::TSondaSessao::DefinirUsuario(s, 5);
     }
 
     TOuvido Ouvido;
@@ -133,7 +133,7 @@ TEST_F(SessaoProgramaTest, TickSequences)
     const TEsperado pausado{true, true, false, false, 1, "Aguardando rede... (ImportaRestaurante)", 0, 0};
     const int porta = testsupport::Servers().MyPort;
     const auto volta = [porta](TSessaoPrograma& s) {
-        s.Conexoes.Nuvem.Port = porta;
+        testsupport::TSondaSessao::Conexoes(s).Nuvem.Port = porta;
         s.tmrPausarAposErroTimer();
     };
     const TEsperado reconectado{false, false, true, true, 1, "Reconectado com sucesso ", 0, 0};
@@ -201,8 +201,8 @@ TEST_F(SessaoProgramaTest, CountdownsAndBadges)
 {
     Comecar();
     TSessaoPrograma& s = *Sessao;
-    EXPECT_EQ(s.Agenda.ContadorPedidos.Total, 15);
-    EXPECT_EQ(s.Agenda.ContadorProdutos.Total, 45);
+    EXPECT_EQ(s.ContadorPedidos().Total, 15);
+    EXPECT_EQ(s.ContadorProdutos().Total, 45);
     for (int i = 0; i < 5; ++i)
         s.tmrVisualPedidosTimer();
     EXPECT_EQ(Ouvido.Painel.Pedidos.Restante, 10);

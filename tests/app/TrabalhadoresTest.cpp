@@ -63,7 +63,7 @@ TEST_F(TrabalhadoresTest, TwoWorkersSaveDeliveriesOnTheirOwnSessionsWhileTheWind
     ASSERT_TRUE(testsupport::ReconectarLocal(FPrincipal->Sessao())) << FPrincipal->Sessao().UltimoErroConexao().toStdString();
 
     // Taken here, on the thread that owns the connection and rewrites it below.
-    const plat::TConfiguracaoConexao configuracao = FPrincipal->Sessao().Conexoes.Controladores;
+    const plat::TConfiguracaoConexao configuracao = FPrincipal->Sessao().Conexoes().Controladores;
     std::atomic<int> reconexoes{0};
     std::atomic<int> terminados{0};
     std::array<TTrabalhador, 2> trabalhadores;

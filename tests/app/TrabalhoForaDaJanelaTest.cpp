@@ -64,7 +64,7 @@ TEST_F(TrabalhoForaDaJanelaTest, WindowAnswersWhileThePlatformServerIsStopped)
     Platform("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Cartão', 2)");
     Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
              "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refrigerante', 2, 0), (103, 1, 'Lanche', 3, 0)");
-    auto& nuvem = FPrincipal->Sessao().Conexoes.Nuvem;
+    auto& nuvem = testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem;
     nuvem.Server = "127.0.0.1";
     nuvem.Port = servidor.Port();
     nuvem.Username = servidor.User();

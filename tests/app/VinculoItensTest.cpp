@@ -42,7 +42,7 @@ protected:
                  "(4, 42, 'Ligado', 10, 99999), (5, 43, 'Outra Conta', 10, null)");
         CreateModules();
         ASSERT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
-        FPrincipal->Sessao().user_id = 42;
+        testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 42);
     }
 
     QVariant Codigo(int id) { return PlatformValue(QStringLiteral("select codigo_orvalis from ws_itens where id = %1").arg(id)); }
@@ -68,7 +68,7 @@ protected:
 TEST_F(VinculoItensTest, ListShowsOnlyTheAccountsUnlinkedItems)
 {
     testsupport::TSondaSessao::Temporizador(FPrincipal->Sessao(), TTemporizador::ImportaPedidoRetaguarda).setInterval(30000);
-    FPrincipal->Sessao().Ligar(TTemporizador::ImportaPedidoRetaguarda, true);
+    testsupport::TSondaSessao::Ligar(FPrincipal->Sessao(), TTemporizador::ImportaPedidoRetaguarda, true);
     TFListaItensSiteSemVinculo lista(FPrincipal->Sessao());
     Abrir(lista);
     EXPECT_EQ(lista.windowTitle(), "Itens do Site sem Vínculo");
@@ -92,9 +92,9 @@ TEST_F(VinculoItensTest, ListShowsOnlyTheAccountsUnlinkedItems)
                  {0, true, "Usuário não autenticado."},
                  {42, false, "Sem conexão com a nuvem."}};
     for (const auto& c : casos) {
-        FPrincipal->Sessao().user_id = c.userId;
+        testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), c.userId);
         if (!c.conectado)
-            FPrincipal->Sessao().FNuvemConectada = false;
+            testsupport::TSondaSessao::DefinirNuvemConectada(FPrincipal->Sessao(), false);
         TFListaItensSiteSemVinculo outra(FPrincipal->Sessao());
         Abrir(outra);
         EXPECT_EQ(outra.lblTotal->text(), c.texto);
@@ -110,7 +110,7 @@ TEST_F(VinculoItensTest, ListShowsOnlyTheAccountsUnlinkedItems)
 
 TEST_F(VinculoItensTest, MenuWithoutLoginAlertsAndOpensNothing)
 {
-    FPrincipal->Sessao().user_id = 0;
+    testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 0);
     FPrincipal->miItensSemVinculo->trigger();
     EXPECT_EQ(Prompts->Texts(), QStringList({"Faça o login nas configurações antes de listar os itens."}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -196,7 +196,7 @@ TEST_F(VinculoItensTest, PickerSearchAndLabel)
 // The failure roads: each tells its text and leaves the picker open.
 TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
 {
-    const int portaNuvem = FPrincipal->Sessao().Conexoes.Nuvem.Port;
+    const int portaNuvem = FPrincipal->Sessao().Conexoes().Nuvem.Port;
     {
         TFListaProdutosOrvalis picker(FPrincipal->Sessao());
         picker.FIdItem = 2;
@@ -223,7 +223,7 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
         Prompts->Clear();
         picker.QryProdutos.SetRecNo(1);
         DM1->DMConexaoNuvem.Disconnect();
-        FPrincipal->Sessao().Conexoes.Nuvem.Port = 1;
+        testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.Port = 1;
         Prompts->Answer(plat::mrYes);
         QTest::mouseClick(picker.btnConfirmar, Qt::LeftButton);
         ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
@@ -236,7 +236,7 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
     // The item deleted on the platform while the picker was open: nothing
     // linked, and the operator is told so.
     Platform("delete from ws_itens where id = 2");
-    FPrincipal->Sessao().Conexoes.Nuvem.Port = portaNuvem;
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.Port = portaNuvem;
     DM1->DMConexaoNuvem.Connect();
     {
         Prompts->Clear();

@@ -1,13 +1,25 @@
 #pragma once
 // The one way tests reach inside the program's session: a state set where no
-// operation of the session leads there in a test's time (a timer's interval,
-// a job as if it ran), and the worker's own test seams.
+// operation of the session leads there in a test's time (a server's port, an
+// account, a timer's interval, a job as if it ran), and the worker's own test
+// seams. Everything else a test reads through the session's accessors.
 #include "uSessaoPrograma.h"
 
 namespace testsupport {
 
 class TSondaSessao {
 public:
+    // The account, the connection settings, what the last reconnection found
+    // and the settings as held, set as a step needs them.
+    static void DefinirUsuario(TSessaoPrograma& s, int32_t userId) { s.user_id = userId; }
+    static TConexoesSessao& Conexoes(TSessaoPrograma& s) { return s.FConexoes; }
+    static void DefinirLocalConectado(TSessaoPrograma& s, bool conectado) { s.FLocalConectado = conectado; }
+    static void DefinirNuvemConectada(TSessaoPrograma& s, bool conectada) { s.FNuvemConectada = conectada; }
+    static TConfiguracoesDelivery& Configuracoes(TSessaoPrograma& s) { return s.FConfiguracoes; }
+    // The countdowns, and a timer switched as the scheduler would.
+    static TContador& ContadorPedidos(TSessaoPrograma& s) { return s.Agenda.ContadorPedidos; }
+    static TContador& ContadorProdutos(TSessaoPrograma& s) { return s.Agenda.ContadorProdutos; }
+    static void Ligar(TSessaoPrograma& s, TTemporizador t, bool on) { s.Ligar(t, on); }
     static QTimer& Temporizador(TSessaoPrograma& s, TTemporizador t) { return *s.FTimers[size_t(t)]; }
     static TTrabalhadorSync& Trabalhador(TSessaoPrograma& s) { return *s.FTrabalhador; }
     // Called on the worker after each order of a period batch.
