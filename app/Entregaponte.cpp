@@ -5,8 +5,10 @@
 #include "Controller.Entrega.h"
 #include "DBComponents.h"
 #include "NamedMutex.h"
+#include "LogErros.h"
 #include "Prompt.h"
 #include "RegistroEstoqueItens.h"
+#include "SinaisEncerramento.h"
 #include "uAmbientes.h"
 #include "uAtualizacaoAPI.h"
 #include "uDashboardEntregaSync.h"
@@ -14,9 +16,8 @@
 #include "uModulos.h"
 #include "uSessaoPrograma.h"
 
-#include <QTimer>
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -68,11 +69,24 @@ std::unique_ptr<plat::TNamedMutex> TravarInstancia(int& rc, bool semTela)
     return nullptr;
 }
 
-volatile std::sig_atomic_t gEncerrar = 0;
-
-void Encerrar(int)
+// A signal without a display is "Sair": the order in progress is written,
+// nothing new starts, then the program ends. A second one while that order
+// runs ends the program at once, saying so in the error log; the server
+// rolls back what the order had not committed.
+void AoSinal(TSessaoPrograma& sessao, int sinal)
 {
-    gEncerrar = 1;
+    if (!sessao.Encerrando()) {
+        sessao.PodeFechar();
+        return;
+    }
+    if (sessao.Trabalho() == TTrabalho::Nenhum)
+        return;  // ending already
+    try {
+        plat::GravarErro(QStringLiteral("Encerramento"),
+                         QStringLiteral("Encerrado por sinal durante ") + DescricaoTrabalho(sessao.Trabalho()), false);
+    } catch (const std::exception&) {
+    }
+    std::_Exit(128 + sinal);
 }
 
 }  // namespace
@@ -83,10 +97,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Entregaponte"));
     const bool semTela = QGuiApplication::platformName() == QLatin1String("offscreen");
     static plat::TConsolePrompt console;
+    // Heard from the start: a signal before the session exists waits for it.
+    std::unique_ptr<plat::TSinaisEncerramento> sinais;
     if (semTela) {
         plat::SetPromptService(&console);
-        std::signal(SIGINT, Encerrar);
-        std::signal(SIGTERM, Encerrar);
+        sinais = std::make_unique<plat::TSinaisEncerramento>();
     }
     int rc = 0;
     const std::unique_ptr<plat::TNamedMutex> trava = TravarInstancia(rc, semTela);
@@ -105,26 +120,27 @@ int main(int argc, char** argv)
     // The body owns the data modules, the session and the window; the global
     // names only point at them, and are cleared before each goes.
     TModulos modulos(!semTela);
+    TSessaoPrograma& sessao = modulos.Sessao();
+    TerminarComASessao(sessao);
     if (semTela) {
-        EspelharNaSaida(modulos.Sessao());
+        EspelharNaSaida(sessao);
         // The session's boxes go to the console prompt.
-        QObject::connect(&modulos.Sessao(), &TSessaoPrograma::Aviso, &modulos.Sessao(),
+        QObject::connect(&sessao, &TSessaoPrograma::Aviso, &sessao,
                          [](const QString& texto) { plat::Prompt().ShowMessage(texto); });
+        // Ctrl+C or a stop from the demo script.
+        QObject::connect(sinais.get(), &plat::TSinaisEncerramento::Recebido, &sessao,
+                         [&sessao](int sinal) { AoSinal(sessao, sinal); });
         std::printf("Entregaponte em execução, sem janela.\n");
         std::fflush(stdout);
-        // Ctrl+C or a stop from the demo script ends the loop cleanly.
-        auto* vigia = new QTimer(&modulos.Sessao());
-        QObject::connect(vigia, &QTimer::timeout, [] {
-            if (gEncerrar)
-                QCoreApplication::quit();
-        });
-        vigia->start(200);
     }
     modulos.Iniciar();
     rc = app.exec();
+    // The session first: its job has ended, and its worker is joined. Then
+    // the prompts; nothing queues a dashboard movement any more; the engine
+    // stores what is queued and stops; the data modules go last.
+    modulos.EncerrarSessao();
+    sinais.reset();
     plat::SetPromptService(nullptr);
-    // Nothing queues a movement any more, then the engine stores what is
-    // queued and stops, while the data modules still exist.
     TController_Entrega::DefineFilaDashboard(nullptr);
     TDashboardSync::Finalizar();
     FinalizarAtualizacaoAPI();

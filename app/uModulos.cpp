@@ -7,6 +7,8 @@
 #include "uPrincipal.h"
 #include "uSessaoPrograma.h"
 
+#include <QApplication>
+
 namespace {
 
 template <class T>
@@ -24,6 +26,13 @@ void Retirar(T*& global, std::unique_ptr<T>& modulo)
 }
 
 }  // namespace
+
+void TerminarComASessao(TSessaoPrograma& sessao)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Queued: the loop ends from itself, after what told the end returns.
+    QObject::connect(&sessao, &TSessaoPrograma::Fechar, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
 
 TModulos::TModulos(bool comJanela)
     : FConexao(Publicar(DMConexao, std::make_unique<TDMConexao>())),

@@ -12,6 +12,11 @@ class TDMImportarPeriodo;
 class TFPrincipal;
 class TSessaoPrograma;
 
+// The program's event loop ends when the session has ended, and only then:
+// closing its last visible window (a tool's, a box's, with the main window in
+// the notification area) ends nothing.
+void TerminarComASessao(TSessaoPrograma& sessao);
+
 class TModulos {
 public:
     explicit TModulos(bool comJanela);

@@ -320,7 +320,6 @@ void TFPrincipal::LigarSessao()
                     plat::mrYes)
                     sim();
             });
-    connect(s, &TSessaoPrograma::Fechar, this, [this] { close(); });
 }
 
 void TFPrincipal::FormCreate()
@@ -344,11 +343,10 @@ void TFPrincipal::showEvent(QShowEvent* event)
 
 void TFPrincipal::closeEvent(QCloseEvent* event)
 {
-    if (!FSessao.PodeFechar()) {
-        event->ignore();
-        return;
-    }
-    QMainWindow::closeEvent(event);
+    // "Sair" and the window's close ask the session to end; the program ends
+    // when it says so (at once, or once the order in progress is written).
+    FSessao.PodeFechar();
+    event->ignore();
 }
 
 void TFPrincipal::changeEvent(QEvent* event)

@@ -80,7 +80,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // "Sair" during a job: the order in progress commits, then the window closes.
+    // "Sair" or the close button: the session ends, and with it the program.
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 

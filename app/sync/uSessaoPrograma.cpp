@@ -222,14 +222,24 @@ void TSessaoPrograma::Perguntar(const QString& texto, const QString& titulo, std
 
 bool TSessaoPrograma::PodeFechar()
 {
-    if (FTrabalho == TTrabalho::Nenhum)
-        return true;
-    Agenda.FecharAoTerminar = true;
-    FFila.clear();
-    FTrabalhador->PedirParada();
-    DesativarTimersOperacionais();
-    emit Situacao(QStringLiteral("Encerrando após o pedido em andamento..."));
-    return false;
+    // One way out for "Sair", the main window's close and a signal: the job
+    // in progress ends (a pass after its current order), nothing new starts,
+    // then Fechar() tells the program it may end.
+    const bool livre = FTrabalho == TTrabalho::Nenhum;
+    if (!Agenda.FecharAoTerminar) {
+        Agenda.FecharAoTerminar = true;
+        FFila.clear();
+        for (TTemporizador t : {TTemporizador::EnviaCadastros, TTemporizador::ImportaPedidoRetaguarda,
+                                TTemporizador::ImportaPedidoSiteRestaurante, TTemporizador::PausarAposErro})
+            Ligar(t, false);
+        if (!livre) {
+            FTrabalhador->PedirParada();
+            emit Situacao(QStringLiteral("Encerrando após o pedido em andamento..."));
+        }
+    }
+    if (livre)
+        emit Fechar();
+    return livre;
 }
 
 // --------------------------------------------------------------- the session

@@ -214,8 +214,9 @@ public:
     // Once the settings dialog has closed: the login with the stored user,
     // then the export button and badges as the settings say.
     void AposConfiguracao();
-    // "Sair": true when nothing runs; else the job in progress ends after
-    // its current order and Fechar() is told then.
+    // "Sair", the main window closed or a signal: nothing new starts, and
+    // Fechar() is told at once when nothing runs (true), else once the job
+    // in progress has ended after its current order.
     bool PodeFechar();
 
     // Reads the pending orders again, after the job running.
@@ -234,7 +235,7 @@ signals:
     void Aviso(const QString& texto);
     // A Yes/No question; `sim` runs when the answer is Yes.
     void Pergunta(const QString& texto, const QString& titulo, const std::function<void()>& sim);
-    // The job that "Sair" waited for has ended.
+    // "Sair" came and nothing runs any more: the program may end.
     void Fechar();
     // What runs changed (TTrabalho::Nenhum: nothing runs, nothing waits).
     void EmAndamento(TTrabalho trabalho);

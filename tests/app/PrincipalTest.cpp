@@ -1,6 +1,6 @@
-// The main window as scheduler: timers, countdowns, badges, the error pause
-// and the reconnect loop. The window is never shown; ticks are called
-// directly.
+// The main window: what it draws of what the session tells (badges, status
+// lines, the list), the clicks it hands to the session, the one copy rule.
+// The scheduling itself is tested on the session alone (SessaoProgramaTest).
 #include "DBGridC.h"
 #include "AppFixture.h"
 #include "EsperaSessao.h"
@@ -24,6 +24,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -99,90 +101,6 @@ protected:
     TFPrincipal* W() { return FPrincipal; }
 };
 
-TEST_F(PrincipalTest, TimerMatrix)
-{
-    const struct {
-        const char* name;
-        const char* set2;
-        int user;
-        bool catalogue, backOffice, restaurant;
-    } cases[] = {
-        {"restaurante logado", "delivery_usar_restaurante = true", 5, true, false, true},
-        {"restaurante sem login", "delivery_usar_restaurante = true", 0, true, false, false},
-        {"retaguarda logado", "delivery_usar_restaurante = false", 5, true, true, false},
-        {"retaguarda sem login", "delivery_usar_restaurante = false", 0, true, false, false},
-        {"pedidos desligados", "delivery_usar_restaurante = true, delivery_nao_atualizar_pedidos = true", 5, true,
-         false, false},
-        {"catalogo desligado", "delivery_nao_atualizar_produtos = true", 5, false, true, false},
-    };
-    for (const auto& c : cases) {
-        Local("update configuracao2 set delivery_usar_restaurante = false, delivery_nao_atualizar_pedidos = false, "
-              "delivery_nao_atualizar_produtos = false");
-        Settings("delivery_tempoverificacao = 45000, delivery_tempoverificacaopedido = 15000", c.set2);
-        testsupport::TSondaSessao::DefinirUsuario(W()->Sessao(), c.user);
-        testsupport::TSondaSessao::Ligar(W()->Sessao(), TTemporizador::PausarAposErro, true);
-        W()->Sessao().AplicarConfiguracaoTimers();
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive(), c.catalogue);
-        EXPECT_EQ(W()->btnEnviarNuvem->isEnabled(), c.catalogue);
-        EXPECT_EQ(W()->pnlBadgeProdutos->isVisibleTo(W()), c.catalogue);
-        EXPECT_EQ(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive(), c.backOffice);
-        EXPECT_EQ(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive(), c.restaurant);
-        EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::PausarAposErro).isActive());
-        EXPECT_EQ(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).interval(), 45000);
-        EXPECT_EQ(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).interval(), 15000);
-    }
-
-    // Settings not read: the pause begins.
-    testsupport::TSondaSessao::Configuracoes(W()->Sessao()) = {};
-    W()->Sessao().AplicarConfiguracaoTimers();
-    EXPECT_TRUE(W()->Sessao().PausaAtiva());
-    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
-}
-
-TEST_F(PrincipalTest, CountdownTotals)
-{
-    const struct {
-        int ms;
-        int seconds;
-    } cases[] = {{500, 1}, {0, 2}, {-3, 2}, {1000, 1}, {30000, 30}, {2500, 2}};
-    for (const auto& c : cases) {
-        Settings(QStringLiteral("delivery_tempoverificacaopedido = %1, delivery_tempoverificacao = %1").arg(c.ms), {});
-        W()->Sessao().ResetarContadorPedidos();
-        W()->Sessao().ResetarContadorProdutos();
-        EXPECT_EQ(W()->Sessao().ContadorPedidos().Total, c.seconds) << c.ms;
-        EXPECT_EQ(W()->Sessao().ContadorPedidos().Restante, c.seconds) << c.ms;
-        EXPECT_EQ(W()->Sessao().ContadorProdutos().Total, c.seconds) << c.ms;
-    }
-    testsupport::TSondaSessao::Configuracoes(W()->Sessao()) = {};
-    W()->Sessao().ResetarContadorPedidos();
-    EXPECT_EQ(W()->Sessao().ContadorPedidos().Total, 2);
-
-    // A value of 0 leaves the intervals as they were.
-    ASSERT_TRUE(testsupport::RelerConfiguracoes(W()->Sessao()));
-    testsupport::TSondaSessao::Temporizador(W()->Sessao(), TTemporizador::ImportaPedidoRetaguarda).setInterval(7000);
-    Settings("delivery_tempoverificacaopedido = 0", {});
-    W()->Sessao().AplicarConfiguracaoTimers();
-    EXPECT_EQ(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).interval(), 7000);
-}
-
-TEST_F(PrincipalTest, ErrorPauseTexts)
-{
-    W()->Sessao().AplicarConfiguracaoTimers();
-    W()->Sessao().TratarErroTimers("ImportaRestaurante", "Conexão indisponível");
-    EXPECT_TRUE(W()->Sessao().PausaAtiva());
-    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
-    EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
-    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [ImportaRestaurante] Conexão indisponível");
-
-    // A second failure keeps the pause and renames the origin; an empty
-    // message leaves the memo alone.
-    W()->Sessao().TratarErroTimers("Sistema", "");
-    EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (Sistema)");
-    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [ImportaRestaurante] Conexão indisponível");
-    EXPECT_EQ(W()->pnlBadgePedidos->text(), "!");
-}
-
 TEST_F(PrincipalTest, Badges)
 {
     auto cor = [](QLabel* l) { return l->palette().color(QPalette::Window).name().toUpper(); };
@@ -225,249 +143,6 @@ TEST_F(PrincipalTest, Badges)
     const int restante = W()->Sessao().ContadorProdutos().Restante;
     W()->Sessao().tmrVisualPedidosTimer();
     EXPECT_EQ(W()->Sessao().ContadorProdutos().Restante, restante);
-}
-
-TEST_F(PrincipalTest, PauseAndRestoreForToolWindows)
-{
-    Settings("delivery_tempoverificacao = 45000, delivery_tempoverificacaopedido = 15000",
-             "delivery_usar_restaurante = false");
-    testsupport::TSondaSessao::DefinirUsuario(W()->Sessao(), 3);
-    W()->Sessao().AplicarConfiguracaoTimers();
-    testsupport::TSondaSessao::ContadorPedidos(W()->Sessao()).Restante = 4;
-    const TEstadoTimers estado = W()->Sessao().PausarTimers();
-    EXPECT_TRUE(estado.EnviaCadastros);
-    EXPECT_TRUE(estado.ImportaPedidoRetaguarda);
-    EXPECT_FALSE(estado.ImportaPedidoSiteRestaurante);
-    EXPECT_FALSE(estado.PausarAposErro);
-    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
-    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
-    EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::VisualPedidos).isActive());
-    W()->Sessao().RestaurarTimers(estado);
-    EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
-    EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
-    EXPECT_EQ(W()->pnlBadgePedidos->text(), "15");
-    EXPECT_EQ(W()->pnlBadgeProdutos->text(), "45");
-
-    // A tool holds the pause for its lifetime, also when its work fails.
-    try {
-        TPausaTimers pausa(W()->Sessao());
-        EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
-        EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
-        throw std::runtime_error("ferramenta falhou");
-    } catch (const std::runtime_error&) {
-    }
-    EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
-    EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
-}
-
-TEST_F(PrincipalTest, OrderTickFrame)
-{
-    Settings({}, "delivery_usar_restaurante = true");
-    testsupport::TSondaSessao::DefinirUsuario(W()->Sessao(), 3);
-    ASSERT_TRUE(testsupport::ReconectarTudo(W()->Sessao()));
-    W()->Sessao().AplicarConfiguracaoTimers();
-    W()->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
-    EXPECT_FALSE(W()->Sessao().ImportandoPedidos());
-    EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
-
-    // The mode changed: the tick does not re-arm.
-    Local("update configuracao2 set delivery_usar_restaurante = false");
-    W()->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
-    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
-
-    // A tick that ends while the pause is on does not re-arm either.
-    Local("update configuracao2 set delivery_usar_restaurante = true");
-    testsupport::TSondaSessao::Ligar(W()->Sessao(), TTemporizador::ImportaPedidoSiteRestaurante, true);
-    testsupport::TSondaSessao::Ligar(W()->Sessao(), TTemporizador::PausarAposErro, true);
-    W()->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
-    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
-
-    // Without a usable connection and no way to reconnect: the pause.
-    testsupport::TSondaSessao::Ligar(W()->Sessao(), TTemporizador::PausarAposErro, false);
-    testsupport::TSondaSessao::DefinirNuvemConectada(W()->Sessao(), false);
-    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.Server = "127.0.0.1";
-    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.Port = 1;
-    WriteAmbientesIni(DefaultAmbientes().replace(QStringLiteral("porta=%1").arg(testsupport::Servers().MyPort),
-                                                 QStringLiteral("porta=1")));
-    Local("update configuracao set delivery_usuario = null");
-    testsupport::TSondaSessao::DefinirUsuario(W()->Sessao(), 3);
-    W()->Sessao().tImportaPedidoSiteRestauranteTimer();
-    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
-    EXPECT_TRUE(W()->Sessao().PausaAtiva());
-    EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (ImportaRestaurante)");
-    EXPECT_TRUE(W()->Memo1->toPlainText().endsWith("[ImportaRestaurante] Conexão indisponível (banco da plataforma)"))
-        << W()->Memo1->toPlainText().toStdString();
-}
-
-TEST_F(PrincipalTest, CatalogueTickWithoutLocalConnection)
-{
-    testsupport::TSondaSessao::DefinirLocalConectado(W()->Sessao(), false);
-    W()->Sessao().tEnviaCadastrosTimer();
-    EXPECT_TRUE(W()->Sessao().PausaAtiva());
-    EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (EnviaCadastros)");
-    EXPECT_TRUE(W()->Memo1->toPlainText().endsWith("[EnviaCadastros] Banco local desconectado"));
-}
-
-TEST_F(PrincipalTest, BadgeClicksRefuseDuringPauseOrWork)
-{
-    Settings({}, "delivery_usar_restaurante = false");
-    testsupport::TSondaSessao::DefinirUsuario(W()->Sessao(), 3);
-    ASSERT_TRUE(testsupport::ReconectarTudo(W()->Sessao()));
-    W()->Sessao().AplicarConfiguracaoTimers();
-    testsupport::TSondaSessao::ContadorPedidos(W()->Sessao()).Restante = 5;
-
-    W()->Sessao().TratarErroTimers("Sistema", "");
-    W()->pnlBadgePedidosClick();
-    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());  // nothing ran
-
-    W()->Sessao().AplicarConfiguracaoTimers();
-    testsupport::TSondaSessao::DefinirTrabalho(W()->Sessao(), TTrabalho::PassagemPedidos);
-    testsupport::TSondaSessao::ContadorPedidos(W()->Sessao()).Restante = 5;
-    W()->pnlBadgePedidosClick();
-    EXPECT_EQ(W()->Sessao().ContadorPedidos().Restante, 5);
-    testsupport::TSondaSessao::DefinirTrabalho(W()->Sessao(), TTrabalho::Nenhum);
-
-    // A click runs the enabled order tick at once: its countdown restarts
-    // once its pass has ended.
-    testsupport::TSondaSessao::ContadorPedidos(W()->Sessao()).Restante = 5;
-    W()->pnlBadgePedidosClick();
-    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
-    EXPECT_EQ(W()->Sessao().ContadorPedidos().Restante, W()->Sessao().ContadorPedidos().Total);
-
-    testsupport::TSondaSessao::Ligar(W()->Sessao(), TTemporizador::ImportaPedidoRetaguarda, false);
-    testsupport::TSondaSessao::ContadorPedidos(W()->Sessao()).Restante = 5;
-    W()->pnlBadgePedidosClick();
-    EXPECT_EQ(W()->Sessao().ContadorPedidos().Restante, 5);
-}
-
-TEST_F(PrincipalTest, ExceptionEscapingASlotEntersThePause)
-{
-    W()->Sessao().AplicarConfiguracaoTimers();
-    QTimer::singleShot(0, W(), [] { throw std::runtime_error("falha inesperada"); });
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(W()->Sessao().PausaAtiva());
-    EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (Sistema)");
-    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [Sistema] falha inesperada");
-}
-
-TEST_F(PrincipalTest, ShowWithoutNetworkEntersThePause)
-{
-    WriteArquivoIni("[bd]\nnome=banco_que_nao_existe\n");
-    W()->Memo1->setPlainText("antigo");
-    W()->FormShow();
-    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
-    EXPECT_TRUE(W()->Sessao().PausaAtiva());
-    EXPECT_EQ(W()->Label1->text(), "Aguardando rede... (Inicialização)");
-    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [Inicialização] Aguardando rede inicial (banco local)");
-}
-
-// The local database stops answering after the start: the export's failure
-// and the reconnect loop name it.
-TEST_F(PrincipalTest, TheDatabaseThatDidNotAnswerIsNamed)
-{
-    WriteArquivoIni("[bd]\nnome=banco_que_nao_existe\n");
-    W()->btnEnviarNuvemClick();
-    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
-    EXPECT_TRUE(W()->Sessao().PausaAtiva());
-    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [EnviarNuvem] Falha ao conectar (banco local)");
-    W()->Sessao().tmrPausarAposErroTimer();
-    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
-    const QString memo = W()->Memo1->toPlainText();
-    EXPECT_TRUE(memo.startsWith("14/12/2026 09:05:07 [Reconectar] ")) << memo.toStdString();
-    EXPECT_TRUE(memo.contains("banco_que_nao_existe")) << memo.toStdString();
-    EXPECT_TRUE(memo.endsWith(" (banco local)")) << memo.toStdString();
-}
-
-TEST_F(PrincipalTest, ShowWithEmptyPlatformNameSkipsTheLogin)
-{
-    Local("update configuracao set delivery_nomebanco = ''");
-    W()->FormShow();
-    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
-    EXPECT_FALSE(W()->Sessao().PausaAtiva());
-    EXPECT_EQ(W()->Sessao().UsuarioPlataforma(), 0);
-    EXPECT_TRUE(Http->Requests().isEmpty());
-    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
-    EXPECT_FALSE(W()->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
-    EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
-}
-
-TEST_F(PrincipalTest, ReconnectLoopOutcomes)
-{
-    testsupport::PrivateMariaDb server;
-    server.CreateDatabase("plataforma");
-    const auto& s = testsupport::Servers();
-    WriteAmbientesIni(QStringLiteral("[local]\nsenha=%1\nporta=%2\n[nuvem]\nservidor=127.0.0.1\nporta=%3\n"
-                                     "usuario=%4\nsenha=%5\nbanco=plataforma\n")
-                          .arg(s.PgPassword).arg(s.PgPort).arg(server.Port()).arg(server.User(), server.Password()));
-    Local("update configuracao set delivery_usuario = null");
-    DestroyModules();
-    CreateModules();
-    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.ConnectTimeoutSeconds = 3;
-
-    server.Stop();
-    W()->Sessao().TratarErroTimers("Inicialização", "Aguardando rede inicial");
-    W()->Sessao().tmrPausarAposErroTimer();
-    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
-    EXPECT_TRUE(W()->Sessao().PausaAtiva());
-    EXPECT_EQ(W()->Label1->text(), "Aguardando rede... 14/12/2026 09:05:07");
-    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 - Aguardando conexão de rede... (banco da plataforma)");
-
-    server.Start();
-    W()->Sessao().tmrPausarAposErroTimer();
-    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
-    EXPECT_FALSE(W()->Sessao().PausaAtiva());
-    EXPECT_TRUE(W()->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
-    EXPECT_EQ(W()->Label1->text(), "Reconectado com sucesso 14/12/2026 09:05:07");
-    EXPECT_EQ(W()->Memo1->toPlainText(), "Reconectado com sucesso em 14/12/2026 09:05:07");
-
-    // An exception inside the attempt: the clock fails once.
-    auto falhou = std::make_shared<bool>(false);
-    plat::SetClock([falhou] {
-        if (!*falhou) {
-            *falhou = true;
-            throw std::runtime_error("relógio indisponível");
-        }
-        return kAgora;
-    });
-    W()->Sessao().tmrPausarAposErroTimer();
-    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
-    EXPECT_TRUE(W()->Sessao().PausaAtiva());
-    EXPECT_EQ(W()->Label1->text(), "Tentando reconectar... 14/12/2026 09:05:07");
-    EXPECT_EQ(W()->Memo1->toPlainText(), "14/12/2026 09:05:07 [Reconectar] relógio indisponível");
-}
-
-TEST_F(PrincipalTest, ShowingTheWindowLogsInOnce)
-{
-    // No preset carries this database's name: the address is set by hand.
-    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Rest.BaseURL = Http->BaseUrl() + "/api";
-    tools::HttpStandIn::Response aceito;
-    aceito.Body = "{\"user_id\": 5}";
-    tools::HttpStandIn::Response recusado;
-    recusado.Body = "{\"erro\": \"Senha inválida\"}";
-    const struct {
-        const char* name;
-        int userAntes;
-        tools::HttpStandIn::Response resposta;
-        int userDepois;
-    } cases[] = {
-        {"logged out at start: the reconnection logs in", 0, aceito, 5},
-        {"restored while logged in: the show logs in", 5, aceito, 5},
-        {"a refused login is not tried again", 0, recusado, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Http->SetResponse("/api/autenticar.php", c.resposta);
-        Http->ClearRequests();
-        testsupport::TSondaSessao::DefinirUsuario(W()->Sessao(), c.userAntes);
-        W()->FormShow();
-        ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
-        EXPECT_EQ(Http->Requests().size(), 1);
-        EXPECT_EQ(W()->Sessao().UsuarioPlataforma(), c.userDepois);
-        EXPECT_FALSE(W()->Sessao().PausaAtiva());
-    }
 }
 
 TEST_F(PrincipalTest, ReconnectingRoutinesWaitForRunningWork)
@@ -528,6 +203,42 @@ TEST_F(PrincipalTest, ReconnectingRoutinesWaitForRunningWork)
     EXPECT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
 }
 
+// The window draws what the session tells and hands the operator's clicks
+// to it; the scheduling is all the session's.
+TEST_F(PrincipalTest, ShowsWhatTheSessionTellsAndForwardsTheClicks)
+{
+    TSessaoPrograma& s = W()->Sessao();
+    Settings({}, "delivery_usar_restaurante = false");
+    W()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W()));
+    ASSERT_TRUE(testsupport::AguardarTrabalho(s));
+    emit s.Situacao("conexões");
+    emit s.SituacaoPedidos("pedidos");
+    emit s.Memo("memo");
+    emit s.Progresso(3, 10);
+    EXPECT_EQ(W()->Label1->text(), "conexões");
+    EXPECT_EQ(W()->Label2->text(), "pedidos");
+    EXPECT_EQ(W()->Memo1->toPlainText(), "memo");
+    EXPECT_EQ(W()->ProgressBar1->maximum(), 10);
+    EXPECT_EQ(W()->ProgressBar1->value(), 3);
+
+    // The order badge's click runs the order tick; the button, the export.
+    testsupport::TSondaSessao::DefinirUsuario(s, 3);
+    ASSERT_TRUE(testsupport::ReconectarTudo(s));
+    s.AplicarConfiguracaoTimers();
+    QTest::mouseClick(W()->pnlBadgePedidos, Qt::LeftButton);
+    EXPECT_EQ(s.Trabalho(), TTrabalho::PassagemPedidos);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(s));
+    QTest::mouseClick(W()->btnEnviarNuvem, Qt::LeftButton);
+    EXPECT_EQ(s.Trabalho(), TTrabalho::Exportacao);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(s));
+
+    // "Sair" asks the session to end; the window does not close itself.
+    W()->Sair1->trigger();
+    EXPECT_TRUE(s.Encerrando());
+    EXPECT_TRUE(W()->isVisible());
+}
+
 TEST_F(PrincipalTest, StatusLinesArePlainText)
 {
     const QList<QLabel*> rotulos = W()->findChildren<QLabel*>();
@@ -582,7 +293,6 @@ TEST(ProgramTest, SecondInstanceEndsWithTheMessageAndNoTick)
     third.terminate();
     third.waitForFinished();
 }
-
 
 // The window over pending platform orders.
 class JanelaComPedidosTest : public RestauranteFixture {};

@@ -1,19 +1,29 @@
-// The program's session without a window: sequences of ticks, failures,
-// tool windows and "Sair" drive it, and each step is checked on its state,
-// on what it told by its signals and on the jobs it started on the worker.
+// The program's session without a window, with its own timers: sequences of
+// ticks, failures, tool windows and "Sair" drive it, and each step is checked
+// on its state, on what it told by its signals and on the jobs it started on
+// the worker; the scheduler's tables (timers, countdowns, the error pause and
+// its reconnect loop, the show) on the session as the program runs it
+// without a display.
 #include "AppFixture.h"
 #include "SondaSessao.h"
 #include "EsperaSessao.h"
 #include "uSessaoPrograma.h"
+#include "Clock.h"
+#include "PrivateMariaDb.h"
+#include "uModulos.h"
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
+#include <QTimer>
+#include <stdexcept>
 #include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::AppFixture;
 
 namespace {
+
+const QDateTime kAgora(QDate(2026, 12, 14), QTime(9, 5, 7));
 
 // What the session told since the last look.
 struct TOuvido {
@@ -183,7 +193,8 @@ TEST_F(SessaoProgramaTest, TickSequences)
                s.pnlBadgePedidosClick();
            },
            {false, false, false, false, 1, "Encerrando após o pedido em andamento...", 1, 1}},
-          {"fecha", [](TSessaoPrograma& s) { EXPECT_TRUE(s.PodeFechar()); }, {false, false, false, false, 0, "", 0, 0}}}},
+          // Nothing runs now: asked again, it says so at once.
+          {"fecha", [](TSessaoPrograma& s) { EXPECT_TRUE(s.PodeFechar()); }, {false, false, false, false, 0, "", 0, 1}}}},
     };
     for (const auto& sequencia : sequencias) {
         SCOPED_TRACE(sequencia.nome);
@@ -214,6 +225,375 @@ TEST_F(SessaoProgramaTest, CountdownsAndBadges)
     EXPECT_FALSE(Ouvido.Painel.PedidosAtivos);
     EXPECT_EQ(Ouvido.Painel.Produtos.Restante, 40);
     EXPECT_TRUE(Ouvido.Memos.last().endsWith("[Sistema] x"));
+}
+
+
+// The scheduler on the session alone, as the program runs without a
+// display: its own timers, what it tells by its signals.
+class AgendaTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        plat::SetClock([] { return kAgora; });
+        WriteAmbientesIni(DefaultAmbientes());
+        WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
+        Recriar();
+    }
+    void TearDown() override
+    {
+        plat::SetClock(nullptr);
+        AppFixture::TearDown();
+    }
+    // The program without a display: data modules and session, no window.
+    void Recriar()
+    {
+        Modulos.reset();
+        Modulos = std::make_unique<TModulos>(false);
+        QObject::connect(&S(), &TSessaoPrograma::Situacao, [this](const QString& t) { Situacao = t; });
+        QObject::connect(&S(), &TSessaoPrograma::Memo, [this](const QString& t) { Memo = t; });
+        QObject::connect(&S(), &TSessaoPrograma::Painel, [this](const TPainel& p) { Painel = p; });
+        ASSERT_TRUE(testsupport::ReconectarLocal(S()));
+    }
+    void Settings(const QString& set1, const QString& set2)
+    {
+        if (!set1.isEmpty())
+            Local("update configuracao set " + set1);
+        if (!set2.isEmpty())
+            Local("update configuracao2 set " + set2);
+        ASSERT_TRUE(testsupport::RelerConfiguracoes(S()));
+    }
+    TSessaoPrograma& S() { return Modulos->Sessao(); }
+
+    // What the session told last: the status line, the memo, the badges.
+    QString Situacao, Memo;
+    TPainel Painel;
+};
+
+TEST_F(AgendaTest, TimerMatrix)
+{
+    const struct {
+        const char* name;
+        const char* set2;
+        int user;
+        bool catalogue, backOffice, restaurant;
+    } cases[] = {
+        {"restaurante logado", "delivery_usar_restaurante = true", 5, true, false, true},
+        {"restaurante sem login", "delivery_usar_restaurante = true", 0, true, false, false},
+        {"retaguarda logado", "delivery_usar_restaurante = false", 5, true, true, false},
+        {"retaguarda sem login", "delivery_usar_restaurante = false", 0, true, false, false},
+        {"pedidos desligados", "delivery_usar_restaurante = true, delivery_nao_atualizar_pedidos = true", 5, true,
+         false, false},
+        {"catalogo desligado", "delivery_nao_atualizar_produtos = true", 5, false, true, false},
+    };
+    for (const auto& c : cases) {
+        Local("update configuracao2 set delivery_usar_restaurante = false, delivery_nao_atualizar_pedidos = false, "
+              "delivery_nao_atualizar_produtos = false");
+        Settings("delivery_tempoverificacao = 45000, delivery_tempoverificacaopedido = 15000", c.set2);
+        testsupport::TSondaSessao::DefinirUsuario(S(), c.user);
+        testsupport::TSondaSessao::Ligar(S(), TTemporizador::PausarAposErro, true);
+        S().AplicarConfiguracaoTimers();
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(S().Temporizador(TTemporizador::EnviaCadastros).isActive(), c.catalogue);
+        EXPECT_EQ(Painel.EnviarHabilitado, c.catalogue);
+        EXPECT_EQ(Painel.ProdutosVisiveis, c.catalogue);
+        EXPECT_EQ(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive(), c.backOffice);
+        EXPECT_EQ(S().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive(), c.restaurant);
+        EXPECT_FALSE(S().Temporizador(TTemporizador::PausarAposErro).isActive());
+        EXPECT_EQ(S().Temporizador(TTemporizador::EnviaCadastros).interval(), 45000);
+        EXPECT_EQ(S().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).interval(), 15000);
+    }
+
+    // Settings not read: the pause begins.
+    testsupport::TSondaSessao::Configuracoes(S()) = {};
+    S().AplicarConfiguracaoTimers();
+    EXPECT_TRUE(S().PausaAtiva());
+    EXPECT_FALSE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
+}
+
+TEST_F(AgendaTest, CountdownTotals)
+{
+    const struct {
+        int ms;
+        int seconds;
+    } cases[] = {{500, 1}, {0, 2}, {-3, 2}, {1000, 1}, {30000, 30}, {2500, 2}};
+    for (const auto& c : cases) {
+        Settings(QStringLiteral("delivery_tempoverificacaopedido = %1, delivery_tempoverificacao = %1").arg(c.ms), {});
+        S().ResetarContadorPedidos();
+        S().ResetarContadorProdutos();
+        EXPECT_EQ(S().ContadorPedidos().Total, c.seconds) << c.ms;
+        EXPECT_EQ(S().ContadorPedidos().Restante, c.seconds) << c.ms;
+        EXPECT_EQ(S().ContadorProdutos().Total, c.seconds) << c.ms;
+    }
+    testsupport::TSondaSessao::Configuracoes(S()) = {};
+    S().ResetarContadorPedidos();
+    EXPECT_EQ(S().ContadorPedidos().Total, 2);
+
+    // A value of 0 leaves the intervals as they were.
+    ASSERT_TRUE(testsupport::RelerConfiguracoes(S()));
+    testsupport::TSondaSessao::Temporizador(S(), TTemporizador::ImportaPedidoRetaguarda).setInterval(7000);
+    Settings("delivery_tempoverificacaopedido = 0", {});
+    S().AplicarConfiguracaoTimers();
+    EXPECT_EQ(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).interval(), 7000);
+}
+
+TEST_F(AgendaTest, ErrorPauseTexts)
+{
+    S().AplicarConfiguracaoTimers();
+    S().TratarErroTimers("ImportaRestaurante", "Conexão indisponível");
+    EXPECT_TRUE(S().PausaAtiva());
+    EXPECT_FALSE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
+    EXPECT_EQ(Situacao, "Aguardando rede... (ImportaRestaurante)");
+    EXPECT_EQ(Memo, "14/12/2026 09:05:07 [ImportaRestaurante] Conexão indisponível");
+
+    // A second failure keeps the pause and renames the origin; an empty
+    // message leaves the memo alone.
+    S().TratarErroTimers("Sistema", "");
+    EXPECT_EQ(Situacao, "Aguardando rede... (Sistema)");
+    EXPECT_EQ(Memo, "14/12/2026 09:05:07 [ImportaRestaurante] Conexão indisponível");
+    EXPECT_TRUE(Painel.Pausa);
+}
+
+TEST_F(AgendaTest, PauseAndRestoreForToolWindows)
+{
+    Settings("delivery_tempoverificacao = 45000, delivery_tempoverificacaopedido = 15000",
+             "delivery_usar_restaurante = false");
+    testsupport::TSondaSessao::DefinirUsuario(S(), 3);
+    S().AplicarConfiguracaoTimers();
+    testsupport::TSondaSessao::ContadorPedidos(S()).Restante = 4;
+    const TEstadoTimers estado = S().PausarTimers();
+    EXPECT_TRUE(estado.EnviaCadastros);
+    EXPECT_TRUE(estado.ImportaPedidoRetaguarda);
+    EXPECT_FALSE(estado.ImportaPedidoSiteRestaurante);
+    EXPECT_FALSE(estado.PausarAposErro);
+    EXPECT_FALSE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
+    EXPECT_FALSE(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
+    EXPECT_TRUE(S().Temporizador(TTemporizador::VisualPedidos).isActive());
+    S().RestaurarTimers(estado);
+    EXPECT_TRUE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
+    EXPECT_TRUE(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
+    EXPECT_EQ(Painel.Pedidos, (TContador{15, 15}));
+    EXPECT_EQ(Painel.Produtos, (TContador{45, 45}));
+
+    // A tool holds the pause for its lifetime, also when its work fails.
+    try {
+        TPausaTimers pausa(S());
+        EXPECT_FALSE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
+        EXPECT_FALSE(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
+        throw std::runtime_error("ferramenta falhou");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
+    EXPECT_TRUE(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
+}
+
+TEST_F(AgendaTest, OrderTickFrame)
+{
+    Settings({}, "delivery_usar_restaurante = true");
+    testsupport::TSondaSessao::DefinirUsuario(S(), 3);
+    ASSERT_TRUE(testsupport::ReconectarTudo(S()));
+    S().AplicarConfiguracaoTimers();
+    S().tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_FALSE(S().ImportandoPedidos());
+    EXPECT_TRUE(S().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
+
+    // The mode changed: the tick does not re-arm.
+    Local("update configuracao2 set delivery_usar_restaurante = false");
+    S().tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_FALSE(S().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
+
+    // A tick that ends while the pause is on does not re-arm either.
+    Local("update configuracao2 set delivery_usar_restaurante = true");
+    testsupport::TSondaSessao::Ligar(S(), TTemporizador::ImportaPedidoSiteRestaurante, true);
+    testsupport::TSondaSessao::Ligar(S(), TTemporizador::PausarAposErro, true);
+    S().tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_FALSE(S().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
+
+    // Without a usable connection and no way to reconnect: the pause.
+    testsupport::TSondaSessao::Ligar(S(), TTemporizador::PausarAposErro, false);
+    testsupport::TSondaSessao::DefinirNuvemConectada(S(), false);
+    testsupport::TSondaSessao::Conexoes(S()).Nuvem.Server = "127.0.0.1";
+    testsupport::TSondaSessao::Conexoes(S()).Nuvem.Port = 1;
+    WriteAmbientesIni(DefaultAmbientes().replace(QStringLiteral("porta=%1").arg(testsupport::Servers().MyPort),
+                                                 QStringLiteral("porta=1")));
+    Local("update configuracao set delivery_usuario = null");
+    testsupport::TSondaSessao::DefinirUsuario(S(), 3);
+    S().tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_TRUE(S().PausaAtiva());
+    EXPECT_EQ(Situacao, "Aguardando rede... (ImportaRestaurante)");
+    EXPECT_TRUE(Memo.endsWith("[ImportaRestaurante] Conexão indisponível (banco da plataforma)"))
+        << Memo.toStdString();
+}
+
+TEST_F(AgendaTest, CatalogueTickWithoutLocalConnection)
+{
+    testsupport::TSondaSessao::DefinirLocalConectado(S(), false);
+    S().tEnviaCadastrosTimer();
+    EXPECT_TRUE(S().PausaAtiva());
+    EXPECT_EQ(Situacao, "Aguardando rede... (EnviaCadastros)");
+    EXPECT_TRUE(Memo.endsWith("[EnviaCadastros] Banco local desconectado"));
+}
+
+TEST_F(AgendaTest, BadgeClicksRefuseDuringPauseOrWork)
+{
+    Settings({}, "delivery_usar_restaurante = false");
+    testsupport::TSondaSessao::DefinirUsuario(S(), 3);
+    ASSERT_TRUE(testsupport::ReconectarTudo(S()));
+    S().AplicarConfiguracaoTimers();
+    testsupport::TSondaSessao::ContadorPedidos(S()).Restante = 5;
+
+    S().TratarErroTimers("Sistema", "");
+    S().pnlBadgePedidosClick();
+    EXPECT_FALSE(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());  // nothing ran
+
+    S().AplicarConfiguracaoTimers();
+    testsupport::TSondaSessao::DefinirTrabalho(S(), TTrabalho::PassagemPedidos);
+    testsupport::TSondaSessao::ContadorPedidos(S()).Restante = 5;
+    S().pnlBadgePedidosClick();
+    EXPECT_EQ(S().ContadorPedidos().Restante, 5);
+    testsupport::TSondaSessao::DefinirTrabalho(S(), TTrabalho::Nenhum);
+
+    // A click runs the enabled order tick at once: its countdown restarts
+    // once its pass has ended.
+    testsupport::TSondaSessao::ContadorPedidos(S()).Restante = 5;
+    S().pnlBadgePedidosClick();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_EQ(S().ContadorPedidos().Restante, S().ContadorPedidos().Total);
+
+    testsupport::TSondaSessao::Ligar(S(), TTemporizador::ImportaPedidoRetaguarda, false);
+    testsupport::TSondaSessao::ContadorPedidos(S()).Restante = 5;
+    S().pnlBadgePedidosClick();
+    EXPECT_EQ(S().ContadorPedidos().Restante, 5);
+}
+
+TEST_F(AgendaTest, ExceptionEscapingASlotEntersThePause)
+{
+    S().AplicarConfiguracaoTimers();
+    QTimer::singleShot(0, &S(), [] { throw std::runtime_error("falha inesperada"); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(S().PausaAtiva());
+    EXPECT_EQ(Situacao, "Aguardando rede... (Sistema)");
+    EXPECT_EQ(Memo, "14/12/2026 09:05:07 [Sistema] falha inesperada");
+}
+
+TEST_F(AgendaTest, ShowWithoutNetworkEntersThePause)
+{
+    WriteArquivoIni("[bd]\nnome=banco_que_nao_existe\n");
+    Memo = "antigo";
+    S().Mostrar();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_TRUE(S().PausaAtiva());
+    EXPECT_EQ(Situacao, "Aguardando rede... (Inicialização)");
+    EXPECT_EQ(Memo, "14/12/2026 09:05:07 [Inicialização] Aguardando rede inicial (banco local)");
+}
+
+// The local database stops answering after the start: the export's failure
+// and the reconnect loop name it.
+TEST_F(AgendaTest, TheDatabaseThatDidNotAnswerIsNamed)
+{
+    WriteArquivoIni("[bd]\nnome=banco_que_nao_existe\n");
+    S().btnEnviarNuvemClick();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_TRUE(S().PausaAtiva());
+    EXPECT_EQ(Memo, "14/12/2026 09:05:07 [EnviarNuvem] Falha ao conectar (banco local)");
+    S().tmrPausarAposErroTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    const QString memo = Memo;
+    EXPECT_TRUE(memo.startsWith("14/12/2026 09:05:07 [Reconectar] ")) << memo.toStdString();
+    EXPECT_TRUE(memo.contains("banco_que_nao_existe")) << memo.toStdString();
+    EXPECT_TRUE(memo.endsWith(" (banco local)")) << memo.toStdString();
+}
+
+TEST_F(AgendaTest, ShowWithEmptyPlatformNameSkipsTheLogin)
+{
+    Local("update configuracao set delivery_nomebanco = ''");
+    S().Mostrar();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_FALSE(S().PausaAtiva());
+    EXPECT_EQ(S().UsuarioPlataforma(), 0);
+    EXPECT_TRUE(Http->Requests().isEmpty());
+    EXPECT_FALSE(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
+    EXPECT_FALSE(S().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
+    EXPECT_TRUE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
+}
+
+TEST_F(AgendaTest, ReconnectLoopOutcomes)
+{
+    testsupport::PrivateMariaDb server;
+    server.CreateDatabase("plataforma");
+    const auto& s = testsupport::Servers();
+    WriteAmbientesIni(QStringLiteral("[local]\nsenha=%1\nporta=%2\n[nuvem]\nservidor=127.0.0.1\nporta=%3\n"
+                                     "usuario=%4\nsenha=%5\nbanco=plataforma\n")
+                          .arg(s.PgPassword).arg(s.PgPort).arg(server.Port()).arg(server.User(), server.Password()));
+    Local("update configuracao set delivery_usuario = null");
+    Recriar();
+    testsupport::TSondaSessao::Conexoes(S()).Nuvem.ConnectTimeoutSeconds = 3;
+
+    server.Stop();
+    S().TratarErroTimers("Inicialização", "Aguardando rede inicial");
+    S().tmrPausarAposErroTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_TRUE(S().PausaAtiva());
+    EXPECT_EQ(Situacao, "Aguardando rede... 14/12/2026 09:05:07");
+    EXPECT_EQ(Memo, "14/12/2026 09:05:07 - Aguardando conexão de rede... (banco da plataforma)");
+
+    server.Start();
+    S().tmrPausarAposErroTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_FALSE(S().PausaAtiva());
+    EXPECT_TRUE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
+    EXPECT_EQ(Situacao, "Reconectado com sucesso 14/12/2026 09:05:07");
+    EXPECT_EQ(Memo, "Reconectado com sucesso em 14/12/2026 09:05:07");
+
+    // An exception inside the attempt: the clock fails once.
+    auto falhou = std::make_shared<bool>(false);
+    plat::SetClock([falhou] {
+        if (!*falhou) {
+            *falhou = true;
+            throw std::runtime_error("relógio indisponível");
+        }
+        return kAgora;
+    });
+    S().tmrPausarAposErroTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_TRUE(S().PausaAtiva());
+    EXPECT_EQ(Situacao, "Tentando reconectar... 14/12/2026 09:05:07");
+    EXPECT_EQ(Memo, "14/12/2026 09:05:07 [Reconectar] relógio indisponível");
+}
+
+TEST_F(AgendaTest, ShowingTheWindowLogsInOnce)
+{
+    // No preset carries this database's name: the address is set by hand.
+    testsupport::TSondaSessao::Conexoes(S()).Rest.BaseURL = Http->BaseUrl() + "/api";
+    tools::HttpStandIn::Response aceito;
+    aceito.Body = "{\"user_id\": 5}";
+    tools::HttpStandIn::Response recusado;
+    recusado.Body = "{\"erro\": \"Senha inválida\"}";
+    const struct {
+        const char* name;
+        int userAntes;
+        tools::HttpStandIn::Response resposta;
+        int userDepois;
+    } cases[] = {
+        {"logged out at start: the reconnection logs in", 0, aceito, 5},
+        {"restored while logged in: the show logs in", 5, aceito, 5},
+        {"a refused login is not tried again", 0, recusado, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Http->SetResponse("/api/autenticar.php", c.resposta);
+        Http->ClearRequests();
+        testsupport::TSondaSessao::DefinirUsuario(S(), c.userAntes);
+        S().Mostrar();
+        ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+        EXPECT_EQ(Http->Requests().size(), 1);
+        EXPECT_EQ(S().UsuarioPlataforma(), c.userDepois);
+        EXPECT_FALSE(S().PausaAtiva());
+    }
 }
 
 }  // namespace

@@ -27,10 +27,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <ctime>
+#include <optional>
 #include <gtest/gtest.h>
 
 using testsupport::MaiorEspera;
@@ -173,8 +176,80 @@ TEST_F(TrabalhoForaDaJanelaTest, TickDuringAPassStartsNoSecondPass)
     EXPECT_FALSE(FPrincipal->Sessao().ImportandoPedidos());
 }
 
+// Waiting for a job costs nothing: the thread that waits sleeps in its event
+// loop until the job's end wakes it, for the whole of a pass of two seconds.
+TEST_F(TrabalhoForaDaJanelaTest, WaitingForAJobCostsAlmostNoCpu)
+{
+    TresPedidos(350);
+    FPrincipal->Sessao().AplicarConfiguracaoTimers();
+    testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaImportador = [](const QString& passo) {
+        if (passo == "cliente")
+            QThread::msleep(700);
+    };
+    const auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    };
+    QElapsedTimer relogio;
+    relogio.start();
+    const qint64 antes = cpu();
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    const qint64 usado = cpu() - antes, parede = relogio.elapsed();
+    ASSERT_GE(parede, 2000);
+    EXPECT_LT(usado * 10, parede) << usado << " ms of CPU in " << parede << " ms";
+    EXPECT_EQ(Contar("select count(*) from entrega"), 3);
+}
+
+// A job held open (by a latch, for as long as the test likes: nothing in the
+// session counts the time): the settings read again, a login and a tool's
+// job asked meanwhile wait their turn, run after it, and none is told as a
+// failure.
+TEST_F(TrabalhoForaDaJanelaTest, WorkAskedDuringALongJobRunsAfterIt)
+{
+    TresPedidos(360);
+    FPrincipal->Sessao().AplicarConfiguracaoTimers();
+    testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Rest.BaseURL = Http->BaseUrl() + "/api";
+    tools::HttpStandIn::Response aceito;
+    aceito.Body = "{\"user_id\": 1}";
+    Http->SetResponse("/api/autenticar.php", aceito);
+    auto chegou = std::make_shared<std::atomic<bool>>(false);
+    auto liberar = std::make_shared<std::atomic<bool>>(false);
+    testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaImportador = [chegou, liberar](const QString& passo) {
+        if (passo != "cliente" || *chegou)
+            return;
+        *chegou = true;
+        while (!*liberar)
+            QThread::msleep(5);
+    };
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(QTest::qWaitFor([chegou] { return chegou->load(); }, 20000));
+
+    std::optional<bool> relidas, logou;
+    std::optional<TResultadoTrabalho> itens;
+    FPrincipal->Sessao().RelerConfiguracoes([&](bool ok) { relidas = ok; });
+    FPrincipal->Sessao().Login("loja", "segredo", true, [&](bool ok) { logou = ok; });
+    FPrincipal->Sessao().ItensSemVinculo(
+        [&](const TResultadoTrabalho& r, const plat::TDBQuery::TLinhas&) { itens = r; });
+    EXPECT_EQ(FPrincipal->Sessao().TrabalhosNaFila(), 3);
+    QTest::qWait(500);
+    EXPECT_FALSE(relidas || logou || itens);
+    EXPECT_EQ(FPrincipal->Sessao().Trabalho(), TTrabalho::PassagemPedidos);
+
+    *liberar = true;
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    EXPECT_EQ(relidas, std::optional<bool>(true));
+    EXPECT_EQ(logou, std::optional<bool>(true));
+    ASSERT_TRUE(itens.has_value());
+    EXPECT_TRUE(itens->Ok) << itens->Mensagem.toStdString();
+    EXPECT_EQ(Contar("select count(*) from entrega"), 3);
+    EXPECT_TRUE(Prompts->Texts().isEmpty()) << Prompts->Texts().join(" | ").toStdString();
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+}
+
 // "Sair" during a pass: the order in progress commits, no other starts, and
-// the window closes once the pass has ended.
+// the session tells the program it may end once the pass has ended.
 TEST_F(TrabalhoForaDaJanelaTest, ExitDuringAPassLetsTheOrderInProgressCommit)
 {
     TresPedidos(400);
@@ -194,11 +269,13 @@ TEST_F(TrabalhoForaDaJanelaTest, ExitDuringAPassLetsTheOrderInProgressCommit)
     while (!*chegou && relogio.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(*chegou);
+    QSignalSpy fim(&FPrincipal->Sessao(), &TSessaoPrograma::Fechar);
     FPrincipal->Sair1->trigger();
-    EXPECT_TRUE(FPrincipal->isVisible());
+    EXPECT_EQ(fim.count(), 0);
+    EXPECT_EQ(FPrincipal->Label1->text(), "Encerrando após o pedido em andamento...");
     *liberar = true;
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
-    EXPECT_FALSE(FPrincipal->isVisible());
+    EXPECT_EQ(fim.count(), 1);
     EXPECT_EQ(Contar("select count(*) from entrega"), 1);
     EXPECT_TRUE(Enviado(400));
     EXPECT_FALSE(Enviado(401));
