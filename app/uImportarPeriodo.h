@@ -2,7 +2,7 @@
 // The period import tool: lists a date range's platform orders of the
 // logged-in account beside their local state, and imports (or cancels
 // locally) the pending ones one by one, with progress, a log, a stop button
-// and a summary. The main window's timers stay paused while it is open, so
+// and a summary. The session's timers stay paused while it is open, so
 // no timer import runs between the orders of a batch.
 #include "uPausaTimers.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The platform items of the logged-in account that point at no local
-// product. The main window's timers stay paused while it is open, so no
+// product. The session's timers stay paused while it is open, so no
 // import runs while links are being repaired.
 #include "DBComponents.h"
 #include "uPausaTimers.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct TEstadoTick {
-    bool EmTrabalho = false;        // a pass, the export, a reconnection, a login or the show routine runs
+    bool EmTrabalho = false;        // a job of the session runs (a pass, the export, a reconnection, a tool's work...)
     bool FerramentaAberta = false;  // a tool window holds the timers paused
     bool Fechando = false;          // "Sair" came during a job
     bool PausaAtiva = false;        // the error pause, begun or waiting for a tool to close

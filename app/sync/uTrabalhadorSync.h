@@ -3,8 +3,9 @@
 // the skip and the period tool's batch. It opens sessions of its own from
 // settings the owning thread captured as values, registers its local session
 // with the connection provider, and reports through a sink whose calls reach
-// the owning thread as queued signals. One job at a time; the session only
-// tells what comes back.
+// the owning thread as queued signals. One job at a time; its end runs on the
+// owning thread and is told by Terminou, which the session's queue of jobs
+// follows.
 #include "ConfiguracaoConexao.h"
 #include "uRelatorioSync.h"
 

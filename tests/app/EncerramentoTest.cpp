@@ -97,44 +97,15 @@ protected:
     {
         RestauranteFixture::SetUp();
         Servidor = std::make_unique<testsupport::PrivateMariaDb>();
-        Servidor->CreateDatabase("ruderovaroraze");
-        PlatformConn.Disconnect();
-        PlatformConn.Server = "127.0.0.1";
-        PlatformConn.Port = Servidor->Port();
-        PlatformConn.Username = Servidor->User();
-        PlatformConn.Password = Servidor->Password();
-        PlatformConn.Database = "ruderovaroraze";
-        PlatformConn.Connect();
-        Platform("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Dinheiro', 1), "
-                 "(1, 'Cartão', 2)");
-        Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
-                 "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refrigerante', 2, 0), (103, 1, 'Lanche', 3, 0)");
+        Programa = ProgramaComContaPropria(*Servidor);
         for (int id = 500; id < 505; ++id) {
             PedidoPlataforma p;
             p.Id = id;
             p.Telefone = QStringLiteral("1198765%1").arg(id);
             InserirPedido(p);
         }
-        const auto& s = testsupport::Servers();
-        const QString plataforma = QStringLiteral("servidor=127.0.0.1\nporta=%1\nusuario=%2\nsenha=%3\n")
-                                       .arg(Servidor->Port())
-                                       .arg(Servidor->User(), Servidor->Password());
-        WriteAmbientesIni(QStringLiteral("[local]\nsenha=%1\nporta=%2\n\n[nuvem]\n%3banco=ruderovaroraze\n\n"
-                                         "[ruderovaroraze]\nurl=%4/api\n%3")
-                              .arg(s.PgPassword)
-                              .arg(s.PgPort)
-                              .arg(plataforma, Http->BaseUrl()));
-        Local("update configuracao set delivery_nomebanco = 'ruderovaroraze', delivery_usuario = 'loja', "
-              "delivery_senha = 'segredo', delivery_tempoverificacaopedido = 1000");
+        Local("update configuracao set delivery_tempoverificacaopedido = 1000");
         Config2("delivery_nao_atualizar_produtos = true");
-        tools::HttpStandIn::Response aceito;
-        aceito.Body = "{\"user_id\": 1}";
-        Http->SetResponse("/api/autenticar.php", aceito);
-
-        // The program reads its files beside itself.
-        Programa = Folder->path() + "/entregaponte";
-        ASSERT_TRUE(QFile::copy(EP_PROGRAM, Programa));
-        QFile::setPermissions(Programa, QFile::permissions(EP_PROGRAM));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("DISPLAY");

@@ -373,38 +373,9 @@ TEST_F(JanelaComPedidosTest, SecondCopyOnADisplayShowsItsMessageAndNeverTicks)
     // The copy logs in through preset "ruderovaroraze", whose platform
     // database is on a server of this test's own.
     testsupport::PrivateMariaDb servidor;
-    servidor.CreateDatabase("ruderovaroraze");
-    PlatformConn.Disconnect();
-    PlatformConn.Server = "127.0.0.1";
-    PlatformConn.Port = servidor.Port();
-    PlatformConn.Username = servidor.User();
-    PlatformConn.Password = servidor.Password();
-    PlatformConn.Database = "ruderovaroraze";
-    PlatformConn.Connect();
-    Platform("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Dinheiro', 1), "
-             "(1, 'Cartão', 2)");
-    Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
-             "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refrigerante', 2, 0), (103, 1, 'Lanche', 3, 0)");
+    const QString programa = ProgramaComContaPropria(servidor);
     TresPedidos(90);
-    const auto& s = testsupport::Servers();
-    const QString plataforma = QStringLiteral("servidor=127.0.0.1\nporta=%1\nusuario=%2\nsenha=%3\n")
-                                   .arg(servidor.Port())
-                                   .arg(servidor.User(), servidor.Password());
-    WriteAmbientesIni(QStringLiteral("[local]\nsenha=%1\nporta=%2\n\n[nuvem]\n%3banco=ruderovaroraze\n\n"
-                                     "[ruderovaroraze]\nurl=%4/api\n%3")
-                          .arg(s.PgPassword)
-                          .arg(s.PgPort)
-                          .arg(plataforma, Http->BaseUrl()));
-    Local("update configuracao set delivery_nomebanco = 'ruderovaroraze', delivery_usuario = 'loja', "
-          "delivery_senha = 'segredo', delivery_tempoverificacaopedido = 500, delivery_tempoverificacao = 500");
-    tools::HttpStandIn::Response aceito;
-    aceito.Body = "{\"user_id\": 1}";
-    Http->SetResponse("/api/autenticar.php", aceito);
-
-    // The program reads its files beside itself.
-    const QString programa = Folder->path() + "/entregaponte";
-    ASSERT_TRUE(QFile::copy(EP_PROGRAM, programa));
-    QFile::setPermissions(programa, QFile::permissions(EP_PROGRAM));
+    Local("update configuracao set delivery_tempoverificacaopedido = 500, delivery_tempoverificacao = 500");
 
     // The first copy is this process: it holds the lock in the runtime folder
     // both share.

@@ -9,7 +9,9 @@
 #include "uPrincipal.h"
 #include "uSessaoPrograma.h"
 
+#include <QFile>
 #include <QTimer>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace testsupport {
@@ -65,6 +67,43 @@ void RestauranteFixture::MostrarPendentes(int userId)
     q.ParamByName("user_id") = userId;
     q.Open();
     DM1->QVerificar_ws_pedidos.CarregarLinhas(q.CopiarLinhas());
+}
+
+QString RestauranteFixture::ProgramaComContaPropria(PrivateMariaDb& servidor)
+{
+    servidor.CreateDatabase("ruderovaroraze");
+    PlatformConn.Disconnect();
+    PlatformConn.Server = "127.0.0.1";
+    PlatformConn.Port = servidor.Port();
+    PlatformConn.Username = servidor.User();
+    PlatformConn.Password = servidor.Password();
+    PlatformConn.Database = "ruderovaroraze";
+    PlatformConn.Connect();
+    Platform("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Dinheiro', 1), "
+             "(1, 'Cartão', 2)");
+    Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
+             "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refrigerante', 2, 0), (103, 1, 'Lanche', 3, 0)");
+    const auto& s = Servers();
+    const QString plataforma = QStringLiteral("servidor=127.0.0.1\nporta=%1\nusuario=%2\nsenha=%3\n")
+                                   .arg(servidor.Port())
+                                   .arg(servidor.User(), servidor.Password());
+    WriteAmbientesIni(QStringLiteral("[local]\nsenha=%1\nporta=%2\n\n[nuvem]\n%3banco=ruderovaroraze\n\n"
+                                     "[ruderovaroraze]\nurl=%4/api\n%3")
+                          .arg(s.PgPassword)
+                          .arg(s.PgPort)
+                          .arg(plataforma, Http->BaseUrl()));
+    Local("update configuracao set delivery_nomebanco = 'ruderovaroraze', delivery_usuario = 'loja', "
+          "delivery_senha = 'segredo'");
+    tools::HttpStandIn::Response aceito;
+    aceito.Body = "{\"user_id\": 1}";
+    Http->SetResponse("/api/autenticar.php", aceito);
+    // The program reads its files beside itself.
+    const QString programa = Folder->path() + QStringLiteral("/entregaponte");
+    QFile::remove(programa);
+    if (!QFile::copy(QStringLiteral(EP_PROGRAM), programa))
+        ADD_FAILURE() << "the program could not be copied from " << EP_PROGRAM;
+    QFile::setPermissions(programa, QFile::permissions(QStringLiteral(EP_PROGRAM)));
+    return programa;
 }
 
 void RestauranteFixture::ReconectarServicos()

@@ -4,6 +4,7 @@
 // linked to local forms 1 and 2, a city, and helpers that put platform orders
 // in place and read the local result.
 #include "AppFixture.h"
+#include "PrivateMariaDb.h"
 #include "uExportadorCatalogo.h"
 #include "uImportadorPedidos.h"
 #include "uRelatorioSync.h"
@@ -91,6 +92,11 @@ protected:
     void MostrarPendentes(int userId = 1);
     // A new session for the services' local connection.
     void ReconectarServicos();
+    // The built program's copy beside the fixture's files, and the account
+    // it logs in to: preset "ruderovaroraze" answered by the login stand-in
+    // (account 1), its platform database on `servidor` (the test's own),
+    // where the linked items and payment names now stand too.
+    QString ProgramaComContaPropria(PrivateMariaDb& servidor);
 
     // Three orders of two items each, ids base..base+2, each of its own
     // customer.
