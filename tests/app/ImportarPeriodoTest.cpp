@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -701,6 +702,42 @@ TEST_F(ImportarPeriodoLoteTest, EachOutcomeIsCountedAndLogged)
     EXPECT_TRUE(Enviado(24));
     EXPECT_EQ(LocalValue("select status from entrega where codigopedidotarunedelivery = 24").toString(), "Cancelada");
     EXPECT_EQ(Contar("select count(*) from entrega where codigopedidotarunedelivery = 22"), 0);
+}
+
+// "Sair" while a batch runs: one stop covers every job, so the batch ends
+// after the order in progress and the session then says the program may end.
+TEST_F(ImportarPeriodoLoteTest, SairDuringABatchEndsItAfterTheOrderInProgress)
+{
+    for (int id = 1; id <= 6; ++id)
+        Pedido(id);
+    Abrir();
+    QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    ASSERT_EQ(Janela->grdPedidos->model()->rowCount(), 6);
+
+    QSignalSpy fim(&FPrincipal->Sessao(), &TSessaoPrograma::Fechar);
+    // The worker waits after the second order until "Sair" has come.
+    auto saiu = std::make_shared<std::atomic<bool>>(false);
+    testsupport::TSondaSessao::AposPedidoPeriodo(FPrincipal->Sessao()) = [saiu](plat::TDBConnection&, int feitos) {
+        for (int i = 0; feitos == 2 && !*saiu && i < 2000; ++i)
+            QThread::msleep(5);
+    };
+    QObject::connect(Janela->pbProgresso, &QProgressBar::valueChanged, Janela.get(), [&](int v) {
+        if (v == 2 && !*saiu) {
+            FPrincipal->Sair1->trigger();
+            EXPECT_EQ(fim.count(), 0);
+            *saiu = true;
+        }
+    });
+    Prompts->Answer(plat::mrYes);
+    QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+
+    EXPECT_TRUE(*saiu);
+    EXPECT_EQ(fim.count(), 1);
+    EXPECT_EQ(Contar("select count(*) from entrega"), 2);
+    for (int id = 1; id <= 6; ++id)
+        EXPECT_EQ(Enviado(id), id <= 2) << id;
 }
 
 // Nothing pending: the alert, and no question.
