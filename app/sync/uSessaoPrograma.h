@@ -128,7 +128,6 @@ public:
     bool Encerrando() const { return Agenda.FecharAoTerminar; }
 
     // What the tool windows ask of it.
-    TConexoesCapturadas CapturarConexoes() const;
     int32_t UsuarioPlataforma() const override { return user_id; }
     void ReconectarNuvem() override { reconectarnuvem(); }
     bool NuvemConectada() const override { return FNuvemConectada; }
@@ -254,6 +253,8 @@ private:
     const TConfiguracao& C1() const;
     const TConfiguracao2& C2() const;
     TEstadoTick EstadoTick() const;
+    // The sessions a step opens, as the connections stand now.
+    TConexoesCapturadas CapturarConexoes() const;
     // Switches a timer (on: left running when it is).
     void Ligar(TTemporizador timer, bool on);
 
