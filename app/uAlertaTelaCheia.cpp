@@ -1,6 +1,4 @@
 #include "uAlertaTelaCheia.h"
-#include "DBComponents.h"
-#include "dbDMConexao.h"
 
 #include <QTimer>
 
@@ -49,18 +47,10 @@ QString TFAlertaTelaCheia::TextoToque() const
 
 void TFAlertaTelaCheia::AoExibirToque()
 {
-    // A self-service screen closes the box by itself after the shop's time.
-    try {
-        if (!DMConexao)
-            return;
-        plat::TDBQuery q(&DMConexao->DBPostgres);
-        q.SetSQL(QStringLiteral("select pdv_tempoexibicaoalerta_autoatendimento from configuracao"));
-        q.Open();
-        const int segundos = q.IsEmpty() ? 0 : q.Fields()[0]->AsInteger();
-        if (segundos > 0) {
-            tmFechaAlerta->setInterval(segundos * 1000);
-            tmFechaAlerta->start();
-        }
-    } catch (...) {
+    // A self-service screen closes the box by itself after the shop's time,
+    // which its caller has; the box reads no database.
+    if (SegundosFechamento > 0) {
+        tmFechaAlerta->setInterval(SegundosFechamento * 1000);
+        tmFechaAlerta->start();
     }
 }

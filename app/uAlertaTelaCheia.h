@@ -11,6 +11,9 @@ public:
 
     // Off unless touch mode asks for it; closes the box when it fires.
     QTimer* tmFechaAlerta = nullptr;
+    // A self-service screen's time to close the box by itself, in seconds,
+    // as the caller read it from the shop's settings; 0: it stays.
+    int SegundosFechamento = 0;
 
 protected:
     void showEvent(QShowEvent* event) override;

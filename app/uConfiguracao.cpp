@@ -10,7 +10,7 @@
 #include "TamanhoJanela.h"
 #include "UDM1.h"
 #include "uGravacaoConfiguracoes.h"
-#include "uSessaoPlataforma.h"
+#include "uSessaoFerramentas.h"
 #include "uUteis.h"
 
 #include <QFormLayout>

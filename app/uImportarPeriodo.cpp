@@ -11,7 +11,7 @@
 #include "uFormatos.h"
 #include "uImportacaoPeriodo.h"
 #include "uImportacaoTarune.h"
-#include "uSessaoPlataforma.h"
+#include "uSessaoFerramentas.h"
 #include "uUteis.h"
 
 #include <QApplication>
@@ -335,16 +335,17 @@ void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
     // shown, and takes each order in its state there; after a timer pass
     // that began before the tool opened, if one did.
     QPointer<TFImportarPeriodo> janela(this);
-    FSessao.ImportarPeriodo(AIds, FiltroPeriodoDe(FDados.Filtro()), NovosAvisos(),
-                            [janela](const TResultadoTrabalho& r, const TResumoImportacaoPeriodo& resumo) {
-                                if (janela)
-                                    janela->FimLote(resumo, r.Ok ? QString() : r.Mensagem);
-                            });
+    FLote = FSessao.ImportarPeriodo(AIds, FiltroPeriodoDe(FDados.Filtro()), NovosAvisos(),
+                                    [janela](const TResultadoTrabalho& r, const TResumoImportacaoPeriodo& resumo) {
+                                        if (janela)
+                                            janela->FimLote(resumo, r.Ok ? QString() : r.Mensagem);
+                                    });
 }
 
 void TFImportarPeriodo::FimLote(const TResumoImportacaoPeriodo& resumo, const QString& erro)
 {
     FImportando = false;
+    FLote = 0;
     // The batch ends while the box asking to wait for it is open (its event
     // loop brought us here): nothing is left to wait for.
     if (FAvisoAguarde && FAlerta && FAlerta->texto->text() == kAguarde)
@@ -422,6 +423,6 @@ void TFImportarPeriodo::btnFecharClick()
         reject();
         return;
     }
-    FSessao.PararTrabalho();
+    FSessao.PararTrabalho(FLote);
     lblResumo->setText(QStringLiteral("Parando após o pedido atual..."));
 }

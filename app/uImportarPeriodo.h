@@ -5,6 +5,7 @@
 // and a summary. The session's timers stay paused while it is open, so
 // no timer import runs between the orders of a batch.
 #include "uPausaTimers.h"
+#include "uTrabalho.h"
 
 #include <QDialog>
 #include <QList>
@@ -87,6 +88,8 @@ private:
     TEstadoTimers FEstadoTimers;
     bool FTimersPausados = false;
     bool FImportando = false;
+    // The batch asked for: "Parar" stops this one job.
+    TIdTrabalho FLote = 0;
     bool FAvisoAguarde = false;  // the box asking to wait for the batch is open
 };
 

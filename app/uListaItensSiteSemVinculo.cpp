@@ -6,7 +6,7 @@
 #include "TamanhoJanela.h"
 #include "uFormatos.h"
 #include "uListaProdutosOrvalis.h"
-#include "uSessaoPlataforma.h"
+#include "uSessaoFerramentas.h"
 #include "uUteis.h"
 
 #include <QHBoxLayout>
@@ -118,12 +118,9 @@ void TFListaItensSiteSemVinculo::CarregarItens()
         lblTotal->setText(QStringLiteral("Usuário não autenticado."));
         return;
     }
-    if (!FSessao.NuvemConectada()) {
-        lblTotal->setText(QStringLiteral("Sem conexão com a nuvem."));
-        return;
-    }
-    // Read by the session after the job running; this window answers
-    // meanwhile and only shows the rows.
+    // Read by the session after the job running (the reconnection the menu
+    // asked for, if it still runs); this window answers meanwhile and only
+    // shows the rows.
     QryItensSite.Close();
     lblTotal->setText(QStringLiteral("Carregando itens..."));
     for (QPushButton* b : {btnAtualizar, btnVincular})
@@ -135,7 +132,10 @@ void TFListaItensSiteSemVinculo::CarregarItens()
         for (QPushButton* b : {janela->btnAtualizar, janela->btnVincular})
             b->setEnabled(true);
         if (!r.Ok) {
-            janela->lblTotal->setText(QStringLiteral("Erro ao carregar itens: ") + r.Mensagem);
+            // Without the platform the reconnection before this read failed.
+            janela->lblTotal->setText(janela->FSessao.NuvemConectada()
+                                          ? QStringLiteral("Erro ao carregar itens: ") + r.Mensagem
+                                          : QStringLiteral("Sem conexão com a nuvem."));
             return;
         }
         janela->QryItensSite.CarregarLinhas(linhas);

@@ -5,7 +5,7 @@
 #include "DBGridC.h"
 #include "DataSource.h"
 #include "TamanhoJanela.h"
-#include "uSessaoPlataforma.h"
+#include "uSessaoFerramentas.h"
 #include "uFormatos.h"
 #include "uUteis.h"
 

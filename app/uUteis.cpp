@@ -102,11 +102,12 @@ bool TUteis::AlertaNormal(const QString& Texto, TTipoAlerta TipoAlerta, const QS
 }
 
 bool TUteis::AlertaTelaCheia(const QString& Texto, TTipoAlerta TipoAlerta, const QString& btnConfirmacao,
-                             const QString& btnCancelamento)
+                             const QString& btnCancelamento, int segundosFechamento)
 {
     plat::TPedidoAlerta pedido{Texto, TipoAlerta, btnConfirmacao, btnCancelamento, true, {}};
     pedido.Exibir = [&] {
         return ExibeForm<TFAlertaTelaCheia>(FAlertaTelaCheia, [&](TFAlertaTelaCheia& form) {
+            form.SegundosFechamento = segundosFechamento;
             form.setGeometry(Tela());
             form.setWindowState(Qt::WindowMaximized);
             form.Prepara(Texto, TipoAlerta, btnConfirmacao, btnCancelamento);

@@ -37,8 +37,11 @@ public:
                        const QString& btnConfirmacao = QString(), const QString& btnCancelamento = QString());
     static bool AlertaNormal(const QString& Texto, TTipoAlerta TipoAlerta,
                              const QString& btnConfirmacao = QString(), const QString& btnCancelamento = QString());
+    // `segundosFechamento`: a self-service screen's time to close the box by
+    // itself (its settings' value, as the caller has it; 0: it stays).
     static bool AlertaTelaCheia(const QString& Texto, TTipoAlerta TipoAlerta,
-                                const QString& btnConfirmacao = QString(), const QString& btnCancelamento = QString());
+                                const QString& btnConfirmacao = QString(), const QString& btnCancelamento = QString(),
+                                int segundosFechamento = 0);
     // Whether Alerta uses the full-screen box: only a point-of-sale program asks its
     // settings, and this one is a back-office program.
     static bool ExibeAlertaTelaCheia();

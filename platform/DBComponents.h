@@ -5,6 +5,7 @@
 // on Qt Sql; a connection is only used by the thread that opened it.
 #include "ConfiguracaoConexao.h"
 #include "Exception.h"
+#include "LinhasConsulta.h"
 
 #include <QHash>
 #include <QMap>
@@ -328,12 +329,7 @@ public:
     // The rows of an open query as values, and an inactive query showing
     // such rows without running its statement: a worker reads on its own
     // session and the thread that owns this query only shows what it read.
-    struct TLinhas {
-        QStringList Campos;
-        QList<QMetaType> Tipos;
-        std::vector<QVariant> Valores;  // row after row
-        int Quantidade = 0;
-    };
+    using TLinhas = TLinhasConsulta;
     TLinhas CopiarLinhas() const;
     void CarregarLinhas(const TLinhas& linhas);
 
@@ -341,16 +337,7 @@ public:
     // writes (GravarEdicoes); once written there, MarcarEdicoesGravadas
     // leaves nothing pending here, as ApplyUpdates would. A row in edit is
     // posted first; appended rows are not carried (they raise).
-    struct TEdicoes {
-        QString Tabela;
-        QStringList Chaves;
-        struct TLinha {
-            QStringList Campos;
-            QList<QVariant> Valores;
-            QList<QVariant> ValoresChave;  // as the row was read
-        };
-        QList<TLinha> Linhas;
-    };
+    using TEdicoes = TEdicoesConsulta;
     TEdicoes CopiarEdicoes();
     static void GravarEdicoes(TDBConnection& conexao, const TEdicoes& edicoes);
     void MarcarEdicoesGravadas();

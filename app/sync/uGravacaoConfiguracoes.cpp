@@ -1,4 +1,5 @@
 #include "uGravacaoConfiguracoes.h"
+#include "DBComponents.h"
 
 #include "vtUnidadeConjunta.h"
 

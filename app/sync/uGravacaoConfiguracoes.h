@@ -2,16 +2,20 @@
 // The settings dialog's two rows (configuracao, configuracao2): read as
 // stored now, and the operator's edits stored. The rows are shared with the
 // point of sale, so only the columns the operator edited are written.
-#include "DBComponents.h"
+#include "LinhasConsulta.h"
 
 #include <functional>
 
+namespace plat {
+class TDBConnection;
+}
+
 struct TLinhasConfiguracoes {
-    plat::TDBQuery::TLinhas Configuracao, Configuracao2;
+    plat::TLinhasConsulta Configuracao, Configuracao2;
 };
 
 struct TEdicoesConfiguracoes {
-    plat::TDBQuery::TEdicoes Configuracao, Configuracao2;
+    plat::TEdicoesConsulta Configuracao, Configuracao2;
 };
 
 // The dialog's two statements: the settings row of each table.

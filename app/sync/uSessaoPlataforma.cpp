@@ -169,8 +169,9 @@ QString TextoErroConexao(const std::exception& e)
     return plat::ErrorMessage(e);
 }
 
-TResultadoSessao Executar(const TPedidoSessao& p)
+TResultadoSessao Executar(const TPedidoSessao& p, const std::function<bool()>& parar)
 {
+    const auto parado = [&parar] { return parar && parar(); };
     TResultadoSessao r;
     plat::TConfiguracaoConexao nuvem = p.ConexaoNuvem;
     plat::TRESTClient rest = p.Rest;
@@ -197,6 +198,8 @@ TResultadoSessao Executar(const TPedidoSessao& p)
             dados.Usuario = c1.Delivery_Usuario;
             dados.Senha = c1.Delivery_Senha;
         }
+        if (parado())
+            return r;
         bool logou = false;
         if (p.Nuvem) {
             try {
@@ -206,12 +209,16 @@ TResultadoSessao Executar(const TPedidoSessao& p)
                 r.BancoSemConexao = nuvem.Rotulo;
                 return r;
             }
+            if (parado())
+                return r;
             if ((p.Login == TLoginSessao::SeDeslogado || p.Login == TLoginSessao::NaMostra) && p.UserId < 1 &&
                 dados.ConfiguracaoAberta && !dados.Usuario.isEmpty()) {
                 Logar(dados, dados.Usuario, dados.Senha, true, p.Ambientes, nuvem, rest, r);
                 logou = true;
             }
         }
+        if (parado())
+            return r;
         // One login a show: when the reconnection did not log in, the show does.
         if (p.Login == TLoginSessao::NaMostra && !logou && dados.ConfiguracaoAberta && !dados.NomeBanco.isEmpty())
             Logar(dados, dados.Usuario, dados.Senha, true, p.Ambientes, nuvem, rest, r);

@@ -4,19 +4,10 @@
 // platform login with its environment presets. The work runs on the worker
 // thread on sessions of its own, from settings the program's session captured as
 // values; the outcome comes back as a value the session applies.
-//
-// Also what the tool windows ask of the program's session, so that no tool
-// reaches into a window or the worker.
 #include "ConfiguracaoConexao.h"
 #include "Controller.ConfiguracoesDelivery.h"
-#include "DBComponents.h"
 #include "RestClient.h"
 #include "uAmbientes.h"
-#include "uDMImportarPeriodo.h"
-#include "uGravacaoConfiguracoes.h"
-#include "uImportacaoPeriodo.h"
-#include "uPausaTimers.h"
-#include "uTrabalhadorSync.h"
 
 #include <QList>
 #include <QString>
@@ -25,70 +16,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-
-
-// What the tool windows ask of the program's session: named operations that
-// take values and report through a completion, run once the job in progress
-// has ended. The windows never reach the worker, a connection or a
-// statement.
-class ISessaoPlataforma : public IPausaTimers {
-public:
-    using TLinhas = plat::TDBQuery::TLinhas;
-    template <class T>
-    using TConclusao = std::function<void(const TResultadoTrabalho&, const T&)>;
-
-    // The platform account logged in; 0 when none is.
-    virtual int32_t UsuarioPlataforma() const = 0;
-    // Reconnects both databases unless running work holds them; a failure
-    // begins the error pause.
-    virtual void ReconectarNuvem() = 0;
-    // The last reconnection found the platform's server answering.
-    virtual bool NuvemConectada() const = 0;
-    // A failure a window met, for the error pause.
-    virtual void FalhaNoPrograma(const QString& mensagem) = 0;
-    // The job in progress ends after its current order (the period batch),
-    // or as soon as it can.
-    virtual void PararTrabalho() = 0;
-
-    // The period tool: the account's orders of a period beside their local
-    // state (steps told to `avisos`); the chosen ones imported, one by one,
-    // with the listing's filter (`avisos` hears each order); the listed ones
-    // flagged as taken, the rows changed told.
-    virtual void ListarPeriodo(const TFiltroPeriodo& filtro, std::shared_ptr<TAvisosPeriodo> avisos,
-                               TConclusao<TListagemPeriodo> fim) = 0;
-    virtual void ImportarPeriodo(const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
-                                 std::shared_ptr<TAvisosPeriodo> avisos, TConclusao<TResumoImportacaoPeriodo> fim) = 0;
-    virtual void MarcarPeriodoEnviados(const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
-                                       TConclusao<int> fim) = 0;
-
-    // Item linking: the account's platform items without a local product,
-    // the active local products, and one item linked (false: the account has
-    // no such item any more).
-    virtual void ItensSemVinculo(TConclusao<TLinhas> fim) = 0;
-    virtual void ProdutosAtivos(TConclusao<TLinhas> fim) = 0;
-    virtual void VincularItem(int32_t codProduto, int32_t idItem, TConclusao<bool> fim) = 0;
-};
-
-// What the settings dialog asks of the program's session.
-class ISessaoConfiguracao : public ISessaoPlataforma {
-public:
-    // Both settings rows as stored now.
-    virtual void LerConfiguracoesDoDialogo(TConclusao<TLinhasConfiguracoes> fim) = 0;
-    // The dialog's edits of both rows, in one transaction.
-    virtual void GravarConfiguracoesDoDialogo(const TEdicoesConfiguracoes& edicoes,
-                                              std::function<void(const TResultadoTrabalho&)> fim) = 0;
-    // Every order of the account not yet taken flagged as taken; how many.
-    virtual void PassarEnviado(TConclusao<int> fim) = 0;
-    // Once the dialog has closed: the settings read again, the silent login
-    // and the timers from the stored settings.
-    virtual void AplicarConfiguracoes() = 0;
-    // "Testar Login": asks the platform with the typed texts and tells the
-    // outcome in one box; the program's session stays as it is. `fim` runs
-    // once it has been told.
-    virtual void TestarLogin(const QString& usuario, const QString& senha, const QString& banco,
-                             std::function<void()> fim) = 0;
-};
 
 // What the login service answered.
 struct TRespostaLogin {
@@ -168,7 +95,8 @@ TRespostaLogin PedirLogin(const plat::TRESTClient& cliente, const QString& usuar
 QString TextoErroConexao(const std::exception& e);
 
 // Runs on the calling thread (the worker) with sessions of its own, closed
-// before it returns; never raises.
-TResultadoSessao Executar(const TPedidoSessao& pedido);
+// before it returns; never raises. Once `parar` says so ("Sair"), what is
+// left of it (the platform, a login) does not start.
+TResultadoSessao Executar(const TPedidoSessao& pedido, const std::function<bool()>& parar = {});
 
 }

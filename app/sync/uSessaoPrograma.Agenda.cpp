@@ -5,6 +5,7 @@
 #include "uSessaoPrograma.Relatorio.h"
 
 #include "Clock.h"
+#include "uExecutorTrabalhos.h"
 #include "uExportadorCatalogo.h"
 #include "uFormatos.h"
 #include "uImportacaoTarune.h"
@@ -31,12 +32,15 @@ TTemporizador TimerPedidos(bool modoRestaurante)
 void TSessaoPrograma::Ligar(TTemporizador timer, bool on)
 {
     QTimer* t = FTimers[size_t(timer)];
-    if (on == t->isActive())
+    // After "Sair" no timer comes back on.
+    if (on == t->isActive() || (on && Encerrando()))
         return;
-    if (on)
+    if (on) {
         t->start();
-    else
+    } else {
         t->stop();
+        FTrabalhos->TemporizadorDesligado(int(timer));
+    }
     // The badges show whether their timers run.
     AtualizarVisualContador();
 }
@@ -49,9 +53,9 @@ bool TSessaoPrograma::PausaAtiva() const
 TEstadoTick TSessaoPrograma::EstadoTick() const
 {
     TEstadoTick e;
-    e.EmTrabalho = FTrabalho != TTrabalho::Nenhum;
+    e.EmTrabalho = FTrabalhos->Ocupado();
     e.FerramentaAberta = FerramentaAberta();
-    e.Fechando = Agenda.FecharAoTerminar;
+    e.Fechando = Encerrando();
     e.PausaAtiva = PausaAtiva();
     e.LocalConectado = FLocalConectado;
     e.NuvemConectada = FNuvemConectada;
@@ -60,6 +64,13 @@ TEstadoTick TSessaoPrograma::EstadoTick() const
     e.NaoAtualizarProdutos = NaoAtualizarProdutos();
     e.ModoRestaurante = ModoRestaurante();
     e.UserId = user_id;
+    return e;
+}
+
+TEstadoTick TSessaoPrograma::EstadoDoTick() const
+{
+    TEstadoTick e = EstadoTick();
+    e.EmTrabalho = false;
     return e;
 }
 
@@ -87,8 +98,9 @@ bool TSessaoPrograma::NaoAtualizarProdutos() const
 
 void TSessaoPrograma::AplicarConfiguracaoTimers()
 {
-    // A tool window holds the timers: they are its to give back.
-    if (FerramentaAberta())
+    // A tool window holds the timers: they are its to give back. After
+    // "Sair" none comes back on.
+    if (FerramentaAberta() || Encerrando())
         return;
     Agenda.PausaPendente = false;
     if (!FConfiguracoes.Lidas()) {
@@ -139,8 +151,10 @@ void TSessaoPrograma::Pausar()
 
 void TSessaoPrograma::TratarErroTimers(const QString& AOrigem, const QString& AMsg)
 {
-    Pausar();
-    emit Situacao(QStringLiteral("Aguardando rede... (") + AOrigem + u')');
+    // After "Sair" no pause begins; the memo still keeps what failed.
+    if (!Encerrando())
+        Pausar();
+    DizerSituacao(QStringLiteral("Aguardando rede... (") + AOrigem + u')');
     if (!AMsg.isEmpty())
         emit Memo(CarimboMemo(plat::Now()) + QStringLiteral(" [") + AOrigem + QStringLiteral("] ") + AMsg);
     AtualizarVisualContador();
@@ -225,25 +239,22 @@ void TSessaoPrograma::RestaurarTimers(const TEstadoTimers& AEstado)
 
 void TSessaoPrograma::tEnviaCadastrosTimer()
 {
-    const TDecisaoTick decisao = DecidirTickCatalogo(EstadoTick());
-    if (decisao == TDecisaoTick::Esperar) {
-        // A tick inside running work would reconnect under it: come back later.
-        LigarAoFim(true, false);
-        return;
-    }
+    // A tick inside running work would reconnect under it: it runs once
+    // that work has ended.
+    PedirTick(TTemporizador::EnviaCadastros, TTrabalho::Catalogo, [this] { TickCatalogo(); });
+}
+
+void TSessaoPrograma::TickCatalogo()
+{
+    const TDecisaoTick decisao = DecidirTickCatalogo(EstadoDoTick());
     if (decisao == TDecisaoTick::Pausar) {
         TratarErroTimers(QStringLiteral("EnviaCadastros"), ComBanco(QStringLiteral("Banco local desconectado")));
         return;
     }
-    Executar(TTrabalho::Catalogo, [this, decisao] { TickCatalogo(decisao); });
-}
-
-void TSessaoPrograma::TickCatalogo(TDecisaoTick decisao)
-{
     Agenda.ContadorProdutos.Restante = 0;
     AtualizarVisualContador();
     Ligar(TTemporizador::EnviaCadastros, false);
-    if (decisao == TDecisaoTick::Nada) {
+    if (decisao != TDecisaoTick::Trabalhar) {
         FimTickProdutos();
         return;
     }
@@ -251,7 +262,6 @@ void TSessaoPrograma::TickCatalogo(TDecisaoTick decisao)
         if (!erro.isEmpty())
             TratarErroTimers(QStringLiteral("EnviarNuvem"), erro);
         FimTickProdutos();
-        TickPedidosAposExportacao();
     });
 }
 
@@ -274,37 +284,34 @@ void TSessaoPrograma::tImportaPedidoSiteRestauranteTimer()
 
 void TSessaoPrograma::TickPedidos(bool modoRestaurante)
 {
+    // One pass at a time: a tick while other work runs comes once it ends.
+    PedirTick(TimerPedidos(modoRestaurante), TTrabalho::PassagemPedidos,
+              [this, modoRestaurante] { TickPedidosAgora(modoRestaurante); });
+}
+
+void TSessaoPrograma::TickPedidosAgora(bool modoRestaurante)
+{
     const QString origem = modoRestaurante ? kOrigemRestaurante : kOrigemRetaguarda;
-    // One pass at a time: a tick while one runs comes back later.
-    const TDecisaoTick decisao = DecidirTickPedidos(EstadoTick());
-    if (decisao == TDecisaoTick::Esperar) {
-        if (FTrabalho == TTrabalho::Catalogo || FTrabalho == TTrabalho::Exportacao)
-            Agenda.PedidosAposExportacao = modoRestaurante;
-        LigarAoFim(false, modoRestaurante);
+    if (DecidirTickPedidos(EstadoDoTick()) != TDecisaoTick::Reconectar) {
+        PassagemDoTick(modoRestaurante);
         return;
     }
-    Executar(TTrabalho::PassagemPedidos, [this, decisao, origem, modoRestaurante] {
-        if (decisao != TDecisaoTick::Reconectar) {
+    // The reconnection first; the pass follows it unless the pause began,
+    // "Sair" came or a tool opened meanwhile.
+    PassoReconexao([this, origem, modoRestaurante](bool reconectou) {
+        switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
+        case TDecisaoTick::Pausar:
+            TratarErroTimers(origem, ComBanco(QStringLiteral("Conexão indisponível")));
+            return;
+        case TDecisaoTick::Esperar:
+            LigarAoFim(false, modoRestaurante);
+            return;
+        case TDecisaoTick::Trabalhar:
             PassagemDoTick(modoRestaurante);
             return;
+        default:
+            return;
         }
-        // The reconnection first; the pass follows it unless the pause
-        // began, "Sair" came or a tool opened meanwhile.
-        PassoReconexao([this, origem, modoRestaurante](bool reconectou) {
-            switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
-            case TDecisaoTick::Pausar:
-                TratarErroTimers(origem, ComBanco(QStringLiteral("Conexão indisponível")));
-                return;
-            case TDecisaoTick::Esperar:
-                LigarAoFim(false, modoRestaurante);
-                return;
-            case TDecisaoTick::Trabalhar:
-                PassagemDoTick(modoRestaurante);
-                return;
-            default:
-                return;
-            }
-        });
     });
 }
 
@@ -348,21 +355,21 @@ void TSessaoPrograma::FimTickPedidos(bool modoRestaurante)
 
 void TSessaoPrograma::tmrPausarAposErroTimer()
 {
-    // Running work holds the connections; the pause timer stays on and tries
-    // again. An open tool holds the settings it edits: nothing is reloaded
-    // under it.
-    if (DecidirTickPausa(EstadoTick()) == TDecisaoTick::Esperar)
-        return;
-    // The attempt runs on the worker; the pause timer stays on meanwhile and
-    // its ticks find the job running.
-    Executar(TTrabalho::Reconexao, [this] { PassoReconexao([this](bool reconectou) { MostrarReconexao(reconectou); }); });
+    // Running work holds the connections: the attempt comes once it has
+    // ended. An open tool holds the settings it edits: nothing is reloaded
+    // under it. The pause timer stays on meanwhile.
+    PedirTick(TTemporizador::PausarAposErro, TTrabalho::ReconexaoPausa, [this] {
+        if (DecidirTickPausa(EstadoDoTick()) == TDecisaoTick::Esperar)
+            return;
+        PassoReconexao([this](bool reconectou) { MostrarReconexao(reconectou); });
+    });
 }
 
 void TSessaoPrograma::FalhaAoReconectar(const QString& mensagem)
 {
     Pausar();
     const QDateTime agora = plat::Now();
-    emit Situacao(QStringLiteral("Tentando reconectar... ") + DataHoraSistema(agora));
+    DizerSituacao(QStringLiteral("Tentando reconectar... ") + DataHoraSistema(agora));
     emit Memo(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + mensagem);
 }
 
@@ -372,12 +379,12 @@ void TSessaoPrograma::MostrarReconexao(bool reconectou)
         if (reconectou) {
             AplicarConfiguracaoTimers();
             const QString agora = DataHoraSistema(plat::Now());
-            emit Situacao(QStringLiteral("Reconectado com sucesso ") + agora);
+            DizerSituacao(QStringLiteral("Reconectado com sucesso ") + agora);
             emit Memo(QStringLiteral("Reconectado com sucesso em ") + agora);
         } else {
             Pausar();
             const QDateTime agora = plat::Now();
-            emit Situacao(QStringLiteral("Aguardando rede... ") + DataHoraSistema(agora));
+            DizerSituacao(QStringLiteral("Aguardando rede... ") + DataHoraSistema(agora));
             // A server that refused us (a wrong password, a missing database)
             // is told as it is: waiting for the network would never end it.
             if (FUltimoErroConexao.isEmpty())
@@ -444,7 +451,7 @@ void TSessaoPrograma::Passagem(bool modoRestaurante, std::function<void(const QS
             if (r.Ok) {
                 const QDateTime agora = plat::Now();
                 if (!relatorio->SituacaoNaPassagem)
-                    emit SituacaoPedidos(QStringLiteral("Pedidos verificados em ") + DataHoraPadrao(agora));
+                    DizerSituacaoPedidos(QStringLiteral("Pedidos verificados em ") + DataHoraPadrao(agora));
                 if (relatorio->MemoNaPassagem)
                     relatorio->MemoDePassagem = true;
                 else if (relatorio->MemoDePassagem) {
@@ -459,7 +466,7 @@ void TSessaoPrograma::Passagem(bool modoRestaurante, std::function<void(const QS
 void TSessaoPrograma::RelerPedidosPendentes()
 {
     // Once, after the job running (a pass reads them too).
-    PedirUmaVez(TTrabalho::ListaPendentes, [this] {
+    Pedir(TTrabalho::ListaPendentes, [this] {
         if (user_id <= 0 || !FNuvemConectada)
             return;
         const int userId = user_id;
@@ -480,29 +487,12 @@ void TSessaoPrograma::RelerPedidosPendentes()
 void TSessaoPrograma::btnEnviarNuvemClick()
 {
     // Never entered twice, nor inside an order pass, a reconnection, a
-    // login or the show routine: the export reconnects.
-    if (FTrabalho != TTrabalho::Nenhum)
-        return;
-    Executar(TTrabalho::Exportacao, [this] {
+    // login or the show routine (the export reconnects): refused then.
+    Pedir(TTrabalho::Exportacao, [this] {
         EnviarCatalogo([this](const QString& erro) {
             if (!erro.isEmpty())
                 TratarErroTimers(QStringLiteral("EnviarNuvem"), erro);
-            TickPedidosAposExportacao();
         });
-    });
-}
-
-void TSessaoPrograma::TickPedidosAposExportacao()
-{
-    const std::optional<bool> modo = std::exchange(Agenda.PedidosAposExportacao, std::nullopt);
-    if (!modo)
-        return;
-    // Once the export's job has ended; a timer the pause, a tool or the
-    // settings switched off meanwhile stays off.
-    const bool modoRestaurante = *modo;
-    QTimer::singleShot(0, this, [this, modoRestaurante] {
-        if (Ligado(TimerPedidos(modoRestaurante)))
-            TickPedidos(modoRestaurante);
     });
 }
 
@@ -513,7 +503,7 @@ void TSessaoPrograma::EnviarCatalogo(std::function<void(const QString&)> depois)
         return;
     }
     if (C2().Delivery_Nao_Atualizar_Produtos) {
-        emit Situacao(QStringLiteral("Envio de produtos desligado nas configurações"));
+        DizerSituacao(QStringLiteral("Envio de produtos desligado nas configurações"));
         depois(QString());
         return;
     }
@@ -537,7 +527,7 @@ void TSessaoPrograma::ExportarCatalogo(const std::function<void(const QString&)>
 {
     if (user_id <= 0) {
         // Said, not silent: the operator sees why nothing went.
-        emit Situacao(FLoginRecusado.isEmpty()
+        DizerSituacao(FLoginRecusado.isEmpty()
                           ? QStringLiteral("Produtos não enviados: login na plataforma não efetuado")
                           : QStringLiteral("Produtos não enviados: login recusado pela plataforma (") +
                                 FLoginRecusado + u')');
@@ -600,7 +590,7 @@ void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, int userI
                         Avisar(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
                         return;
                     }
-                    emit SituacaoPedidos(QStringLiteral("Pedido ") + codigo + QStringLiteral(" pulado em ") +
+                    DizerSituacaoPedidos(QStringLiteral("Pedido ") + codigo + QStringLiteral(" pulado em ") +
                                          DataHoraPadrao(plat::Now()));
                     // Told from what the skip found and did under the order's lock.
                     Avisar(ResultadoPulo(codigo, (*feito)->Local));

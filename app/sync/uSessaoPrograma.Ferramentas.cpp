@@ -6,6 +6,7 @@
 
 #include "Controller.ConfiguracoesDelivery.h"
 #include "uAcoesPlataforma.h"
+#include "uExecutorTrabalhos.h"
 #include "uDMImportarPeriodo.h"
 #include "uGravacaoConfiguracoes.h"
 #include "uImportacaoPeriodo.h"
@@ -60,23 +61,32 @@ private:
 }  // namespace
 
 template <class T>
-void TSessaoPrograma::Ferramenta(std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa,
-                                 TConclusao<T> fim)
+void TSessaoPrograma::FerramentaPasso(std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa,
+                                      TConclusao<T> fim)
 {
-    Pedir(TTrabalho::Ferramenta, [this, tarefa = std::move(tarefa), fim = std::move(fim)] {
-        auto valor = std::make_shared<T>();
-        Passo([tarefa, valor](TAmbienteTrabalho& A, TRelatorioSync& relatorio) { tarefa(A, relatorio, *valor); },
-              [this, valor, fim](const TResultadoTrabalho& r) {
-                  if (fim)
-                      FCaixas.append([fim, valor, r] { fim(r, *valor); });
-              });
-    });
+    auto valor = std::make_shared<T>();
+    Passo([tarefa = std::move(tarefa), valor](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
+              tarefa(A, relatorio, *valor);
+          },
+          [this, valor, fim = std::move(fim)](const TResultadoTrabalho& r) {
+              if (fim)
+                  FTrabalhos->Caixa([fim, valor, r] { fim(r, *valor); });
+          });
 }
 
-void TSessaoPrograma::PararTrabalho()
+template <class T>
+TIdTrabalho TSessaoPrograma::Ferramenta(std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa,
+                                        TConclusao<T> fim, std::function<void()> parado)
 {
-    if (FTrabalho != TTrabalho::Nenhum)
-        FTrabalhador->PedirParada();
+    return Pedir(
+        TTrabalho::Ferramenta,
+        [this, tarefa = std::move(tarefa), fim = std::move(fim)] { FerramentaPasso<T>(tarefa, fim); },
+        std::move(parado));
+}
+
+void TSessaoPrograma::PararTrabalho(TIdTrabalho id)
+{
+    FTrabalhos->Parar(id);
 }
 
 void TSessaoPrograma::ListarPeriodo(const TFiltroPeriodo& filtro, std::shared_ptr<TAvisosPeriodo> avisos,
@@ -94,11 +104,19 @@ void TSessaoPrograma::ListarPeriodo(const TFiltroPeriodo& filtro, std::shared_pt
         std::move(fim));
 }
 
-void TSessaoPrograma::ImportarPeriodo(const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
-                                      std::shared_ptr<TAvisosPeriodo> avisos, TConclusao<TResumoImportacaoPeriodo> fim)
+TIdTrabalho TSessaoPrograma::ImportarPeriodo(const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
+                                             std::shared_ptr<TAvisosPeriodo> avisos,
+                                             TConclusao<TResumoImportacaoPeriodo> fim)
 {
     const auto aposPedido = FAposPedidoPeriodo;
-    Ferramenta<TResumoImportacaoPeriodo>(
+    // Stopped before it began: a stopped batch that imported nothing.
+    auto parado = [fim] {
+        TResumoImportacaoPeriodo resumo;
+        resumo.Parado = true;
+        if (fim)
+            fim(TResultadoTrabalho{}, resumo);
+    };
+    return Ferramenta<TResumoImportacaoPeriodo>(
         [ids, filtro, avisos, aposPedido](TAmbienteTrabalho& A, TRelatorioSync& trabalho,
                                           TResumoImportacaoPeriodo& resumo) {
             // The settings as stored now, through their controllers; the
@@ -111,7 +129,7 @@ void TSessaoPrograma::ImportarPeriodo(const QList<int32_t>& ids, const TFiltroPe
             const TAmbienteImportacao ambiente{A.Local(), A.Nuvem(), dados, cfg};
             resumo = ImportarPedidosDoPeriodo(ambiente, ids, relatorio);
         },
-        std::move(fim));
+        std::move(fim), std::move(parado));
 }
 
 void TSessaoPrograma::MarcarPeriodoEnviados(const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
@@ -137,9 +155,20 @@ void TSessaoPrograma::MarcarPeriodoEnviados(const QList<int32_t>& ids, const TFi
 void TSessaoPrograma::ItensSemVinculo(TConclusao<TLinhas> fim)
 {
     const int32_t userId = user_id;
-    Ferramenta<TLinhas>([userId](TAmbienteTrabalho& A, TRelatorioSync&,
-                                 TLinhas& linhas) { linhas = TAcoesPlataforma::ItensSemVinculo(A.Nuvem(), userId); },
-                        std::move(fim));
+    // Its turn comes after the reconnection asked before it: that one's
+    // outcome says whether the platform answers.
+    Pedir(TTrabalho::Ferramenta, [this, userId, fim = std::move(fim)] {
+        if (!FNuvemConectada) {
+            const TResultadoTrabalho semConexao{false, true, QStringLiteral("Sem conexão com a nuvem.")};
+            if (fim)
+                FTrabalhos->Caixa([fim, semConexao] { fim(semConexao, TLinhas{}); });
+            return;
+        }
+        FerramentaPasso<TLinhas>([userId](TAmbienteTrabalho& A, TRelatorioSync&, TLinhas& linhas) {
+            linhas = TAcoesPlataforma::ItensSemVinculo(A.Nuvem(), userId);
+        },
+                                 fim);
+    });
 }
 
 void TSessaoPrograma::ProdutosAtivos(TConclusao<TLinhas> fim)

@@ -15,10 +15,10 @@ public:
         emit FSessao.Memo(texto);
         MemoNaPassagem = true;
     }
-    void Situacao(const QString& texto) override { emit FSessao.Situacao(texto); }
+    void Situacao(const QString& texto) override { FSessao.DizerSituacao(texto); }
     void SituacaoPedidos(const QString& texto) override
     {
-        emit FSessao.SituacaoPedidos(texto);
+        FSessao.DizerSituacaoPedidos(texto);
         SituacaoNaPassagem = true;
     }
     void Progresso(int valor, int maximo) override { emit FSessao.Progresso(valor, maximo); }

@@ -11,8 +11,10 @@
 #include "uAmbientes.h"
 #include "uAppPaths.h"
 #include "uAvisosSeguranca.h"
+#include "uExecutorTrabalhos.h"
 #include "uFormatos.h"
 #include "uRelatorioSync.h"
+#include "uSessaoPlataforma.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -22,7 +24,8 @@ QString DescricaoTrabalho(TTrabalho trabalho)
     switch (trabalho) {
     case TTrabalho::Nenhum: return QStringLiteral("nenhum trabalho");
     case TTrabalho::Mostra: return QStringLiteral("a conexão inicial");
-    case TTrabalho::Reconexao: return QStringLiteral("a reconexão");
+    case TTrabalho::Reconexao:
+    case TTrabalho::ReconexaoPausa: return QStringLiteral("a reconexão");
     case TTrabalho::Sessao: return QStringLiteral("a leitura das configurações e o login");
     case TTrabalho::PassagemPedidos: return QStringLiteral("a importação de pedidos");
     case TTrabalho::Catalogo:
@@ -56,9 +59,11 @@ TSessaoPrograma::TSessaoPrograma(QObject* parent) : QObject(parent)
     FConexoes.Rest.ContentType = "application/x-www-form-urlencoded";
 
     FRelatorio = std::make_unique<TRelatorioSessao>(*this);
-    FTrabalhador = std::make_unique<TTrabalhadorSync>(*FRelatorio);
-    // A step's end that starts no other ends the job; the next one waiting begins.
-    connect(FTrabalhador.get(), &TTrabalhadorSync::Terminou, this, &TSessaoPrograma::AposPasso, Qt::DirectConnection);
+    // What a job's code raises here is the error pause, as a tick's failure.
+    FTrabalhos = std::make_unique<TExecutorTrabalhos>(
+        *FRelatorio, [this](const QString& mensagem) { AppEvents1Exception(mensagem); });
+    connect(FTrabalhos.get(), &TExecutorTrabalhos::Mudou, this, &TSessaoPrograma::AoMudarTrabalho);
+    connect(FTrabalhos.get(), &TExecutorTrabalhos::Encerrado, this, &TSessaoPrograma::Fechar);
     // The timers as designed: the catalogue's and the countdown's on, the
     // order timers waiting for the settings and a login, the pause's off.
     const struct {
@@ -100,7 +105,7 @@ TSessaoPrograma::~TSessaoPrograma()
 {
     // The job in progress ends (a pass after its current order) before the
     // session it reports to goes.
-    FTrabalhador.reset();
+    FTrabalhos.reset();
 }
 
 TConexoesCapturadas TSessaoPrograma::CapturarConexoes() const
@@ -110,132 +115,99 @@ TConexoesCapturadas TSessaoPrograma::CapturarConexoes() const
 
 // ------------------------------------------------------------------ the jobs
 
-void TSessaoPrograma::Pedir(TTrabalho tipo, std::function<void()> iniciar)
+TTrabalho TSessaoPrograma::Trabalho() const
 {
-    // "Sair" ends the job in progress; nothing new starts.
-    if (Agenda.FecharAoTerminar)
-        return;
-    if (FTrabalho == TTrabalho::Nenhum)
-        Executar(tipo, iniciar);
-    else
-        FFila.append({tipo, std::move(iniciar)});
+    return FTrabalhos->Trabalho();
 }
 
-void TSessaoPrograma::PedirUmaVez(TTrabalho tipo, std::function<void()> iniciar)
+int TSessaoPrograma::TrabalhosNaFila() const
 {
-    for (const TPedidoTrabalho& p : FFila)
-        if (p.Tipo == tipo)
-            return;
-    Pedir(tipo, std::move(iniciar));
+    return FTrabalhos->NaFila();
 }
 
-void TSessaoPrograma::Executar(TTrabalho tipo, const std::function<void()>& iniciar)
+bool TSessaoPrograma::Encerrando() const
 {
-    // After "Sair" nothing new starts; a stop asked of the job before
-    // ("Parar") does not reach this one.
-    if (Agenda.FecharAoTerminar)
-        return;
-    FTrabalhador->Retomar();
-    FTrabalho = tipo;
-    emit EmAndamento(tipo);
-    try {
-        iniciar();
-    } catch (const std::exception& e) {
-        AppEvents1Exception(plat::ErrorMessage(e));
-    }
-    if (!FTrabalhador->Ocupado())
-        Concluir();
+    return FTrabalhos->Encerrando();
 }
 
-void TSessaoPrograma::AposPasso()
+TIdTrabalho TSessaoPrograma::Pedir(TTrabalho tipo, std::function<void()> iniciar, std::function<void()> parado)
 {
-    if (FTrabalho != TTrabalho::Nenhum && !FTrabalhador->Ocupado())
-        Concluir();
+    TExecutorTrabalhos::TPedido p;
+    p.Tipo = tipo;
+    p.Iniciar = std::move(iniciar);
+    p.Parado = std::move(parado);
+    return FTrabalhos->Pedir(std::move(p));
 }
 
-void TSessaoPrograma::Concluir()
+void TSessaoPrograma::PedirTick(TTemporizador timer, TTrabalho tipo, std::function<void()> iniciar)
 {
-    FTrabalho = TTrabalho::Nenhum;
+    TExecutorTrabalhos::TPedido p;
+    p.Tipo = tipo;
+    p.Iniciar = std::move(iniciar);
+    p.Temporizador = int(timer);
+    p.Ligado = [this, timer] { return Ligado(timer); };
+    FTrabalhos->Pedir(std::move(p));
+}
+
+void TSessaoPrograma::Passo(std::function<void(TAmbienteTrabalho&, TRelatorioSync&)> tarefa,
+                            std::function<void(const TResultadoTrabalho&)> fim)
+{
+    FTrabalhos->Passo(CapturarConexoes(), std::move(tarefa), std::move(fim));
+}
+
+void TSessaoPrograma::PassoAvulso(std::function<void()> tarefa, std::function<void(const TResultadoTrabalho&)> fim,
+                                  bool fecharSessoes)
+{
+    FTrabalhos->PassoAvulso(std::move(tarefa), fecharSessoes, std::move(fim));
+}
+
+void TSessaoPrograma::AoMudarTrabalho(TTrabalho trabalho)
+{
     AtualizarVisualContador();
-    if (Agenda.FecharAoTerminar) {
-        FFila.clear();
-        FCaixas.clear();
-        emit EmAndamento(FTrabalho);
-        emit Fechar();
-        return;
-    }
-    const QList<std::function<void()>> caixas = std::exchange(FCaixas, {});
-    // The next job starts before this one's boxes are shown: a box holds
-    // nothing up.
-    if (!FFila.isEmpty()) {
-        const TPedidoTrabalho proximo = FFila.takeFirst();
-        Executar(proximo.Tipo, proximo.Iniciar);
-    } else {
-        emit EmAndamento(FTrabalho);
-    }
-    for (const auto& caixa : caixas)
-        caixa();
-}
-
-void TSessaoPrograma::Passo(TTrabalhadorSync::TTarefa tarefa, std::function<void(const TResultadoTrabalho&)> fim)
-{
-    FTrabalhador->Iniciar(CapturarConexoes(), std::move(tarefa), [this, fim = std::move(fim)](const TResultadoTrabalho& r) {
-        try {
-            if (fim)
-                fim(r);
-        } catch (const std::exception& e) {
-            AppEvents1Exception(plat::ErrorMessage(e));
-        }
-    });
-}
-
-void TSessaoPrograma::PassoAvulso(std::function<void()> tarefa, std::function<void()> fim, bool fecharSessoes)
-{
-    FTrabalhador->IniciarAvulso(
-        std::move(tarefa),
-        [this, fim = std::move(fim)] {
-            try {
-                if (fim)
-                    fim();
-            } catch (const std::exception& e) {
-                AppEvents1Exception(plat::ErrorMessage(e));
-            }
-        },
-        fecharSessoes);
+    emit EmAndamento(trabalho);
 }
 
 void TSessaoPrograma::Avisar(const QString& texto)
 {
-    if (FTrabalho == TTrabalho::Nenhum)
-        emit Aviso(texto);
-    else
-        FCaixas.append([this, texto] { emit Aviso(texto); });
+    FTrabalhos->Caixa([this, texto] { emit Aviso(texto); });
 }
 
 void TSessaoPrograma::Perguntar(const QString& texto, const QString& titulo, std::function<void()> sim)
 {
-    if (FTrabalho == TTrabalho::Nenhum)
-        emit Pergunta(texto, titulo, sim);
-    else
-        FCaixas.append([this, texto, titulo, sim] { emit Pergunta(texto, titulo, sim); });
+    FTrabalhos->Caixa([this, texto, titulo, sim] { emit Pergunta(texto, titulo, sim); });
+}
+
+void TSessaoPrograma::DizerSituacao(const QString& texto)
+{
+    if (Encerrando())
+        return;
+    FUltimaSituacao = texto;
+    emit Situacao(texto);
+}
+
+void TSessaoPrograma::DizerSituacaoPedidos(const QString& texto)
+{
+    if (!Encerrando())
+        emit SituacaoPedidos(texto);
 }
 
 bool TSessaoPrograma::PodeFechar()
 {
     // One way out for "Sair", the main window's close and a signal: the job
-    // in progress ends (a pass after its current order), nothing new starts,
-    // then Fechar() tells the program it may end.
-    const bool livre = FTrabalho == TTrabalho::Nenhum;
-    if (!Agenda.FecharAoTerminar) {
-        Agenda.FecharAoTerminar = true;
-        FFila.clear();
-        for (TTemporizador t : {TTemporizador::EnviaCadastros, TTemporizador::ImportaPedidoRetaguarda,
-                                TTemporizador::ImportaPedidoSiteRestaurante, TTemporizador::PausarAposErro})
-            Ligar(t, false);
-        if (!livre) {
-            FTrabalhador->PedirParada();
-            emit Situacao(QStringLiteral("Encerrando após o pedido em andamento..."));
-        }
+    // in progress ends (a pass after its current order), nothing new starts
+    // (not even its own next step), then Fechar() tells the program it may
+    // end.
+    const bool primeira = !Encerrando();
+    if (primeira) {
+        for (QTimer* t : FTimers)
+            t->stop();
+        AtualizarVisualContador();
+    }
+    const bool livre = FTrabalhos->Encerrar();
+    if (primeira && !livre) {
+        // The operator's last status line.
+        FUltimaSituacao = QStringLiteral("Encerrando após o pedido em andamento...");
+        emit Situacao(FUltimaSituacao);
     }
     if (livre)
         emit Fechar();
@@ -308,8 +280,13 @@ void TSessaoPrograma::AplicarSessao(const TPedidoSessao& p, const TResultadoSess
         user_id = r.LoginOk && r.NuvemOk ? r.UserId : 0;
         if (r.Recusa)
             LoginRecusado(*r.Recusa);
-        else if (user_id > 0)
+        else if (user_id > 0) {
             FLoginRecusado.clear();
+            // A refusal the status line still tells holds no more.
+            if (FUltimaSituacao.startsWith(QLatin1String("Login recusado pela plataforma")) ||
+                FUltimaSituacao.startsWith(QLatin1String("Produtos não enviados: login recusado")))
+                DizerSituacao(QString());
+        }
     }
     emit ConexoesAplicadas(FConexoes);
     if (!r.ErroLogin.isEmpty())
@@ -321,8 +298,17 @@ void TSessaoPrograma::AplicarSessao(const TPedidoSessao& p, const TResultadoSess
 void TSessaoPrograma::PassoSessao(const TPedidoSessao& pedido, std::function<void(const TResultadoSessao&)> fim)
 {
     auto resultado = std::make_shared<TResultadoSessao>();
-    PassoAvulso([pedido, resultado] { *resultado = SessaoPlataforma::Executar(pedido); },
-                [this, pedido, resultado, fim = std::move(fim)] {
+    const TTrabalhadorSync* trabalhador = &FTrabalhos->Trabalhador();
+    PassoAvulso([pedido, resultado, trabalhador] {
+                    *resultado = SessaoPlataforma::Executar(pedido, [trabalhador] { return trabalhador->ParadaPedida(); });
+                },
+                [this, pedido, resultado, fim = std::move(fim)](const TResultadoTrabalho& r) {
+                    // The work never raises by design; when it did anyway, no
+                    // outcome was made, and none is made up here.
+                    if (!r.Ok) {
+                        AppEvents1Exception(r.Mensagem);
+                        return;
+                    }
                     AplicarSessao(pedido, *resultado);
                     if (fim)
                         fim(*resultado);
@@ -402,9 +388,8 @@ void TSessaoPrograma::ReconectarTudo(std::function<void(bool)> fim)
 
 void TSessaoPrograma::reconectarnuvem()
 {
-    // Running work holds the connections as they are.
-    if (FTrabalho != TTrabalho::Nenhum)
-        return;
+    // After the job running, which holds the connections as they are; what
+    // is asked after this (a tool's list) runs after it.
     ReconectarTudo([this](bool reconectou) {
         if (!reconectou)
             TratarErroTimers(QStringLiteral("Reconectar"), ComBanco(QStringLiteral("Falha na conexão")));
@@ -451,7 +436,7 @@ QString TSessaoPrograma::ComBanco(const QString& texto) const
 void TSessaoPrograma::LoginRecusado(const QString& motivo)
 {
     FLoginRecusado = motivo;
-    emit Situacao(QStringLiteral("Login recusado pela plataforma: ") + motivo);
+    DizerSituacao(QStringLiteral("Login recusado pela plataforma: ") + motivo);
 }
 
 void TSessaoPrograma::Login(const QString& usuario, const QString& senha, bool ASilent, std::function<void(bool)> fim)
@@ -501,7 +486,7 @@ void TSessaoPrograma::TestarLogin(const QString& usuario, const QString& senha, 
                     *falha = plat::ErrorMessage(e);
                 }
             },
-            [this, resposta, falha, fim] {
+            [this, resposta, falha, fim](const TResultadoTrabalho&) {
                 QString texto = QStringLiteral("Login efetuado com sucesso!");
                 if (!resposta->Aceito) {
                     texto = QStringLiteral("Não foi possível realizar Login!");
@@ -511,7 +496,7 @@ void TSessaoPrograma::TestarLogin(const QString& usuario, const QString& senha, 
                 }
                 Avisar(texto);
                 if (fim)
-                    FCaixas.append(fim);
+                    FTrabalhos->Caixa(fim);
             },
             false);
     });
@@ -523,9 +508,9 @@ void TSessaoPrograma::Mostrar()
 {
     // Reconnecting and logging in under running work would pull its
     // connections away and could change its account: the show comes after it.
-    if (FTrabalho == TTrabalho::Mostra)
+    if (Trabalho() == TTrabalho::Mostra)
         return;
-    PedirUmaVez(TTrabalho::Mostra, [this] {
+    Pedir(TTrabalho::Mostra, [this] {
         emit Memo(QString());
         AvisarSeguranca();
         // The reconnection and the show's one login run on the worker.

@@ -12,12 +12,13 @@
 // It reaches no widget: it reports by signals (status lines, memo, grid
 // rows, badges, boxes and questions), which the main window, the tool
 // windows and the display-less mode connect to.
+#include "ConfiguracaoConexao.h"
 #include "Controller.ConfiguracoesDelivery.h"
 #include "RestClient.h"
 #include "uAgendador.h"
 #include "uPedidoPlataforma.h"
-#include "uSessaoPlataforma.h"
-#include "uTrabalhadorSync.h"
+#include "uSessaoFerramentas.h"
+#include "uTrabalho.h"
 
 #include <QList>
 #include <QObject>
@@ -29,6 +30,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+// What runs the jobs and where: named here only.
+class TExecutorTrabalhos;
+class TTrabalhadorSync;
+class TAmbienteTrabalho;
+class TRelatorioSync;
+struct TConexoesCapturadas;
+struct TPedidoSessao;
+struct TResultadoSessao;
+enum class TLoginSessao;
 
 // A countdown badge's seconds: the whole interval and what is left of it.
 struct TContador {
@@ -61,27 +72,9 @@ struct TPainel {
     bool operator==(const TPainel&) const = default;
 };
 
-// What the session runs: one job at a time, each of one or more steps on
-// the worker (an order tick's reconnection, then its pass), or none.
-enum class TTrabalho {
-    Nenhum,
-    Mostra,           // the show's reconnection and login
-    Reconexao,        // a reconnection: the pause's loop, or one asked for
-    Sessao,           // the settings read again, a login, the settings applied
-    PassagemPedidos,  // an order tick: its reconnection, then its pass
-    Catalogo,         // the catalogue tick: its reconnection, then the export
-    Exportacao,       // the export asked for by the button
-    Pulo,             // skipping an order: its check, or the skip
-    ListaPendentes,   // the pending orders read again
-    Ferramenta,       // a tool window's work
-};
-// The job as a sentence's object ("a importação de pedidos").
-QString DescricaoTrabalho(TTrabalho trabalho);
-
 // The scheduler's state beside its timers and the running job.
 struct TEstadoAgenda {
     TContador ContadorPedidos, ContadorProdutos;
-    bool FecharAoTerminar = false;   // "Sair" came during a job
     // Tool windows holding the timers paused: while any is open the error
     // pause is only noted (PausaPendente), and begins when the last closes.
     int PausasFerramentas = 0;
@@ -89,8 +82,6 @@ struct TEstadoAgenda {
     // Order or catalogue timers whose tick ended while a tool held them:
     // on again when it closes.
     bool RearmarCatalogo = false, RearmarRetaguarda = false, RearmarRestaurante = false;
-    // The order tick that found the export running: it runs once the export ends.
-    std::optional<bool> PedidosAposExportacao;  // its mode (restaurant or not)
     bool EnviarHabilitado = true;  // "Enviar Produtos Para Site" may be clicked
 };
 
@@ -125,18 +116,19 @@ public:
     const TContador& ContadorPedidos() const { return Agenda.ContadorPedidos; }
     const TContador& ContadorProdutos() const { return Agenda.ContadorProdutos; }
     // "Sair" came and the session is ending.
-    bool Encerrando() const { return Agenda.FecharAoTerminar; }
+    bool Encerrando() const;
 
     // What the tool windows ask of it.
     int32_t UsuarioPlataforma() const override { return user_id; }
     void ReconectarNuvem() override { reconectarnuvem(); }
     bool NuvemConectada() const override { return FNuvemConectada; }
     void FalhaNoPrograma(const QString& mensagem) override { AppEvents1Exception(mensagem); }
-    void PararTrabalho() override;
+    void PararTrabalho(TIdTrabalho id) override;
     void ListarPeriodo(const TFiltroPeriodo& filtro, std::shared_ptr<TAvisosPeriodo> avisos,
                        TConclusao<TListagemPeriodo> fim) override;
-    void ImportarPeriodo(const QList<int32_t>& ids, const TFiltroPeriodo& filtro, std::shared_ptr<TAvisosPeriodo> avisos,
-                         TConclusao<TResumoImportacaoPeriodo> fim) override;
+    TIdTrabalho ImportarPeriodo(const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
+                                std::shared_ptr<TAvisosPeriodo> avisos,
+                                TConclusao<TResumoImportacaoPeriodo> fim) override;
     void MarcarPeriodoEnviados(const QList<int32_t>& ids, const TFiltroPeriodo& filtro, TConclusao<int> fim) override;
     void ItensSemVinculo(TConclusao<TLinhas> fim) override;
     void ProdutosAtivos(TConclusao<TLinhas> fim) override;
@@ -152,11 +144,12 @@ public:
     void RestaurarTimers(const TEstadoTimers& AEstado) override;
 
     // What runs now.
-    TTrabalho Trabalho() const { return FTrabalho; }
-    // The jobs asked for while another ran, waiting their turn.
-    int TrabalhosNaFila() const { return int(FFila.size()); }
-    bool ImportandoPedidos() const { return FTrabalho == TTrabalho::PassagemPedidos; }
-    bool EnviandoProdutos() const { return FTrabalho == TTrabalho::Catalogo; }
+    TTrabalho Trabalho() const;
+    // The jobs asked for while another ran, waiting their turn (noted ticks
+    // not counted).
+    int TrabalhosNaFila() const;
+    bool ImportandoPedidos() const { return Trabalho() == TTrabalho::PassagemPedidos; }
+    bool EnviandoProdutos() const { return Trabalho() == TTrabalho::Catalogo; }
 
     // Start-up: the reconnection and the show's one login on the worker.
     void Mostrar();
@@ -244,55 +237,62 @@ signals:
 
 private:
     class TRelatorioSessao;
-    struct TPedidoTrabalho {
-        TTrabalho Tipo;
-        std::function<void()> Iniciar;
-    };
     bool ModoRestaurante() const;
     bool NaoAtualizarProdutos() const;
     const TConfiguracao& C1() const;
     const TConfiguracao2& C2() const;
     TEstadoTick EstadoTick() const;
+    // The state a tick's own job decides on: the runner starts a tick only
+    // when no other job runs.
+    TEstadoTick EstadoDoTick() const;
     // The sessions a step opens, as the connections stand now.
     TConexoesCapturadas CapturarConexoes() const;
-    // Switches a timer (on: left running when it is).
+    // Switches a timer (on: left running when it is; never after "Sair").
     void Ligar(TTemporizador timer, bool on);
+    // The status lines; after "Sair" only its own is written.
+    void DizerSituacao(const QString& texto);
+    void DizerSituacaoPedidos(const QString& texto);
 
-    // The jobs. `iniciar` starts the job's first step on the worker (or does
-    // all of it here); a job ends once a step's end starts no other.
-    // Asked for: now, or after the jobs before it; nothing after "Sair".
-    void Pedir(TTrabalho tipo, std::function<void()> iniciar);
-    // Asked for once: nothing when one of its kind waits already.
-    void PedirUmaVez(TTrabalho tipo, std::function<void()> iniciar);
-    void Executar(TTrabalho tipo, const std::function<void()>& iniciar);
-    void Concluir();
-    // A step of the running job on the worker's sessions; `fim` runs here
-    // after it.
-    void Passo(TTrabalhadorSync::TTarefa tarefa, std::function<void(const TResultadoTrabalho&)> fim);
-    // A step on the worker's thread without its sessions.
-    void PassoAvulso(std::function<void()> tarefa, std::function<void()> fim, bool fecharSessoes);
-    void AposPasso();
+    // The jobs, through the runner's one door. `iniciar` starts the job's
+    // first step on the worker (or does all of it here); a job ends once a
+    // step's end starts no other. `parado` hears a stop that took the job
+    // out of the queue.
+    TIdTrabalho Pedir(TTrabalho tipo, std::function<void()> iniciar, std::function<void()> parado = {});
+    // A timer's tick: run now, or noted while other work runs and run once
+    // the queue is empty, if its timer is still on then.
+    void PedirTick(TTemporizador timer, TTrabalho tipo, std::function<void()> iniciar);
+    // A step of the running job on the worker's sessions, or without them;
+    // `fim` runs here after it, guarded.
+    void Passo(std::function<void(TAmbienteTrabalho&, TRelatorioSync&)> tarefa,
+               std::function<void(const TResultadoTrabalho&)> fim);
+    void PassoAvulso(std::function<void()> tarefa, std::function<void(const TResultadoTrabalho&)> fim,
+                     bool fecharSessoes);
+    void AoMudarTrabalho(TTrabalho trabalho);
     // A box during a job is shown once it has ended, so it never holds the
-    // session; outside a job, at once.
+    // session; outside a job, at once; after "Sair", never.
     void Avisar(const QString& texto);
     void Perguntar(const QString& texto, const QString& titulo, std::function<void()> sim);
     // A tool window's job: `tarefa` fills a value on the worker, and the
     // window hears it, with how the job went, once the job has ended (what
-    // it asks for then runs after it).
+    // it asks for then runs after it). FerramentaPasso is its step, for a
+    // job that decides first.
     template <class T>
-    void Ferramenta(std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa, TConclusao<T> fim);
+    TIdTrabalho Ferramenta(std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa, TConclusao<T> fim,
+                           std::function<void()> parado = {});
+    template <class T>
+    void FerramentaPasso(std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa, TConclusao<T> fim);
 
     void TickPedidos(bool modoRestaurante);
+    void TickPedidosAgora(bool modoRestaurante);
     void PassagemDoTick(bool modoRestaurante);
     void FimTickPedidos(bool modoRestaurante);
     void AplicarIntervaloPedidos(bool modoRestaurante);
-    void TickCatalogo(TDecisaoTick decisao);
+    void TickCatalogo();
     void FimTickProdutos();
     // The checks and the reconnection, then the export; `depois` gets the
     // failure's text, empty when it went through or did not start.
     void EnviarCatalogo(std::function<void(const QString&)> depois);
     void ExportarCatalogo(const std::function<void(const QString&)>& depois);
-    void TickPedidosAposExportacao();
     // One pass of the mode's import; `depois` gets the failure's text (empty
     // when it went through) and whether orders were looked at.
     void Passagem(bool modoRestaurante, std::function<void(const QString&, bool)> depois);
@@ -306,7 +306,8 @@ private:
     TPedidoSessao CapturarSessao(bool local, bool nuvem, TLoginSessao login);
     void AplicarSessao(const TPedidoSessao& pedido, const TResultadoSessao& r);
     // The platform session's work as a step of the running job; its outcome
-    // is applied before `fim` hears it.
+    // is applied before `fim` hears it. A step that failed applies nothing:
+    // the error pause tells why.
     void PassoSessao(const TPedidoSessao& pedido, std::function<void(const TResultadoSessao&)> fim);
     bool Reconectado(const TResultadoSessao& r) const;
     void PassoReconexao(std::function<void(bool)> fim);
@@ -323,15 +324,14 @@ private:
     TEstadoAgenda Agenda;
     std::array<QTimer*, 5> FTimers{};
     std::unique_ptr<TRelatorioSessao> FRelatorio;
-    std::unique_ptr<TTrabalhadorSync> FTrabalhador;  // goes first: its job may still report
-    TTrabalho FTrabalho = TTrabalho::Nenhum;
-    QList<TPedidoTrabalho> FFila;
-    QList<std::function<void()>> FCaixas;  // the running job's boxes
+    // Goes first: its step may still report.
+    std::unique_ptr<TExecutorTrabalhos> FTrabalhos;
     // Test seam: called on the worker after each order of a period batch,
     // with the worker's platform session and the orders done.
     std::function<void(plat::TDBConnection&, int)> FAposPedidoPeriodo;
     QString FUltimoErroConexao;
     QString FBancoSemConexao;
     QString FLoginRecusado;
+    QString FUltimaSituacao;  // Label1 as last told
     QSet<QString> FAvisados;
 };

@@ -9,7 +9,6 @@
 
 #include <QThread>
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -96,14 +95,22 @@ public:
         }
         return r;
     }
-    void ExecutarAvulso(const std::function<void()>& tarefa, bool fecharSessoes)
+    TResultadoTrabalho ExecutarAvulso(const std::function<void()>& tarefa, bool fecharSessoes)
     {
         if (fecharSessoes)
             Liberar();
+        TResultadoTrabalho r;
         try {
             tarefa();
+        } catch (const std::exception& e) {
+            r.Ok = false;
+            r.ConexaoPerdida = dynamic_cast<const plat::EConexaoPerdida*>(&e) != nullptr;
+            r.Mensagem = plat::ErrorMessage(e);
         } catch (...) {
+            r.Ok = false;
+            r.Mensagem = QStringLiteral("Falha desconhecida");
         }
+        return r;
     }
     void Liberar()
     {
@@ -155,59 +162,47 @@ TTrabalhadorSync::~TTrabalhadorSync()
     delete FThread;
 }
 
-bool TTrabalhadorSync::Iniciar(const TConexoesCapturadas& conexoes, TTarefa tarefa, TFim fim)
+bool TTrabalhadorSync::Iniciar(const TConexoesCapturadas& conexoes, TTarefa tarefa)
 {
     if (FOcupado)
         return false;
     FOcupado = true;
     ++FIniciados;
-    // The end stays on this thread: what it holds (a window's controls, its
-    // completion) is never let go of on the worker's.
-    auto resultado = std::make_shared<TResultadoTrabalho>();
-    FFim = fim ? std::function<void()>([fim = std::move(fim), resultado] { fim(*resultado); }) : nullptr;
     TExecutor* executor = FExecutor;
     TRelatorioSync* fila = FFila;
     auto falhaImportador = InjetarFalhaImportador;
     auto falhaExportador = InjetarFalhaExportador;
     QMetaObject::invokeMethod(
         executor,
-        [this, executor, fila, conexoes, tarefa = std::move(tarefa), resultado, falhaImportador, falhaExportador] {
-            *resultado = executor->Executar(conexoes, tarefa, *fila, falhaImportador, falhaExportador);
-            // Queued after every report the job sent, so the window has shown
-            // them all when it hears the end.
-            QMetaObject::invokeMethod(this, [this] { Terminar(); }, Qt::QueuedConnection);
+        [this, executor, fila, conexoes, tarefa = std::move(tarefa), falhaImportador, falhaExportador] {
+            const TResultadoTrabalho r = executor->Executar(conexoes, tarefa, *fila, falhaImportador, falhaExportador);
+            // Queued after every report the step sent, so the window has
+            // shown them all when it hears the end.
+            QMetaObject::invokeMethod(this, [this, r] { Terminar(r); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     return true;
 }
 
-bool TTrabalhadorSync::IniciarAvulso(std::function<void()> tarefa, std::function<void()> fim, bool fecharSessoes)
+bool TTrabalhadorSync::IniciarAvulso(std::function<void()> tarefa, bool fecharSessoes)
 {
     if (FOcupado)
         return false;
     FOcupado = true;
     ++FIniciados;
-    FFim = std::move(fim);
     TExecutor* executor = FExecutor;
     QMetaObject::invokeMethod(
         executor,
         [this, executor, tarefa = std::move(tarefa), fecharSessoes] {
-            executor->ExecutarAvulso(tarefa, fecharSessoes);
-            QMetaObject::invokeMethod(this, [this] { Terminar(); }, Qt::QueuedConnection);
+            const TResultadoTrabalho r = executor->ExecutarAvulso(tarefa, fecharSessoes);
+            QMetaObject::invokeMethod(this, [this, r] { Terminar(r); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     return true;
 }
 
-void TTrabalhadorSync::Terminar()
+void TTrabalhadorSync::Terminar(const TResultadoTrabalho& resultado)
 {
     FOcupado = false;
-    const std::function<void()> fim = std::exchange(FFim, nullptr);
-    // Whatever `fim` does, the end is told.
-    struct TAvisar {
-        TTrabalhadorSync* T;
-        ~TAvisar() { emit T->Terminou(); }
-    } avisar{this};
-    if (fim)
-        fim();
+    emit Terminou(resultado);
 }

@@ -3,11 +3,12 @@
 // the skip and the period tool's batch. It opens sessions of its own from
 // settings the owning thread captured as values, registers its local session
 // with the connection provider, and reports through a sink whose calls reach
-// the owning thread as queued signals. One job at a time; its end runs on the
-// owning thread and is told by Terminou, which the session's queue of jobs
-// follows.
+// the owning thread as queued signals. One step at a time; how it ended is
+// told on the owning thread by Terminou, which the job runner follows
+// (uExecutorTrabalhos): the worker runs no code of the owning thread.
 #include "ConfiguracaoConexao.h"
 #include "uRelatorioSync.h"
+#include "uTrabalho.h"
 
 #include <QObject>
 #include <QString>
@@ -47,13 +48,6 @@ public:
     virtual TDMImportarPeriodo& DadosPeriodo() = 0;
 };
 
-// How a job ended, for the owning thread.
-struct TResultadoTrabalho {
-    bool Ok = true;
-    bool ConexaoPerdida = false;  // the session was lost: pause and reconnect
-    QString Mensagem;             // the failure's text, Portuguese
-};
-
 // Reaches the owning thread's sink by queued signals; made on that thread.
 class TRelatorioFila : public QObject, public TRelatorioSync {
     Q_OBJECT
@@ -81,48 +75,46 @@ class TTrabalhadorSync : public QObject {
     Q_OBJECT
 public:
     using TTarefa = std::function<void(TAmbienteTrabalho&, TRelatorioSync&)>;
-    using TFim = std::function<void(const TResultadoTrabalho&)>;
 
     // `destino` lives on this (the owning) thread and outlives the worker.
     explicit TTrabalhadorSync(TRelatorioSync& destino, QObject* parent = nullptr);
-    // Lets the job in progress end (a pass stops after its current order),
+    // Lets the step in progress end (a pass stops after its current order),
     // then closes the worker's sessions on its own thread.
     ~TTrabalhadorSync() override;
 
-    // Runs `tarefa` on the worker with sessions made from `conexoes`; `fim`
-    // runs here afterwards. False, and nothing runs, while a job is running.
-    bool Iniciar(const TConexoesCapturadas& conexoes, TTarefa tarefa, TFim fim);
+    // Runs `tarefa` on the worker with sessions made from `conexoes`; what
+    // it raised comes back in Terminou. False, and nothing runs, while a
+    // step is running.
+    bool Iniciar(const TConexoesCapturadas& conexoes, TTarefa tarefa);
     // Runs `tarefa` on the worker without the worker's sessions; with
-    // `fecharSessoes` they are closed first (a reconnection: the next job
-    // opens them anew). `fim` runs here afterwards. False, and nothing runs,
-    // while a job is running.
-    bool IniciarAvulso(std::function<void()> tarefa, std::function<void()> fim, bool fecharSessoes = true);
+    // `fecharSessoes` they are closed first (a reconnection: the next step
+    // opens them anew). False, and nothing runs, while a step is running.
+    bool IniciarAvulso(std::function<void()> tarefa, bool fecharSessoes = true);
     bool Ocupado() const { return FOcupado; }
-    // Jobs started so far.
+    // Steps started so far.
     int Iniciados() const { return FIniciados; }
-    // The passes and the batch end after the order in progress; the next
-    // job asked for runs whole again (Retomar).
+    // The passes and the batch end after the order in progress; the runner
+    // lets the next job run whole again (Retomar).
     void PedirParada() { FParar = true; }
     void Retomar() { FParar = false; }
     bool ParadaPedida() const { return FParar.load(); }
 
-    // Test seams handed to the worker's services before each job.
+    // Test seams handed to the worker's services before each step.
     std::function<void(const QString&)> InjetarFalhaImportador;
     std::function<void(const QString&)> InjetarFalhaExportador;
 
 signals:
-    // A job has ended and its `fim` has run (a `fim` may have started the
-    // next job already).
-    void Terminou();
+    // A step has ended, every report it sent told before; the worker is
+    // free again when this is heard.
+    void Terminou(const TResultadoTrabalho& resultado);
 
 private:
-    void Terminar();
+    void Terminar(const TResultadoTrabalho& resultado);
     class TExecutor;
     QThread* FThread = nullptr;
     TExecutor* FExecutor = nullptr;
     std::atomic<bool> FParar{false};
     TRelatorioFila* FFila = nullptr;
     bool FOcupado = false;
-    std::function<void()> FFim;  // the running job's end, run on this thread
     int FIniciados = 0;
 };

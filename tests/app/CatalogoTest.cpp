@@ -551,17 +551,23 @@ TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
     while (!*chegou && relogio.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(*chegou);
+    // The reconnect loop's timer on (it fires only by this test's hand).
+    testsupport::TSondaSessao::Temporizador(FPrincipal->Sessao(), TTemporizador::PausarAposErro).setInterval(600000);
+    testsupport::TSondaSessao::Ligar(FPrincipal->Sessao(), TTemporizador::PausarAposErro, true);
     FPrincipal->Sessao().tmrPausarAposErroTimer();
     FPrincipal->FormShow();
     FPrincipal->Sessao().reconectarnuvem();
     EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 1);
     EXPECT_TRUE(Http->Requests().isEmpty());
     // Past the guard: a reconnection asked now waits for the export to end
-    // before it logs in; so does the show asked above, which logs in first.
+    // before it logs in; so do the show and the menu's reconnection asked
+    // above, which log in first, one after the other. The loop's tick was
+    // noted, and dropped when the show's reconnection ended the pause.
     QTimer::singleShot(200, [liberar] { *liberar = true; });
     testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 0);
     testsupport::ReconectarTudo(FPrincipal->Sessao());
-    EXPECT_EQ(Http->Requests().size(), 2);
+    EXPECT_EQ(Http->Requests().size(), 3);
+    EXPECT_FALSE(FPrincipal->Sessao().Ligado(TTemporizador::PausarAposErro));
     EXPECT_TRUE(*liberar);
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     for (const char* tabela : {"ws_setor", "ws_cat", "ws_itens", "ws_codigo_barra"})

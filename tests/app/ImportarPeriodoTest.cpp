@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -358,15 +359,15 @@ public:
     void ReconectarNuvem() override { ++Renovacoes; }
     bool NuvemConectada() const override { return P.NuvemConectada(); }
     void FalhaNoPrograma(const QString& mensagem) override { P.FalhaNoPrograma(mensagem); }
-    void PararTrabalho() override { P.PararTrabalho(); }
+    void PararTrabalho(TIdTrabalho id) override { P.PararTrabalho(id); }
     void ListarPeriodo(const TFiltroPeriodo& f, std::shared_ptr<TAvisosPeriodo> a, TConclusao<TListagemPeriodo> fim) override
     {
         P.ListarPeriodo(f, std::move(a), std::move(fim));
     }
-    void ImportarPeriodo(const QList<int32_t>& ids, const TFiltroPeriodo& f, std::shared_ptr<TAvisosPeriodo> a,
-                         TConclusao<TResumoImportacaoPeriodo> fim) override
+    TIdTrabalho ImportarPeriodo(const QList<int32_t>& ids, const TFiltroPeriodo& f, std::shared_ptr<TAvisosPeriodo> a,
+                                TConclusao<TResumoImportacaoPeriodo> fim) override
     {
-        P.ImportarPeriodo(ids, f, std::move(a), std::move(fim));
+        return P.ImportarPeriodo(ids, f, std::move(a), std::move(fim));
     }
     void MarcarPeriodoEnviados(const QList<int32_t>& ids, const TFiltroPeriodo& f, TConclusao<int> fim) override
     {
@@ -591,6 +592,61 @@ TEST_F(ImportarPeriodoLoteTest, BatchOfTenStoppedAfterThree)
     EXPECT_EQ(Contar("select count(*) from entrega"), 10);
     for (int id = 1; id <= 10; ++id)
         EXPECT_TRUE(Enviado(id)) << id;
+}
+
+// "Parar" on a batch still waiting behind a timer pass: the pass ends whole,
+// the batch never starts and ends as a stopped batch that imported nothing,
+// and the tool can be closed at once; the pass itself was not stopped.
+TEST_F(ImportarPeriodoLoteTest, BatchStoppedWhileItWaitsBehindAPass)
+{
+    for (int id = 1; id <= 3; ++id)
+        Pedido(id);
+    Abrir();
+    QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    ASSERT_EQ(Janela->grdPedidos->model()->rowCount(), 3);
+
+    // A timer pass over the same orders, held on its first one.
+    auto chegou = std::make_shared<std::atomic<bool>>(false);
+    auto liberar = std::make_shared<std::atomic<bool>>(false);
+    auto guarda = qScopeGuard([liberar] { *liberar = true; });
+    testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaImportador =
+        [chegou, liberar](const QString& passo) {
+            if (passo != "cliente" || *chegou)
+                return;
+            *chegou = true;
+            while (!*liberar)
+                QThread::msleep(5);
+        };
+    FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
+    ASSERT_TRUE(QTest::qWaitFor([chegou] { return chegou->load(); }, 20000));
+    auto pedidosDoLote = std::make_shared<std::atomic<int>>(0);
+    testsupport::TSondaSessao::AposPedidoPeriodo(FPrincipal->Sessao()) =
+        [pedidosDoLote](plat::TDBConnection&, int) { ++*pedidosDoLote; };
+
+    Prompts->Answer(plat::mrYes);
+    QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
+    ASSERT_TRUE(Janela->Importando());
+    EXPECT_EQ(FPrincipal->Sessao().TrabalhosNaFila(), 1);
+    QTest::mouseClick(Janela->btnFechar, Qt::LeftButton);
+    EXPECT_FALSE(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).ParadaPedida());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Janela->Importando(); }, 5000));
+    EXPECT_EQ(Janela->btnFechar->text(), "Fechar");
+    EXPECT_EQ(FPrincipal->Sessao().Trabalho(), TTrabalho::PassagemPedidos);
+
+    *liberar = true;
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    const QString resumo = "Importados 0 | cancelados 0 | ignorados 0 | erros 0 | parado pelo operador";
+    EXPECT_EQ(*pedidosDoLote, 0);
+    EXPECT_EQ(Contar("select count(*) from entrega"), 3);
+    for (int id = 1; id <= 3; ++id)
+        EXPECT_TRUE(Enviado(id)) << id;
+    EXPECT_EQ(Janela->lblResumo->text(), resumo);
+    EXPECT_EQ(Log(), QStringList({resumo}));
+    EXPECT_EQ(Prompts->Texts(), QStringList({"Importar 3 pedido(s) mantendo a data do pedido?",
+                                             resumo + "\r\nVeja o detalhe no log."}));
+    Janela->close();
+    EXPECT_FALSE(Janela->isVisible());
 }
 
 // The box asking to wait opens while the batch runs and is still up when the

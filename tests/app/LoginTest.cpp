@@ -5,6 +5,8 @@
 #include "EsperaSessao.h"
 #include "UDM1.h"
 #include "uPrincipal.h"
+#include "uAmbientes.h"
+#include "uSessaoPlataforma.h"
 #include "uSessaoPrograma.h"
 
 #include <QLabel>

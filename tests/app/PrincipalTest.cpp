@@ -198,7 +198,7 @@ TEST_F(PrincipalTest, ReconnectingRoutinesWaitForRunningWork)
     EXPECT_EQ(comCaixa, TTrabalho::Nenhum);
     // The reconnect loop's attempt runs; the show waits its turn; the order
     // tick comes back later.
-    EXPECT_EQ(depois, TTrabalho::Reconexao);
+    EXPECT_EQ(depois, TTrabalho::ReconexaoPausa);
     EXPECT_EQ(naFila, 1);
     EXPECT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
 }

@@ -13,9 +13,12 @@
 #include "vtConexaoLocal.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <array>
 #include <atomic>
+#include <optional>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <set>
@@ -182,19 +185,27 @@ TEST_F(TrabalhadoresTest, SyncWorkerRenewsItsSessionsWhenAnySettingChanges)
     // The local session's pid and its lock limit, as the job found them.
     auto sessao = [&](const TConexoesCapturadas& conexoes) {
         auto lido = std::make_shared<std::pair<int, QString>>();
-        EXPECT_TRUE(trabalhador.Iniciar(
-            conexoes,
-            [lido](TAmbienteTrabalho& A, TRelatorioSync&) {
-                lido->first = Pid(A.Local());
-                plat::TDBQuery q(&A.Local());
-                q.SetSQL("select current_setting('lock_timeout')");
-                q.Open();
-                lido->second = q.Fields()[0]->AsString();
-            },
-            [](const TResultadoTrabalho& r) { EXPECT_TRUE(r.Ok) << r.Mensagem.toStdString(); }));
-        // The worker says when a job has ended.
-        QSignalSpy fim(&trabalhador, &TTrabalhadorSync::Terminou);
-        EXPECT_TRUE(fim.wait(60000));
+        // The worker says when a step has ended, and how.
+        std::optional<TResultadoTrabalho> fim;
+        QEventLoop laco;
+        const auto ligacao = QObject::connect(&trabalhador, &TTrabalhadorSync::Terminou, &laco,
+                                              [&](const TResultadoTrabalho& r) {
+                                                  fim = r;
+                                                  laco.quit();
+                                              });
+        EXPECT_TRUE(trabalhador.Iniciar(conexoes, [lido](TAmbienteTrabalho& A, TRelatorioSync&) {
+            lido->first = Pid(A.Local());
+            plat::TDBQuery q(&A.Local());
+            q.SetSQL("select current_setting('lock_timeout')");
+            q.Open();
+            lido->second = q.Fields()[0]->AsString();
+        }));
+        QTimer::singleShot(60000, &laco, &QEventLoop::quit);
+        laco.exec();
+        QObject::disconnect(ligacao);
+        EXPECT_TRUE(fim.has_value());
+        if (fim)
+            EXPECT_TRUE(fim->Ok) << fim->Mensagem.toStdString();
         return *lido;
     };
     const auto primeira = sessao(c);

@@ -138,8 +138,10 @@ TEST_F(TrabalhoForaDaJanelaTest, WindowAnswersThroughTwoThousandOrders)
     EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 0").toInt(), 0);
 }
 
-// A tick (either timer's, or a badge click) that comes while a pass runs
-// starts nothing; the pass's timer comes back once it has ended.
+// An order tick or a badge click that comes while a pass runs (its timer
+// off) starts no second pass, and the export button is refused; the
+// catalogue's tick is noted and exports once the pass has ended (its
+// reconnection and its export); the pass's timer comes back.
 TEST_F(TrabalhoForaDaJanelaTest, TickDuringAPassStartsNoSecondPass)
 {
     TresPedidos(300);
@@ -167,9 +169,10 @@ TEST_F(TrabalhoForaDaJanelaTest, TickDuringAPassStartsNoSecondPass)
     FPrincipal->pnlBadgePedidosClick();
     FPrincipal->btnEnviarNuvemClick();
     EXPECT_EQ(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados(), antes + 1);
+    EXPECT_EQ(testsupport::TSondaSessao::Trabalhos(FPrincipal->Sessao()).Notados(), 1);
     *liberar = true;
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
-    EXPECT_EQ(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados(), antes + 1);
+    EXPECT_EQ(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados(), antes + 3);
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_EQ(Contar("select count(*) from entrega"), 3);
     EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());

@@ -108,6 +108,31 @@ TEST_F(VinculoItensTest, ListShowsOnlyTheAccountsUnlinkedItems)
     }
 }
 
+// Right after a platform outage (the pause on, the last reconnection
+// without the platform, which answers again): the list opened from the menu
+// is read after the reconnection the menu asked for, and shows the items.
+TEST_F(VinculoItensTest, ListOpenedRightAfterAnOutageShowsTheItems)
+{
+    TSessaoPrograma& s = FPrincipal->Sessao();
+    testsupport::TSondaSessao::DefinirNuvemConectada(s, false);
+    s.TratarErroTimers("Reconectar", "Falha na conexão");
+    ASSERT_TRUE(s.PausaAtiva());
+    QString texto;
+    int linhas = -1;
+    testsupport::QuandoModal([&](QWidget* w) {
+        auto* lista = qobject_cast<TFListaItensSiteSemVinculo*>(w);
+        ASSERT_NE(lista, nullptr);
+        EXPECT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+        texto = lista->lblTotal->text();
+        linhas = lista->DBGrid1->model()->rowCount();
+        lista->reject();
+    });
+    FPrincipal->miItensSemVinculo->trigger();
+    EXPECT_EQ(texto, "Total de itens sem vínculo: 3 (Duplo clique para vincular)");
+    EXPECT_EQ(linhas, 3);
+    EXPECT_TRUE(s.NuvemConectada());
+}
+
 TEST_F(VinculoItensTest, MenuWithoutLoginAlertsAndOpensNothing)
 {
     testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 0);

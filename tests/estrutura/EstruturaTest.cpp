@@ -130,16 +130,23 @@ TEST(GrafoBibliotecas, RawTransactionsStayInPlatformAndFramework)
               "app/sync/Plantado.cpp:3\napp/sync/Plantado.cpp:4");
 }
 
-// The windows show and forward: none includes the worker, names a database
-// connection or holds a statement; and no code of the program processes
-// events by hand to wait for work.
+// The windows show and forward: none reaches the worker, even through
+// another header, names a database connection or holds a statement; and no
+// code of the program processes events by hand to wait for work.
 TEST(GrafoBibliotecas, WindowsAskTheSessionAndNothingWaitsByHand)
 {
     const TGrafo g = GrafoDoBuild();
     auto fontes = LerFontes(g, testsupport::SourceDir());
     ASSERT_FALSE(fontes.value("app").isEmpty());
     EXPECT_EQ(Linhas(JanelasQueFazemOTrabalho(fontes)), "");
+    EXPECT_EQ(Linhas(JanelasQueAlcancam(fontes, "uTrabalhadorSync.h")), "");
     EXPECT_EQ(Linhas(ProcessEventsNoPrograma(fontes)), "");
+    // The tools' interface carries values only; the session's header names
+    // the worker and the runner by a forward declaration.
+    for (const char* c : {"uTrabalhadorSync.h", "DBComponents.h", "uDMImportarPeriodo.h"})
+        EXPECT_EQ(CaminhoDeInclusoes(fontes, "uSessaoFerramentas.h", c).join(" -> "), "") << c;
+    for (const char* c : {"uTrabalhadorSync.h", "uExecutorTrabalhos.h"})
+        EXPECT_EQ(CaminhoDeInclusoes(fontes, "uSessaoPrograma.h", c).join(" -> "), "") << c;
 
     // As the windows once did.
     fontes["app"].append(TFonte{"app/uPlantada.cpp", {"uTrabalhadorSync.h"},
@@ -149,10 +156,25 @@ TEST(GrafoBibliotecas, WindowsAskTheSessionAndNothingWaitsByHand)
                                 "void g(plat::TDBQuery& q) { q.SetSQL(DM1->QConfiguracao.SQL()); }\n"
                                 "const char* h = \"update ws_pedidos set enviado = 1\";\n"
                                 "void i() { QCoreApplication::processEvents(); }\n"});
+    // A box of the program's, a widget by its base alone, that reads the
+    // settings itself; and a window that reaches the worker through a
+    // header of the services.
+    fontes["app"].append(TFonte{"app/uPlantadaCaixa.cpp", {"uPlantadaCaixa.h"},
+                                "void TPlantadaCaixa::AoExibir() { q.SetSQL(QStringLiteral(\"select 1\")); }\n"});
+    fontes["app"].append(TFonte{"app/uPlantadaCaixa.h", {"uAlertaBase.h"},
+                                "class TPlantadaCaixa : public TFAlertaBase {\n};\n"});
+    fontes["app"].append(TFonte{"app/uPlantadaFerramenta.cpp", {"uPlantadaFerramenta.h", "uPlantadoServico.h"},
+                                "TPlantadaFerramenta::TPlantadaFerramenta() {}\n"});
+    fontes["app"].append(TFonte{"app/uPlantadaFerramenta.h", {},
+                                "class TPlantadaFerramenta : public QWidget {\n};\n"});
+    fontes["app_sync"].append(TFonte{"app/sync/uPlantadoServico.h", {"uSessaoFerramentas.h", "uExecutorTrabalhos.h"}, {}});
     // Below the windows a statement is at home.
     fontes["app_sync"].append(TFonte{"app/sync/Plantado.cpp", {}, "const char* s = \"select 1\";\n"});
     EXPECT_EQ(Linhas(JanelasQueFazemOTrabalho(fontes)),
               "app/uPlantada.cpp:2: o trabalhador\napp/uPlantada.cpp:3: uma conexão\napp/uPlantada.cpp:4: SQL\n"
-              "app/uPlantada.cpp:5: SQL");
+              "app/uPlantada.cpp:5: SQL\napp/uPlantadaCaixa.cpp:1: SQL");
+    EXPECT_EQ(Linhas(JanelasQueAlcancam(fontes, "uTrabalhadorSync.h")),
+              "app/uPlantada.cpp: uTrabalhadorSync.h\n"
+              "app/uPlantadaFerramenta.cpp: uPlantadoServico.h -> uExecutorTrabalhos.h -> uTrabalhadorSync.h");
     EXPECT_EQ(Linhas(ProcessEventsNoPrograma(fontes)), "app/uPlantada.cpp:6");
 }

@@ -179,11 +179,66 @@ QString Codigo(const QString& linha)
     return linha.section(QStringLiteral("//"), 0, 0);
 }
 
-bool Janela(const TFonte& fonte)
+// The classes the program declares that are widgets: a Qt widget class among
+// their bases, or a class of the program that is one.
+QSet<QString> ClassesDeJanela(const QMap<QString, QList<TFonte>>& fontes)
 {
-    static const QRegularExpression janela(QStringLiteral("\\b(QDialog|QMainWindow)\\b|\\bTFPrincipal::"));
-    return fonte.Caminho.startsWith(QLatin1String("app/")) && !fonte.Caminho.startsWith(QLatin1String("app/sync/")) &&
-           janela.match(fonte.Texto).hasMatch();
+    static const QSet<QString> doQt{
+        "QWidget",     "QDialog",        "QMainWindow",  "QFrame",     "QLabel",       "QLineEdit",
+        "QComboBox",   "QCheckBox",      "QTableView",   "QTreeView",  "QListView",    "QPlainTextEdit",
+        "QTextEdit",   "QAbstractButton", "QPushButton", "QToolButton", "QGroupBox",   "QProgressBar",
+        "QSpinBox",    "QDateEdit",      "QDateTimeEdit", "QTabWidget", "QStackedWidget", "QMessageBox",
+        "QScrollArea", "QAbstractScrollArea", "QAbstractItemView", "QHeaderView", "QSplitter", "QStatusBar",
+        "QMenu",       "QMenuBar",       "QToolBar"};
+    static const QRegularExpression declaracao(
+        QStringLiteral("\\b(?:class|struct)\\s+(\\w+)\\s*(?:final\\s*)?:\\s*([^{;]+)\\{"));
+    static const QRegularExpression acesso(QStringLiteral("\\b(public|protected|private|virtual)\\b"));
+    QMap<QString, QStringList> bases;
+    for (const QList<TFonte>& lista : fontes)
+        for (const TFonte& fonte : lista)
+            for (auto m = declaracao.globalMatch(fonte.Texto); m.hasNext();) {
+                const auto achado = m.next();
+                for (QString base : achado.captured(2).split(u',')) {
+                    base = base.remove(acesso).trimmed().section(u'<', 0, 0).section(QStringLiteral("::"), -1);
+                    if (!base.isEmpty())
+                        bases[achado.captured(1)] << base;
+                }
+            }
+    QSet<QString> janelas;
+    for (bool mudou = true; mudou;) {
+        mudou = false;
+        for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+            if (janelas.contains(it.key()))
+                continue;
+            for (const QString& base : it.value())
+                if (doQt.contains(base) || janelas.contains(base)) {
+                    janelas.insert(it.key());
+                    mudou = true;
+                    break;
+                }
+        }
+    }
+    return janelas;
+}
+
+// The program body's sources (app/, not its services) that declare a widget
+// class or define its members: its windows, the main window and the boxes
+// included.
+QList<const TFonte*> Janelas(const QMap<QString, QList<TFonte>>& fontes)
+{
+    const QSet<QString> classes = ClassesDeJanela(fontes);
+    QStringList nomes(classes.cbegin(), classes.cend());
+    const QRegularExpression janela(QStringLiteral("\\b(?:class|struct)\\s+(%1)\\b\\s*(?:final\\s*)?:|\\b(%1)::")
+                                        .arg(nomes.join(u'|')));
+    QList<const TFonte*> achadas;
+    if (nomes.isEmpty())
+        return achadas;
+    for (const QList<TFonte>& lista : fontes)
+        for (const TFonte& fonte : lista)
+            if (fonte.Caminho.startsWith(QLatin1String("app/")) && !fonte.Caminho.startsWith(QLatin1String("app/sync/")) &&
+                janela.match(fonte.Texto).hasMatch())
+                achadas << &fonte;
+    return achadas;
 }
 
 } // namespace
@@ -202,17 +257,72 @@ QStringList JanelasQueFazemOTrabalho(const QMap<QString, QList<TFonte>>& fontes)
          "SQL"},
     };
     QStringList achadas;
-    for (const QList<TFonte>& lista : fontes)
-        for (const TFonte& fonte : lista) {
-            if (!Janela(fonte))
-                continue;
-            const QStringList linhas = fonte.Texto.split(u'\n');
-            for (qsizetype i = 0; i < linhas.size(); ++i)
-                for (const auto& regra : regras)
-                    if (regra.Padrao.match(Codigo(linhas[i])).hasMatch())
-                        achadas << QStringLiteral("%1:%2: %3").arg(fonte.Caminho).arg(i + 1).arg(QString::fromUtf8(regra.Oque));
-        }
+    for (const TFonte* fonte : Janelas(fontes)) {
+        const QStringList linhas = fonte->Texto.split(u'\n');
+        for (qsizetype i = 0; i < linhas.size(); ++i)
+            for (const auto& regra : regras)
+                if (regra.Padrao.match(Codigo(linhas[i])).hasMatch())
+                    achadas << QStringLiteral("%1:%2: %3").arg(fonte->Caminho).arg(i + 1).arg(QString::fromUtf8(regra.Oque));
+    }
+    achadas.sort();
     return achadas;
+}
+
+namespace {
+
+// From the includes `inclusoes`, a shortest road of quoted includes to
+// `alvo`, resolved by name among the program's headers (every folder of the
+// program is on the include path); empty when there is none.
+QStringList Caminho(const QMap<QString, QList<TFonte>>& fontes, const QStringList& inclusoes, const QString& alvo)
+{
+    QHash<QString, const TFonte*> porNome;
+    for (const QList<TFonte>& lista : fontes)
+        for (const TFonte& fonte : lista)
+            if (fonte.Caminho.endsWith(QLatin1String(".h")))
+                porNome.insert(fonte.Caminho.section(u'/', -1), &fonte);
+    QHash<QString, QString> vindoDe;
+    QStringList fila;
+    for (const QString& c : inclusoes)
+        if (!vindoDe.contains(c)) {
+            vindoDe.insert(c, QString());
+            fila << c;
+        }
+    for (qsizetype i = 0; i < fila.size() && !vindoDe.contains(alvo); ++i)
+        if (const TFonte* h = porNome.value(fila[i]))
+            for (const QString& c : h->Inclusoes)
+                if (!vindoDe.contains(c)) {
+                    vindoDe.insert(c, fila[i]);
+                    fila << c;
+                }
+    if (!vindoDe.contains(alvo))
+        return {};
+    QStringList caminho{alvo};
+    for (QString c = vindoDe.value(alvo); !c.isEmpty(); c = vindoDe.value(c))
+        caminho.prepend(c);
+    return caminho;
+}
+
+} // namespace
+
+QStringList JanelasQueAlcancam(const QMap<QString, QList<TFonte>>& fontes, const QString& cabecalho)
+{
+    QStringList achadas;
+    for (const TFonte* janela : Janelas(fontes)) {
+        const QStringList caminho = Caminho(fontes, janela->Inclusoes, cabecalho);
+        if (!caminho.isEmpty())
+            achadas << janela->Caminho + QStringLiteral(": ") + caminho.join(QStringLiteral(" -> "));
+    }
+    achadas.sort();
+    return achadas;
+}
+
+QStringList CaminhoDeInclusoes(const QMap<QString, QList<TFonte>>& fontes, const QString& de, const QString& ate)
+{
+    for (const QList<TFonte>& lista : fontes)
+        for (const TFonte& fonte : lista)
+            if (fonte.Caminho.section(u'/', -1) == de)
+                return Caminho(fontes, fonte.Inclusoes, ate);
+    return {};
 }
 
 QStringList ProcessEventsNoPrograma(const QMap<QString, QList<TFonte>>& fontes)

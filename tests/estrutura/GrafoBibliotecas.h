@@ -48,11 +48,20 @@ QStringList InclusoesForaDoAlcance(const TGrafo& grafo, const QMap<QString, QLis
 // StartTransaction), as "file:line".
 QStringList TransacoesCruas(const QMap<QString, QList<TFonte>>& fontes);
 
-// The program's windows (sources of the program body's folder that make or
-// fill a dialog or the main window) that reach the work themselves: include
-// the worker, name a database connection or hold a statement. Each as
-// "file:line: what".
+// The program's windows are the sources of the program body's folder that
+// declare a widget class (one with a Qt widget or a widget of the program's
+// among its bases) or define its members: the tool windows, the main window,
+// the boxes.
+//
+// Those that reach the work themselves: include the worker, name a database
+// connection or hold a statement. Each as "file:line: what".
 QStringList JanelasQueFazemOTrabalho(const QMap<QString, QList<TFonte>>& fontes);
+// Those whose includes reach `cabecalho`, through the program's headers as
+// the compiler resolves them; each as "file: a.h -> b.h -> cabecalho".
+QStringList JanelasQueAlcancam(const QMap<QString, QList<TFonte>>& fontes, const QString& cabecalho);
+// The road of includes from the program's header or source named `de` to
+// the header `ate` ("a.h", "b.h", "ate"), empty when it reaches it not.
+QStringList CaminhoDeInclusoes(const QMap<QString, QList<TFonte>>& fontes, const QString& de, const QString& ate);
 // Each line of the program's code that processes events by hand, as "file:line".
 QStringList ProcessEventsNoPrograma(const QMap<QString, QList<TFonte>>& fontes);
 

@@ -3,6 +3,7 @@
 // operation of the session leads there in a test's time (a server's port, an
 // account, a timer's interval, a job as if it ran), and the worker's own test
 // seams. Everything else a test reads through the session's accessors.
+#include "uExecutorTrabalhos.h"
 #include "uSessaoPrograma.h"
 
 namespace testsupport {
@@ -21,7 +22,8 @@ public:
     static TContador& ContadorProdutos(TSessaoPrograma& s) { return s.Agenda.ContadorProdutos; }
     static void Ligar(TSessaoPrograma& s, TTemporizador t, bool on) { s.Ligar(t, on); }
     static QTimer& Temporizador(TSessaoPrograma& s, TTemporizador t) { return *s.FTimers[size_t(t)]; }
-    static TTrabalhadorSync& Trabalhador(TSessaoPrograma& s) { return *s.FTrabalhador; }
+    static TTrabalhadorSync& Trabalhador(TSessaoPrograma& s) { return s.FTrabalhos->Trabalhador(); }
+    static TExecutorTrabalhos& Trabalhos(TSessaoPrograma& s) { return *s.FTrabalhos; }
     // Called on the worker after each order of a period batch.
     static std::function<void(plat::TDBConnection&, int)>& AposPedidoPeriodo(TSessaoPrograma& s)
     {
@@ -29,13 +31,7 @@ public:
     }
     // As if the job ran (its badge and the ticks' decisions see it); with
     // TTrabalho::Nenhum, as if it ended (the jobs waiting begin).
-    static void DefinirTrabalho(TSessaoPrograma& s, TTrabalho t)
-    {
-        if (t == TTrabalho::Nenhum && s.FTrabalho != TTrabalho::Nenhum)
-            s.Concluir();
-        else
-            s.FTrabalho = t;
-    }
+    static void DefinirTrabalho(TSessaoPrograma& s, TTrabalho t) { s.FTrabalhos->Simular(t); }
 };
 
 }  // namespace testsupport

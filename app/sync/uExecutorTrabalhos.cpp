@@ -1,0 +1,275 @@
+#include "uExecutorTrabalhos.h"
+
+#include "DBComponents.h"
+#include "Exception.h"
+#include "LogErros.h"
+
+#include <utility>
+
+TExecutorTrabalhos::TRegra TExecutorTrabalhos::RegraDe(TTrabalho tipo)
+{
+    switch (tipo) {
+    case TTrabalho::PassagemPedidos:
+    case TTrabalho::Catalogo:
+    case TTrabalho::ReconexaoPausa:
+        // As a desktop timer whose handler is busy fires once when it returns.
+        return TRegra::Tick;
+    case TTrabalho::Exportacao:
+        // The button is not entered twice, nor inside other work.
+        return TRegra::SeLivre;
+    case TTrabalho::Mostra:
+    case TTrabalho::ListaPendentes:
+        return TRegra::UmaVez;
+    case TTrabalho::Nenhum:
+    case TTrabalho::Reconexao:
+    case TTrabalho::Sessao:
+    case TTrabalho::Pulo:
+    case TTrabalho::Ferramenta:
+        break;
+    }
+    return TRegra::Fila;
+}
+
+TExecutorTrabalhos::TExecutorTrabalhos(TRelatorioSync& destino, std::function<void(const QString&)> falha,
+                                       QObject* parent)
+    : QObject(parent), FFalha(std::move(falha)), FTrabalhador(std::make_unique<TTrabalhadorSync>(destino))
+{
+    connect(FTrabalhador.get(), &TTrabalhadorSync::Terminou, this, &TExecutorTrabalhos::AoTerminarPasso);
+}
+
+TExecutorTrabalhos::~TExecutorTrabalhos()
+{
+    // The step in progress ends before what its end would reach goes; that
+    // end is not run any more.
+    FTrabalhador.reset();
+}
+
+// ------------------------------------------------------------------ the door
+
+TIdTrabalho TExecutorTrabalhos::Pedir(TPedido pedido)
+{
+    if (FEncerrando)
+        return 0;
+    if (!Ocupado()) {
+        const TIdTrabalho id = ++FUltimoId;
+        Executar({id, std::move(pedido)});
+        return id;
+    }
+    switch (RegraDe(pedido.Tipo)) {
+    case TRegra::SeLivre:
+        return 0;
+    case TRegra::Tick:
+        // A timer that is off has not fired: a tick asked by hand meanwhile
+        // (a badge's click) is not kept.
+        if (pedido.Ligado && !pedido.Ligado())
+            return 0;
+        for (const TEmFila& n : FNotados)
+            if (n.Pedido.Temporizador == pedido.Temporizador)
+                return 0;
+        FNotados.append({0, std::move(pedido)});
+        return 0;
+    case TRegra::UmaVez:
+        for (const TEmFila& f : FFila)
+            if (f.Pedido.Tipo == pedido.Tipo)
+                return 0;
+        break;
+    case TRegra::Fila:
+        break;
+    }
+    const TIdTrabalho id = ++FUltimoId;
+    FFila.append({id, std::move(pedido)});
+    return id;
+}
+
+void TExecutorTrabalhos::Executar(TEmFila job)
+{
+    // A stop asked of the job before does not reach this one.
+    FTrabalhador->Retomar();
+    FAtual = std::move(job);
+    emit Mudou(FAtual.Pedido.Tipo);
+    Guardado(FAtual.Pedido.Iniciar);
+    if (!FTrabalhador->Ocupado())
+        Concluir();
+}
+
+// ---------------------------------------------------------------- the steps
+
+void TExecutorTrabalhos::Passo(const TConexoesCapturadas& conexoes, TTrabalhadorSync::TTarefa tarefa,
+                               std::function<void(const TResultadoTrabalho&)> fim)
+{
+    if (FEncerrando)
+        return;
+    if (FTrabalhador->Ocupado())
+        throw plat::Exception(QStringLiteral("Um passo começou antes do fim do anterior."));
+    FFimPasso = std::move(fim);
+    FTrabalhador->Iniciar(conexoes, std::move(tarefa));
+}
+
+void TExecutorTrabalhos::PassoAvulso(std::function<void()> tarefa, bool fecharSessoes,
+                                     std::function<void(const TResultadoTrabalho&)> fim)
+{
+    if (FEncerrando)
+        return;
+    if (FTrabalhador->Ocupado())
+        throw plat::Exception(QStringLiteral("Um passo começou antes do fim do anterior."));
+    FFimPasso = std::move(fim);
+    FTrabalhador->IniciarAvulso(std::move(tarefa), fecharSessoes);
+}
+
+// A job's end, top to bottom: the step's end, guarded; when it started no
+// other step, the job is over.
+void TExecutorTrabalhos::AoTerminarPasso(const TResultadoTrabalho& r)
+{
+    const auto fim = std::exchange(FFimPasso, nullptr);
+    if (fim)
+        Guardado([&fim, &r] { fim(r); });
+    if (Ocupado() && !FTrabalhador->Ocupado())
+        Concluir();
+}
+
+void TExecutorTrabalhos::Concluir()
+{
+    FAtual = {};
+    FAMostrar.append(std::exchange(FCaixas, {}));
+    if (FEncerrando) {
+        FFila.clear();
+        FNotados.clear();
+        FAMostrar.clear();
+        emit Mudou(TTrabalho::Nenhum);
+        emit Encerrado();
+        return;
+    }
+    // The next job starts before this one's boxes are shown: a box holds
+    // nothing up.
+    Seguir();
+    if (!Ocupado())
+        emit Mudou(TTrabalho::Nenhum);
+    MostrarCaixas();
+}
+
+void TExecutorTrabalhos::Seguir()
+{
+    while (!Ocupado() && !FEncerrando) {
+        if (!FFila.isEmpty()) {
+            Executar(FFila.takeFirst());
+            continue;
+        }
+        if (FNotados.isEmpty())
+            return;
+        // A timer the pause, a tool, new settings switched off meanwhile
+        // drops its tick.
+        TEmFila tick = FNotados.takeFirst();
+        bool ligado = true;
+        if (tick.Pedido.Ligado)
+            Guardado([&] { ligado = tick.Pedido.Ligado(); });
+        if (!ligado)
+            continue;
+        tick.Id = ++FUltimoId;
+        Executar(std::move(tick));
+    }
+}
+
+void TExecutorTrabalhos::TemporizadorDesligado(int temporizador)
+{
+    FNotados.removeIf([temporizador](const TEmFila& n) { return n.Pedido.Temporizador == temporizador; });
+}
+
+// ---------------------------------------------------------------- the boxes
+
+void TExecutorTrabalhos::Caixa(std::function<void()> caixa)
+{
+    if (FEncerrando || !caixa)
+        return;
+    if (Ocupado()) {
+        FCaixas.append(std::move(caixa));
+        return;
+    }
+    FAMostrar.append(std::move(caixa));
+    MostrarCaixas();
+}
+
+void TExecutorTrabalhos::MostrarCaixas()
+{
+    // One box at a time: a job that ends while a box is open has its own
+    // shown after it.
+    if (FMostrando)
+        return;
+    FMostrando = true;
+    while (!FAMostrar.isEmpty() && !FEncerrando) {
+        const std::function<void()> caixa = FAMostrar.takeFirst();
+        Guardado(caixa);
+    }
+    FAMostrar.clear();
+    FMostrando = false;
+}
+
+// ----------------------------------------------------------------- the stop
+
+void TExecutorTrabalhos::Parar(TIdTrabalho id)
+{
+    if (id == 0)
+        return;
+    if (FAtual.Id == id) {
+        FTrabalhador->PedirParada();
+        return;
+    }
+    for (qsizetype i = 0; i < FFila.size(); ++i) {
+        if (FFila[i].Id != id)
+            continue;
+        const std::function<void()> parado = FFila.takeAt(i).Pedido.Parado;
+        // Told after the caller (a window's click) has done its own part.
+        if (parado)
+            QMetaObject::invokeMethod(this, [this, parado] { Guardado(parado); }, Qt::QueuedConnection);
+        return;
+    }
+}
+
+bool TExecutorTrabalhos::Encerrar()
+{
+    if (!FEncerrando) {
+        FEncerrando = true;
+        FFila.clear();
+        FNotados.clear();
+        FCaixas.clear();
+        if (Ocupado())
+            FTrabalhador->PedirParada();
+    }
+    return !Ocupado();
+}
+
+void TExecutorTrabalhos::Simular(TTrabalho tipo)
+{
+    if (tipo != TTrabalho::Nenhum) {
+        FAtual.Id = ++FUltimoId;
+        FAtual.Pedido = {};
+        FAtual.Pedido.Tipo = tipo;
+    } else if (Ocupado()) {
+        Concluir();
+    }
+}
+
+// ---------------------------------------------------------------- the guard
+
+void TExecutorTrabalhos::Guardado(const std::function<void()>& f)
+{
+    QString falha;
+    try {
+        if (f)
+            f();
+        return;
+    } catch (const std::exception& e) {
+        falha = plat::ErrorMessage(e);
+    } catch (...) {
+        falha = QStringLiteral("Falha desconhecida");
+    }
+    try {
+        if (FFalha)
+            FFalha(falha);
+    } catch (...) {
+        // Telling the failure failed too: the error log still keeps it.
+        try {
+            plat::GravarErro(QStringLiteral("Sistema"), falha, false);
+        } catch (...) {
+        }
+    }
+}

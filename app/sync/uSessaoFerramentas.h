@@ -1,0 +1,82 @@
+#pragma once
+// What the tool windows ask of the program's session: named operations that
+// take values and report through a completion, run as jobs of the session's
+// runner once the job in progress has ended. The windows reach neither the
+// worker, nor a connection, nor a statement: this header names none of them.
+#include "LinhasConsulta.h"
+#include "uDMImportarPeriodo.h"
+#include "uGravacaoConfiguracoes.h"
+#include "uPausaTimers.h"
+#include "uTrabalho.h"
+#include "uValoresPeriodo.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// A tool's completion: how its job went, and the value it read.
+template <class T>
+using TConclusao = std::function<void(const TResultadoTrabalho&, const T&)>;
+
+class ISessaoPlataforma : public IPausaTimers {
+public:
+    using TLinhas = plat::TLinhasConsulta;
+    template <class T>
+    using TConclusao = ::TConclusao<T>;
+
+    // The platform account logged in; 0 when none is.
+    virtual int32_t UsuarioPlataforma() const = 0;
+    // Reconnects both databases once the job in progress has ended; a
+    // failure begins the error pause.
+    virtual void ReconectarNuvem() = 0;
+    // The last reconnection found the platform's server answering.
+    virtual bool NuvemConectada() const = 0;
+    // A failure a window met, for the error pause.
+    virtual void FalhaNoPrograma(const QString& mensagem) = 0;
+    // The job `id` (an operation's answer) stops: still waiting, it never
+    // starts and its completion hears it stopped; running, it ends after its
+    // current order (the period batch). Another job is not touched.
+    virtual void PararTrabalho(TIdTrabalho id) = 0;
+
+    // The period tool: the account's orders of a period beside their local
+    // state (steps told to `avisos`); the chosen ones imported, one by one,
+    // with the listing's filter (`avisos` hears each order); the listed ones
+    // flagged as taken, the rows changed told.
+    virtual void ListarPeriodo(const TFiltroPeriodo& filtro, std::shared_ptr<TAvisosPeriodo> avisos,
+                               TConclusao<TListagemPeriodo> fim) = 0;
+    virtual TIdTrabalho ImportarPeriodo(const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
+                                        std::shared_ptr<TAvisosPeriodo> avisos,
+                                        TConclusao<TResumoImportacaoPeriodo> fim) = 0;
+    virtual void MarcarPeriodoEnviados(const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
+                                       TConclusao<int> fim) = 0;
+
+    // Item linking: the account's platform items without a local product
+    // (read after the reconnection asked before it; without the platform,
+    // a failure and NuvemConectada() false), the active local products, and
+    // one item linked (false: the account has no such item any more).
+    virtual void ItensSemVinculo(TConclusao<TLinhas> fim) = 0;
+    virtual void ProdutosAtivos(TConclusao<TLinhas> fim) = 0;
+    virtual void VincularItem(int32_t codProduto, int32_t idItem, TConclusao<bool> fim) = 0;
+};
+
+// What the settings dialog asks of the program's session.
+class ISessaoConfiguracao : public ISessaoPlataforma {
+public:
+    // Both settings rows as stored now.
+    virtual void LerConfiguracoesDoDialogo(TConclusao<TLinhasConfiguracoes> fim) = 0;
+    // The dialog's edits of both rows, in one transaction.
+    virtual void GravarConfiguracoesDoDialogo(const TEdicoesConfiguracoes& edicoes,
+                                              std::function<void(const TResultadoTrabalho&)> fim) = 0;
+    // Every order of the account not yet taken flagged as taken; how many.
+    virtual void PassarEnviado(TConclusao<int> fim) = 0;
+    // Once the dialog has closed: the settings read again, the silent login
+    // and the timers from the stored settings.
+    virtual void AplicarConfiguracoes() = 0;
+    // "Testar Login": asks the platform with the typed texts and tells the
+    // outcome in one box; the program's session stays as it is. `fim` runs
+    // once it has been told.
+    virtual void TestarLogin(const QString& usuario, const QString& senha, const QString& banco,
+                             std::function<void()> fim) = 0;
+};

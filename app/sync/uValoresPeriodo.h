@@ -1,0 +1,36 @@
+#pragma once
+// What the period tool and the program's session hand each other as values:
+// a listing's filter, the reports of a running batch and its summary.
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+// What the batch tells its window, as signals: made on the window's thread
+// and handed to the worker by a shared pointer, so the worker never holds the
+// window; each report reaches what the window connected, queued, and nothing
+// once the window is gone.
+class TAvisosPeriodo : public QObject {
+    Q_OBJECT
+signals:
+    void Etapa(const QString& texto);
+    void Log(const QString& texto);
+    void Progresso(int posicao, int maximo);
+};
+
+// A period listing's filter, as the tool asks for it and as a batch takes
+// its orders again.
+struct TFiltroPeriodo {
+    int32_t UserId = 0;
+    QDateTime Inicio, Fim;  // [Inicio, Fim)
+    bool Aberto = false, Andamento = false, Finalizado = false, Cancelado = false;
+};
+
+// How a batch went.
+struct TResumoImportacaoPeriodo {
+    int32_t Importados = 0, Cancelados = 0, Ignorados = 0, Erros = 0;
+    bool Parado = false;
+    // "Importados %d | cancelados %d | ignorados %d | erros %d", and
+    // " | parado pelo operador" after a stop.
+    QString Texto() const;
+};

@@ -1,0 +1,255 @@
+// The job runner alone, without servers: its steps run on the worker's thread
+// without sessions, held open by a latch for as long as a case needs. Each
+// kind's rule while a job runs, the order things run in afterwards, ends that
+// raise, failures inside a step, a stop that reaches only its own job, and
+// "Sair".
+#include "uExecutorTrabalhos.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSemaphore>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+class ExecutorTrabalhosTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Executor = std::make_unique<TExecutorTrabalhos>(Relatorio, [this](const QString& m) { Falhas << m; });
+    }
+    void TearDown() override
+    {
+        Trava->release(100);
+        Executor.reset();
+    }
+
+    // A job whose one step waits for the latch; `nome` is written down when
+    // the job starts.
+    TExecutorTrabalhos::TPedido Preso(TTrabalho tipo, const QString& nome)
+    {
+        TExecutorTrabalhos::TPedido p;
+        p.Tipo = tipo;
+        p.Iniciar = [this, nome] {
+            Ordem << nome;
+            Executor->PassoAvulso([trava = Trava] { trava->acquire(); }, false, {});
+        };
+        return p;
+    }
+    // A job that is all done here.
+    TExecutorTrabalhos::TPedido Rapido(TTrabalho tipo, const QString& nome, int temporizador = -1)
+    {
+        TExecutorTrabalhos::TPedido p;
+        p.Tipo = tipo;
+        p.Iniciar = [this, nome] { Ordem << nome; };
+        p.Temporizador = temporizador;
+        if (temporizador >= 0)
+            p.Ligado = [this, temporizador] { return Ligados[temporizador]; };
+        return p;
+    }
+    // Until nothing runs; false after `ms`.
+    bool AguardarLivre(int ms = 20000)
+    {
+        QTimer limite;
+        limite.setSingleShot(true);
+        limite.start(ms);
+        while (Executor->Ocupado() && limite.isActive()) {
+            QEventLoop laco;
+            QObject::connect(Executor.get(), &TExecutorTrabalhos::Mudou, &laco, [&] {
+                if (!Executor->Ocupado())
+                    laco.quit();
+            });
+            QObject::connect(&limite, &QTimer::timeout, &laco, &QEventLoop::quit);
+            laco.exec();
+        }
+        QCoreApplication::processEvents();
+        return !Executor->Ocupado();
+    }
+
+    TRelatorioSync Relatorio;
+    std::unique_ptr<TExecutorTrabalhos> Executor;
+    std::shared_ptr<QSemaphore> Trava = std::make_shared<QSemaphore>(0);
+    QStringList Ordem, Falhas;
+    std::map<int, bool> Ligados{{0, true}, {1, true}, {2, true}, {3, false}};
+};
+
+// While a job runs, each kind is let in by its rule; afterwards the queue
+// runs in order, then the noted ticks whose timers are still on, once each.
+TEST_F(ExecutorTrabalhosTest, EachKindWaitsByItsRule)
+{
+    ASSERT_NE(Executor->Pedir(Preso(TTrabalho::PassagemPedidos, "passagem")), 0u);
+    ASSERT_EQ(Executor->Trabalho(), TTrabalho::PassagemPedidos);
+
+    const struct {
+        TTrabalho Tipo;
+        const char* Nome;
+        int Temporizador;
+        bool TemId;  // queued (an id to stop it by), not refused nor noted
+    } pedidos[] = {
+        {TTrabalho::Catalogo, "catalogo", 0, false},          // noted
+        {TTrabalho::Reconexao, "reconexao", -1, true},        // queued
+        {TTrabalho::Catalogo, "catalogo de novo", 0, false},  // its timer noted already
+        {TTrabalho::Mostra, "mostra", -1, true},
+        {TTrabalho::Mostra, "mostra de novo", -1, false},     // one waits already
+        {TTrabalho::Exportacao, "exportacao", -1, false},     // refused
+        {TTrabalho::Ferramenta, "ferramenta", -1, true},
+        {TTrabalho::ReconexaoPausa, "pausa", 1, false},       // noted, its timer switched off below
+        {TTrabalho::PassagemPedidos, "passagem do tick", 2, false},
+        {TTrabalho::Catalogo, "timer desligado", 3, false},   // its timer off: not even noted
+        {TTrabalho::ListaPendentes, "lista", -1, true},
+        {TTrabalho::ListaPendentes, "lista de novo", -1, false},
+        {TTrabalho::Pulo, "pulo", -1, true},
+        {TTrabalho::Sessao, "sessao", -1, true},
+    };
+    for (const auto& p : pedidos) {
+        SCOPED_TRACE(p.Nome);
+        EXPECT_EQ(Executor->Pedir(Rapido(p.Tipo, p.Nome, p.Temporizador)) != 0, p.TemId);
+    }
+    EXPECT_EQ(Executor->NaFila(), 6);
+    EXPECT_EQ(Executor->Notados(), 3);
+    Ligados[1] = false;  // off when the queue empties
+    Executor->TemporizadorDesligado(2);  // off meanwhile, on again by then
+    EXPECT_EQ(Executor->Notados(), 2);
+    EXPECT_EQ(Ordem, QStringList({"passagem"}));
+
+    Trava->release();
+    ASSERT_TRUE(AguardarLivre());
+    EXPECT_EQ(Ordem, QStringList({"passagem", "reconexao", "mostra", "ferramenta", "lista", "pulo", "sessao",
+                                  "catalogo"}));
+    EXPECT_EQ(Executor->NaFila(), 0);
+    EXPECT_EQ(Executor->Notados(), 0);
+    EXPECT_TRUE(Falhas.isEmpty());
+
+    // Nothing running: every kind runs at once, the export too.
+    Ordem.clear();
+    EXPECT_NE(Executor->Pedir(Rapido(TTrabalho::Exportacao, "exportacao")), 0u);
+    EXPECT_NE(Executor->Pedir(Rapido(TTrabalho::Catalogo, "catalogo", 0)), 0u);
+    EXPECT_EQ(Ordem, QStringList({"exportacao", "catalogo"}));
+}
+
+// Whatever a job's code raises here, at its start, at a step's end, in a box
+// or in a completion, is told once as a failure; the other boxes still show
+// and the next job starts. A failure inside a step comes back as its result.
+TEST_F(ExecutorTrabalhosTest, EndsThatRaiseAreToldAndTheWorkGoesOn)
+{
+    std::optional<TResultadoTrabalho> doPasso;
+    QStringList caixas;
+    TExecutorTrabalhos::TPedido primeiro;
+    primeiro.Tipo = TTrabalho::Ferramenta;
+    primeiro.Iniciar = [&] {
+        Executor->PassoAvulso(
+            [trava = Trava] {
+                trava->acquire();
+                throw std::runtime_error("falhou no passo");
+            },
+            false,
+            [&](const TResultadoTrabalho& r) {
+                doPasso = r;
+                Executor->Caixa([&] {
+                    caixas << "primeira";
+                    throw std::runtime_error("falhou na caixa");
+                });
+                Executor->Caixa([&] { caixas << "segunda"; });
+                throw std::runtime_error("falhou no fim do passo");
+            });
+    };
+    Executor->Pedir(primeiro);
+    TExecutorTrabalhos::TPedido quebrado;
+    quebrado.Tipo = TTrabalho::Ferramenta;
+    quebrado.Iniciar = [] { throw std::runtime_error("falhou ao começar"); };
+    Executor->Pedir(quebrado);
+    Executor->Pedir(Rapido(TTrabalho::Ferramenta, "depois"));
+
+    Trava->release();
+    ASSERT_TRUE(AguardarLivre());
+    ASSERT_TRUE(doPasso.has_value());
+    EXPECT_FALSE(doPasso->Ok);
+    EXPECT_EQ(doPasso->Mensagem, "falhou no passo");
+    EXPECT_EQ(caixas, QStringList({"primeira", "segunda"}));
+    EXPECT_EQ(Falhas, QStringList({"falhou no fim do passo", "falhou ao começar", "falhou na caixa"}));
+    EXPECT_EQ(Ordem, QStringList({"depois"}));
+}
+
+// A stop reaches only the job it names: a queued one is taken out (its end
+// says so after the caller returns) and never starts; a running one is asked
+// to end; the stop never carries to the next job.
+TEST_F(ExecutorTrabalhosTest, AStopReachesOnlyItsOwnJob)
+{
+    const TIdTrabalho passagem = Executor->Pedir(Preso(TTrabalho::PassagemPedidos, "passagem"));
+    int paradas = 0;
+    TExecutorTrabalhos::TPedido lote = Preso(TTrabalho::Ferramenta, "lote");
+    lote.Parado = [&] { ++paradas; };
+    const TIdTrabalho idLote = Executor->Pedir(lote);
+    const TIdTrabalho outro = Executor->Pedir(Preso(TTrabalho::Ferramenta, "outro lote"));
+    ASSERT_NE(idLote, 0u);
+
+    Executor->Parar(idLote);
+    EXPECT_EQ(paradas, 0);  // not inside the caller's own click
+    EXPECT_FALSE(Executor->Trabalhador().ParadaPedida());
+    EXPECT_EQ(Executor->NaFila(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paradas, 1);
+
+    Trava->release();  // the pass
+    // The other batch runs and is stopped while it runs; the pass was not.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Executor->Trabalho() == TTrabalho::Ferramenta; }));
+    EXPECT_FALSE(Executor->Trabalhador().ParadaPedida());
+    Executor->Parar(passagem);  // ended already: nothing
+    EXPECT_FALSE(Executor->Trabalhador().ParadaPedida());
+    Executor->Parar(outro);
+    EXPECT_TRUE(Executor->Trabalhador().ParadaPedida());
+    Executor->Pedir(Preso(TTrabalho::Ferramenta, "seguinte"));
+    Trava->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Ordem.size() == 3; }));
+    EXPECT_FALSE(Executor->Trabalhador().ParadaPedida());
+    Trava->release();
+    ASSERT_TRUE(AguardarLivre());
+    EXPECT_EQ(Ordem, QStringList({"passagem", "outro lote", "seguinte"}));
+    EXPECT_EQ(paradas, 1);
+}
+
+// "Sair": what waits is dropped, the running job's next step and its boxes
+// never come, nothing is let in any more, and the end is told once the step
+// in progress has ended.
+TEST_F(ExecutorTrabalhosTest, AfterSairNothingStarts)
+{
+    bool proximoPasso = false, caixa = false;
+    TExecutorTrabalhos::TPedido job;
+    job.Tipo = TTrabalho::Sessao;
+    job.Iniciar = [&] {
+        Executor->PassoAvulso([trava = Trava] { trava->acquire(); }, false, [&](const TResultadoTrabalho&) {
+            Executor->Caixa([&] { caixa = true; });
+            Executor->PassoAvulso([&] { proximoPasso = true; }, false, {});
+        });
+    };
+    Executor->Pedir(job);
+    Executor->Pedir(Rapido(TTrabalho::Ferramenta, "na fila"));
+    Executor->Pedir(Rapido(TTrabalho::Catalogo, "tick", 0));
+    int encerrado = 0;
+    QObject::connect(Executor.get(), &TExecutorTrabalhos::Encerrado, [&] { ++encerrado; });
+
+    EXPECT_FALSE(Executor->Encerrar());
+    EXPECT_TRUE(Executor->Trabalhador().ParadaPedida());
+    EXPECT_EQ(Executor->NaFila(), 0);
+    EXPECT_EQ(Executor->Notados(), 0);
+    EXPECT_EQ(Executor->Pedir(Rapido(TTrabalho::Ferramenta, "depois de sair")), 0u);
+    EXPECT_EQ(encerrado, 0);
+
+    Trava->release();
+    ASSERT_TRUE(AguardarLivre());
+    EXPECT_EQ(encerrado, 1);
+    EXPECT_FALSE(proximoPasso);
+    EXPECT_FALSE(caixa);
+    EXPECT_TRUE(Ordem.isEmpty());
+    EXPECT_EQ(Executor->Trabalhador().Iniciados(), 1);
+    EXPECT_TRUE(Executor->Encerrar());  // nothing runs: the program may end
+}
+
+}  // namespace
