@@ -157,6 +157,29 @@ TEST_F(SessaoSozinhaTest, SairDuringAStepLetsNothingStartAfterIt)
     }
 }
 
+// A refused login corrected: the next login that holds clears the refusal
+// from the status line at once, and writes nothing in its place.
+TEST_F(SessaoSozinhaTest, ALoginThatHoldsClearsTheRefusal)
+{
+    Recriar();
+    tools::HttpStandIn::Response recusado;
+    recusado.Body = "{\"erro\": \"Usuário ou senha inválidos\"}";
+    Http->SetResponse("/api/autenticar.php", recusado);
+    EXPECT_FALSE(testsupport::Login(S(), "loja", "errada", true));
+    ASSERT_FALSE(Situacoes.isEmpty());
+    EXPECT_EQ(Situacoes.last(), "Login recusado pela plataforma: Usuário ou senha inválidos");
+
+    tools::HttpStandIn::Response aceito;
+    aceito.Body = "{\"user_id\": 5}";
+    Http->SetResponse("/api/autenticar.php", aceito);
+    Situacoes.clear();
+    EXPECT_TRUE(testsupport::Login(S(), "loja", "certa", true));
+    EXPECT_EQ(Situacoes, QStringList({QString()}));
+    // Another login that holds has nothing to clear.
+    EXPECT_TRUE(testsupport::Login(S(), "loja", "certa", true));
+    EXPECT_EQ(Situacoes, QStringList({QString()}));
+}
+
 // With the window's session: a pass held on its first order by a latch.
 class TicksDaSessaoTest : public RestauranteFixture {
 protected:
