@@ -94,26 +94,29 @@ void TExecutorTrabalhos::Executar(TEmFila job)
 
 // ---------------------------------------------------------------- the steps
 
-void TExecutorTrabalhos::Passo(const TConexoesCapturadas& conexoes, TTrabalhadorSync::TTarefa tarefa,
-                               std::function<void(const TResultadoTrabalho&)> fim)
+bool TExecutorTrabalhos::ProximoPasso(std::function<void(const TResultadoTrabalho&)> fim)
 {
+    // After "Sair" the job ends with the step it was on.
     if (FEncerrando)
-        return;
+        return false;
     if (FTrabalhador->Ocupado())
         throw plat::Exception(QStringLiteral("Um passo começou antes do fim do anterior."));
     FFimPasso = std::move(fim);
-    FTrabalhador->Iniciar(conexoes, std::move(tarefa));
+    return true;
+}
+
+void TExecutorTrabalhos::Passo(const TConexoesCapturadas& conexoes, TTrabalhadorSync::TTarefa tarefa,
+                               std::function<void(const TResultadoTrabalho&)> fim)
+{
+    if (ProximoPasso(std::move(fim)))
+        FTrabalhador->Iniciar(conexoes, std::move(tarefa));
 }
 
 void TExecutorTrabalhos::PassoAvulso(std::function<void()> tarefa, bool fecharSessoes,
                                      std::function<void(const TResultadoTrabalho&)> fim)
 {
-    if (FEncerrando)
-        return;
-    if (FTrabalhador->Ocupado())
-        throw plat::Exception(QStringLiteral("Um passo começou antes do fim do anterior."));
-    FFimPasso = std::move(fim);
-    FTrabalhador->IniciarAvulso(std::move(tarefa), fecharSessoes);
+    if (ProximoPasso(std::move(fim)))
+        FTrabalhador->IniciarAvulso(std::move(tarefa), fecharSessoes);
 }
 
 // A job's end, top to bottom: the step's end, guarded; when it started no

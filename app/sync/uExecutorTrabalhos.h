@@ -100,6 +100,8 @@ private:
         TPedido Pedido;
     };
     void Executar(TEmFila job);
+    // Whether the running job may start a step, whose end is `fim`.
+    bool ProximoPasso(std::function<void(const TResultadoTrabalho&)> fim);
     void AoTerminarPasso(const TResultadoTrabalho& r);
     void Concluir();
     // The next job: the queue first, then the noted ticks whose timers are on.

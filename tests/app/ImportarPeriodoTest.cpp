@@ -611,13 +611,7 @@ TEST_F(ImportarPeriodoLoteTest, BatchStoppedWhileItWaitsBehindAPass)
     auto liberar = std::make_shared<std::atomic<bool>>(false);
     auto guarda = qScopeGuard([liberar] { *liberar = true; });
     testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaImportador =
-        [chegou, liberar](const QString& passo) {
-            if (passo != "cliente" || *chegou)
-                return;
-            *chegou = true;
-            while (!*liberar)
-                QThread::msleep(5);
-        };
+        PresoNoPasso("cliente", chegou, liberar);
     FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(QTest::qWaitFor([chegou] { return chegou->load(); }, 20000));
     auto pedidosDoLote = std::make_shared<std::atomic<int>>(0);

@@ -1,4 +1,6 @@
 #include "RestauranteFixture.h"
+
+#include <QThread>
 #include "SondaSessao.h"
 #include "EsperaSessao.h"
 
@@ -214,6 +216,18 @@ std::function<void(const QString&)> RestauranteFixture::FalhaUmaVez(const QStrin
         case TipoFalha::ConexaoPerdida: throw plat::EConexaoPerdida(QStringLiteral("falha injetada"));
         case TipoFalha::Outra: throw std::runtime_error("falha injetada");
         }
+    };
+}
+
+std::function<void(const QString&)> RestauranteFixture::PresoNoPasso(const QString& passo,
+                                                                      std::shared_ptr<std::atomic<bool>> chegou,
+                                                                      std::shared_ptr<std::atomic<bool>> liberar)
+{
+    return [passo, chegou, liberar](const QString& p) {
+        if (p != passo || chegou->exchange(true))
+            return;
+        while (!*liberar)
+            QThread::msleep(5);
     };
 }
 

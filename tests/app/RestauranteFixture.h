@@ -10,6 +10,7 @@
 #include "uRelatorioSync.h"
 
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -105,6 +106,13 @@ protected:
     // reached and records that it did.
     static std::function<void(const QString&)> FalhaUmaVez(const QString& passo, std::shared_ptr<bool> falhou,
                                                            TipoFalha tipo = TipoFalha::Outra);
+
+    // A hook that holds the worker the first time `passo` is reached: it
+    // says so in `chegou` and waits until `liberar` (a latch, as long as
+    // the test likes).
+    static std::function<void(const QString&)> PresoNoPasso(const QString& passo,
+                                                            std::shared_ptr<std::atomic<bool>> chegou,
+                                                            std::shared_ptr<std::atomic<bool>> liberar);
 
     int Contar(const QString& sqlLocal);
     bool Enviado(int id);

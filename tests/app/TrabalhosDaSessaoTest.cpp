@@ -198,14 +198,7 @@ protected:
     void PassagemPresa()
     {
         TresPedidos(400);
-        testsupport::TSondaSessao::Trabalhador(S()).InjetarFalhaImportador = [chegou = Chegou,
-                                                                             liberar = Liberar](const QString& passo) {
-            if (passo != "cliente" || *chegou)
-                return;
-            *chegou = true;
-            while (!*liberar)
-                QThread::msleep(5);
-        };
+        testsupport::TSondaSessao::Trabalhador(S()).InjetarFalhaImportador = PresoNoPasso("cliente", Chegou, Liberar);
         S().tImportaPedidoSiteRestauranteTimer();
         ASSERT_TRUE(QTest::qWaitFor([this] { return Chegou->load(); }, 20000));
         ASSERT_EQ(S().Trabalho(), TTrabalho::PassagemPedidos);
