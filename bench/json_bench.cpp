@@ -212,7 +212,7 @@ int main(int argc, char** argv)
     const double readQt = best(runs, [&] { readBackQt = qtRead(ours); });
     // For reference: Qt's parse alone, without filling any entity.
     const double parseQt = best(runs, [&] { QJsonDocument::fromJson(ours); });
-    // And ours without the UTF-8 step, on a QString.
+    // And ours on a QString, without the UTF-8 step.
     const QString oursText = QString::fromUtf8(ours);
     QString writtenText;
     const double writeOursText = best(runs, [&] { writtenText = TvtJson::ObjectListToJsonString(items); });
@@ -225,16 +225,16 @@ int main(int argc, char** argv)
         return 1;
     }
     const double mb = double(ours.size()) / (1024.0 * 1024.0);
-    std::printf("json_bench: %d entities of 20 properties, %.1f MB of JSON (UTF-8), best of %d runs\n", n, mb, runs);
-    std::printf("both sides to and from UTF-8 bytes; both read the same bytes\n");
-    std::printf("%-6s %14s %14s %16s\n", "", "ours", "Qt", "time ours/Qt");
-    std::printf("%-6s %8.3f s %4.0f MB/s %6.3f s %4.0f MB/s %10.2f\n", "write", writeOurs, mb / writeOurs, writeQt,
-                mb / writeQt, writeOurs / writeQt);
-    std::printf("%-6s %8.3f s %4.0f MB/s %6.3f s %4.0f MB/s %10.2f\n", "read", readOurs, mb / readOurs, readQt,
-                mb / readQt, readOurs / readQt);
+    std::printf("json_bench: %d entities of 20 properties, %.1f MB of JSON (UTF-8), best of %d runs; both sides to "
+                "and from UTF-8 bytes, both reading the same bytes\n",
+                n, mb, runs);
+    // Beside, labelled: ours on a QString, without the UTF-8 step.
+    std::printf("%-6s %14s %14s %16s %20s\n", "", "ours", "Qt", "time ours/Qt", "ours on a QString");
+    std::printf("%-6s %8.3f s %4.0f MB/s %6.3f s %4.0f MB/s %10.2f %16.3f s\n", "write", writeOurs, mb / writeOurs,
+                writeQt, mb / writeQt, writeOurs / writeQt, writeOursText);
+    std::printf("%-6s %8.3f s %4.0f MB/s %6.3f s %4.0f MB/s %10.2f %16.3f s\n", "read", readOurs, mb / readOurs, readQt,
+                mb / readQt, readOurs / readQt, readOursText);
     std::printf("(Qt's parse alone, without filling the entities: %.3f s, %.0f MB/s; ours/Qt %.2f)\n", parseQt,
                 mb / parseQt, readOurs / parseQt);
-    std::printf("(ours to and from a QString, without the UTF-8 step: write %.3f s, read %.3f s)\n", writeOursText,
-                readOursText);
     return 0;
 }
