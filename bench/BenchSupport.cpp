@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -79,6 +80,25 @@ QSqlQuery Preparada(const QSqlDatabase& db, const QString& sql)
     if (!q.prepare(sql))
         throw std::runtime_error(q.lastError().text().toStdString());
     return q;
+}
+
+std::map<int, double> Saldos(plat::TDBConnection& local)
+{
+    plat::TDBQuery q(&local);
+    q.SetSQL("select codproduto, quantidade::float8 as q from produto");
+    q.Open();
+    std::map<int, double> saldos;
+    for (q.First(); !q.Eof(); q.Next())
+        saldos[q.FieldByName("codproduto").AsInteger()] = q.FieldByName("q").AsFloat();
+    return saldos;
+}
+
+std::map<int, double> Movido(const std::map<int, double>& antes, const std::map<int, double>& depois)
+{
+    std::map<int, double> movido;
+    for (const auto& [produto, saldo] : depois)
+        movido[produto] = std::round((saldo - antes.at(produto)) * 1e4) / 1e4;
+    return movido;
 }
 
 double Mediana(std::vector<double> v)

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 namespace bench {
@@ -65,6 +66,13 @@ void SemearPlataforma(plat::TDBConnection& nuvem, int pedidos, int itens);
 // A baseline's statement: run, or the benchmark stops with the server's error.
 void Executar(QSqlQuery& q);
 QSqlQuery Preparada(const QSqlDatabase& db, const QString& sql);
+// Each product's balance as the session sees it (inside its transaction, if
+// one is open), to see what a side moved.
+std::map<int, double> Saldos(plat::TDBConnection& local);
+// What moved each product's balance from `antes` to `depois`, to four places
+// (the two sides add their quantities in different orders).
+std::map<int, double> Movido(const std::map<int, double>& antes, const std::map<int, double>& depois);
+
 // The middle value of a side's rounds (the machine is shared and noisy).
 double Mediana(std::vector<double> v);
 // The line of each round's ratio ours/baseline, smallest first.

@@ -1,8 +1,11 @@
 // Catalogue export against the local throwaway servers: 10,000 products in
 // 300 groups with one bar code each, exported by the service on sessions of
-// its own as the sync worker runs it: a first run (empty platform) and a
-// second, unchanged run, each beside a baseline that writes the same rows as
-// multi-row inserts in one transaction. "--rapido": 40 products, one round.
+// its own as the sync worker runs it: a first run (empty platform) beside a
+// baseline that writes the same rows as multi-row inserts in one transaction,
+// and a second run of the unchanged catalogue, which writes nothing on the
+// platform but the categories' descriptions (a new category is inserted
+// without one) and so has no ratio to that baseline. "--rapido": 40 products,
+// one round.
 //
 //   scripts/dbs.sh start && build/bench/catalogo_bench && scripts/dbs.sh stop
 #include "Application.h"
@@ -14,9 +17,11 @@
 #include "uExportadorCatalogo.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -115,6 +120,22 @@ int CodigosExportados(plat::TDBConnection& nuvem)
     return conta.FieldByName("n").AsInteger();
 }
 
+// Whether the second run wrote anything on the platform besides the
+// categories' descriptions, which a first run leaves empty for a new category
+// and a later run fills in: its figure stands without a baseline only because
+// it writes next to nothing.
+bool EscreveMaisQueDescricoes(const QStringList& instrucoes)
+{
+    static const QRegularExpression escrita(
+        QStringLiteral("^\\s*(insert\\s+into|update|delete\\s+from|replace\\s+into|truncate(\\s+table)?)\\s+ws_"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression descricoes(
+        QStringLiteral("^update ws_cat set desc_cat = case id( when :p\\d+ then :p\\d+)+ end where "));
+    return std::any_of(instrucoes.begin(), instrucoes.end(), [](const QString& sql) {
+        return escrita.match(sql).hasMatch() && !descricoes.match(sql).hasMatch();
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -166,6 +187,9 @@ int main(int argc, char** argv)
                 relatorio.Verificar();
                 if (CodigosExportados(bancos.Nuvem()) != tam.Produtos)
                     throw std::runtime_error("a exportação não escreveu todos os códigos de barras");
+                if (run == 1 && EscreveMaisQueDescricoes(rec.Statements()))
+                    throw std::runtime_error("a segunda exportação, de um catálogo sem mudança, escreveu na "
+                                             "plataforma mais que as descrições das categorias");
             }
             if (rodada == 0)
                 continue;
@@ -177,15 +201,15 @@ int main(int argc, char** argv)
 
         std::printf("catalogue export, %d products in %d groups, one bar code each (median of %d rounds each)\n",
                     tam.Produtos, tam.Grupos, rodadas);
-        const char* nomes[] = {"first run ", "second run"};
-        for (int run = 0; run < 2; ++run) {
-            const double nosso = bench::Mediana(tempos[run]);
-            std::printf("  %s: %7.3f s  %9.0f products/s  %6.3f statements/product  ratio to baseline %.2f\n",
-                        nomes[run], nosso, tam.Produtos / nosso, double(instrucoes[run]) / tam.Produtos,
-                        nosso / base);
-        }
-        std::printf("  baseline  : %7.3f s  %9.0f products/s  (goal: each run at most 5 times the baseline)\n", base,
-                    tam.Produtos / base);
+        const double primeira = bench::Mediana(tempos[0]), segunda = bench::Mediana(tempos[1]);
+        std::printf("  first run : %7.3f s  %9.0f products/s  %6.3f statements/product  ratio to baseline %.2f\n",
+                    primeira, tam.Produtos / primeira, double(instrucoes[0]) / tam.Produtos, primeira / base);
+        std::printf("  second run: %7.3f s  %9.0f products/s  %6.3f statements/product  (no ratio: the catalogue "
+                    "is unchanged; it writes only the categories' descriptions, which the first run leaves empty)\n",
+                    segunda, tam.Produtos / segunda, double(instrucoes[1]) / tam.Produtos);
+        std::printf("  baseline  : %7.3f s  %9.0f products/s  (writes the first run's rows; goal: the first run at "
+                    "most 5 times the baseline)\n",
+                    base, tam.Produtos / base);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "catalogo_bench: %s\n", e.what());
         return 1;

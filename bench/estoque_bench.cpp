@@ -3,8 +3,10 @@
 // a third each) lowered item by item and then returned as a whole, inside one
 // transaction of the caller; beside a baseline that runs the same balance,
 // production and flag writes as prepared statements in one transaction, knowing
-// each item's way in advance (no reads, no locks, no savepoints).
-// "--rapido": 30 items, one round.
+// each item's way in advance (no reads, no locks, no savepoints), its
+// statements prepared before its timing starts. Both sides must lower the same
+// quantities of the same products and give every balance back, or the
+// benchmark stops with an error. "--rapido": 30 items, one round.
 //
 //   scripts/dbs.sh start && build/bench/estoque_bench && scripts/dbs.sh stop
 #include "Application.h"
@@ -21,7 +23,9 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -86,7 +90,15 @@ struct Medida {
     qsizetype instrucoes;
 };
 
-Medida Nossa(plat::TDBConnection& local, int itens)
+// The balances once a side has lowered every item, before it returns them:
+// read on its session, inside its transaction, neither timed nor counted.
+std::map<int, double> SaldosBaixados(plat::TDBConnection& local)
+{
+    vt::SqlTrace::Recorder fora(false);
+    return bench::Saldos(local);
+}
+
+Medida Nossa(plat::TDBConnection& local, int itens, std::map<int, double>& baixados)
 {
     TvtEstoqueSaida saida(std::make_shared<TvtEstoqueProducao>());
     vt::SqlTrace::Recorder rec(false);
@@ -95,9 +107,13 @@ Medida Nossa(plat::TDBConnection& local, int itens)
     local.StartTransaction();
     for (int i = 1; i <= itens; ++i)
         saida.BaixaItem(TTipoMovimentacao::tmEntrega, i);
+    qint64 ns = t.nsecsElapsed();
+    baixados = SaldosBaixados(local);
+    t.restart();
     saida.VoltaOperacao(TTipoMovimentacao::tmEntrega, 1, false);
     local.Commit();
-    return {t.nsecsElapsed() / 1e9, rec.Entries().size()};
+    ns += t.nsecsElapsed();
+    return {ns / 1e9, rec.Entries().size()};
 }
 
 // Each item lowered and returned on its own, grouped by its way: where the
@@ -126,13 +142,9 @@ void PorVia(plat::TDBConnection& local, int total)
                     double(instrucoes[v]) / itens[v]);
 }
 
-Medida Referencia(plat::TDBConnection& local, int itens)
+Medida Referencia(plat::TDBConnection& local, int itens, std::map<int, double>& baixados)
 {
     QSqlDatabase db = local.Db();
-    QElapsedTimer t;
-    t.start();
-    qsizetype n = 0;
-    db.transaction();
     QSqlQuery move = bench::Preparada(db, "update produto set quantidade = quantidade + :q where codproduto = :c");
     QSqlQuery flags = bench::Preparada(db, "update produtoentrega set baixouestoque = :b, codproducao = :p, "
                                     "quantidadeproduto = :qb, codbaixar = :cb, voltouestoque = :v where sequencia = :s");
@@ -142,6 +154,11 @@ Medida Referencia(plat::TDBConnection& local, int itens)
     QSqlQuery linha = bench::Preparada(db, "insert into producaoproduto (codproducao, codprodutoproducao, quantidadeunt, "
                                     "quantidadetot) values (:p, :c, :u, :t)");
     QSqlQuery desfaz = bench::Preparada(db, "update producao set status = 'Desfeito' where codproducao = :p");
+    QElapsedTimer t;
+    t.start();
+    qint64 ns = 0;
+    qsizetype n = 0;
+    db.transaction();
     const int ingredientes[] = {2001, 2002, 2003};
     const double porUnidade[] = {1.0, 0.5, 0.25};
     std::vector<int> producoes(itens + 1, 0);
@@ -203,9 +220,15 @@ Medida Referencia(plat::TDBConnection& local, int itens)
                 break;
             }
         }
+        if (!volta) {
+            ns += t.nsecsElapsed();
+            baixados = SaldosBaixados(local);
+            t.restart();
+        }
     }
     db.commit();
-    return {t.nsecsElapsed() / 1e9, n};
+    ns += t.nsecsElapsed();
+    return {ns / 1e9, n};
 }
 
 } // namespace
@@ -227,42 +250,59 @@ int main(int argc, char** argv)
         bancos.Local.ExecSQL("analyze");
         vt::TConexaoLocal::TRegistro registro(bancos.Local);
 
-        const QString saldos = "select sum(quantidade) from produto";
-        auto soma = [&] {
-            plat::TDBQuery q(&bancos.Local);
-            q.SetSQL(saldos);
-            q.Open();
-            return q.Fields()[0]->AsFloat();
+        // Every balance as seeded: what each side lowered is measured from
+        // here, and each gives everything back.
+        const std::map<int, double> antes = bench::Saldos(bancos.Local);
+        const auto semSaldoMovido = [&](const char* lado) {
+            for (const auto& [produto, q] : bench::Movido(antes, bench::Saldos(bancos.Local)))
+                if (q != 0)
+                    throw std::runtime_error(std::string(lado) + " não devolveu o saldo do produto " +
+                                             std::to_string(produto));
         };
-        const double antes = soma();
+        std::map<int, double> baixadosNossa, baixadosBase;
 
         // Warm-up of both sides (prepared statements, caches; none in the
-        // small run), then alternating rounds.
+        // small run), then the rounds; which side goes first alternates, so
+        // both meet the same moments of a shared, noisy machine.
         if (!rapido) {
-            Nossa(bancos.Local, itens);
+            Nossa(bancos.Local, itens, baixadosNossa);
             Reiniciar(bancos.Local);
-            Referencia(bancos.Local, itens);
+            Referencia(bancos.Local, itens, baixadosBase);
             Reiniciar(bancos.Local);
         }
         std::vector<double> nossos, bases, razoes;
         qsizetype instrNossa = 0, instrBase = 0;
         for (int r = 0; r < rodadas; ++r) {
-            const Medida a = Nossa(bancos.Local, itens);
-            Reiniciar(bancos.Local);
-            const Medida b = Referencia(bancos.Local, itens);
-            Reiniciar(bancos.Local);
+            Medida a{}, b{};
+            for (int vez = 0; vez < 2; ++vez) {
+                if ((vez == 0) == (r % 2 == 0)) {
+                    a = Nossa(bancos.Local, itens, baixadosNossa);
+                    semSaldoMovido("a nossa saída");
+                } else {
+                    b = Referencia(bancos.Local, itens, baixadosBase);
+                    semSaldoMovido("a referência");
+                }
+                Reiniciar(bancos.Local);
+            }
+            // Both sides lowered exactly the same quantities of the same
+            // products: a side that moved less would print a flattering ratio.
+            const std::map<int, double> movidoNossa = bench::Movido(antes, baixadosNossa);
+            if (movidoNossa != bench::Movido(antes, baixadosBase))
+                throw std::runtime_error("as duas saídas não baixaram as mesmas quantidades na rodada " +
+                                         std::to_string(r + 1));
+            if (std::all_of(movidoNossa.begin(), movidoNossa.end(), [](const auto& m) { return m.second == 0; }))
+                throw std::runtime_error("nenhuma das saídas baixou estoque");
             nossos.push_back(a.segundos);
             bases.push_back(b.segundos);
             razoes.push_back(a.segundos / b.segundos);
             instrNossa = a.instrucoes;
             instrBase = b.instrucoes;
         }
-        if (std::abs(soma() - antes) > 1e-6)
-            throw std::runtime_error("lowering and returning did not give every balance back");
 
         const double nosso = bench::Mediana(nossos), base = bench::Mediana(bases);
         std::printf("stock exit, one delivery of %d items (own, origin, composed of 3; a third each) lowered and "
-                    "returned\n(median of %d rounds each)\n",
+                    "returned\n(median of %d rounds each; which side goes first alternates; both lowered the same "
+                    "quantities)\n",
                     itens, rodadas);
         std::printf("  ours:     %7.3f s  %7.0f items/s  %5.1f statements/item\n", nosso, itens / nosso,
                     double(instrNossa) / itens);

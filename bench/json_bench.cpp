@@ -2,7 +2,9 @@
 // and, on the same data in the same run, with Qt's QJsonDocument (building the
 // document and writing it; parsing it and filling the entities). Prints MB/s of JSON
 // both ways and the ratio of the times (ours / Qt): at most 1.0 means ours is at least
-// as fast. Ours writes and reads a QString, Qt a UTF-8 QByteArray: each its own form.
+// as fast. Both sides write UTF-8 bytes (ours's text encoded inside its time) and
+// read the same bytes (ours's output, decoded inside ours's time), as the program
+// needs bytes in the end; ours on a QString alone is printed beside, labelled.
 // Usage: json_bench [entities] [runs], or json_bench --rapido (50 entities, one run)
 #include "BenchOpcoes.h"
 #include "vtJson.h"
@@ -197,29 +199,41 @@ int main(int argc, char** argv)
     TObjectList<TBenchItem> items;
     fill(items, n);
 
-    QString ours;
-    QByteArray theirs;
-    const double writeOurs = best(runs, [&] { ours = TvtJson::ObjectListToJsonString(items); });
+    // Both sides to and from UTF-8 bytes, as the program needs them (a
+    // request body is bytes): ours's encoding and decoding are in its times.
+    QByteArray ours, theirs;
+    const double writeOurs = best(runs, [&] { ours = TvtJson::ObjectListToJsonString(items).toUtf8(); });
     const double writeQt = best(runs, [&] { theirs = qtWrite(items); });
 
+    // Both read the same bytes: ours's text.
     std::unique_ptr<TObjectList<TBenchItem>> readBack, readBackQt;
-    const double readOurs = best(runs, [&] { readBack = TvtJson::JsonToObjectList<TBenchItem>(ours); });
-    const double readQt = best(runs, [&] { readBackQt = qtRead(theirs); });
+    const double readOurs =
+        best(runs, [&] { readBack = TvtJson::JsonToObjectList<TBenchItem>(QString::fromUtf8(ours)); });
+    const double readQt = best(runs, [&] { readBackQt = qtRead(ours); });
     // For reference: Qt's parse alone, without filling any entity.
-    const double parseQt = best(runs, [&] { QJsonDocument::fromJson(theirs); });
+    const double parseQt = best(runs, [&] { QJsonDocument::fromJson(ours); });
+    // And ours on a QString, without the UTF-8 step.
+    const QString oursText = QString::fromUtf8(ours);
+    QString writtenText;
+    const double writeOursText = best(runs, [&] { writtenText = TvtJson::ObjectListToJsonString(items); });
+    const double readOursText = best(runs, [&] { TvtJson::JsonToObjectList<TBenchItem>(oursText); });
 
-    if (!readBack || readBack->Count() != n || TvtJson::ObjectListToJsonString(*readBack) != ours ||
-        readBackQt->Count() != n) {
+    if (!readBack || readBack->Count() != n || TvtJson::ObjectListToJsonString(*readBack) != oursText ||
+        !readBackQt || TvtJson::ObjectListToJsonString(*readBackQt) != oursText || writtenText != oursText ||
+        TvtJson::ObjectListToJsonString(*qtRead(theirs)) != oursText) {
         std::fprintf(stderr, "json_bench: the data did not come back whole\n");
         return 1;
     }
-    const double mb = double(ours.toUtf8().size()) / (1024.0 * 1024.0);
-    std::printf("json_bench: %d entities of 20 properties, %.1f MB of JSON (UTF-8), best of %d runs\n", n, mb, runs);
-    std::printf("%-6s %14s %14s %16s\n", "", "ours", "Qt", "time ours/Qt");
-    std::printf("%-6s %8.3f s %4.0f MB/s %6.3f s %4.0f MB/s %10.2f\n", "write", writeOurs, mb / writeOurs, writeQt,
-                mb / writeQt, writeOurs / writeQt);
-    std::printf("%-6s %8.3f s %4.0f MB/s %6.3f s %4.0f MB/s %10.2f\n", "read", readOurs, mb / readOurs, readQt,
-                mb / readQt, readOurs / readQt);
+    const double mb = double(ours.size()) / (1024.0 * 1024.0);
+    std::printf("json_bench: %d entities of 20 properties, %.1f MB of JSON (UTF-8), best of %d runs; both sides to "
+                "and from UTF-8 bytes, both reading the same bytes\n",
+                n, mb, runs);
+    // Beside, labelled: ours on a QString, without the UTF-8 step.
+    std::printf("%-6s %14s %14s %16s %20s\n", "", "ours", "Qt", "time ours/Qt", "ours on a QString");
+    std::printf("%-6s %8.3f s %4.0f MB/s %6.3f s %4.0f MB/s %10.2f %16.3f s\n", "write", writeOurs, mb / writeOurs,
+                writeQt, mb / writeQt, writeOurs / writeQt, writeOursText);
+    std::printf("%-6s %8.3f s %4.0f MB/s %6.3f s %4.0f MB/s %10.2f %16.3f s\n", "read", readOurs, mb / readOurs, readQt,
+                mb / readQt, readOurs / readQt, readOursText);
     std::printf("(Qt's parse alone, without filling the entities: %.3f s, %.0f MB/s; ours/Qt %.2f)\n", parseQt,
                 mb / parseQt, readOurs / parseQt);
     return 0;

@@ -60,8 +60,9 @@ void Preparar(QSqlQuery& q, const QString& sql)
         throw std::runtime_error(q.lastError().text().toStdString());
 }
 
-// The same rows, written the plainest way: pending orders and their items read
-// once, then per order one transaction of prepared inserts, then the flag.
+// The same rows, written the plainest way: its statements prepared before the
+// timing, pending orders and their items read once, then per order one
+// transaction of prepared inserts, then the flag.
 double Referencia(const QString& pgName, const QString& myName)
 {
     plat::TDBConnection local, nuvem;
@@ -70,8 +71,6 @@ double Referencia(const QString& pgName, const QString& myName)
     local.Connect();
     nuvem.Connect();
     QSqlDatabase pg = local.Db(), my = nuvem.Db();
-    QElapsedTimer t;
-    t.start();
     QSqlQuery ped(my), itens(my), flag(my);
     Preparar(ped, "select id, codigo_pedido, data, sub_total, valor_taxa, total, telefone, nome, rua, cep from "
                   "ws_pedidos where user_id = 1 and enviado = 0");
@@ -79,11 +78,6 @@ double Referencia(const QString& pgName, const QString& myName)
                     "ws_itens i on i.id = ip.ID_PRODUTO join ws_pedidos p on p.id = ip.ID_WS_PEDIDOS where "
                     "p.user_id = 1 and p.enviado = 0");
     Preparar(flag, "update ws_pedidos set enviado = 1 where id = ? and user_id = 1");
-    bench::Executar(ped);
-    bench::Executar(itens);
-    QMultiHash<int, QVariantList> porPedido;
-    while (itens.next())
-        porPedido.insert(itens.value(0).toInt(), {itens.value(1), itens.value(2), itens.value(3)});
     QSqlQuery cli(pg), ent(pg), pag(pg), item(pg);
     Preparar(cli, "insert into cliente (razaosocialnome, telefone, logradouro, cep, datacadastro) values (?, ?, ?, ?, "
                   "now()) returning codcliente");
@@ -94,6 +88,13 @@ double Referencia(const QString& pgName, const QString& myName)
                   "horapagamento, datahorainsercao) values (0, ?, 2, ?, 0, now(), now())");
     Preparar(item, "insert into produtoentrega (codentrega, codproduto, quantidade, valorunitario, valortotal, "
                    "observacoes, cancelado) values (?, ?, ?, ?, ?, '', false)");
+    QElapsedTimer t;
+    t.start();
+    bench::Executar(ped);
+    bench::Executar(itens);
+    QMultiHash<int, QVariantList> porPedido;
+    while (itens.next())
+        porPedido.insert(itens.value(0).toInt(), {itens.value(1), itens.value(2), itens.value(3)});
     int seq = 0;
     while (ped.next()) {
         pg.transaction();

@@ -13,11 +13,13 @@
 #include "uPrincipal.h"
 #include "uSessaoPrograma.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -79,12 +81,22 @@ TEST_F(ConfiguracaoDialogoTest, ControlsShowTheRowAndTheDialogPausesTheTimers)
     testsupport::TSondaSessao::Ligar(FPrincipal->Sessao(), TTemporizador::EnviaCadastros, true);
     testsupport::TSondaSessao::Temporizador(FPrincipal->Sessao(), TTemporizador::ImportaPedidoRetaguarda).setInterval(30000);
     testsupport::TSondaSessao::Ligar(FPrincipal->Sessao(), TTemporizador::ImportaPedidoRetaguarda, true);
+    // A font small enough for the two columns to need less height than the
+    // design's 615, so that its height is the one the dialog must open at.
+    const QFont fonte = QApplication::font();
+    const auto devolverFonte = qScopeGuard([fonte] { QApplication::setFont(fonte); });
+    QFont pequena = fonte;
+    pequena.setPixelSize(8);
+    QApplication::setFont(pequena);
     TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_EQ(dlg.windowTitle(), "Configuração");
-    EXPECT_EQ(dlg.size(), QSize(295, 615).expandedTo(dlg.minimumSize()));  // room for every control
+    ASSERT_LT(dlg.sizeHint().height(), 615) << "a font that leaves the design's height binding";
+    EXPECT_EQ(dlg.height(), 615);
+    // Two columns never fit the design's 295: as wide as they need, no wider.
+    EXPECT_EQ(dlg.width(), dlg.sizeHint().width());
     EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
     EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
     EXPECT_EQ(DM1->QConfiguracao.GetState(), plat::TDBQuery::State::Edit);
@@ -100,7 +112,9 @@ TEST_F(ConfiguracaoDialogoTest, ControlsShowTheRowAndTheDialogPausesTheTimers)
 
     auto* senha = dlg.findChild<TDBEditC*>("delivery_senha");
     EXPECT_EQ(senha->echoMode(), QLineEdit::Password);
-    EXPECT_NE(senha->displayText(), "segredo");
+    EXPECT_EQ(senha->text(), "segredo");
+    const QChar mascara(dlg.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, senha));
+    EXPECT_EQ(senha->displayText(), QString(7, mascara)) << "one mask character for each of the password's";
     EXPECT_EQ(dlg.findChild<TDBEditC*>("delivery_usuario")->text(), "loja");
     EXPECT_EQ(dlg.findChild<TDBEditC*>("delivery_tempoverificacao")->text(), "60000");
 

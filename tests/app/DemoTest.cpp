@@ -2,6 +2,8 @@
 // second run's copy of the program is refused and says so, and the first run
 // keeps its files and goes on importing on its own servers.
 #include "DBComponents.h"
+#include "TestDatabases.h"
+#include "Xvfb.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -87,16 +89,21 @@ QByteArray Conteudo(const QString& arquivo)
 
 TEST(DemoTest, ASecondRunInTheSameCheckoutLeavesTheFirstWorking)
 {
-    const QString raiz = qEnvironmentVariable("EP_SOURCE_DIR");
-    // The demo builds into build/: only a test program built there runs it
-    // without building the program again.
-    if (raiz.isEmpty() ||
-        QFileInfo(QStringLiteral(EP_PROGRAM)).absolutePath() != QDir(raiz).filePath(QStringLiteral("build/app")))
+    const QString raiz = testsupport::SourceDir();
+    // The demo builds into build/ and runs the program from there. A test
+    // program built elsewhere (the sanitizer's build-san/) has it build build/
+    // first: on a developer's machine it skips; under CI it runs all the same,
+    // given the time of that build, and a failure shows the script's output.
+    const bool emBuild =
+        QFileInfo(QStringLiteral(EP_PROGRAM)).absolutePath() == QDir(raiz).filePath(QStringLiteral("build/app"));
+    if (!emBuild && !testsupport::EmCI())
         GTEST_SKIP() << "a demonstração usa build/; este programa de testes está em " << EP_PROGRAM;
+    const int prazoInicio = emBuild ? 300000 : 1200000;
     QTemporaryDir runtime;
 
     Demo primeira(raiz, runtime.path());
-    ASSERT_TRUE(primeira.Esperar(QStringLiteral("Entregaponte em execução"), 300000)) << primeira.Saida().toStdString();
+    ASSERT_TRUE(primeira.Esperar(QStringLiteral("Entregaponte em execução"), prazoInicio))
+        << primeira.Saida().toStdString();
     const QString pasta = primeira.Capturar(QStringLiteral("^Programa e arquivos desta execução em (.*)$"));
     const QString envPrimeira = primeira.Capturar(QStringLiteral("^  \\. (\\S+) &&"));
     ASSERT_FALSE(pasta.isEmpty()) << primeira.Saida().toStdString();

@@ -117,6 +117,7 @@ TEST_F(Paginacao, ComparisonsFollowTheFieldType)
     EXPECT_FALSE(operador.isEnabled());
     pag.AbrirLista();
     const QStringList esperados{"Todos", "Nome", "Valor", "Data", "Ativo"};
+    ASSERT_EQ(campo.count(), 5);
     for (int i = 0; i < campo.count(); ++i)
         EXPECT_EQ(campo.itemText(i), esperados.value(i));
 

@@ -51,10 +51,15 @@ TEST_F(Motor, ADisabledEngineStoresAndTheFirstStartWhileEnabledSendsWhatWaits)
     EXPECT_FALSE(DashboardSyncHabilitadoAtual());
     Enfileirar(QStringLiteral("D1"));
     ASSERT_TRUE(Aguardar([&] { return Contar() == 1; }, 10000));
-    QThread::msleep(500);
+    // Nothing posted is told only once nothing can post any more: the workers
+    // have ended (a post under way lands before that), and a send cycle, the
+    // only road to the service, has run to its end without the key.
+    TDashboardSync::Finalizar();
+    ProcessarFilaDashboard();
     EXPECT_EQ(Status(IdDe(QStringLiteral("D1"))), "PENDENTE");
-    EXPECT_TRUE(Servico->Recebidos().isEmpty()) << "no send worker without a key";
+    EXPECT_TRUE(Servico->Recebidos().isEmpty()) << "nothing posted without a key";
 
+    TDashboardSync::Reabrir();
     Local(QStringLiteral("update configuracao2 set apikeydashboard = 'outra'"));
     Enfileirar(QStringLiteral("D2"));
     ASSERT_TRUE(Aguardar([&] { return Contar(QStringLiteral("status_fila = 'ENVIADO'")) == 2; }, 10000));
@@ -105,9 +110,12 @@ TEST_F(Motor, AStopStoresEveryQueuedMovementAndRefusesLaterOnes)
     EXPECT_TRUE(depois != nullptr) << "refused: the payload stays with the caller";
     EXPECT_TRUE(Log().contains(QStringLiteral("DashboardSync[EnfileirarEntrega 7 FINALIZACAO]")));
     EXPECT_TRUE(Log().contains(QStringLiteral("Dashboard encerrado: movimento recusado")));
-    QThread::msleep(200);
+    // A second stop finds nothing to do; had the refused movement been queued
+    // after all, it would be stored (or logged) before this returns.
+    TDashboardSync::Finalizar();
+    EXPECT_FALSE(PossuiEnfileiramentoPendente());
     EXPECT_EQ(Contar(), kMovimentos);
-    TDashboardSync::Finalizar();  // a second stop finds nothing to do
+    EXPECT_FALSE(Log().contains(QStringLiteral("Movimento não gravado no encerramento")));
 }
 
 TEST_F(Motor, AnInputErrorDropsTheMovementWithALineAndANullPayloadDoesNothing)
