@@ -177,7 +177,7 @@ TEST_F(JanelasLegiveisTest, EveryWindowShowsItsControlsWhole)
         ASSERT_TRUE(dlg.lblErro->isVisible());
         Olhar(dlg, "configuracao-erro");
     }
-    {
+    for (const auto& [texto, nome] : {std::pair{"", "configuracao-recusa"}, std::pair{"2147483648", "configuracao-grande"}}) {
         // A field the dialog refuses itself, named on its line.
         TFConfiguracao dlg(FPrincipal->Sessao());
         dlg.show();
@@ -185,11 +185,11 @@ TEST_F(JanelasLegiveisTest, EveryWindowShowsItsControlsWhole)
         ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         auto* cadastros = dlg.findChild<QLineEdit*>(QStringLiteral("delivery_tempoverificacao"));
         ASSERT_NE(cadastros, nullptr);
-        cadastros->clear();
+        cadastros->setText(QString::fromLatin1(texto));
         QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
         ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         ASSERT_TRUE(dlg.lblErro->isVisible());
-        Olhar(dlg, "configuracao-recusa");
+        Olhar(dlg, nome);
     }
     {
         TFListaItensSiteSemVinculo lista(FPrincipal->Sessao());
