@@ -110,10 +110,8 @@ TFPrincipal::~TFPrincipal() = default;
 void TFPrincipal::CriarComponentes()
 {
     setWindowTitle(QStringLiteral("Liraveno Vantrel Delivery V.42"));
-    // One fixed size, and only these buttons: without CustomizeWindowHint Qt
-    // would add a maximise button that could do nothing.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setFont(Tahoma(11));
 
     auto* central = new QWidget(this);
