@@ -8,7 +8,6 @@
 #include "LogErros.h"
 #include "Prompt.h"
 #include "RegistroEstoqueItens.h"
-#include "SinaisEncerramento.h"
 #include "uAmbientes.h"
 #include "uAtualizacaoAPI.h"
 #include "uDashboardEntregaSync.h"
@@ -19,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -69,44 +69,23 @@ std::unique_ptr<plat::TNamedMutex> TravarInstancia(int& rc, bool semTela)
     return nullptr;
 }
 
-// A signal without a display is "Sair": the order in progress is written,
-// nothing new starts, then the program ends. A second one while that order
-// runs ends the program at once, saying so in the error log; the server
-// rolls back what the order had not committed.
-void AoSinal(TSessaoPrograma& sessao, int sinal)
-{
-    if (!sessao.Encerrando()) {
-        sessao.PodeFechar();
-        return;
-    }
-    if (sessao.Trabalho() == TTrabalho::Nenhum)
-        return;  // ending already
-    try {
-        plat::GravarErro(QStringLiteral("Encerramento"),
-                         QStringLiteral("Encerrado por sinal durante ") + DescricaoTrabalho(sessao.Trabalho()), false);
-    } catch (const std::exception&) {
-    }
-    std::_Exit(128 + sinal);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     plat::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Entregaponte"));
+    // Heard from the start, with a display or without one: a signal before
+    // the session exists waits for it.
+    TPedidosDeFim fim;
     const bool semTela = QGuiApplication::platformName() == QLatin1String("offscreen");
     static plat::TConsolePrompt console;
-    // Heard from the start: a signal before the session exists waits for it.
-    std::unique_ptr<plat::TSinaisEncerramento> sinais;
-    if (semTela) {
+    if (semTela)
         plat::SetPromptService(&console);
-        sinais = std::make_unique<plat::TSinaisEncerramento>();
-    }
     int rc = 0;
     const std::unique_ptr<plat::TNamedMutex> trava = TravarInstancia(rc, semTela);
     if (!trava)
-        return rc;
+        return fim.Terminar(rc);
 
     // What the lower libraries reach through interfaces, registered before any
     // module, timer or thread exists.
@@ -119,30 +98,41 @@ int main(int argc, char** argv)
 
     // The body owns the data modules, the session and the window; the global
     // names only point at them, and are cleared before each goes.
-    TModulos modulos(!semTela);
-    TSessaoPrograma& sessao = modulos.Sessao();
+    std::optional<TModulos> modulos(std::in_place, !semTela);
+    TSessaoPrograma& sessao = modulos->Sessao();
     TerminarComASessao(sessao);
+    // Ctrl+C, a stop from the demo script or from the desktop session.
+    fim.Ouvir(sessao);
     if (semTela) {
         EspelharNaSaida(sessao);
         // The session's boxes go to the console prompt.
         QObject::connect(&sessao, &TSessaoPrograma::Aviso, &sessao,
                          [](const QString& texto) { plat::Prompt().ShowMessage(texto); });
-        // Ctrl+C or a stop from the demo script.
-        QObject::connect(sinais.get(), &plat::TSinaisEncerramento::Recebido, &sessao,
-                         [&sessao](int sinal) { AoSinal(sessao, sinal); });
         std::printf("Entregaponte em execução, sem janela.\n");
         std::fflush(stdout);
     }
-    modulos.Iniciar();
+    modulos->Iniciar();
     rc = app.exec();
-    // The session first: its job has ended, and its worker is joined. Then
-    // the prompts; nothing queues a dashboard movement any more; the engine
-    // stores what is queued and stops; the data modules go last.
-    modulos.EncerrarSessao();
-    sinais.reset();
+    // The end, in uModulos' order: the window, then the session (its job has
+    // ended; its worker is joined). Then the prompts; nothing queues a
+    // dashboard movement any more; the engine stores what is queued and
+    // stops; the data modules go last.
+    fim.AposOLaco();
+    modulos->EncerrarSessao();
     plat::SetPromptService(nullptr);
     TController_Entrega::DefineFilaDashboard(nullptr);
     TDashboardSync::Finalizar();
+    if (const int sinal = fim.SinalNoEncerramento()) {
+        // A signal while ending: the queued movements are stored; the
+        // dashboard's post in progress is not waited for, so nothing that
+        // the engine's worker may still use goes before the process does.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(128 + sinal);
+    }
     FinalizarAtualizacaoAPI();
-    return rc;
+    modulos.reset();
+    // Only the process's own exit is left (the application and the statics
+    // go): a signal from here on has nothing left to end.
+    return fim.Terminar(rc, true);
 }

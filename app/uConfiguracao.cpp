@@ -9,6 +9,7 @@
 #include "Prompt.h"
 #include "TamanhoJanela.h"
 #include "UDM1.h"
+#include "uLinhaStatus.h"
 #include "uGravacaoConfiguracoes.h"
 #include "uSessaoFerramentas.h"
 #include "uUteis.h"
@@ -51,6 +52,9 @@ namespace {
 
 // Digits an integer column always holds (its largest value has ten).
 constexpr int kDigitosInteiro = 9;
+// An interval's field takes every value its integer column holds, so ten
+// digits; one above the column's largest is refused by name on "Gravar".
+constexpr int kDigitosIntervalo = 10;
 
 TDBEditC* Edit(plat::TDataSource* ds, const char* campo, QWidget* pai)
 {
@@ -69,15 +73,15 @@ TDBCheckBox* Check(plat::TDataSource* ds, const QString& texto, const char* camp
 }
 
 // A number field: typing takes digits (and, with `decimais`, one "," or "."
-// and that many places after it) up to what its column holds, so the server
-// never gets letters to refuse.
+// and that many places after it) up to `digitos`, so the server never gets
+// letters to refuse. What would go past them is refused whole, never cut to
+// fit: a pasted number stays as it was rather than become another.
 TDBEditC* Numero(TDBEditC* e, int digitos, int decimais = 0)
 {
     e->_03SomenteNumeros = true;
     const QString padrao = decimais > 0 ? QStringLiteral("\\d{0,%1}([.,]\\d{0,%2})?").arg(digitos).arg(decimais)
                                         : QStringLiteral("\\d{0,%1}").arg(digitos);
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(padrao), e));
-    e->setMaxLength(decimais > 0 ? digitos + 1 + decimais : digitos);
     return e;
 }
 
@@ -140,9 +144,9 @@ void TFConfiguracao::CriarComponentes()
     auto* tempos = new QGroupBox(QStringLiteral("Tempo de Atualização em Milesegundos"), this);
     auto* l3 = new QVBoxLayout(tempos);
     Rotulado(l3, QStringLiteral("Cadastros "),
-             Numero(Edit(dsConfiguracao, "delivery_tempoverificacao", tempos), kDigitosInteiro));
+             Numero(Edit(dsConfiguracao, "delivery_tempoverificacao", tempos), kDigitosIntervalo));
     Rotulado(l3, QStringLiteral("Importar Pedidos"),
-             Numero(Edit(dsConfiguracao, "delivery_tempoverificacaopedido", tempos), kDigitosInteiro));
+             Numero(Edit(dsConfiguracao, "delivery_tempoverificacaopedido", tempos), kDigitosIntervalo));
     raiz->addWidget(tempos);
 
     auto* dias = new QGroupBox(QStringLiteral("Dias Sem Mov. para Não Enviar"), this);
@@ -192,10 +196,14 @@ void TFConfiguracao::CriarComponentes()
     }
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
-    lblErro = new QLabel(this);
+    // One line, replaced by the next: its room is kept while it is hidden,
+    // so the dialog keeps its size whatever it tells; a text longer than the
+    // line reads whole in its tooltip.
+    lblErro = new TLinhaStatus(this);
     lblErro->setObjectName(QStringLiteral("lblErro"));
-    lblErro->setTextFormat(Qt::PlainText);
-    lblErro->setWordWrap(true);
+    QSizePolicy linha = lblErro->sizePolicy();
+    linha.setRetainSizeWhenHidden(true);
+    lblErro->setSizePolicy(linha);
     lblErro->hide();
     tudo->addWidget(lblErro);
     tudo->addLayout(rodape);

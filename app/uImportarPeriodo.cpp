@@ -19,9 +19,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -30,6 +32,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -109,31 +113,17 @@ TFImportarPeriodo::TFImportarPeriodo(ISessaoPlataforma& sessao, TDMImportarPerio
     filtro->addWidget(btnListar, 1, 5);
     filtro->setColumnStretch(6, 1);
 
-    auto& q = FDados.QPedidosPeriodo;
     DSPedidosPeriodo = new plat::TDataSource(this);
     DSPedidosPeriodo->setObjectName(QStringLiteral("DSPedidosPeriodo"));
-    DSPedidosPeriodo->SetDataSet(&q);
-    plat::TGridColumn situacao{QStringLiteral("situacao"), QStringLiteral("Situação"), 140};
-    situacao.Calculated = [this](int linha) { return FDados.SituacaoDaLinha(linha); };
-    DSPedidosPeriodo->SetColumns(
-        {{QStringLiteral("id"), QStringLiteral("Pedido"), 60},
-         {QStringLiteral("codigo_pedido"), QStringLiteral("Cod. site"), 80},
-         {QStringLiteral("data"), QStringLiteral("Data"), 110},
-         {QStringLiteral("nome"), QStringLiteral("Cliente"), 200, false,
-          [](const QVariant& v) { return NomeDoPedido(v.toString()); }},
-         {QStringLiteral("telefone"), QStringLiteral("Telefone"), 100},
-         {QStringLiteral("status"), QStringLiteral("Status site"), 90},
-         {QStringLiteral("forma_pagamento"), QStringLiteral("Pagamento"), 100},
-         {QStringLiteral("total"), QStringLiteral("Total"), 70, false, TextoTotal},
-         situacao});
+    DSPedidosPeriodo->SetDataSet(&FDados.QPedidosPeriodo);
     grdPedidos = new TDBGridC(this);
     grdPedidos->setObjectName(QStringLiteral("grdPedidos"));
     grdPedidos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdPedidos->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdPedidos->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdPedidos->setWordWrap(false);
     grdPedidos->_01OrdenaPorTitulo = false;
     grdPedidos->_10UsaCampoMarcador = false;
-    grdPedidos->SetDataSource(DSPedidosPeriodo);
 
     mmLog = new QPlainTextEdit(this);
     mmLog->setObjectName(QStringLiteral("mmLog"));
@@ -170,6 +160,71 @@ TFImportarPeriodo::TFImportarPeriodo(ISessaoPlataforma& sessao, TDMImportarPerio
     connect(btnImportar, &QPushButton::clicked, this, plat::Protegido([this] { ImportarLista(IdsPendentes()); }));
     connect(btnFechar, &QPushButton::clicked, this, plat::Protegido([this] { btnFecharClick(); }));
     AjustarTamanhoJanela(this, QSize(990, 610));
+    int esquerda = 0, direita = 0;
+    raiz->getContentsMargins(&esquerda, nullptr, &direita, nullptr);
+    MostrarColunas(width() - esquerda - direita);
+}
+
+void TFImportarPeriodo::MostrarColunas(int largura)
+{
+    // Every title and date reads whole on one line: each column its design
+    // width or what its title and longest known text need, the customer the
+    // rest, whether a vertical scroll bar shows or not; where the customer
+    // would keep too little, the date drops its seconds.
+    struct TColuna {
+        const char* Campo;
+        QString Titulo;
+        int Projeto;
+        QString Texto;  // the longest text it shows, when known
+    };
+    const TColuna colunas[] = {
+        {"id", QStringLiteral("Pedido"), 60, QStringLiteral("0000000")},
+        {"codigo_pedido", QStringLiteral("Cod. site"), 80, {}},
+        {"data", QStringLiteral("Data"), 110, {}},
+        {"nome", QStringLiteral("Cliente"), 200, {}},
+        {"telefone", QStringLiteral("Telefone"), 100, QStringLiteral("00000000000")},
+        {"status", QStringLiteral("Status site"), 90, QStringLiteral("Em Andamento")},
+        {"forma_pagamento", QStringLiteral("Pagamento"), 100, {}},
+        {"total", QStringLiteral("Total"), 70, TextoTotal(1000.0)},
+        {"situacao", QStringLiteral("Situação"), 140, DescricaoSituacao(TSituacaoPedido::spCancelarLocal)},
+    };
+    constexpr int kData = 2, kCliente = 3, kTotal = 7;
+    auto formato = std::make_shared<QString>(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    QList<plat::TGridColumn> grade;
+    for (const TColuna& c : colunas)
+        grade.append({QString::fromLatin1(c.Campo), c.Titulo, -1});
+    grade[kData].DisplayText = [formato](const QVariant& v) {
+        return v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().toString(*formato) : v.toString();
+    };
+    // Names come from the platform with "%20" for blanks.
+    grade[kCliente].DisplayText = [](const QVariant& v) { return NomeDoPedido(v.toString()); };
+    grade[kTotal].DisplayText = TextoTotal;
+    grade.last().Calculated = [this](int linha) { return FDados.SituacaoDaLinha(linha); };
+    DSPedidosPeriodo->SetColumns(grade);
+    grdPedidos->SetDataSource(DSPedidosPeriodo);
+
+    const int clienteMinimo = grdPedidos->LarguraParaLer(kCliente, QString(14, u'a'));
+    const auto larguras = [&] {
+        QList<int> l;
+        int ocupado = 0;
+        for (int i = 0; i < int(std::size(colunas)); ++i) {
+            const QString texto =
+                i == kData ? QDateTime(QDate(2000, 10, 20), QTime(20, 0)).toString(*formato) : colunas[i].Texto;
+            l << std::max(colunas[i].Projeto, grdPedidos->LarguraParaLer(i, texto));
+            if (i != kCliente)
+                ocupado += l.last();
+        }
+        return std::pair{l, grdPedidos->LarguraDasColunas(largura) - ocupado};
+    };
+    auto [medidas, cliente] = larguras();
+    if (cliente < clienteMinimo) {
+        *formato = QStringLiteral("dd/MM/yyyy HH:mm");
+        medidas = larguras().first;
+    }
+    for (int i = 0; i < int(std::size(colunas)); ++i)
+        if (i != kCliente)
+            DSPedidosPeriodo->SetColumnWidth(i, medidas[i]);
+    grdPedidos->horizontalHeader()->setSectionResizeMode(kCliente, QHeaderView::Stretch);
 }
 
 TFImportarPeriodo::~TFImportarPeriodo()

@@ -78,6 +78,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The grid's columns for a grid `largura` pixels wide.
+    void MostrarColunas(int largura);
     void Marcados(qsizetype listados, int marcados);
     // The batch's and the listing's reports, connected to this window.
     std::shared_ptr<TAvisosPeriodo> NovosAvisos();

@@ -1,13 +1,19 @@
 #include "uModulos.h"
 
 #include "Application.h"
+#include "LogErros.h"
+#include "SinaisEncerramento.h"
 #include "UDM1.h"
 #include "dbDMConexao.h"
 #include "uDMImportarPeriodo.h"
+#include "uDashboardSync.h"
 #include "uPrincipal.h"
 #include "uSessaoPrograma.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -74,4 +80,76 @@ void TModulos::EncerrarSessao()
         plat::TApplication::SetExceptionHandler(nullptr);
         FSessao.reset();
     }
+}
+
+// ------------------------------------------------------------ requests to end
+
+namespace {
+
+void Registrar(const QString& durante)
+{
+    try {
+        plat::GravarErro(QStringLiteral("Encerramento"), QStringLiteral("Encerrado por sinal durante ") + durante, false);
+    } catch (const std::exception&) {
+        // The end goes on without its record rather than not at all.
+    }
+}
+
+}  // namespace
+
+TPedidosDeFim::TPedidosDeFim() : FSinais(std::make_unique<plat::TSinaisEncerramento>())
+{
+    connect(FSinais.get(), &plat::TSinaisEncerramento::Recebido, this, &TPedidosDeFim::AoSinal);
+}
+
+TPedidosDeFim::~TPedidosDeFim() = default;
+
+void TPedidosDeFim::Ouvir(TSessaoPrograma& sessao)
+{
+    FSessao = &sessao;
+}
+
+void TPedidosDeFim::AposOLaco()
+{
+    FSessao = nullptr;
+    if (FSinais)
+        FSinais->OuvirForaDoLaco([this](int sinal) { NoEncerramento(sinal); });
+}
+
+int TPedidosDeFim::Terminar(int rc, bool ultimoPasso)
+{
+    if (FSinais)
+        FSinais->Parar(ultimoPasso);
+    return FSinal ? 128 + FSinal : rc;
+}
+
+void TPedidosDeFim::AoSinal(int sinal)
+{
+    if (!FSessao) {
+        // Only a second copy's box runs a loop before the session exists:
+        // the copy was ending, and ends now.
+        QCoreApplication::exit(0);
+        return;
+    }
+    if (!FSessao->Encerrando()) {
+        FSessao->PodeFechar();
+        return;
+    }
+    if (FSessao->Trabalho() != TTrabalho::Nenhum) {
+        Registrar(DescricaoTrabalho(FSessao->Trabalho()));
+        std::fflush(stdout);
+        std::_Exit(128 + sinal);
+    }
+    // The session has told the program to end: it is ending.
+    NoEncerramento(sinal);
+}
+
+void TPedidosDeFim::NoEncerramento(int sinal)
+{
+    // On the main thread, or on the signals' own after the loop.
+    if (FOuvidoNoEncerramento.exchange(true))
+        return;
+    Registrar(QStringLiteral("o encerramento"));
+    TDashboardSync::DesistirDoEnvio();
+    FSinal = sinal;
 }

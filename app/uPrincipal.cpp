@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -97,6 +98,9 @@ TFPrincipal::TFPrincipal(TSessaoPrograma& sessao, QWidget* parent) : QMainWindow
     setObjectName(QStringLiteral("FPrincipal"));
     CriarComponentes();
     CriarMenus();
+    // The client area the Part gives, below the menu bar (sized once it has
+    // its menus).
+    FixarTamanhoJanela(this, QSize(765, 304 + menuBar()->sizeHint().height()));
     LigarSessao();
     FormCreate();
 }
@@ -225,18 +229,37 @@ void TFPrincipal::CriarComponentes()
     FDataSource->setObjectName(QStringLiteral("DSVerificar_ws_pedidos"));
     if (DM1) {
         FDataSource->SetDataSet(&DM1->QVerificar_ws_pedidos);
-        // The date column as wide as a whole date and time in the grid's font.
-        const int larguraData =
-            DBGridC1->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) +
-            2 * (DBGridC1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBGridC1) + 1) + 8;
-        // Names come from the platform with "%20" for blanks: shown as the
-        // period tool shows them.
-        FDataSource->SetColumns({{QStringLiteral("nome"), QStringLiteral("Nome"), 220, false,
-                                  [](const QVariant& v) { return NomeDoPedido(v.toString()); }},
-                                 {QStringLiteral("data"), QStringLiteral("DATA"), larguraData},
-                                 {QStringLiteral("enviado"), QStringLiteral("Enviado"), -1}});
+        // Every title and date reads whole on one line: "DATA" and "Enviado"
+        // as wide as they need, the name the rest, whether a vertical scroll
+        // bar shows or not; where the name would keep too little, the date
+        // drops its seconds. Names come from the platform with "%20" for
+        // blanks: shown as the period tool shows them.
+        auto formato = std::make_shared<QString>(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        FDataSource->SetColumns(
+            {{QStringLiteral("nome"), QStringLiteral("Nome"), -1, false,
+              [](const QVariant& v) { return NomeDoPedido(v.toString()); }},
+             {QStringLiteral("data"), QStringLiteral("DATA"), -1, false,
+              [formato](const QVariant& v) {
+                  return v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().toString(*formato) : v.toString();
+              }},
+             {QStringLiteral("enviado"), QStringLiteral("Enviado"), -1, false,
+              [](const QVariant& v) { return v.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não"); }}});
+        DBGridC1->setWordWrap(false);
+        DBGridC1->SetDataSource(FDataSource);
+        const int colunas = DBGridC1->LarguraDasColunas(DBGridC1->width());
+        const int enviado = DBGridC1->LarguraParaLer(2, QStringLiteral("Não"));
+        const int nomeMinimo = DBGridC1->LarguraParaLer(0, QString(14, u'a'));
+        const auto larguraData = [this, formato] {
+            return DBGridC1->LarguraParaLer(1, QDateTime(QDate(2000, 10, 20), QTime(20, 0)).toString(*formato));
+        };
+        if (colunas - enviado - larguraData() < nomeMinimo)
+            *formato = QStringLiteral("dd/MM/yyyy HH:mm");
+        FDataSource->SetColumnWidth(1, larguraData());
+        FDataSource->SetColumnWidth(2, enviado);
+        DBGridC1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    } else {
+        DBGridC1->SetDataSource(FDataSource);
     }
-    DBGridC1->SetDataSource(FDataSource);
 
     RxTrayIcon1 = new QSystemTrayIcon(this);
     RxTrayIcon1->setObjectName(QStringLiteral("RxTrayIcon1"));
@@ -251,7 +274,6 @@ void TFPrincipal::CriarComponentes()
     if (QSystemTrayIcon::isSystemTrayAvailable())
         RxTrayIcon1->show();
 
-    FixarTamanhoJanela(this, QSize(765, 304 + menuBar()->sizeHint().height()));
 }
 
 void TFPrincipal::CriarMenus()

@@ -7,7 +7,10 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,6 +60,36 @@ TDBGridC::TDBGridC(QWidget* parent) : QTableView(parent)
         if (_01OrdenaPorTitulo)
             Ordenar(coluna);
     });
+}
+
+int TDBGridC::LarguraParaLer(int coluna, const QString& texto) const
+{
+    ensurePolished();
+    horizontalHeader()->ensurePolished();
+    const int titulo = horizontalHeader()->sectionSizeHint(coluna);
+    if (texto.isEmpty())
+        return titulo;
+    // The cell as the view measures it: its text inside the item's margins,
+    // the grid line beside it.
+    QStyleOptionViewItem item;
+    initViewItemOption(&item);
+    item.text = texto;
+    item.features |= QStyleOptionViewItem::HasDisplay;
+    const int celula =
+        style()->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), this).width() + (showGrid() ? 1 : 0);
+    return std::max(titulo, celula);
+}
+
+int TDBGridC::LarguraDasColunas(int largura) const
+{
+    ensurePolished();
+    int sobra = largura - 2 * frameWidth();
+    if (!verticalHeader()->isHidden())
+        sobra -= std::max(verticalHeader()->minimumWidth(), verticalHeader()->sizeHint().width());
+    sobra -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    if (style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, this))
+        sobra -= style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, this);
+    return sobra;
 }
 
 void TDBGridC::SetDataSource(plat::TDataSource* source)

@@ -41,6 +41,14 @@ public:
     std::function<void()> _OnDepoisExecutarMarcador;
     TPaginacao* _Paginacao = nullptr;
 
+    // The width column `coluna` of the data source shown needs so that its
+    // title and `texto` (a cell's) read whole on one line, as the header and
+    // the cells measure them in their fonts and style.
+    int LarguraParaLer(int coluna, const QString& texto = QString()) const;
+    // The room the columns have in a grid `largura` pixels wide, a vertical
+    // scroll bar's counted out.
+    int LarguraDasColunas(int largura) const;
+
     void Ordenar(int coluna);
     // The first column of that field name (any letter case); none: nothing.
     void Ordenar(const QString& campo);

@@ -42,6 +42,12 @@ private:
     bool FSinalizado = false;
 };
 
+// The end of a worker, and the program's request to stop waiting for the
+// send worker (DesistirDoEnvio), told to whoever waits for either.
+std::mutex GFimLock;
+std::condition_variable GFimCond;
+bool GDesistirDoEnvio = false;  // under GFimLock
+
 // A worker: its body runs on a thread of its own until a stop is asked for.
 class TTrabalhadorDashboard {
 public:
@@ -53,7 +59,14 @@ public:
     }
     void Start()
     {
-        FThread = std::thread([this] { Execute(); });
+        FThread = std::thread([this] {
+            Execute();
+            {
+                std::lock_guard<std::mutex> lock(GFimLock);
+                FTerminou = true;
+            }
+            GFimCond.notify_all();
+        });
     }
     void Terminate() { FTerminated = true; }
     bool Terminated() const { return FTerminated; }
@@ -61,6 +74,19 @@ public:
     {
         if (FThread.joinable())
             FThread.join();
+    }
+    // Waits for the worker's end, unless the program gives up waiting for
+    // the send worker first: false then, and the worker goes on.
+    bool WaitForOuDesistencia()
+    {
+        {
+            std::unique_lock<std::mutex> lock(GFimLock);
+            GFimCond.wait(lock, [this] { return FTerminou || GDesistirDoEnvio; });
+            if (!FTerminou)
+                return false;
+        }
+        WaitFor();
+        return true;
     }
 
 protected:
@@ -71,6 +97,7 @@ protected:
 private:
     std::thread FThread;
     std::atomic<bool> FTerminated{false};
+    bool FTerminou = false;  // under GFimLock
 };
 
 // The engine's state; every member under GDashboardSyncLock.
@@ -93,6 +120,9 @@ struct TEstadoDashboard {
     // Passes of the enqueue worker holding items they took from Fila: until
     // such a pass ends, its items are neither in Fila nor stored.
     int PassagensComItens = 0;
+    // Send workers nobody waited for (DesistirDoEnvio): they end with their
+    // post, or with the process.
+    std::vector<std::unique_ptr<TTrabalhadorDashboard>> Desistidos;
 };
 
 std::mutex GDashboardSyncLock;
@@ -545,13 +575,22 @@ void TDashboardSync::Finalizar()
         enfileiramento->WaitFor();
         enfileiramento.reset();
     }
+    bool desistiu = false;
     if (sync) {
-        sync->WaitFor();
+        // Everything queued is stored by now; the post in progress may be
+        // given up on when the program asks (a signal while it ends).
+        desistiu = !sync->WaitForOuDesistencia();
+        if (desistiu) {
+            std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+            Estado().Desistidos.push_back(std::move(sync));
+        }
         sync.reset();
     }
     // The request was for that worker's cycle; a cycle run later (a new
-    // worker, or a caller of its own) goes its whole way.
-    GDashboardParar = false;
+    // worker, or a caller of its own) goes its whole way. A worker given up
+    // on keeps it: it must not start another batch.
+    if (!desistiu)
+        GDashboardParar = false;
     // Only a queue without its worker can hold anything here (none is ever
     // made without one): it is logged, never dropped silently.
     DescartarNoEncerramento();
@@ -615,8 +654,29 @@ QString TDashboardSync::Endereco()
     return Estado().Endereco;
 }
 
+void TDashboardSync::DesistirDoEnvio()
+{
+    {
+        std::lock_guard<std::mutex> lock(GFimLock);
+        GDesistirDoEnvio = true;
+    }
+    GFimCond.notify_all();
+}
+
 void TDashboardSync::Reabrir()
 {
+    std::vector<std::unique_ptr<TTrabalhadorDashboard>> desistidos;
+    {
+        std::lock_guard<std::mutex> lock(GDashboardSyncLock);
+        desistidos.swap(Estado().Desistidos);
+    }
+    for (auto& w : desistidos)
+        w->WaitFor();
+    {
+        std::lock_guard<std::mutex> lock(GFimLock);
+        GDesistirDoEnvio = false;
+    }
+    GDashboardParar = false;
     std::lock_guard<std::mutex> lock(GDashboardSyncLock);
     Estado().Encerrado = false;
 }

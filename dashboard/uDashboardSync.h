@@ -58,6 +58,12 @@ public:
     // send worker (which ends its batch), and frees the engine. From here on a
     // movement queued is refused and logged.
     static void Finalizar();
+    // Asked while the program ends, from any thread (a signal's): Finalizar,
+    // running or to come, still waits until everything queued is stored, but
+    // no longer for the send worker's post in progress, which is left to end
+    // with the process. Its claimed rows are posted again once their claim
+    // is stale.
+    static void DesistirDoEnvio();
     // A bracket around several movements: while open, the entries use the
     // enabled state of its start and stored movements do not wake the send
     // worker one by one; the outermost end wakes it once when something was
@@ -73,7 +79,8 @@ public:
     static void DefinirEndereco(const QString& EnderecoBase);
     static QString Endereco();
     // After Finalizar the engine refuses movements; a process that stops it and
-    // wants it again (tests) reopens it here.
+    // wants it again (tests) reopens it here, once a send worker given up on
+    // has ended.
     static void Reabrir();
     // The POST's limits: connect and read each (no byte for this long), and the
     // whole exchange, so a slow service cannot hold the program's exit.

@@ -30,6 +30,21 @@ extern "C" void AoSinal(int sinal)
     errno = erro;
 }
 
+// One byte from the pair's read end: the signal's number, 0 once the write
+// end has been shut (or the pair failed).
+int LerSinal(bool esperar)
+{
+    for (;;) {
+        char byte = 0;
+        const ssize_t n = ::recv(gPar[1], &byte, 1, esperar ? 0 : MSG_DONTWAIT);
+        if (n == 1)
+            return static_cast<unsigned char>(byte);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return 0;
+    }
+}
+
 }  // namespace
 
 TSinaisEncerramento::TSinaisEncerramento(QObject* parent) : QObject(parent)
@@ -51,20 +66,47 @@ TSinaisEncerramento::TSinaisEncerramento(QObject* parent) : QObject(parent)
 
 TSinaisEncerramento::~TSinaisEncerramento()
 {
+    Parar();
+}
+
+void TSinaisEncerramento::Parar(bool ignorar)
+{
+    if (FParado)
+        return;
+    FParado = true;
+    struct sigaction ignorada {};
+    ignorada.sa_handler = SIG_IGN;
+    sigemptyset(&ignorada.sa_mask);
     for (int i = 0; i < 2; ++i)
-        ::sigaction(kSinais[i], &gAnteriores[i], nullptr);
+        ::sigaction(kSinais[i], ignorar ? &ignorada : &gAnteriores[i], nullptr);
     gEscrita = -1;
     delete FNotificador;
+    FNotificador = nullptr;
+    // The reader tells what is still in the pair, then sees its end.
+    ::shutdown(gPar[0], SHUT_WR);
+    if (FLeitor.joinable())
+        FLeitor.join();
     ::close(gPar[0]);
     ::close(gPar[1]);
     gPar[0] = gPar[1] = -1;
 }
 
+void TSinaisEncerramento::OuvirForaDoLaco(std::function<void(int)> ao)
+{
+    if (FParado || FLeitor.joinable())
+        return;
+    delete FNotificador;
+    FNotificador = nullptr;
+    FLeitor = std::thread([ao = std::move(ao)] {
+        while (const int sinal = LerSinal(true))
+            ao(sinal);
+    });
+}
+
 void TSinaisEncerramento::Ler()
 {
-    char byte = 0;
-    if (::read(gPar[1], &byte, 1) == 1)
-        emit Recebido(static_cast<unsigned char>(byte));
+    if (const int sinal = LerSinal(false))
+        emit Recebido(sinal);
 }
 
 }  // namespace plat

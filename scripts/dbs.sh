@@ -75,7 +75,9 @@ start_my() {
   mariadb-install-db --no-defaults --datadir="$dir/my" "${user_opt[@]}" \
     --auth-root-authentication-method=normal --skip-test-db >"$dir/my-install.log" 2>&1 \
     || { cat "$dir/my-install.log" >&2; return 1; }
-  mariadbd --no-defaults --datadir="$dir/my" "${user_opt[@]}" --port="$port" --bind-address=127.0.0.1 \
+  # A session of its own, as pg_ctl gives PostgreSQL: a Ctrl+C in the
+  # terminal of the script that started it must not end it under its users.
+  setsid mariadbd --no-defaults --datadir="$dir/my" "${user_opt[@]}" --port="$port" --bind-address=127.0.0.1 \
     --socket="$dir/my.sock" --pid-file="$dir/my.pid" --log-error="$dir/my.log" \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci --skip-log-bin \
     --innodb-buffer-pool-size=128M --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 \

@@ -6,8 +6,12 @@
 # a copy of the program in a folder of this run's own (build/demo/<pid>/) and
 # starts it. "scripts/run.sh retaguarda" runs the demo shop in
 # back-office mode (its settings row configuracao2.delivery_usar_restaurante
-# set to false) instead of restaurant mode. Ending the program (menu "Sair", or Ctrl+C when
-# there is no display) stops everything this script started.
+# set to false) instead of restaurant mode. The program ends with menu "Sair"
+# or its window's close button, or with Ctrl+C here: the program runs in a
+# session of its own, so the terminal's Ctrl+C reaches only this script, which
+# hands it on as one SIGTERM (the program ends once the order in progress is
+# written; a second Ctrl+C ends it at once). Once the program has ended, this
+# script stops everything it started.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -30,15 +34,32 @@ export EP_DBS_ENV="$demo/dbs.$$.env"
 run="$demo/$$"
 standin_pid=""
 program_pid=""
+# Waits for the program to end, however often a Ctrl+C interrupts the wait.
+wait_program() {
+  local status
+  while :; do
+    status=0
+    wait "$program_pid" || status=$?
+    # Above 128 with the program still there: the wait was cut by a signal.
+    if [ "$status" -gt 128 ] && kill -0 "$program_pid" 2>/dev/null; then continue; fi
+    break
+  done
+  program_pid=""
+}
 cleanup() {
-  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true; fi
-  [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null || true
+  if [ -n "$program_pid" ]; then kill -TERM "$program_pid" 2>/dev/null || true; wait_program; fi
+  [ -n "$standin_pid" ] && { kill "$standin_pid" 2>/dev/null || true; wait "$standin_pid" 2>/dev/null || true; }
   bash "$root/scripts/dbs.sh" stop >/dev/null 2>&1 || true
   # The program's log stays to be read; its copy goes.
   rm -f "$run/entregaponte"
 }
+# Each Ctrl+C (or stop of this script) is one request to the program, which
+# decides when it ends; before it runs, the script ends here.
+request_end() {
+  if [ -n "$program_pid" ]; then kill -TERM "$program_pid" 2>/dev/null || true; else exit 130; fi
+}
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap request_end INT TERM HUP
 # A file or folder of these names can only be left by an ended run that had
 # our process id.
 bash scripts/dbs.sh stop >/dev/null 2>&1 || true
@@ -62,8 +83,9 @@ my -e "CREATE DATABASE ruderovaroraze CHARACTER SET utf8mb4"
 my ruderovaroraze < db/plataforma.sql
 my ruderovaroraze < db/demo/plataforma-demo.sql
 
-# Port 0: the stand-in takes a free port and says which.
-build/tools/plataforma-standin 0 loja demo 1 > "$run/plataforma-standin.log" 2>&1 &
+# Port 0: the stand-in takes a free port and says which. A session of its
+# own: the terminal's Ctrl+C must not end it before the program has ended.
+setsid build/tools/plataforma-standin 0 loja demo 1 > "$run/plataforma-standin.log" 2>&1 < /dev/null &
 standin_pid=$!
 port=""
 for _ in $(seq 1 50); do
@@ -73,10 +95,7 @@ for _ in $(seq 1 50); do
 done
 [ -n "$port" ] || { echo "o serviço de login de demonstração não iniciou" >&2; exit 1; }
 
-install -m 755 build/app/entregaponte "$run/entregaponte" &
-program_pid=$!
-wait "$program_pid" || true
-program_pid=""
+install -m 755 build/app/entregaponte "$run/entregaponte"
 cat > "$run/arquivo.ini" <<INI
 [bd]
 host=127.0.0.1
@@ -112,7 +131,8 @@ fi
 echo "Programa e arquivos desta execução em $run"
 echo "Para ver o resultado no banco de demonstração, em outro terminal:"
 echo "  . $EP_DBS_ENV && PGPASSWORD=\$EP_PG_PASSWORD psql -h 127.0.0.1 -p \$EP_PG_PORT -U postgres orvalis"
-"$run/entregaponte" &
+# A session of its own: the terminal's signals reach this script only (see
+# request_end).
+setsid "$run/entregaponte" < /dev/null &
 program_pid=$!
-wait "$program_pid" || true
-program_pid=""
+wait_program

@@ -37,12 +37,21 @@ QString RecusaDoCampo(const QString& coluna, const QString& texto)
                                                                                      : nullptr;
     if (!nome)
         return QString();
-    static const QRegularExpression inteiro(QStringLiteral("^\\d{1,10}$"));
-    bool ok = false;
-    const qint64 ms = inteiro.match(t).hasMatch() ? t.toLongLong(&ok) : 0;
-    if (ok && ms > 0 && ms <= std::numeric_limits<int32_t>::max())
-        return QString();
-    return QString::fromLatin1(nome) + QStringLiteral(": informe o intervalo em milissegundos, maior que zero.");
+    static const QRegularExpression inteiro(QStringLiteral("^\\d+$"));
+    if (!inteiro.match(t).hasMatch())
+        return QString::fromLatin1(nome) + QStringLiteral(": informe o intervalo em milissegundos, maior que zero.");
+    // Leading zeros count for nothing; past ten digits it is too large anyway.
+    QString digitos = t;
+    while (digitos.size() > 1 && digitos.front() == u'0')
+        digitos.remove(0, 1);
+    const qint64 ms = digitos.size() <= 10 ? digitos.toLongLong() : std::numeric_limits<qint64>::max();
+    if (ms <= 0)
+        return QString::fromLatin1(nome) + QStringLiteral(": informe o intervalo em milissegundos, maior que zero.");
+    if (ms > std::numeric_limits<int32_t>::max())
+        return QString::fromLatin1(nome) +
+               QStringLiteral(": intervalo grande demais; o maior aceito é %1 milissegundos.")
+                   .arg(std::numeric_limits<int32_t>::max());
+    return QString();
 }
 
 TLinhasConfiguracoes LerLinhasConfiguracoes(plat::TDBConnection& local, const QString& sqlConfiguracao,

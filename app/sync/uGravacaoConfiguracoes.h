@@ -28,7 +28,8 @@ extern const char* const kCamposConferidos[3];
 // Why the text typed into the field of column `coluna` cannot be stored
 // (naming the field and what it takes); empty when it can. The reserve may
 // be empty, else it needs a digit; an interval is a whole number of
-// milliseconds above zero. Other columns take anything.
+// milliseconds above zero that its integer column holds (at most
+// 2147483647). Other columns take anything.
 QString RecusaDoCampo(const QString& coluna, const QString& texto);
 
 // Both rows by the dialog's two statements, on the caller's local session.

@@ -43,6 +43,15 @@ void TDataSource::SetColumnTitle(int column, const QString& title, bool bold)
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
+void TDataSource::SetColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= FColumns.size())
+        return;
+    FColumns[column].Width = width;
+    if (FView && width >= 0)
+        FView->setColumnWidth(column, width);
+}
+
 void TDataSource::Attach(QTableView* view)
 {
     FView = view;

@@ -33,6 +33,9 @@ public:
     const QList<TGridColumn>& Columns() const { return FColumns; }
     // Changes one column's title in place (the rows and the cursor stay).
     void SetColumnTitle(int column, const QString& title, bool bold);
+    // Changes one column's width in place: shown now, and kept when the rows
+    // are loaded again.
+    void SetColumnWidth(int column, int width);
 
     // Shows the source in a view: columns, widths, and the cursor link.
     void Attach(QTableView* view);

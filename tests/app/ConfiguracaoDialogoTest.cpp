@@ -395,6 +395,10 @@ TEST_F(ConfiguracaoDialogoTest, FieldsTheDialogRefusesNeverReachTheServer)
     const QString reserva = "Reserva: informe um número (por exemplo 5 ou 2,5) ou deixe em branco.";
     const QString cadastros = "Cadastros: informe o intervalo em milissegundos, maior que zero.";
     const QString pedidos = "Importar Pedidos: informe o intervalo em milissegundos, maior que zero.";
+    const QString cadastrosGrande =
+        "Cadastros: intervalo grande demais; o maior aceito é 2147483647 milissegundos.";
+    const QString pedidosGrande =
+        "Importar Pedidos: intervalo grande demais; o maior aceito é 2147483647 milissegundos.";
     const struct {
         const char* campo;
         const char* texto;  // nullptr: as the row holds it
@@ -411,6 +415,8 @@ TEST_F(ConfiguracaoDialogoTest, FieldsTheDialogRefusesNeverReachTheServer)
         {"delivery_tempoverificacaopedido", "0", false, pedidos},
         {"delivery_tempoverificacaopedido", nullptr, false, pedidos, "delivery_tempoverificacaopedido = 0"},
         {"delivery_tempoverificacao", nullptr, false, cadastros, "delivery_tempoverificacao = null"},
+        {"delivery_tempoverificacao", "2147483648", false, cadastrosGrande},
+        {"delivery_tempoverificacaopedido", "9999999999", true, pedidosGrande},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.campo) + " <- " + (c.texto ? c.texto : "(guardado)"));
@@ -473,6 +479,69 @@ TEST_F(ConfiguracaoDialogoTest, FieldsTheDialogRefusesNeverReachTheServer)
         if (!c.guardado.isNull())
             EXPECT_DOUBLE_EQ(guardado.toDouble(), c.guardado.toDouble());
     }
+}
+
+// The interval fields take every value their integer column holds: ten
+// digits typed stay as typed and the largest value is stored as it is; more
+// than ten never cut what is there (typed, the key is refused; pasted, the
+// field stays as it was). Refusals are told on one line, replaced, and the
+// dialog keeps its size.
+TEST_F(ConfiguracaoDialogoTest, IntervalFieldsTakeEveryValueTheirColumnHolds)
+{
+    TFConfiguracao dlg(FPrincipal->Sessao());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    auto* cadastros = dlg.findChild<TDBEditC*>("delivery_tempoverificacao");
+    auto* pedidos = dlg.findChild<TDBEditC*>("delivery_tempoverificacaopedido");
+    ASSERT_TRUE(cadastros && pedidos);
+    Prompts->Clear();
+    const QSize tamanho = dlg.size();
+
+    // Two refusals, one after the other: the line says the last one.
+    Digitar(cadastros, "4294967295");
+    EXPECT_EQ(cadastros->text(), "4294967295");
+    QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    EXPECT_EQ(dlg.lblErro->text(), "Cadastros: intervalo grande demais; o maior aceito é 2147483647 milissegundos.");
+    Digitar(cadastros, "60000");
+    Digitar(pedidos, "");
+    QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    EXPECT_EQ(dlg.lblErro->text(), "Importar Pedidos: informe o intervalo em milissegundos, maior que zero.");
+    EXPECT_EQ(dlg.size(), tamanho);
+
+    const struct {
+        TDBEditC* campo;
+        const char* digitado;
+        const char* fica;
+        bool colado;
+    } casos[] = {
+        {cadastros, "1000000000", "1000000000", false},
+        {pedidos, "2147483647", "2147483647", false},
+        {cadastros, "12345678901", "1234567890", false},  // the eleventh key is refused
+        {pedidos, "99999999999", "2147483647", true},     // pasted whole or not at all
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        if (c.colado) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.digitado));
+            c.campo->setFocus();
+            c.campo->selectAll();
+            c.campo->paste();
+        } else {
+            Digitar(c.campo, QString::fromLatin1(c.digitado));
+        }
+        EXPECT_EQ(c.campo->text(), QString::fromLatin1(c.fica));
+    }
+    Digitar(cadastros, "2147483647");
+    QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    EXPECT_FALSE(dlg.isVisible()) << dlg.lblErro->text().toStdString();
+    EXPECT_EQ(Configuracao("delivery_tempoverificacao").toLongLong(), 2147483647);
+    EXPECT_EQ(Configuracao("delivery_tempoverificacaopedido").toLongLong(), 2147483647);
+    for (const auto& mostrado : Prompts->History())
+        EXPECT_FALSE(mostrado.Question) << "no question before storing: " << mostrado.Text.toStdString();
 }
 
 // The menu entry: the dialog opens modally; once it closes the account logs

@@ -1,6 +1,7 @@
 // The demo script run twice in one checkout, as a second terminal would: the
 // second run's copy of the program is refused and says so, and the first run
 // keeps its files and goes on importing on its own servers.
+#include "Controller.Entrega.h"
 #include "DBComponents.h"
 #include "TestDatabases.h"
 #include "Xvfb.h"
@@ -12,16 +13,25 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
 // A run of scripts/run.sh without a display; its output as it comes.
 class Demo {
 public:
-    Demo(const QString& raiz, const QString& runtime)
+    // With `grupoProprio` the script leads a process group of its own, as
+    // a terminal's foreground job does: Ctrl+C() signals the whole group.
+    Demo(const QString& raiz, const QString& runtime, bool grupoProprio = false)
     {
+        if (grupoProprio)
+            FProcesso.setChildProcessModifier([] { ::setpgid(0, 0); });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "EP_DBS_ENV", "EP_AMBIENTES_INI"})
             env.remove(QLatin1String(v));
@@ -44,6 +54,8 @@ public:
             FProcesso.kill();
         FProcesso.waitForFinished(10000);
     }
+    // What a terminal's Ctrl+C does: SIGINT to the foreground process group.
+    void CtrlC() { ::kill(-pid_t(FProcesso.processId()), SIGINT); }
     // Reads the output until `texto` appears or the script ends (at most `ms`).
     bool Esperar(const QString& texto, int ms)
     {
@@ -87,23 +99,152 @@ QByteArray Conteudo(const QString& arquivo)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// How long the demo may take to start, its build included; 0 when this test
+// program may not run it. The demo builds into build/ and runs the program
+// from there. A test program built elsewhere (the sanitizer's build-san/)
+// has it build build/ first: on a developer's machine it skips; under CI it
+// runs all the same, given the time of that build, and a failure shows the
+// script's output.
+int PrazoDaDemo()
+{
+    const bool emBuild = QFileInfo(QStringLiteral(EP_PROGRAM)).absolutePath() ==
+                         QDir(testsupport::SourceDir()).filePath(QStringLiteral("build/app"));
+    if (emBuild)
+        return 300000;
+    return testsupport::EmCI() ? 1200000 : 0;
+}
+
+// A demo run's databases, from the env file it prints.
+struct BancosDaDemo {
+    explicit BancosDaDemo(const QString& arquivoEnv)
+    {
+        Env = LerEnv(arquivoEnv);
+        Local.ProviderName = QStringLiteral("postgreSQL");
+        Local.Server = QStringLiteral("127.0.0.1");
+        Local.Port = Env.value(QStringLiteral("EP_PG_PORT")).toInt();
+        Local.Username = QStringLiteral("postgres");
+        Local.Password = Env.value(QStringLiteral("EP_PG_PASSWORD"));
+        Local.Database = QStringLiteral("orvalis");
+        Nuvem.ProviderName = QStringLiteral("MySQL");
+        Nuvem.Server = QStringLiteral("127.0.0.1");
+        Nuvem.Port = Env.value(QStringLiteral("EP_MY_PORT")).toInt();
+        Nuvem.Username = Env.value(QStringLiteral("EP_MY_USER"));
+        Nuvem.Password = Env.value(QStringLiteral("EP_MY_PASSWORD"));
+        Nuvem.Database = QStringLiteral("ruderovaroraze");
+        Local.Connect();
+        Nuvem.Connect();
+    }
+    int Contar(plat::TDBConnection& c, const QString& sql)
+    {
+        plat::TDBQuery q(&c);
+        q.SetSQL(sql);
+        q.Open();
+        return q.Fields()[0]->AsInteger();
+    }
+    QMap<QString, QString> Env;
+    plat::TDBConnection Local, Nuvem;
+};
+
+// One Ctrl+C in the demo's terminal (SIGINT to the script's whole process
+// group) while a pass waits on an order another machine holds: the program
+// hears one request, not two. Its status line says it is ending and it goes
+// on; once the order may be written it ends without any record of a signal,
+// and only then does the script stop its servers and the stand-in and end.
+TEST(DemoTest, OneCtrlCIsOneRequestAndTheServersStopAfterTheProgram)
+{
+    const int prazo = PrazoDaDemo();
+    if (prazo == 0)
+        GTEST_SKIP() << "a demonstração usa build/; este programa de testes está em " << EP_PROGRAM;
+    const QString raiz = testsupport::SourceDir();
+    QTemporaryDir runtime;
+    Demo demo(raiz, runtime.path(), true);
+    ASSERT_TRUE(demo.Esperar(QStringLiteral("Entregaponte em execução"), prazo)) << demo.Saida().toStdString();
+    const QString pasta = demo.Capturar(QStringLiteral("^Programa e arquivos desta execução em (.*)$"));
+    const QString arquivoEnv = demo.Capturar(QStringLiteral("^  \\. (\\S+) &&"));
+    const auto limpar = qScopeGuard([&] {
+        demo.Encerrar();
+        if (!pasta.isEmpty())
+            QDir(pasta).removeRecursively();
+    });
+    ASSERT_TRUE(QFileInfo::exists(arquivoEnv)) << arquivoEnv.toStdString();
+    BancosDaDemo bancos(arquivoEnv);
+    const QString dir = bancos.Env.value(QStringLiteral("EP_DBS_DIR"));
+    QList<pid_t> servidores;
+    for (const QString& arquivo : {dir + QStringLiteral("/pg/postmaster.pid"), dir + QStringLiteral("/my.pid")})
+        servidores << pid_t(QString::fromLatin1(Conteudo(arquivo)).section(u'\n', 0, 0).trimmed().toInt());
+    for (pid_t p : servidores)
+        ASSERT_GT(p, 0);
+    const int portaStandIn =
+        QRegularExpression(QStringLiteral("http://127.0.0.1:(\\d+)/api"))
+            .match(QString::fromUtf8(Conteudo(pasta + QStringLiteral("/plataforma-standin.log"))))
+            .captured(1)
+            .toInt();
+    ASSERT_GT(portaStandIn, 0);
+
+    // The first order tick takes today's three orders.
+    QElapsedTimer relogio;
+    relogio.start();
+    while (bancos.Contar(bancos.Local, QStringLiteral("select count(*) from entrega")) < 3 &&
+           relogio.elapsed() < 120000)
+        demo.FProcesso.waitForReadyRead(500);
+    ASSERT_EQ(bancos.Contar(bancos.Local, QStringLiteral("select count(*) from entrega")), 3)
+        << demo.Saida().toStdString();
+
+    // Another machine holds the next order while a pass reaches it.
+    plat::TDBConnection outra;
+    outra.AplicarConfiguracao(bancos.Local.Configuracao());
+    outra.Connect();
+    outra.StartTransaction();
+    TController_Entrega::TravarPedidoSite(outra, 5091);
+    bancos.Nuvem.ExecSQL(QStringLiteral(
+        "insert into ws_pedidos (id, user_id, codigo_pedido, data, data_chart, data_chart2, forma_pagamento, "
+        "valor_troco, opcao_delivery, valor_taxa, sub_total, total, telefone, unidade, cidade, uf, status, enviado, "
+        "bairro, rua, nome) values (5091, 1, 'Z9Z8', now(), curdate(), curdate(), 'Pix', 0, 'true', 0, 49.90, 49.90, "
+        "'11955553333', 1, 'São Paulo', 'SP', 'Aberto', 0, 'Centro', 'Rua B', 'Outra%20Cliente')"));
+    bancos.Nuvem.ExecSQL(QStringLiteral("insert into ws_pedidos_itens (ID_WS_PEDIDOS, ID_PRODUTO, QTDE, VALOR, OBS, nome) "
+                                        "values (5091, 101, 1, 49.90, 'Não', 'Pizza Margherita')"));
+    relogio.restart();
+    while (bancos.Contar(bancos.Local, QStringLiteral("select count(*) from pg_locks where not granted")) == 0 &&
+           relogio.elapsed() < 120000)
+        demo.FProcesso.waitForReadyRead(200);
+    ASSERT_GT(bancos.Contar(bancos.Local, QStringLiteral("select count(*) from pg_locks where not granted")), 0)
+        << demo.Saida().toStdString();
+
+    demo.CtrlC();
+    ASSERT_TRUE(demo.Esperar(QStringLiteral("[Label1] Encerrando após o pedido em andamento..."), 30000))
+        << demo.Saida().toStdString();
+    EXPECT_FALSE(demo.FProcesso.waitForFinished(2000)) << demo.Saida().toStdString();
+    EXPECT_EQ(demo.FProcesso.state(), QProcess::Running);
+    outra.Commit();
+    outra.Disconnect();
+    bancos.Local.Disconnect();
+    bancos.Nuvem.Disconnect();
+
+    ASSERT_TRUE(demo.FProcesso.waitForFinished(120000)) << demo.Saida().toStdString();
+    const QString saida = demo.Saida();
+    EXPECT_EQ(demo.FProcesso.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(demo.FProcesso.exitCode(), 0) << saida.toStdString();
+    const QString log = QString::fromUtf8(Conteudo(pasta + QStringLiteral("/entregaponte.log")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Encerrado por sinal"))) << log.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(arquivoEnv)) << "os servidores não pararam";
+    for (pid_t p : servidores)
+        EXPECT_NE(::kill(p, 0), 0) << "servidor " << p << " ainda em execução";
+    QTcpSocket standIn;
+    standIn.connectToHost(QStringLiteral("127.0.0.1"), quint16(portaStandIn));
+    EXPECT_FALSE(standIn.waitForConnected(5000)) << "o serviço de login de demonstração ainda responde";
+    EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("/entregaponte")));
+}
+
 TEST(DemoTest, ASecondRunInTheSameCheckoutLeavesTheFirstWorking)
 {
-    const QString raiz = testsupport::SourceDir();
-    // The demo builds into build/ and runs the program from there. A test
-    // program built elsewhere (the sanitizer's build-san/) has it build build/
-    // first: on a developer's machine it skips; under CI it runs all the same,
-    // given the time of that build, and a failure shows the script's output.
-    const bool emBuild =
-        QFileInfo(QStringLiteral(EP_PROGRAM)).absolutePath() == QDir(raiz).filePath(QStringLiteral("build/app"));
-    if (!emBuild && !testsupport::EmCI())
+    const int prazo = PrazoDaDemo();
+    if (prazo == 0)
         GTEST_SKIP() << "a demonstração usa build/; este programa de testes está em " << EP_PROGRAM;
-    const int prazoInicio = emBuild ? 300000 : 1200000;
+    const QString raiz = testsupport::SourceDir();
     QTemporaryDir runtime;
 
     Demo primeira(raiz, runtime.path());
-    ASSERT_TRUE(primeira.Esperar(QStringLiteral("Entregaponte em execução"), prazoInicio))
-        << primeira.Saida().toStdString();
+    ASSERT_TRUE(primeira.Esperar(QStringLiteral("Entregaponte em execução"), prazo)) << primeira.Saida().toStdString();
     const QString pasta = primeira.Capturar(QStringLiteral("^Programa e arquivos desta execução em (.*)$"));
     const QString envPrimeira = primeira.Capturar(QStringLiteral("^  \\. (\\S+) &&"));
     ASSERT_FALSE(pasta.isEmpty()) << primeira.Saida().toStdString();

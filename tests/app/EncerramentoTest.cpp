@@ -9,6 +9,12 @@
 #include "RestauranteFixture.h"
 #include "SondaSessao.h"
 #include "UDM1.h"
+#include "Clock.h"
+#include "DBEditC.h"
+#include "LogErros.h"
+#include "Xvfb.h"
+#include "uConfiguracao.h"
+#include "uImportarPeriodo.h"
 #include "uListaItensSiteSemVinculo.h"
 #include "uModulos.h"
 #include "uPrincipal.h"
@@ -21,11 +27,17 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
 
 using testsupport::PedidoPlataforma;
 using testsupport::QuandoModal;
@@ -89,13 +101,214 @@ TEST_F(EncerramentoTest, ClosingTheLastVisibleWindowEndsNothingAndSairEndsThePro
     EXPECT_TRUE(sessao.Encerrando());
 }
 
-// The built program without a display, on a platform server of the test's
-// own (its database is a preset's), with pending orders.
-class ProgramaSemTelaTest : public RestauranteFixture {
+QString LogDoPrograma()
+{
+    QFile f(plat::ArquivoLog());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Runs `acao` on the event loop once `pronto` holds, looked at every 20 ms
+// for as long as `contexto` lives.
+void Quando(QObject* contexto, std::function<bool()> pronto, std::function<void()> acao)
+{
+    auto* vigia = new QTimer(contexto);
+    QObject::connect(vigia, &QTimer::timeout, contexto, [vigia, pronto = std::move(pronto), acao = std::move(acao)] {
+        if (!pronto())
+            return;
+        vigia->stop();
+        vigia->deleteLater();
+        acao();
+    });
+    vigia->start(20);
+}
+
+// A signal raised as a desktop session's end or a service manager would send
+// it, heard as the program body hears it (TPedidosDeFim) while a tool window
+// runs its own modal loop: it is "Sair". With a display the same tests run
+// again on an X server with a window manager (below).
+class SinalNaFerramentaTest : public RestauranteFixture {
 protected:
     void SetUp() override
     {
         RestauranteFixture::SetUp();
+        plat::SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(15, 0)); });
+        CriarJanela();
+        Fim = std::make_unique<TPedidosDeFim>();
+        TerminarComASessao(FPrincipal->Sessao());
+        Fim->Ouvir(FPrincipal->Sessao());
+    }
+    void TearDown() override
+    {
+        Fim.reset();
+        plat::SetClock({});
+        RestauranteFixture::TearDown();
+    }
+
+    // The program's event loop as its body runs it, `inicio` once it runs;
+    // the program's status.
+    int Rodar(std::function<void()> inicio)
+    {
+        QTimer::singleShot(0, FPrincipal, std::move(inicio));
+        // Only a hang ends it this way.
+        QTimer guarda;
+        guarda.setSingleShot(true);
+        QObject::connect(&guarda, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        guarda.start(180000);
+        const int rc = QApplication::exec();
+        Fim->AposOLaco();
+        return Fim->Terminar(rc);
+    }
+
+    std::unique_ptr<TPedidosDeFim> Fim;
+};
+
+// A batch of six orders, the signal while the second is written: the batch
+// ends after it, both are flagged, nothing else starts, the program ends
+// with 0 and no record of a signal.
+TEST_F(SinalNaFerramentaTest, DuringAPeriodBatchItEndsTheBatchAfterTheOrderInProgress)
+{
+    TSessaoPrograma& sessao = FPrincipal->Sessao();
+    for (int id = 1; id <= 6; ++id) {
+        PedidoPlataforma p;
+        p.Id = id;
+        p.Telefone = QStringLiteral("119876%1").arg(id, 5, 10, QLatin1Char('0'));
+        InserirPedido(p);
+    }
+    // The worker holds after the second order until the signal is heard.
+    auto ouvido = std::make_shared<std::atomic<bool>>(false);
+    testsupport::TSondaSessao::AposPedidoPeriodo(sessao) = [ouvido](plat::TDBConnection&, int feitos) {
+        for (int i = 0; feitos == 2 && !*ouvido && i < 12000; ++i)
+            QThread::msleep(5);
+    };
+    bool sinalizado = false, listado = false;
+    const int rc = Rodar([&] {
+        QuandoModal([&](QWidget* w) {
+            auto* ferramenta = qobject_cast<TFImportarPeriodo*>(w);
+            ASSERT_NE(ferramenta, nullptr);
+            QObject::connect(ferramenta->pbProgresso, &QProgressBar::valueChanged, ferramenta, [&, ferramenta](int v) {
+                if (v != 2 || sinalizado)
+                    return;
+                sinalizado = true;
+                ASSERT_EQ(::raise(SIGTERM), 0);
+                Quando(ferramenta, [&sessao] { return sessao.Encerrando(); }, [ouvido] { *ouvido = true; });
+            });
+            ferramenta->Listar([&, ferramenta] {
+                listado = true;
+                Prompts->Answer(plat::mrYes);
+                QTest::mouseClick(ferramenta->btnImportar, Qt::LeftButton);
+            });
+        });
+        FPrincipal->ImportarPorPeriodo1->trigger();
+    });
+
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(listado);
+    EXPECT_TRUE(sinalizado);
+    EXPECT_TRUE(*ouvido);
+    EXPECT_TRUE(sessao.Encerrando());
+    EXPECT_EQ(Contar("select count(*) from entrega"), 2);
+    for (int id = 1; id <= 6; ++id)
+        EXPECT_EQ(Enviado(id), id <= 2) << id;
+    EXPECT_FALSE(LogDoPrograma().contains("Encerrado por sinal")) << LogDoPrograma().toStdString();
+}
+
+// The settings dialog open with edits typed and not stored: the program ends
+// with 0 and the stored settings stay as they were.
+TEST_F(SinalNaFerramentaTest, WithTheSettingsDialogOpenItEndsTheProgramAndStoresNothing)
+{
+    TSessaoPrograma& sessao = FPrincipal->Sessao();
+    const QString colunas = QStringLiteral(
+        "select delivery_usuario, delivery_tempoverificacao, delivery_tempoverificacaopedido from configuracao");
+    const QList<QVariantList> antes = Linhas(colunas);
+    bool sinalizado = false;
+    const int rc = Rodar([&] {
+        QuandoModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<TFConfiguracao*>(w);
+            ASSERT_NE(dlg, nullptr);
+            auto* usuario = dlg->findChild<TDBEditC*>(QStringLiteral("delivery_usuario"));
+            auto* pedidos = dlg->findChild<TDBEditC*>(QStringLiteral("delivery_tempoverificacaopedido"));
+            ASSERT_TRUE(usuario && pedidos);
+            // Once the rows are in, the operator types.
+            Quando(
+                dlg, [&sessao, usuario] { return usuario->isEnabled() && sessao.Trabalho() == TTrabalho::Nenhum; },
+                [&, dlg, usuario, pedidos] {
+                QTest::keyClicks(usuario, QStringLiteral("-outra"));
+                pedidos->selectAll();
+                QTest::keyClicks(pedidos, QStringLiteral("5000"));
+                ASSERT_TRUE(dlg->isVisible());
+                sinalizado = true;
+                ASSERT_EQ(::raise(SIGTERM), 0);
+            });
+        });
+        FPrincipal->ParmetrosDoSistema1->trigger();
+    });
+
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(sinalizado);
+    EXPECT_TRUE(sessao.Encerrando());
+    EXPECT_EQ(Linhas(colunas), antes);
+    EXPECT_FALSE(LogDoPrograma().contains("Encerrado por sinal")) << LogDoPrograma().toStdString();
+}
+
+// The same on an X server with a window manager, as on an operator's
+// desktop: the tool windows are real windows there.
+TEST(SinalNaFerramentaComTelaTest, AsOnAnOperatorsDesktop)
+{
+    testsupport::Xvfb x;
+    EP_EXIGE_XVFB_COM_GERENCIADOR(x);
+    EXPECT_EQ(x.RodarTeste(QStringLiteral("SinalNaFerramentaTest.*")).toStdString(), "");
+}
+
+// A signal once the session has told the program to end: the program is
+// ending. It is told in the error log, and the program's status becomes the
+// signal's (the body then ends without waiting for the dashboard service).
+TEST_F(SinalNaFerramentaTest, OneWhileTheProgramEndsIsRecordedAndGivesTheSignalsStatus)
+{
+    TSessaoPrograma& sessao = FPrincipal->Sessao();
+    // Nothing runs: "Sair" tells the end at once, then the signal comes.
+    const int rc = Rodar([&] {
+        ASSERT_TRUE(sessao.PodeFechar());
+        ASSERT_EQ(::raise(SIGTERM), 0);
+    });
+    EXPECT_EQ(rc, 128 + SIGTERM);
+    const QString log = LogDoPrograma();
+    EXPECT_EQ(log.count(QStringLiteral("Encerrado por sinal durante o encerramento")), 1) << log.toStdString();
+}
+
+// After the event loop nothing reads the signals' socket: a thread of their
+// own hears the signal, and it is told the same way.
+TEST_F(SinalNaFerramentaTest, OneAfterTheEventLoopIsHeardAndRecordedAllTheSame)
+{
+    Fim->AposOLaco();
+    ASSERT_EQ(::raise(SIGINT), 0);
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!Fim->SinalNoEncerramento() && relogio.elapsed() < 20000)
+        QThread::msleep(10);
+    EXPECT_EQ(Fim->SinalNoEncerramento(), SIGINT);
+    EXPECT_EQ(Fim->Terminar(0), 128 + SIGINT);
+    const QString log = LogDoPrograma();
+    EXPECT_EQ(log.count(QStringLiteral("Encerrado por sinal durante o encerramento")), 1) << log.toStdString();
+}
+
+// The built program on a platform server of the test's own (its database is
+// a preset's), with pending orders: without a display, and on an X server
+// with a window manager (ProgramaComTelaTest), where it shows its window.
+class ProgramaSemTelaTest : public RestauranteFixture {
+protected:
+    virtual bool ComTela() const { return false; }
+
+    void SetUp() override
+    {
+        RestauranteFixture::SetUp();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (ComTela()) {
+            EP_EXIGE_XVFB_COM_GERENCIADOR(X);
+            env = X.Ambiente();
+        } else {
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            env.remove("DISPLAY");
+        }
         Servidor = std::make_unique<testsupport::PrivateMariaDb>();
         Programa = ProgramaComContaPropria(*Servidor);
         for (int id = 500; id < 505; ++id) {
@@ -106,9 +319,6 @@ protected:
         }
         Local("update configuracao set delivery_tempoverificacaopedido = 1000");
         Config2("delivery_nao_atualizar_produtos = true");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("DISPLAY");
         env.insert("XDG_RUNTIME_DIR", Folder->path());
         env.remove("EP_AMBIENTES_INI");
         Processo.setProcessEnvironment(env);
@@ -155,63 +365,187 @@ protected:
         QFile f(Folder->path() + "/entregaponte.log");
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+    void Sinal(int sinal) { ::kill(pid_t(Processo.processId()), sinal); }
+    // The signal has been heard: without a display the status line says the
+    // program is ending; with one, nothing outside shows it, and the program
+    // is still running two seconds later.
+    void Ouvido()
+    {
+        if (!ComTela())
+            ASSERT_TRUE(Esperar([this] { return Saida.contains("Encerrando após o pedido em andamento..."); }, 20000))
+                << Saida.toStdString();
+        EXPECT_FALSE(Processo.waitForFinished(2000)) << Saida.toStdString();
+        ASSERT_EQ(Processo.state(), QProcess::Running);
+    }
 
+    // SIGTERM while the pass waits on the third order: that order is written
+    // once it may be, the pass ends there, nothing starts after, the program
+    // exits 0, and every delivery written has its platform flag.
+    void UmSigtermDeixaOPedidoEmAndamentoTerminar()
+    {
+        Segurar(502);
+        Processo.start(Programa, {});
+        ASSERT_TRUE(Processo.waitForStarted());
+        ASSERT_TRUE(Esperar([this] { return Entregas(500) == 1 && Entregas(501) == 1; }, 60000))
+            << Saida.toStdString();
+        ASSERT_EQ(Entregas(502), 0);
+
+        Sinal(SIGTERM);
+        Ouvido();
+        Soltar();
+        ASSERT_TRUE(Processo.waitForFinished(60000));
+        Saida += QString::fromUtf8(Processo.readAll());
+        EXPECT_EQ(Processo.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(Processo.exitCode(), 0) << Saida.toStdString();
+        for (int id : {500, 501, 502}) {
+            EXPECT_EQ(Entregas(id), 1) << id;
+            EXPECT_TRUE(Enviado(id)) << id;
+        }
+        for (int id : {503, 504}) {
+            EXPECT_EQ(Entregas(id), 0) << id;
+            EXPECT_FALSE(Enviado(id)) << id;
+        }
+        EXPECT_FALSE(Log().contains("Encerrado por sinal")) << Log().toStdString();
+    }
+
+    // A second SIGTERM while the order in progress still waits ends the
+    // program at once, told in the error log; the server never commits that
+    // order.
+    void DoisSigtermsEncerramNaHora()
+    {
+        Segurar(501);
+        Processo.start(Programa, {});
+        ASSERT_TRUE(Processo.waitForStarted());
+        ASSERT_TRUE(Esperar([this] { return Entregas(500) == 1; }, 60000)) << Saida.toStdString();
+        Sinal(SIGTERM);
+        Ouvido();
+        Sinal(SIGTERM);
+        EXPECT_TRUE(Processo.waitForFinished(20000));
+        EXPECT_EQ(Processo.exitStatus(), QProcess::NormalExit) << "ended by the default action";
+        EXPECT_EQ(Processo.exitCode(), 128 + SIGTERM);
+        EXPECT_TRUE(Log().contains("Encerrado por sinal durante a importação de pedidos")) << Log().toStdString();
+        Soltar();
+        EXPECT_EQ(Entregas(501), 0);
+        EXPECT_FALSE(Enviado(501));
+        EXPECT_TRUE(Enviado(500));
+    }
+
+    // A second SIGTERM right behind the first, when nothing runs: it finds
+    // the program ending (in its loop, or after it). Whichever: the program
+    // is never ended by the signal's default action, and a status of the
+    // signal comes with its record.
+    void UmSigtermNoEncerramentoTemSeuRegistro()
+    {
+        // No tick comes while the test runs.
+        Local("update configuracao set delivery_tempoverificacaopedido = 600000");
+        for (const int intervaloMs : {0, 1, 2, 4, 8, 15}) {
+            SCOPED_TRACE(intervaloMs);
+            QFile::remove(Folder->path() + "/entregaponte.log");
+            Http->ClearRequests();
+            Saida.clear();
+            Processo.start(Programa, {});
+            ASSERT_TRUE(Processo.waitForStarted());
+            // Started: its login has been asked for.
+            ASSERT_TRUE(Esperar([this] { return !Http->Requests().isEmpty(); }, 60000)) << Saida.toStdString();
+            QThread::msleep(500);
+            Sinal(SIGTERM);
+            if (intervaloMs > 0)
+                QThread::msleep(intervaloMs);
+            Sinal(SIGTERM);
+            ASSERT_TRUE(Processo.waitForFinished(60000));
+            Saida += QString::fromUtf8(Processo.readAll());
+            EXPECT_EQ(Processo.exitStatus(), QProcess::NormalExit) << "ended by the default action";
+            if (Processo.exitCode() == 0)
+                EXPECT_FALSE(Log().contains("Encerrado por sinal")) << Log().toStdString();
+            else {
+                EXPECT_EQ(Processo.exitCode(), 128 + SIGTERM) << Saida.toStdString();
+                EXPECT_TRUE(Log().contains("Encerrado por sinal durante")) << Log().toStdString();
+            }
+        }
+    }
+
+    testsupport::Xvfb X;
     std::unique_ptr<testsupport::PrivateMariaDb> Servidor;
     QString Programa;
     QProcess Processo;
     QString Saida;
 };
 
-// SIGTERM while the pass waits on the third order: that order is written
-// once it may be, the pass ends there, nothing starts after, the program
-// exits 0, and every delivery written has its platform flag.
 TEST_F(ProgramaSemTelaTest, SigtermDuringAPassLetsTheOrderInProgressEnd)
 {
-    Segurar(502);
-    Processo.start(Programa, {});
-    ASSERT_TRUE(Processo.waitForStarted());
-    ASSERT_TRUE(Esperar([this] { return Entregas(500) == 1 && Entregas(501) == 1; }, 60000)) << Saida.toStdString();
-    ASSERT_EQ(Entregas(502), 0);
-
-    Processo.terminate();
-    ASSERT_TRUE(Esperar([this] { return Saida.contains("Encerrando após o pedido em andamento..."); }, 20000))
-        << Saida.toStdString();
-    EXPECT_EQ(Processo.state(), QProcess::Running);
-    Soltar();
-    ASSERT_TRUE(Processo.waitForFinished(60000));
-    Saida += QString::fromUtf8(Processo.readAll());
-    EXPECT_EQ(Processo.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(Processo.exitCode(), 0) << Saida.toStdString();
-    for (int id : {500, 501, 502}) {
-        EXPECT_EQ(Entregas(id), 1) << id;
-        EXPECT_TRUE(Enviado(id)) << id;
-    }
-    for (int id : {503, 504}) {
-        EXPECT_EQ(Entregas(id), 0) << id;
-        EXPECT_FALSE(Enviado(id)) << id;
-    }
-    EXPECT_FALSE(Log().contains("Encerrado por sinal")) << Log().toStdString();
+    UmSigtermDeixaOPedidoEmAndamentoTerminar();
 }
 
-// A second SIGTERM while the order in progress still waits ends the program
-// at once, told in the error log; the server never commits that order.
 TEST_F(ProgramaSemTelaTest, ASecondSigtermEndsAtOnce)
 {
-    Segurar(501);
+    DoisSigtermsEncerramNaHora();
+}
+
+TEST_F(ProgramaSemTelaTest, ASigtermWhileItEndsIsNeverTheDefaultActionWithoutARecord)
+{
+    UmSigtermNoEncerramentoTemSeuRegistro();
+}
+
+class ProgramaComTelaTest : public ProgramaSemTelaTest {
+protected:
+    bool ComTela() const override { return true; }
+};
+
+TEST_F(ProgramaComTelaTest, SigtermDuringAPassLetsTheOrderInProgressEnd)
+{
+    UmSigtermDeixaOPedidoEmAndamentoTerminar();
+}
+
+TEST_F(ProgramaComTelaTest, ASecondSigtermEndsAtOnce)
+{
+    DoisSigtermsEncerramNaHora();
+}
+
+TEST_F(ProgramaComTelaTest, ASigtermWhileItEndsIsNeverTheDefaultActionWithoutARecord)
+{
+    UmSigtermNoEncerramentoTemSeuRegistro();
+}
+
+// What the window manager reads of the main window: a fixed size (its
+// minimum and maximum the same), so it offers no maximise; minimise and
+// close stay (closing it is "Sair", which a signal is too).
+TEST_F(ProgramaComTelaTest, TheWindowManagerOffersNoMaximiseButKeepsCloseAndMinimise)
+{
+    Local("update configuracao set delivery_tempoverificacaopedido = 600000");
     Processo.start(Programa, {});
     ASSERT_TRUE(Processo.waitForStarted());
-    ASSERT_TRUE(Esperar([this] { return Entregas(500) == 1; }, 60000)) << Saida.toStdString();
-    Processo.terminate();
-    ASSERT_TRUE(Esperar([this] { return Saida.contains("Encerrando após o pedido em andamento..."); }, 20000))
-        << Saida.toStdString();
-    Processo.terminate();
-    EXPECT_TRUE(Processo.waitForFinished(5000));
-    EXPECT_NE(Processo.exitCode(), 0);
-    EXPECT_TRUE(Log().contains("Encerrado por sinal durante a importação de pedidos")) << Log().toStdString();
-    Soltar();
-    EXPECT_EQ(Entregas(501), 0);
-    EXPECT_FALSE(Enviado(501));
-    EXPECT_TRUE(Enviado(500));
+    const QString janela = X.Janela(QStringLiteral("Liraveno Vantrel Delivery V.42"));
+    ASSERT_FALSE(janela.isEmpty()) << X.Xprop({"-root"}).toStdString();
+
+    const QString acoes = X.Xprop({"-id", janela, "_NET_WM_ALLOWED_ACTIONS"});
+    EXPECT_TRUE(acoes.contains("_NET_WM_ACTION_CLOSE")) << acoes.toStdString();
+    EXPECT_TRUE(acoes.contains("_NET_WM_ACTION_MINIMIZE")) << acoes.toStdString();
+    EXPECT_FALSE(acoes.contains("_NET_WM_ACTION_MAXIMIZE")) << acoes.toStdString();
+    EXPECT_FALSE(acoes.contains("_NET_WM_ACTION_RESIZE")) << acoes.toStdString();
+    const QString dicas = X.Xprop({"-id", janela, "WM_NORMAL_HINTS"});
+    const auto tamanho = [&dicas](const char* qual) {
+        return QRegularExpression(QStringLiteral("program specified %1 size: (\\d+ by \\d+)").arg(QLatin1String(qual)))
+            .match(dicas)
+            .captured(1);
+    };
+    EXPECT_FALSE(tamanho("minimum").isEmpty()) << dicas.toStdString();
+    EXPECT_EQ(tamanho("minimum"), tamanho("maximum")) << dicas.toStdString();
+    EXPECT_TRUE(tamanho("minimum").startsWith("765 by ")) << dicas.toStdString();
+    // The Motif hints, which managers read for their buttons: no maximise
+    // among the functions (0x10) or the decorations (0x40).
+    const QStringList motif = X.Xprop({"-id", janela, "_MOTIF_WM_HINTS"}).section(u'=', 1).split(u',');
+    ASSERT_GE(motif.size(), 3) << motif.join(u',').toStdString();
+    bool ok1 = false, ok2 = false;
+    const uint funcoes = motif[1].trimmed().toUInt(&ok1, 16), decoracoes = motif[2].trimmed().toUInt(&ok2, 16);
+    ASSERT_TRUE(ok1 && ok2) << motif.join(u',').toStdString();
+    EXPECT_EQ(funcoes & 0x10u, 0u) << motif.join(u',').toStdString();
+    EXPECT_EQ(decoracoes & 0x40u, 0u) << motif.join(u',').toStdString();
+    EXPECT_NE(funcoes & 0x20u, 0u) << "close";
+
+    Sinal(SIGTERM);
+    ASSERT_TRUE(Processo.waitForFinished(60000));
+    EXPECT_EQ(Processo.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Processo.exitCode(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // the fonts an operator's screen has; with EP_CAPTURAS naming a folder it
 // also saves a picture of each window there, to look at.
 #include "AppFixture.h"
+#include "DBGridC.h"
+#include "Xvfb.h"
 #include "SondaSessao.h"
 #include "EsperaSessao.h"
 #include "UDM1.h"
@@ -25,6 +27,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -173,7 +177,7 @@ TEST_F(JanelasLegiveisTest, EveryWindowShowsItsControlsWhole)
         ASSERT_TRUE(dlg.lblErro->isVisible());
         Olhar(dlg, "configuracao-erro");
     }
-    {
+    for (const auto& [texto, nome] : {std::pair{"", "configuracao-recusa"}, std::pair{"2147483648", "configuracao-grande"}}) {
         // A field the dialog refuses itself, named on its line.
         TFConfiguracao dlg(FPrincipal->Sessao());
         dlg.show();
@@ -181,11 +185,11 @@ TEST_F(JanelasLegiveisTest, EveryWindowShowsItsControlsWhole)
         ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         auto* cadastros = dlg.findChild<QLineEdit*>(QStringLiteral("delivery_tempoverificacao"));
         ASSERT_NE(cadastros, nullptr);
-        cadastros->clear();
+        cadastros->setText(QString::fromLatin1(texto));
         QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
         ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         ASSERT_TRUE(dlg.lblErro->isVisible());
-        Olhar(dlg, "configuracao-recusa");
+        Olhar(dlg, nome);
     }
     {
         TFListaItensSiteSemVinculo lista(FPrincipal->Sessao());
@@ -199,6 +203,71 @@ TEST_F(JanelasLegiveisTest, EveryWindowShowsItsControlsWhole)
         TDMImportarPeriodo dados(DMConexao->DBPostgres, DM1->DMConexaoNuvem);
         TFImportarPeriodo periodo(FPrincipal->Sessao(), dados);
         Olhar(periodo, "importar-periodo");
+    }
+}
+
+// Every title of the main list and of the period tool's grid reads whole, and
+// so does every date, on one line: measured with the grids' own fonts (the
+// header's and the cells' size hints), with rows enough for a vertical scroll
+// bar, which must leave the last column whole.
+TEST_F(JanelasLegiveisTest, ListTitlesAndDatesReadWholeOnOneLine)
+{
+    Platform("delete from ws_pedidos");
+    for (int id = 1; id <= 40; ++id)
+        Platform(QStringLiteral("insert into ws_pedidos (id, user_id, codigo_pedido, data, status, enviado, nome, "
+                                "telefone, forma_pagamento, total) values (%1, 42, 'C%1', now() - interval %1 minute, "
+                                "'Em Andamento', 0, 'Maria%20Aparecida%20dos%20Santos%20%1', '11987654321', "
+                                "'Cartão de Crédito', 1234.5)")
+                     .arg(id));
+    const auto conferir = [](TDBGridC* grade, int colunaData) {
+        QHeaderView* titulos = grade->horizontalHeader();
+        ASSERT_GT(grade->model()->rowCount(), 20);
+        EXPECT_TRUE(grade->verticalScrollBar()->isVisible());
+        for (int c = 0; c < grade->model()->columnCount(); ++c) {
+            const QString titulo = grade->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(titulos->sectionSize(c), titulos->sectionSizeHint(c)) << titulo.toStdString();
+        }
+        const int ultima = grade->model()->columnCount() - 1;
+        EXPECT_LE(titulos->sectionViewportPosition(ultima) + titulos->sectionSize(ultima), grade->viewport()->width());
+        EXPECT_EQ(titulos->sectionViewportPosition(0), 0);
+        // The view's own measure of its cells (QTableView hides it).
+        const QAbstractItemView* vista = grade;
+        EXPECT_GE(grade->columnWidth(colunaData), vista->sizeHintForColumn(colunaData))
+            << grade->model()->index(0, colunaData).data().toString().toStdString();
+        EXPECT_FALSE(grade->wordWrap());
+    };
+
+    FPrincipal->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FPrincipal));
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    ASSERT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
+    testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 42);
+    {
+        plat::TDBQuery q(&PlatformConn);
+        q.SetSQL(DM1->QVerificar_ws_pedidos.SQL());
+        q.ParamByName("user_id") = 42;
+        q.Open();
+        DM1->QVerificar_ws_pedidos.CarregarLinhas(q.CopiarLinhas());
+    }
+    QTest::qWait(50);
+    {
+        SCOPED_TRACE("principal");
+        conferir(FPrincipal->DBGridC1, 1);
+        EXPECT_EQ(FPrincipal->DBGridC1->model()->index(0, 2).data().toString(), "Não");
+        Capturar(*FPrincipal, "principal-lista");
+    }
+
+    TDMImportarPeriodo dados(DMConexao->DBPostgres, DM1->DMConexaoNuvem);
+    TFImportarPeriodo periodo(FPrincipal->Sessao(), dados);
+    periodo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&periodo));
+    periodo.Listar();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    QTest::qWait(50);
+    {
+        SCOPED_TRACE("importar-periodo");
+        conferir(periodo.grdPedidos, 2);
+        Capturar(periodo, "importar-periodo-lista");
     }
 }
 
@@ -294,6 +363,15 @@ TEST_F(JanelasLegiveisTest, TheQuestionsBeforeTakingOrdersOutReadWhole)
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_TRUE(v.Visto);
     EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 0);
+}
+
+// The same on an X server with a window manager: the fonts and the frames an
+// operator's screen has.
+TEST(JanelasLegiveisComTelaTest, OnAnOperatorsDesktop)
+{
+    testsupport::Xvfb x;
+    EP_EXIGE_XVFB_COM_GERENCIADOR(x);
+    EXPECT_EQ(x.RodarTeste(QStringLiteral("JanelasLegiveisTest.*")).toStdString(), "");
 }
 
 } // namespace

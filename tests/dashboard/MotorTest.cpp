@@ -7,7 +7,9 @@
 
 #include "vtConexaoLocal.h"
 
+#include <atomic>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -116,6 +118,39 @@ TEST_F(Motor, AStopStoresEveryQueuedMovementAndRefusesLaterOnes)
     EXPECT_FALSE(PossuiEnfileiramentoPendente());
     EXPECT_EQ(Contar(), kMovimentos);
     EXPECT_FALSE(Log().contains(QStringLiteral("Movimento não gravado no encerramento")));
+}
+
+// A signal while the program ends gives up on the service: the stop still
+// stores every movement queued, but no longer waits for the answer to the
+// post in progress; the worker left with it starts no other batch once it
+// is answered.
+TEST_F(Motor, GivingUpOnTheServiceStillStoresEverythingQueued)
+{
+    // The post waits for the service as long as it takes here.
+    TDashboardSync::DefinirPrazos(300000, 300000);
+    std::atomic<bool> chegou{false}, soltar{false};
+    Servico->AoReceber([&](const tools::DashboardStandIn::Recebido&) {
+        chegou = true;
+        for (int i = 0; i < 30000 && !soltar; ++i)
+            QThread::msleep(10);
+    });
+    Enfileirar(QStringLiteral("P1"));
+    ASSERT_TRUE(Aguardar([&] { return chegou.load(); }, 10000)) << "the post is under way";
+    constexpr int kMovimentos = 30;
+    for (int i = 0; i < kMovimentos; ++i)
+        Enfileirar(QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0')));
+
+    std::thread sinal([] { TDashboardSync::DesistirDoEnvio(); });
+    TDashboardSync::Finalizar();
+    sinal.join();
+    EXPECT_TRUE(Servico->Recebidos().isEmpty()) << "the stop waited for the service's answer";
+    EXPECT_FALSE(PossuiEnfileiramentoPendente());
+    EXPECT_EQ(Contar(), kMovimentos + 1);
+
+    soltar = true;
+    TDashboardSync::Reabrir();
+    ASSERT_EQ(Servico->Recebidos().size(), 1);
+    EXPECT_EQ(Servico->Recebidos().first().Chaves, QStringList{"P1"}) << "no other batch after the stop";
 }
 
 TEST_F(Motor, AnInputErrorDropsTheMovementWithALineAndANullPayloadDoesNothing)

@@ -15,9 +15,26 @@ public:
     QString Iniciar();
     // ":<number>", for DISPLAY.
     QString Tela() const { return u':' + QString::number(FTela); }
+    // A window manager (openbox) on the server, as an operator's desktop
+    // has one: empty once it manages the screen, otherwise why not.
+    QString IniciarGerenciador();
+
+    // The environment of this process with DISPLAY on this server and Qt's
+    // X11 platform.
+    QProcessEnvironment Ambiente() const;
+    // What xprop prints for `argumentos` on this server.
+    QString Xprop(const QStringList& argumentos) const;
+    // The top-level window whose title is `titulo` ("0x..."), waiting up to
+    // `ms` for the window manager to list it; empty when it did not.
+    QString Janela(const QString& titulo, int ms = 30000) const;
+    // Runs the tests `nome` names ("Suite.Teste", "Suite.*") of this same
+    // test program again, in a process of its own on this server: empty
+    // when they ran and passed, none skipped; otherwise its output.
+    QString RodarTeste(const QString& nome) const;
 
 private:
     QProcess FProcesso;
+    QProcess FGerenciador;
     int FTela = -1;
 };
 
@@ -35,5 +52,17 @@ bool EmCI();
             if (::testsupport::EmCI())                                                \
                 FAIL() << "Xvfb não iniciou (CI): " << ep_falhaX.toStdString();       \
             GTEST_SKIP() << "Xvfb não iniciou: " << ep_falhaX.toStdString();          \
+        }                                                                             \
+    } while (false)
+
+// The same with a window manager on it.
+#define EP_EXIGE_XVFB_COM_GERENCIADOR(x)                                              \
+    do {                                                                              \
+        EP_EXIGE_XVFB(x);                                                             \
+        const QString ep_falhaG = (x).IniciarGerenciador();                           \
+        if (!ep_falhaG.isEmpty()) {                                                   \
+            if (::testsupport::EmCI())                                                \
+                FAIL() << "openbox não iniciou (CI): " << ep_falhaG.toStdString();    \
+            GTEST_SKIP() << "openbox não iniciou: " << ep_falhaG.toStdString();       \
         }                                                                             \
     } while (false)
