@@ -425,16 +425,17 @@ TEST_F(DuasMaquinasTest, FortyOrdersOnTwoMachinesAreEachImportedOnceWithNumbersO
                   kPedidos);
         const int entregas = Contar("select count(*) from entrega");
         EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), entregas);
-        if (entregas > 0)
+        if (entregas > 0) {
             EXPECT_EQ(Linhas("select count(distinct sequenciadiariaentrega), min(sequenciadiariaentrega), "
                              "max(sequenciadiariaentrega) from entrega"),
                       (QList<QVariantList>{{entregas, 1, entregas}}));
-        const bool soRetaguarda = c.a == Papel::Retaguarda && c.b == Papel::Retaguarda;
-        const bool semRetaguarda = c.a != Papel::Retaguarda && c.b != Papel::Retaguarda;
-        if (soRetaguarda)
+        }
+        // Machines of one mode write that mode's documents only.
+        if (c.a == Papel::Retaguarda && c.b == Papel::Retaguarda) {
             EXPECT_EQ(entregas, 0);
-        if (semRetaguarda)
+        } else if (c.a != Papel::Retaguarda && c.b != Papel::Retaguarda) {
             EXPECT_EQ(entregas, kPedidos);
+        }
     }
 }
 

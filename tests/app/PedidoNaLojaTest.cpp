@@ -192,14 +192,16 @@ TEST_F(PedidoNaLojaTest, TheBackOfficePassMeetsAnOrderStandingAsADelivery)
         if (cancelado) {
             EXPECT_EQ(Entrega(codentrega), "Cancelada|true/true,true/true,true/true");
             EXPECT_EQ(Saldos(), inicio);
-            if (c.comPedidoVenda)
+            if (c.comPedidoVenda) {
                 EXPECT_EQ(PedidoVenda(codpedidovenda), "C|0");
+            }
             continue;
         }
         EXPECT_EQ(Entrega(codentrega), entrega);
         EXPECT_EQ(Saldos(), importado);
-        if (c.comPedidoVenda)
+        if (c.comPedidoVenda) {
             EXPECT_EQ(PedidoVenda(codpedidovenda), "A|0");
+        }
         if (c.faltaItem) {
             EXPECT_EQ(Relatorio.UltimaSituacaoPedidos,
                       QStringLiteral("Pedido P%1 já existe localmente com divergência de itens").arg(id));
