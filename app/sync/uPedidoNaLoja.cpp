@@ -33,19 +33,21 @@ namespace pedidonaloja {
 QString Colunas()
 {
     return QStringLiteral(
-        "e.codentrega as loja_codentrega, e.status as loja_status_entrega, e.codvenda as loja_codvenda, exists(select "
-        "1 from produtoentrega pe where pe.codentrega = e.codentrega and pe.baixouestoque and not "
-        "coalesce(pe.voltouestoque, false)) as loja_devolver, v.codpedidovenda as loja_codpedidovenda, v.status as "
+        "e.codentrega as loja_codentrega, e.status as loja_status_entrega, e.codvenda as loja_codvenda, "
+        "coalesce(e.devolver, false) as loja_devolver, v.codpedidovenda as loja_codpedidovenda, v.status as "
         "loja_status_pedidovenda");
 }
 
 QString Juncoes()
 {
-    // The first of each, by key, when a road once wrote two.
+    // The first of each, by key, when a road once wrote two; the items of a
+    // delivery are looked at only when there is one.
     return QStringLiteral(
-        " left join lateral (select codentrega, status, codvenda from entrega where codigopedidotarunedelivery = "
-        "pedido.id order by codentrega limit 1) as e on true left join lateral (select codpedidovenda, status from "
-        "pedidovenda where codigopedidotarunedelivery = pedido.id order by codpedidovenda limit 1) as v on true");
+        " left join lateral (select x.codentrega, x.status, x.codvenda, exists(select 1 from produtoentrega pe where "
+        "pe.codentrega = x.codentrega and pe.baixouestoque and not coalesce(pe.voltouestoque, false)) as devolver "
+        "from (select codentrega, status, codvenda from entrega where codigopedidotarunedelivery = pedido.id order by "
+        "codentrega limit 1) as x) as e on true left join lateral (select codpedidovenda, status from pedidovenda "
+        "where codigopedidotarunedelivery = pedido.id order by codpedidovenda limit 1) as v on true");
 }
 
 QString Origem()
