@@ -62,18 +62,27 @@ void TController_EntregaIntegracao::CancelarEntrega(int32_t ACodEntrega)
     TController_Entrega::Salvar(*entrega, 0, false, false);
 }
 
-int32_t TController_EntregaIntegracao::ReservarPedido(int32_t APedidoId)
+void TController_EntregaIntegracao::CancelarPedidoVenda(int32_t ACodPedidoVenda)
+{
+    const auto q = vt::TvtPoolQuery::Alugar(
+        &vt::TConexaoLocal::Atual(),
+        QStringLiteral("update pedidovenda set status = 'C' where codpedidovenda = :codpedidovenda"), false);
+    q->ParamByName(QStringLiteral("codpedidovenda")) = ACodPedidoVenda;
+    q->ExecSQL();
+}
+
+TPedidoNaLoja TController_EntregaIntegracao::ReservarPedido(int32_t APedidoId)
 {
     plat::TDBConnection& conn = vt::TConexaoLocal::Atual();
-    // One statement for both locks; the look for the delivery comes after it,
+    // One statement for both locks; the look for the order comes after it,
     // so it sees what the session that held the order committed.
     TController_Entrega::TravarPedidoSiteESequencia(conn, APedidoId);
-    const auto entrega = vt::TvtPoolQuery::Alugar(
-        &conn,
-        QStringLiteral("select codentrega from entrega where codigopedidotarunedelivery = :pedido_id order by "
-                       "codentrega limit 1"),
-        false);
-    entrega->ParamByName(QStringLiteral("pedido_id")) = APedidoId;
-    entrega->Open();
-    return entrega->IsEmpty() ? 0 : entrega->FieldByName(QStringLiteral("codentrega")).AsInteger();
+    return pedidonaloja::Consultar(conn, APedidoId);
+}
+
+TPedidoNaLoja TController_EntregaIntegracao::TravarPedido(int32_t APedidoId)
+{
+    plat::TDBConnection& conn = vt::TConexaoLocal::Atual();
+    TController_Entrega::TravarPedidoSite(conn, APedidoId);
+    return pedidonaloja::Consultar(conn, APedidoId);
 }

@@ -6,7 +6,8 @@
 // A statement whose text is set once and then run again and again; with a
 // table and its key, its cached edits can be written back.
 struct TComando : plat::TDBQuery {
-    TComando(plat::TDBConnection& conn, const char* sql) : plat::TDBQuery(&conn) { SetSQL(QString::fromUtf8(sql)); }
+    TComando(plat::TDBConnection& conn, const QString& sql) : plat::TDBQuery(&conn) { SetSQL(sql); }
+    TComando(plat::TDBConnection& conn, const char* sql) : TComando(conn, QString::fromUtf8(sql)) {}
     TComando(plat::TDBConnection& conn, const char* sql, const char* tabela, const char* chave) : TComando(conn, sql)
     {
         UpdatingTable = QLatin1String(tabela);

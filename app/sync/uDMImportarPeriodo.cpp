@@ -26,11 +26,6 @@ const char* const kSqlMarcarFiltrados =
 const char* const kParametrosFiltro[] = {"user_id", "data_ini", "data_fim", "aberto",
                                          "andamento", "finalizado", "cancelado"};
 
-bool Cancelado(const QString& status)
-{
-    return status.compare(QLatin1String("Cancelado"), Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 TDMImportarPeriodo::TDMImportarPeriodo() : TDMImportarPeriodo(vt::TConexaoLocal::Atual()) {}
@@ -52,9 +47,7 @@ TDMImportarPeriodo::TDMImportarPeriodo(plat::TDBConnection& local)
       FLocal(local)
 {
     QEntregasPorFaixaTarune.SetConnection(&FLocal);
-    QEntregasPorFaixaTarune.SetSQL(
-        QStringLiteral("select codigopedidotarunedelivery, codentrega, status, codvenda from entrega where "
-                       "codigopedidotarunedelivery between :id_min and :id_max"));
+    QEntregasPorFaixaTarune.SetSQL(pedidonaloja::SqlFaixa());
     QPedidosPeriodo.SetSQL(QString::fromUtf8(kSqlPedidosPeriodo));
 }
 
@@ -150,7 +143,7 @@ void TDMImportarPeriodo::ListarPedidos(int32_t AUserId, const QDateTime& ADataIn
     q.ParamByName(QStringLiteral("andamento")) = AAndamento ? 1 : 0;
     q.ParamByName(QStringLiteral("finalizado")) = AFinalizado ? 1 : 0;
     q.ParamByName(QStringLiteral("cancelado")) = ACancelado ? 1 : 0;
-    FEntregasLocais.clear();
+    FPedidosNaLoja.clear();
     etapa("Consultando pedidos na nuvem...");
     q.Open();
     if (q.IsEmpty())
@@ -173,21 +166,24 @@ void TDMImportarPeriodo::ListarPedidos(int32_t AUserId, const QDateTime& ADataIn
         plat::TDBQuery& Q;
         ~TFechar() { Q.Close(); }
     } fechar{locais};
-    for (locais.First(); !locais.Eof(); locais.Next()) {
-        TInfoEntregaLocal info;
-        info.CodEntrega = locais.FieldByName(QStringLiteral("codentrega")).AsInteger();
-        info.Status = locais.FieldByName(QStringLiteral("status")).AsString();
-        info.CodVenda = locais.FieldByName(QStringLiteral("codvenda")).AsInteger();
-        FEntregasLocais.insert(locais.FieldByName(QStringLiteral("codigopedidotarunedelivery")).AsInteger(), info);
-    }
+    for (locais.First(); !locais.Eof(); locais.Next())
+        FPedidosNaLoja.insert(locais.FieldByName(QStringLiteral("codigopedidotarunedelivery")).AsInteger(),
+                              pedidonaloja::Ler(locais));
 }
 
 TSituacaoPedido TDMImportarPeriodo::SituacaoPedido(int32_t APedidoId, const QString& AStatusSite) const
 {
-    const bool temLocal = FEntregasLocais.contains(APedidoId);
-    if (Cancelado(AStatusSite))
-        return temLocal ? TSituacaoPedido::spCancelarLocal : TSituacaoPedido::spCanceladoSite;
-    return temLocal ? TSituacaoPedido::spJaImportado : TSituacaoPedido::spPendente;
+    switch (DestinoDoPedido(FPedidosNaLoja.value(APedidoId), AStatusSite)) {
+    case TDestinoPedido::Importar:
+        return CanceladoNoSite(AStatusSite) ? TSituacaoPedido::spCanceladoSite : TSituacaoPedido::spPendente;
+    case TDestinoPedido::JaImportado:
+        return TSituacaoPedido::spJaImportado;
+    case TDestinoPedido::Cancelar:
+    case TDestinoPedido::JaCancelado:
+        // The batch cancels what still stands, or only flags it.
+        return TSituacaoPedido::spCancelarLocal;
+    }
+    return TSituacaoPedido::spPendente;
 }
 
 TSituacaoPedido TDMImportarPeriodo::SituacaoPedidoAtual()
@@ -252,7 +248,7 @@ TDMImportarPeriodo::TListagem TDMImportarPeriodo::Listagem()
     TListagem l;
     l.Pedidos = QPedidosPeriodo.CopiarLinhas();
     l.Filtro = Filtro();
-    l.Locais = FEntregasLocais;
+    l.Locais = FPedidosNaLoja;
     return l;
 }
 
@@ -261,7 +257,7 @@ void TDMImportarPeriodo::CarregarListagem(const TListagem& AListagem)
     QPedidosPeriodo.CarregarLinhas(AListagem.Pedidos);
     for (const auto& [nome, valor] : AListagem.Filtro)
         QPedidosPeriodo.ParamByName(nome) = valor;
-    FEntregasLocais = AListagem.Locais;
+    FPedidosNaLoja = AListagem.Locais;
 }
 
 int TDMImportarPeriodo::MarcarComoEnviados(const QList<int32_t>& AIds)

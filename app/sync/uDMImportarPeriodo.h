@@ -6,6 +6,7 @@
 // lives for the whole program; its dictionary always describes the last
 // listing.
 #include "DBComponents.h"
+#include "uPedidoNaLoja.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -16,18 +17,13 @@
 #include <functional>
 #include <memory>
 
-// The local state of a listed platform order.
+// The local state of a listed platform order: whether it stands in the shop
+// (as a delivery, a back-office order or both) and whether the platform
+// cancelled it.
 enum class TSituacaoPedido { spPendente, spJaImportado, spCancelarLocal, spCanceladoSite };
 
 // The text the list shows for a state.
 QString DescricaoSituacao(TSituacaoPedido ASituacao);
-
-// The local delivery that carries a platform order id.
-struct TInfoEntregaLocal {
-    int32_t CodEntrega = 0;
-    QString Status;
-    int32_t CodVenda = 0;
-};
 
 class TDMImportarPeriodo {
 public:
@@ -66,7 +62,8 @@ public:
     plat::TDBQuery QEntregasPorFaixaTarune;
 
     // The account's orders of [ADataIni, ADataFim) not yet flagged as sent,
-    // in the statuses asked for, and the local deliveries that carry them.
+    // in the statuses asked for, and where each stands in the shop (one
+    // statement for the listing's whole id range, both tables).
     // AEtapa (may be empty) hears each step's text.
     void ListarPedidos(int32_t AUserId, const QDateTime& ADataIni, const QDateTime& ADataFim, bool AAberto,
                        bool AAndamento, bool AFinalizado, bool ACancelado,
@@ -75,7 +72,7 @@ public:
     // The state of the row the listing stands on.
     TSituacaoPedido SituacaoPedidoAtual();
     // In list order, the ids of the rows still to import or to cancel here
-    // (pending, or cancelled on the platform with a local delivery).
+    // (pending, or cancelled on the platform and standing in the shop).
     QList<int32_t> IdsPendentes();
     // The calculated column "situacao" of a listed row.
     QString SituacaoDaLinha(int ALinha);
@@ -93,22 +90,23 @@ public:
     // listing as values, so another thread's session can do the marking.
     static int MarcarComoEnviados(plat::TDBConnection& nuvem, const QList<int32_t>& AIds, const TFiltro& AFiltro);
 
-    const QHash<int32_t, TInfoEntregaLocal>& EntregasLocais() const { return FEntregasLocais; }
+    // By platform order id, the listed orders that stand in the shop.
+    const QHash<int32_t, TPedidoNaLoja>& PedidosNaLoja() const { return FPedidosNaLoja; }
 
-    // The last listing as values: its rows, its filter and the local
-    // deliveries found, so that a listing read on another thread's sessions
+    // The last listing as values: its rows, its filter and where its orders
+    // stand in the shop, so that a listing read on another thread's sessions
     // is shown, and marked, here.
     struct TListagem {
         plat::TDBQuery::TLinhas Pedidos;
         TFiltro Filtro;
-        QHash<int32_t, TInfoEntregaLocal> Locais;
+        QHash<int32_t, TPedidoNaLoja> Locais;
     };
     TListagem Listagem();
     void CarregarListagem(const TListagem& AListagem);
 
 private:
     plat::TDBConnection& FLocal;
-    QHash<int32_t, TInfoEntregaLocal> FEntregasLocais;
+    QHash<int32_t, TPedidoNaLoja> FPedidosNaLoja;
 };
 
 using TListagemPeriodo = TDMImportarPeriodo::TListagem;

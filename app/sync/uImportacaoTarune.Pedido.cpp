@@ -11,6 +11,7 @@
 #include "uDMImportarPeriodo.h"
 #include "uFormatos.h"
 #include "uImportacaoTarune.h"
+#include "uPedidoNaLoja.h"
 #include "uPedidoPlataforma.h"
 #include "vtConexaoLocal.h"
 #include "vtDateTime.h"
@@ -34,28 +35,6 @@ vt::TvtPoolQuery::TAluguel Consulta(plat::TDBConnection& conn, const QString& sq
 vt::TDateTime DataHora(const QDateTime& d)
 {
     return vt::TDateTime(vt::FromQDateTime(d));
-}
-
-// The local delivery that carries a platform order, on the main window's
-// session: committed rows only. Key 0 when none; status and sale with it.
-struct TEntregaDoPedido {
-    int32_t CodEntrega = 0, CodVenda = 0;
-    QString Status;
-};
-
-TEntregaDoPedido EntregaDoPedido(plat::TDBConnection& local, int32_t pedidoId)
-{
-    const auto r = Consulta(local, QStringLiteral("select * from entrega where codigopedidotarunedelivery = :pedido_id"));
-    auto& q = *r;
-    q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
-    q.Open();
-    TEntregaDoPedido e;
-    if (!q.IsEmpty()) {
-        e.CodEntrega = F(q, "codentrega").AsInteger();
-        e.CodVenda = F(q, "codvenda").AsInteger();
-        e.Status = F(q, "status").AsString();
-    }
-    return e;
 }
 
 bool ConexoesAtivas(const TAmbienteImportacao& A)
@@ -88,6 +67,12 @@ const QString& NaoMarcouEnviado()
     return m;
 }
 
+const QString& CanceladoSemMarcar()
+{
+    static const QString m = QStringLiteral("Cancelado, mas não marcou enviado na nuvem: ");
+    return m;
+}
+
 // An order imported before, found before any transaction: siJaImportado with
 // its delivery, and its flag written now.
 TResultadoImportacaoTarune JaImportado(const TAmbienteImportacao& A, int32_t pedidoId, int32_t userId,
@@ -110,22 +95,24 @@ TResultadoImportacaoTarune JaImportado(const TAmbienteImportacao& A, int32_t ped
 struct TAvisoPlataforma {
     bool Executado = false;
     bool SemLeitor = false;
-    QString Falha;
+    QString Falha;  // `prefixo` and the error
+    QString Erro;   // the error alone
 };
 
 std::shared_ptr<TAvisoPlataforma> MarcarAposConfirmar(vt::TUnidadeConjunta& unidade, plat::TDBConnection& nuvem,
-                                                      int32_t pedidoId, int32_t userId)
+                                                      int32_t pedidoId, int32_t userId,
+                                                      const QString& prefixo = NaoMarcouEnviado())
 {
     auto aviso = std::make_shared<TAvisoPlataforma>();
-    unidade.AposConfirmar([&nuvem, pedidoId, userId, aviso] {
+    unidade.AposConfirmar([&nuvem, pedidoId, userId, aviso, prefixo] {
         aviso->Executado = true;
         try {
             TImportacaoTarune::MarcarEnviadoNaNuvem(nuvem, pedidoId, userId);
         } catch (const std::exception& e) {
             if (aviso->SemLeitor)
-                throw plat::Exception(QStringLiteral("Pedido %1: ").arg(pedidoId) + NaoMarcouEnviado() +
-                                      plat::ErrorMessage(e));
-            aviso->Falha = NaoMarcouEnviado() + plat::ErrorMessage(e);
+                throw plat::Exception(QStringLiteral("Pedido %1: ").arg(pedidoId) + prefixo + plat::ErrorMessage(e));
+            aviso->Erro = plat::ErrorMessage(e);
+            aviso->Falha = prefixo + aviso->Erro;
         }
     });
     return aviso;
@@ -138,6 +125,65 @@ QString ResultadoDoAviso(TAvisoPlataforma& aviso)
     if (!aviso.Executado)
         aviso.SemLeitor = true;
     return aviso.Falha;
+}
+
+// An order that stands in the shop, met inside `unidade` under the order's
+// lock, as DestinoDoPedido says (`cancelar`: the platform cancelled it, or
+// the caller asks for the cancellation). Already imported: siJaImportado with
+// its delivery (0 when it stands as a back-office order only), nothing
+// written, flagged after the commit. To cancel: a delivery gone into a sale
+// is left to the operator (siVendaJaTransmitida); otherwise what is not
+// cancelled yet is cancelled in the unit (the delivery with its stock, the
+// back-office order to "C"), siCanceladoLocal, then the flag, whose failure
+// answers siErro with its message; all cancelled already: siJaImportado,
+// flagged. The unit ends here.
+TResultadoImportacaoTarune ResolverNaUnidade(const TAmbienteImportacao& A, vt::TUnidadeConjunta& unidade,
+                                             int32_t pedidoId, int32_t userId, const TPedidoNaLoja& loja,
+                                             bool cancelar)
+{
+    TResultadoImportacaoTarune r{TSituacaoImportacao::siJaImportado, loja.Codentrega, QString()};
+    if (!cancelar) {
+        const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, pedidoId, userId);
+        unidade.Commit();
+        r.Mensagem = ResultadoDoAviso(*aviso);
+        return r;
+    }
+    if (!loja.NaLoja() || loja.CodVenda > 0) {
+        unidade.Rollback();
+        if (!loja.NaLoja())
+            return {TSituacaoImportacao::siCanceladoSite, 0, QString()};
+        return {TSituacaoImportacao::siVendaJaTransmitida, loja.Codentrega,
+                QStringLiteral("Entrega já transmitida em venda; cancele manualmente.")};
+    }
+    if (loja.ACancelar()) {
+        if (loja.TemEntrega() && !loja.EntregaCancelada())
+            Ctrl::CancelarEntrega(loja.Codentrega);
+        if (loja.TemPedidoVenda() && !loja.PedidoVendaCancelado())
+            Ctrl::CancelarPedidoVenda(loja.Codpedidovenda);
+        r.Situacao = TSituacaoImportacao::siCanceladoLocal;
+    }
+    const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, pedidoId, userId, CanceladoSemMarcar());
+    unidade.Commit();
+    ResultadoDoAviso(*aviso);
+    if (!aviso->Erro.isEmpty()) {
+        r.Situacao = TSituacaoImportacao::siErro;
+        r.Mensagem = aviso->Erro;
+    }
+    return r;
+}
+
+// The cancellation of what of the order stands in the shop, in one unit
+// under the order's lock (see ResolverNaUnidade).
+TResultadoImportacaoTarune CancelarNaLoja(const TAmbienteImportacao& A, int32_t pedidoId, int32_t userId)
+{
+    try {
+        vt::TUnidadeConjunta unidade(vt::TUnidadeConjunta::TModo::Propria);
+        return ResolverNaUnidade(A, unidade, pedidoId, userId, Ctrl::TravarPedido(pedidoId), true);
+    } catch (const plat::EConexaoPerdida&) {
+        throw;
+    } catch (const plat::Exception& e) {
+        return {TSituacaoImportacao::siErro, 0, e.message()};
+    }
 }
 
 std::unique_ptr<TEntrega> CabecalhoDoPedido(const TPedidoPlataforma& P, const QDateTime& data, const QString& tipo,
@@ -192,8 +238,13 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         r.Mensagem = QStringLiteral("Sem conexão ativa com o banco de dados da nuvem ou local.");
         return r;
     }
-    if (const int32_t existente = EntregaDoPedido(A.Local, P.Id).CodEntrega; existente > 0)
-        return JaImportado(A, P.Id, P.UserId, existente);
+    // In the shop already, as either mode's document: nothing is written again.
+    const bool cancelado = CanceladoNoSite(P.Status);
+    if (const TPedidoNaLoja loja = pedidonaloja::Consultar(A.Local, P.Id); loja.NaLoja()) {
+        if (DestinoDoPedido(loja, P.Status) == TDestinoPedido::JaImportado)
+            return JaImportado(A, P.Id, P.UserId, loja.Codentrega);
+        return CancelarNaLoja(A, P.Id, P.UserId);
+    }
     const QDateTime data = P.Data.toDateTime();
     if (P.Data.isNull() || !data.isValid()) {
         r.Mensagem = QStringLiteral("Pedido sem data na nuvem.");
@@ -210,13 +261,10 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         // The order's own unit: inside a caller's transaction a savepoint, so a
         // refused order undoes only its rows. Items and stock join it.
         vt::TUnidadeConjunta unidade(vt::TUnidadeConjunta::TModo::Propria);
-        // A concurrent import of the same order waits here until this one
-        // ends, then finds its delivery.
-        if (const int32_t existente = Ctrl::ReservarPedido(P.Id); existente > 0) {
-            const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, P.Id, P.UserId);
-            unidade.Commit();
-            return {TSituacaoImportacao::siJaImportado, existente, ResultadoDoAviso(*aviso)};
-        }
+        // A concurrent import of the same order, by any road in either mode,
+        // waits here until this one ends, then finds what it wrote.
+        if (const TPedidoNaLoja loja = Ctrl::ReservarPedido(P.Id); loja.NaLoja())
+            return ResolverNaUnidade(A, unidade, P.Id, P.UserId, loja, cancelado);
         r.CodEntrega = GravarPedido(A, P, data, tipo);
         const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, P.Id, P.UserId);
         unidade.Commit();
@@ -235,33 +283,11 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
 TResultadoImportacaoTarune TImportacaoTarune::CancelarEntregaDoPedido(const TAmbienteImportacao& A, int32_t APedidoId,
                                                                       int32_t AUserId)
 {
-    TResultadoImportacaoTarune r;
-    const TEntregaDoPedido entrega = EntregaDoPedido(A.Local, APedidoId);
-    if (entrega.CodEntrega <= 0) {
-        r.Situacao = TSituacaoImportacao::siCanceladoSite;
-        return r;
-    }
-    r.CodEntrega = entrega.CodEntrega;
-    if (entrega.CodVenda > 0) {
-        r.Situacao = TSituacaoImportacao::siVendaJaTransmitida;
-        r.Mensagem = QStringLiteral("Entrega já transmitida em venda; cancele manualmente.");
-        return r;
-    }
-    if (entrega.Status.compare(QStringLiteral("Cancelada"), Qt::CaseInsensitive) == 0) {
-        r.Situacao = TSituacaoImportacao::siJaImportado;
-        MarcarEnviadoNaNuvem(A.Nuvem, APedidoId, AUserId);
-        return r;
-    }
-    try {
-        Ctrl::CancelarEntrega(entrega.CodEntrega);
-        MarcarEnviadoNaNuvem(A.Nuvem, APedidoId, AUserId);
-        r.Situacao = TSituacaoImportacao::siCanceladoLocal;
-    } catch (const plat::EConexaoPerdida&) {
-        throw;
-    } catch (const plat::Exception& e) {
-        r.Mensagem = e.message();
-    }
-    return r;
+    // Looked for first without the lock: an order that never stood in the
+    // shop takes none.
+    if (!pedidonaloja::Consultar(A.Local, APedidoId).NaLoja())
+        return {TSituacaoImportacao::siCanceladoSite, 0, QString()};
+    return CancelarNaLoja(A, APedidoId, AUserId);
 }
 
 int32_t TImportacaoTarune::ResolverCliente(const TAmbienteImportacao& A, const TPedidoPlataforma& P,

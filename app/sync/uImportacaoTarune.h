@@ -138,8 +138,8 @@ private:
 // The outcome of importing or cancelling one platform order.
 enum class TSituacaoImportacao {
     siImportado,          // imported now (Mensagem may carry a warning)
-    siJaImportado,        // a local delivery exists; on cancellation: already cancelled
-    siCanceladoSite,      // cancellation asked, no local delivery
+    siJaImportado,        // the order stands in the shop; on cancellation: already cancelled
+    siCanceladoSite,      // cancellation asked, nothing of the order in the shop
     siCanceladoLocal,     // the local delivery was cancelled now
     siVendaJaTransmitida, // the delivery belongs to a sale: not cancelled here
     siErro                // nothing was written; Mensagem says why
@@ -184,20 +184,23 @@ public:
     // link, items (each lowering stock) and payment in one unit of work on
     // the controllers' connection, then the platform flag. Whole or nothing:
     // every failure of the order's own leaves no row and answers siErro with
-    // its message. An order already imported (also by a concurrent import of
-    // the same id, which waits for this one) answers siJaImportado with its
-    // delivery, and its flag is written then. The flag follows the commit that
+    // its message. An order already in the shop (also by a concurrent import
+    // of the same id, which waits for this one), as a delivery or as a
+    // back-office order, answers siJaImportado with its delivery (0 for none),
+    // and its flag is written then; cancelled on the platform, what stands is
+    // cancelled as CancelarEntregaDoPedido does (see DestinoDoPedido). The flag follows the commit that
     // keeps the delivery: inside a transaction the caller opened, the order is
     // a savepoint of it and the flag is written when the caller commits (a
     // failure then goes to the error log; the platform connection must outlive
     // that transaction), and never when the caller undoes it. A lost
     // connection (plat::EConexaoPerdida) reaches the caller, with nothing kept.
     static TResultadoImportacaoTarune ImportarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& APedido);
-    // Cancels the local delivery of a platform order, its stock returned in
-    // the same unit of work, then flags the platform order of the account
-    // AUserId: siCanceladoLocal. siCanceladoSite without a delivery,
-    // siVendaJaTransmitida when it belongs to a sale, siJaImportado when it
-    // was cancelled already (flagged again).
+    // Cancels what of a platform order stands in the shop, under the order's
+    // lock and in one unit of work: its delivery, with its stock returned, and
+    // its back-office order ("C"); then flags the platform order of the
+    // account AUserId: siCanceladoLocal. siCanceladoSite when neither stands,
+    // siVendaJaTransmitida when the delivery belongs to a sale (nothing
+    // changed), siJaImportado when all was cancelled already (flagged again).
     static TResultadoImportacaoTarune CancelarEntregaDoPedido(const TAmbienteImportacao& A, int32_t APedidoId,
                                                               int32_t AUserId);
 

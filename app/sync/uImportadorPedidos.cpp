@@ -4,6 +4,7 @@
 #include "DBComponents.h"
 #include "uComando.h"
 #include "uFormatos.h"
+#include "uPedidoNaLoja.h"
 #include "uRelatorioSync.h"
 #include "vtConexaoLocal.h"
 #include "vtEstoque.h"
@@ -15,16 +16,10 @@
 // The statements of the order passes, each prepared once on its connection.
 struct TImportadorPedidos::TComandos {
     explicit TComandos(plat::TDBConnection& local, plat::TDBConnection& nuvem)
-        : EnviarEntrega(local, "select * from entrega where codigopedidotarunedelivery = :pedido_id", "entrega",
-                        "codentrega"),
-          EntregaDoPedido(local, "select e.codentrega, e.status, exists(select 1 from produtoentrega pe where "
-                                 "pe.codentrega = e.codentrega and pe.baixouestoque and not coalesce(pe.voltouestoque, "
-                                 "false)) as devolver from entrega e where e.codigopedidotarunedelivery = :pedido_id "
-                                 "order by e.codentrega limit 1"),
-          PedidoVendaDoPedido(local, "select codpedidovenda from pedidovenda where codigopedidotarunedelivery = "
-                                     ":pedido_id order by codpedidovenda limit 1"),
-          EnviarPedido(local, "select * from pedidovenda where codigopedidotarunedelivery = :pedido_id", "pedidovenda",
-                       "codpedidovenda"),
+        : NaLoja(local, pedidonaloja::Sql()),
+          // A pass's cancellations.
+          CancelarEntrega(local, "update entrega set status = 'Cancelada' where codentrega = :codentrega"),
+          CancelarPedidoVenda(local, "update pedidovenda set status = 'C' where codpedidovenda = :codpedidovenda"),
           VerificaCidade(local,
                          "select codcidade, nomecidade, UF from( Select codcidade,nomecidade, UF from cidade ) as sql "
                          "where upper(remove_acento(nomecidade)) = upper(remove_acento(:nomecidade)) and uf = :uf"),
@@ -96,7 +91,7 @@ struct TImportadorPedidos::TComandos {
     {
     }
 
-    TComando EnviarEntrega, EntregaDoPedido, PedidoVendaDoPedido, EnviarPedido, VerificaCidade, VerificarCliente, InsereCliente, InsereEntrega;
+    TComando NaLoja, CancelarEntrega, CancelarPedidoVenda, VerificaCidade, VerificarCliente, InsereCliente, InsereEntrega;
     TComando ZerarSequenciaEntrega, ZerarSequenciaBalcao, TabEntrega, FormaPagamento, InserePagamento;
     TComando ws_pedidos_itens, ws_adicionais_itens_pedidos;
     TComando VerificarQTDItensEntregaOrvalis, VerificarQTDItensEntregaNuvem;
@@ -115,8 +110,8 @@ namespace {
 // restart flags as stored now (another machine may have spent them), the last
 // daily number as the shop's numbering reads it (of the newest delivery of
 // either type when unified, else of the newest of the same type) and, for an
-// import, the order's delivery that another session may have committed while
-// this one waited for the order's lock.
+// import, where the order stands in the shop: what another session, in either
+// mode, may have committed while this one waited for the order's lock.
 QString TextoLidoSobTrava(bool unificada, bool entrega, bool doPedido)
 {
     const char* ultima =
@@ -126,12 +121,12 @@ QString TextoLidoSobTrava(bool unificada, bool entrega, bool doPedido)
     QString sql = QStringLiteral("select c.tem_configuracao, c.zerarsequenciadiaria, c.zerarsequenciadiariabalcao, (") +
                   QLatin1String(ultima) + QStringLiteral(") as ultima");
     if (doPedido)
-        sql += QStringLiteral(", (select codentrega from entrega where codigopedidotarunedelivery = :pedido_id order by "
-                              "codentrega limit 1) as existente");
+        sql += QStringLiteral(", ") + pedidonaloja::Colunas();
     // Always one row, with no settings row too.
-    return sql + QStringLiteral(" from (select 1) as um left join (select true as tem_configuracao, "
-                                "zerarsequenciadiaria, zerarsequenciadiariabalcao from configuracao limit 1) as c on "
-                                "true");
+    sql += QStringLiteral(" from ") + (doPedido ? pedidonaloja::Origem() : QStringLiteral("(select 1) as um")) +
+           QStringLiteral(" left join (select true as tem_configuracao, zerarsequenciadiaria, "
+                          "zerarsequenciadiariabalcao from configuracao limit 1) as c on true");
+    return doPedido ? sql + pedidonaloja::Juncoes() : sql;
 }
 
 // A cash value as its numeric(15,4) column keeps it, where only its sign decides.
@@ -377,53 +372,75 @@ void TImportadorPedidos::ImportarPedidosRestaurante(const QList<TPedidoPlataform
 bool TImportadorPedidos::TratarRestaurante(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
                                            TRelatorioSync& relatorio)
 {
-    if (AbrirEntregaDoPedido(p.Id))
-        return TratarEntregaExistente(p, relatorio);
+    if (const TPedidoNaLoja loja = PedidoNaLoja(p.Id); loja.NaLoja())
+        return TratarPedidoNaLoja(p, loja, relatorio);
     if (!ItensValidos(p, relatorio) || !cfg.ImportaAlgumStatus())
         return true;
-    switch (ImportarEntrega(p, codCidade, cfg, relatorio)) {
+    TPedidoNaLoja encontrado;
+    switch (ImportarEntrega(p, codCidade, cfg, relatorio, encontrado)) {
     case TEntregaImportada::Gravada:
         relatorio.SituacaoPedidos(QStringLiteral("Último Envio Pedido ") + DataHoraPadrao(plat::Now()));
         return true;
     case TEntregaImportada::Divergente:
         return true;
     case TEntregaImportada::Existente:
-        // Written meanwhile by another machine's pass or import; gone again
-        // (a divergent count removed it): the next pass sees to it.
-        if (!AbrirEntregaDoPedido(p.Id))
-            return true;
-        return TratarEntregaExistente(p, relatorio);
+        // Written meanwhile by another machine's pass or import, of either mode.
+        return TratarPedidoNaLoja(p, encontrado, relatorio);
     }
     return true;
 }
 
-bool TImportadorPedidos::AbrirEntregaDoPedido(int pedidoId)
+bool TImportadorPedidos::TratarPedidoNaLoja(const TPedidoPlataforma& p, const TPedidoNaLoja& loja,
+                                            TRelatorioSync& relatorio)
 {
-    auto& entrega = Q->EnviarEntrega;
-    entrega.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
-    entrega.Open();
-    return !entrega.IsEmpty();
-}
-
-bool TImportadorPedidos::TratarEntregaExistente(const TPedidoPlataforma& p, TRelatorioSync& relatorio)
-{
-    auto& entrega = Q->EnviarEntrega;
-    if (p.Status == QLatin1String("Cancelado")) {
-        // The local status, with the stock the delivery's import lowered, is
-        // written first: if that fails the order stays pending and is
-        // cancelled on a later pass (returned items are not returned twice).
-        vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
-        TController_Entrega::TravarPedidoSite(FLocal, p.Id);
-        entrega.Edit();
-        F(entrega, "status").SetValue(QStringLiteral("Cancelada"));
-        entrega.ApplyUpdates();
-        DevolverEstoqueEntrega(F(entrega, "codentrega").AsInteger());
-        transacao.Commit();
+    switch (DestinoDoPedido(loja, p.Status)) {
+    case TDestinoPedido::Importar:
+        return true;
+    case TDestinoPedido::JaImportado:
+        // Written by an earlier pass (or another road) that could not flag it.
+        if (loja.TemEntrega())
+            ConfirmarEntregaExistente(p, loja.Codentrega, relatorio);
+        else
+            MarcarEnviado(p.Id, true);
+        return true;
+    case TDestinoPedido::JaCancelado:
         MarcarEnviado(p.Id, true);
-        return false;  // one cancellation per pass
+        return true;
+    case TDestinoPedido::Cancelar:
+        return CancelarPedidoNaLoja(p);
     }
-    ConfirmarEntregaExistente(p, F(entrega, "codentrega").AsInteger(), relatorio);
     return true;
+}
+
+bool TImportadorPedidos::CancelarPedidoNaLoja(const TPedidoPlataforma& p)
+{
+    // The local state, with the stock the delivery's import lowered, is
+    // written first: if that fails the order stays pending and is cancelled on
+    // a later pass (returned items are not returned twice).
+    vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
+    TController_Entrega::TravarPedidoSite(FLocal, p.Id);
+    const TPedidoNaLoja loja = PedidoNaLoja(p.Id);
+    if (!loja.ACancelar()) {
+        // Cancelled meanwhile by another machine.
+        transacao.Rollback();
+        if (loja.NaLoja())
+            MarcarEnviado(p.Id, true);
+        return true;
+    }
+    if (loja.TemEntrega() && !loja.EntregaCancelada()) {
+        auto& entrega = Q->CancelarEntrega;
+        entrega.ParamByName(QStringLiteral("codentrega")) = loja.Codentrega;
+        entrega.ExecSQL();
+        DevolverEstoqueEntrega(loja.Codentrega);
+    }
+    if (loja.TemPedidoVenda() && !loja.PedidoVendaCancelado()) {
+        auto& pedido = Q->CancelarPedidoVenda;
+        pedido.ParamByName(QStringLiteral("codpedidovenda")) = loja.Codpedidovenda;
+        pedido.ExecSQL();
+    }
+    transacao.Commit();
+    MarcarEnviado(p.Id, true);
+    return false;  // one cancellation per pass
 }
 
 void TImportadorPedidos::DevolverEstoqueEntrega(int codentrega)
@@ -470,7 +487,8 @@ int64_t TImportadorPedidos::ContarItensEntrega(int codentrega)
 
 TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const TPedidoPlataforma& p,
                                                                        const QVariant& codCidade, TConfigPedidos& cfg,
-                                                                       TRelatorioSync& relatorio)
+                                                                       TRelatorioSync& relatorio,
+                                                                       TPedidoNaLoja& encontrado)
 {
     // Customer, delivery, payment and items are one unit of work: a failure
     // anywhere leaves none of them.
@@ -481,8 +499,9 @@ TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const 
     TController_Entrega::TravarPedidoSiteESequencia(FLocal, p.Id);
     const QString tipo = TipoEntregaDoPedido(p.OpcaoDelivery);
     const TLidoSobTrava lido = LerSobTrava(cfg, tipo, p.Id);
-    if (lido.EntregaExistente > 0) {
+    if (lido.Loja.NaLoja()) {
         transacao.Rollback();
+        encontrado = lido.Loja;
         return TEntregaImportada::Existente;
     }
     const int codcliente = GravarCliente(p, codCidade);
@@ -572,7 +591,7 @@ TImportadorPedidos::TLidoSobTrava TImportadorPedidos::LerSobTrava(const TConfigP
     lido.ZerarBalcao = F(*q, "zerarsequenciadiariabalcao").AsBoolean();
     lido.Ultima = F(*q, "ultima").AsInteger();
     if (pedidoId)
-        lido.EntregaExistente = F(*q, "existente").AsInteger();
+        lido.Loja = pedidonaloja::Ler(*q);
     q->Close();
     return lido;
 }
@@ -742,33 +761,18 @@ void TImportadorPedidos::ImportarPedidosRetaguarda(const QList<TPedidoPlataforma
 bool TImportadorPedidos::TratarRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade,
                                           TRelatorioSync& relatorio)
 {
-    auto& pedido = Q->EnviarPedido;
-    pedido.ParamByName(QStringLiteral("pedido_id")) = p.Id;
-    pedido.Open();
-    const bool cancelado = p.Status == QLatin1String("Cancelado");
-    if (!pedido.IsEmpty() && cancelado) {
-        // The local state first: a failure leaves the order pending.
-        pedido.Edit();
-        F(pedido, "status").SetValue(QStringLiteral("C"));
-        pedido.ApplyUpdates();
-        MarcarEnviado(p.Id, true);
-        return false;  // one cancellation per pass
-    }
-    if (cancelado) {
+    if (const TPedidoNaLoja loja = PedidoNaLoja(p.Id); loja.NaLoja())
+        return TratarPedidoNaLoja(p, loja, relatorio);
+    if (CanceladoNoSite(p.Status)) {
         MarcarEnviado(p.Id, false);
-        return true;
-    }
-    if (!pedido.IsEmpty()) {
-        // Written by an earlier pass that could not flag it.
-        MarcarEnviado(p.Id, true);
         return true;
     }
     if (!ItensValidos(p, relatorio))
         return true;
-    if (!ImportarPedidoRetaguarda(p, codCidade)) {
-        // Written meanwhile by another machine's pass.
-        MarcarEnviado(p.Id, true);
-        return true;
+    TPedidoNaLoja encontrado;
+    if (!ImportarPedidoRetaguarda(p, codCidade, encontrado)) {
+        // Written meanwhile by another machine's pass or import, of either mode.
+        return TratarPedidoNaLoja(p, encontrado, relatorio);
     }
     PontoDeFalha(QStringLiteral("flag"));
     MarcarEnviado(p.Id, true);
@@ -776,7 +780,8 @@ bool TImportadorPedidos::TratarRetaguarda(const TPedidoPlataforma& p, const QVar
     return true;
 }
 
-bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade)
+bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade,
+                                                  TPedidoNaLoja& encontrado)
 {
     auto valor = [&p](double v, const char* coluna) { return ValorDaColuna(v, 15, 4, coluna, p.CodigoPedido); };
     const double acrescimo = valor(p.ValorTaxa + p.TaxaPagamento, "acrescimo");
@@ -790,11 +795,9 @@ bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
     // First of all the order's lock, shared with every other machine's pass
     // and import: the look before the unit may be stale by now.
     TController_Entrega::TravarPedidoSite(FLocal, p.Id);
-    auto& existente = Q->EnviarPedido;
-    existente.ParamByName(QStringLiteral("pedido_id")) = p.Id;
-    existente.Open();
-    if (!existente.IsEmpty()) {
+    if (const TPedidoNaLoja loja = PedidoNaLoja(p.Id); loja.NaLoja()) {
         transacao.Rollback();
+        encontrado = loja;
         return false;
     }
     int codcliente = 0;
@@ -862,25 +865,9 @@ bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
 
 // ----------------------------------------------------------------- skipping
 
-TLocalDoPedido TImportadorPedidos::LocalDoPedido(int pedidoId)
+TPedidoNaLoja TImportadorPedidos::PedidoNaLoja(int pedidoId)
 {
-    TLocalDoPedido l;
-    auto& e = Q->EntregaDoPedido;
-    e.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
-    e.Open();
-    if (!e.IsEmpty()) {
-        l.Codentrega = F(e, "codentrega").AsInteger();
-        l.EntregaCancelada = F(e, "status").AsString() == QLatin1String("Cancelada");
-        l.EstoqueADevolver = F(e, "devolver").AsBoolean();
-    }
-    e.Close();
-    auto& p = Q->PedidoVendaDoPedido;
-    p.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
-    p.Open();
-    if (!p.IsEmpty())
-        l.Codpedidovenda = F(p, "codpedidovenda").AsInteger();
-    p.Close();
-    return l;
+    return pedidonaloja::Consultar(Q->NaLoja, pedidoId);
 }
 
 TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
@@ -897,10 +884,10 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
             // Under the order's lock: an import of it running elsewhere ends
             // first, and what it wrote is found here.
             TController_Entrega::TravarPedidoSite(FLocal, pedidoId);
-            pulo.Encontrado = LocalDoPedido(pedidoId);
+            pulo.Encontrado = PedidoNaLoja(pedidoId);
             // A cancelled delivery was given its stock back by the road that
             // cancelled it: its notes are not marked twice.
-            if (const int codentrega = pulo.Encontrado.Codentrega; codentrega > 0 && !pulo.Encontrado.EntregaCancelada) {
+            if (const int codentrega = pulo.Encontrado.Codentrega; codentrega > 0 && !pulo.Encontrado.EntregaCancelada()) {
                 auto& cancelar = Q->CancelarEntregra;
                 cancelar.ParamByName(QStringLiteral("codentrega")) = codentrega;
                 cancelar.ExecSQL();

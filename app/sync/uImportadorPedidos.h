@@ -7,16 +7,18 @@
 // its own rows commit together, and only after the commit is the platform
 // order flagged as taken. A failure before the commit leaves nothing of the
 // order; a failure after it (the flag) is mended on the next pass, which
-// finds the local order by its platform id and flags it once its items all
-// stand. Two machines may pass over the same orders at once: an order's
-// unit begins with the order's lock, which every pass and the per-order
-// import take (TController_Entrega::TravarPedidoSite), and looks for the
-// order's local rows again under it; daily numbers are drawn under the
-// shop's numbering lock, held to the order's commit. An order whose own
+// finds the order in the shop (uPedidoNaLoja: as a delivery or a back-office
+// order, whichever mode wrote it) and does what DestinoDoPedido says. Two
+// machines may pass over the same orders at once, in the same mode or not:
+// an order's unit begins with the order's lock, which every pass and the
+// per-order import take (TController_Entrega::TravarPedidoSite), and looks
+// for the order in both tables again under it; daily numbers are drawn under
+// the shop's numbering lock, held to the order's commit. An order whose own
 // values are refused (by our checks or by the server) is reported through
-// the sink and left pending, and the pass goes on; a lost connection reaches the caller as EConexaoPerdida, and any other
-// failure as the exception it is.
+// the sink and left pending, and the pass goes on; a lost connection reaches
+// the caller as EConexaoPerdida, and any other failure as the exception it is.
 #include "uImportacaoTarune.h"
+#include "uPedidoNaLoja.h"
 #include "uPedidoPlataforma.h"
 
 #include <QHash>
@@ -35,18 +37,9 @@ class TDBQuery;
 }
 class TRelatorioSync;
 
-// What a platform order became locally, as the skip tells the operator.
-struct TLocalDoPedido {
-    int Codentrega = 0;             // its first delivery; 0: none
-    bool EntregaCancelada = false;  // that delivery is "Cancelada" already
-    bool EstoqueADevolver = false;  // some of its items lowered stock not given back yet
-    int Codpedidovenda = 0;         // its first back-office order; 0: none
-    bool operator==(const TLocalDoPedido&) const = default;
-};
-
 // What a skip found under the order's lock and did locally.
 struct TPuloLocal {
-    TLocalDoPedido Encontrado;
+    TPedidoNaLoja Encontrado;
     bool Cancelou = false;          // the delivery was cancelled by this skip
     bool DevolveuEstoque = false;   // and stock given back with it
     QString FalhaLocal;             // why the cancellation did not stand; empty when it did
@@ -70,10 +63,10 @@ public:
                                     TRelatorioSync& relatorio);
     void ImportarPedidosRetaguarda(const QList<TPedidoPlataforma>& pedidos, int userId, TRelatorioSync& relatorio);
 
-    // What a platform order became locally, in either mode: its first
-    // delivery and its first back-office order.
-    TLocalDoPedido LocalDoPedido(int pedidoId);
-    // Skipping: under the order's lock, the order's local rows are looked up
+    // Where a platform order stands in the shop, in either mode: its first
+    // delivery and its first back-office order, committed rows.
+    TPedidoNaLoja PedidoNaLoja(int pedidoId);
+    // Skipping: under the order's lock, where the order stands is looked up
     // again; a delivery not yet cancelled is cancelled with the stock its
     // items lowered given back (a back-office order is left as it is), then
     // the platform order is flagged as taken, then the local work commits. A
@@ -123,30 +116,34 @@ private:
                            TRelatorioSync& relatorio);
     bool TratarRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade, TRelatorioSync& relatorio);
 
+    // An order that stands in the shop, as DestinoDoPedido says for a pass:
+    // confirmed and flagged, or cancelled; false ends the pass.
+    bool TratarPedidoNaLoja(const TPedidoPlataforma& p, const TPedidoNaLoja& loja, TRelatorioSync& relatorio);
+    // Under the order's lock, where it stands is read again and what is not
+    // cancelled yet is cancelled, in one unit, then the order flagged; false
+    // when something was cancelled (the pass ends), true when another session
+    // had cancelled it all meanwhile.
+    bool CancelarPedidoNaLoja(const TPedidoPlataforma& p);
+
     // Restaurant: one order, customer, delivery, payment and items in one
-    // transaction, under the order's lock. Existente: the order's delivery was
-    // found under the lock and nothing was written; Divergente: the item count
-    // diverged and nothing was kept.
+    // transaction, under the order's lock. Existente: the order was found in
+    // the shop under the lock (`encontrado`) and nothing was written;
+    // Divergente: the item count diverged and nothing was kept.
     enum class TEntregaImportada { Gravada, Divergente, Existente };
     TEntregaImportada ImportarEntrega(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
-                                      TRelatorioSync& relatorio);
-    // Opens the order's local delivery (EnviarEntrega); true when there is one.
-    bool AbrirEntregaDoPedido(int pedidoId);
-    // The delivery open in EnviarEntrega: cancelled, with its stock given
-    // back, when the platform cancelled the order (and the pass ends:
-    // false), else confirmed.
-    bool TratarEntregaExistente(const TPedidoPlataforma& p, TRelatorioSync& relatorio);
+                                      TRelatorioSync& relatorio, TPedidoNaLoja& encontrado);
     // Gives back the stock a delivery's items lowered and have not given
     // back yet, inside the unit open on the service's local connection.
     void DevolverEstoqueEntrega(int codentrega);
     int GravarCliente(const TPedidoPlataforma& p, const QVariant& codCidade);
     // What a unit reads in one statement once it holds the numbering lock:
     // the restart flags and the last daily number the next one follows and,
-    // for an import (pedidoId), the order's delivery another session wrote.
+    // for an import (pedidoId), where the order stands in the shop now (what
+    // another session committed while this one waited for the order's lock).
     struct TLidoSobTrava {
         bool TemConfiguracao = false, ZerarEntrega = false, ZerarBalcao = false;
         int Ultima = 0;
-        int EntregaExistente = 0;  // 0: none
+        TPedidoNaLoja Loja;
     };
     TLidoSobTrava LerSobTrava(const TConfigPedidos& cfg, const QString& tipo, std::optional<int> pedidoId);
     // The numbers of a new delivery from what was read, clearing the restart
@@ -162,8 +159,9 @@ private:
                                 double Troco);
     // The items and the count check; false when the count diverged.
     bool importaitensentregabalacao(const TPedidoPlataforma& p, const TConfigPedidos& cfg, int codentrega);
-    // A delivery already written for a pending order: flagged when its item
-    // count matches the platform's, else reported.
+    // A delivery already written for a pending order (by any road, in any
+    // mode): flagged when its item count matches the platform's, else
+    // reported.
     void ConfirmarEntregaExistente(const TPedidoPlataforma& p, int codentrega, TRelatorioSync& relatorio);
     int64_t ContarItensEntrega(int codentrega);
     // After a divergent count: every row under the delivery's key.
@@ -172,9 +170,9 @@ private:
     TSequencias CalcularSequencias(const TConfigPedidos& cfg, const QString& tipo);
 
     // Back-office: one order, customer first, then order and items together,
-    // under the order's lock; false when its order was found under the lock
-    // and nothing was written.
-    bool ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade);
+    // under the order's lock; false when the order was found in the shop
+    // under the lock (`encontrado`) and nothing was written.
+    bool ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade, TPedidoNaLoja& encontrado);
 
     bool ItensValidos(const TPedidoPlataforma& p, TRelatorioSync& relatorio);
     // The platform items of an order linked to a local product, in the

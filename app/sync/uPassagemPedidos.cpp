@@ -41,7 +41,7 @@ TConferenciaPulo ConferirPulo(TImportadorPedidos& importador, plat::TDBConnectio
 {
     TConferenciaPulo c;
     c.Valido = TImportacaoTarune::ValidarItensPedido(local, nuvem, pedidoId, userId, c.Motivo);
-    c.Local = importador.LocalDoPedido(pedidoId);
+    c.Local = importador.PedidoNaLoja(pedidoId);
     return c;
 }
 
@@ -57,7 +57,7 @@ namespace {
 
 // "O Pedido nº X (Nome) já foi importado como ..." and what the skip will do
 // to it; empty when the order has no local rows.
-QString FraseImportado(const QString& pedido, const TLocalDoPedido& l)
+QString FraseImportado(const QString& pedido, const TPedidoNaLoja& l)
 {
     if (l.Codentrega <= 0 && l.Codpedidovenda <= 0)
         return QString();
@@ -67,10 +67,10 @@ QString FraseImportado(const QString& pedido, const TLocalDoPedido& l)
     QString f = pedido + QStringLiteral(" já foi importado como ");
     if (l.Codpedidovenda <= 0)
         return f + QStringLiteral("entrega ") + entrega +
-               (l.EntregaCancelada ? QStringLiteral(", já cancelada.") : QStringLiteral(". ") + cancelar + u'.');
+               (l.EntregaCancelada() ? QStringLiteral(", já cancelada.") : QStringLiteral(". ") + cancelar + u'.');
     if (l.Codentrega <= 0)
         return f + QStringLiteral("pedido ") + venda + QStringLiteral(", que não será alterado.");
-    if (l.EntregaCancelada)
+    if (l.EntregaCancelada())
         return f + QStringLiteral("entrega ") + entrega + QStringLiteral(", já cancelada, e como pedido ") + venda +
                QStringLiteral(", que não será alterado.");
     return f + QStringLiteral("entrega ") + entrega + QStringLiteral(" e como pedido ") + venda + QStringLiteral(". ") +
@@ -98,12 +98,12 @@ QString PerguntaPulo(const TPedidoPlataforma& p, const TConferenciaPulo& c)
 
 QString ResultadoPulo(const QString& codigoPedido, const TPuloLocal& pulo)
 {
-    const TLocalDoPedido& l = pulo.Encontrado;
+    const TPedidoNaLoja& l = pulo.Encontrado;
     QStringList feito;
     if (pulo.Cancelou)
         feito << QStringLiteral("entrega %1 cancelada").arg(l.Codentrega) +
                      (pulo.DevolveuEstoque ? QStringLiteral(" e estoque devolvido") : QString());
-    else if (l.Codentrega > 0 && l.EntregaCancelada && pulo.FalhaLocal.isEmpty())
+    else if (l.Codentrega > 0 && l.EntregaCancelada() && pulo.FalhaLocal.isEmpty())
         feito << QStringLiteral("a entrega %1 já estava cancelada").arg(l.Codentrega);
     if (l.Codpedidovenda > 0)
         feito << QStringLiteral("o pedido %1 continua no sistema").arg(l.Codpedidovenda);

@@ -29,7 +29,7 @@ void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, c
 struct TConferenciaPulo {
     bool Valido = false;   // every item of the order is linked
     QString Motivo;        // else why not, "; " between the items
-    TLocalDoPedido Local;  // what the order became locally
+    TPedidoNaLoja Local;   // where the order stands in the shop
 };
 TConferenciaPulo ConferirPulo(TImportadorPedidos& importador, plat::TDBConnection& local, plat::TDBConnection& nuvem,
                               int pedidoId, int userId);

@@ -129,6 +129,8 @@ protected:
     void TearDown() override
     {
         Local("drop trigger if exists teste_pausa on cliente");
+        Platform("drop trigger if exists teste_flags");
+        Platform("drop table if exists teste_flags");
         RestauranteFixture::TearDown();
     }
 
@@ -344,9 +346,12 @@ TEST_F(DuasMaquinasTest, TheOrdersLockIsGrantedBeforeTheNumberingsIsAskedFor)
 }
 
 // Two machines start on the same 40 pending orders at once: two restaurant
-// passes, a restaurant pass beside the period tool, or two back-office passes.
-// Each order is imported once, each customer written once, and the daily
-// numbers are 1 to 40 without a repeat.
+// passes, a restaurant pass beside the period tool, two back-office passes,
+// or machines in different modes (one shop switching modes while another
+// machine still runs the old one; the period tool writes deliveries in both).
+// Each order ends as exactly one document of the shop, flagged once and never
+// unflagged, each customer written once, and the daily numbers of the
+// deliveries run from 1 without a repeat.
 TEST_F(DuasMaquinasTest, FortyOrdersOnTwoMachinesAreEachImportedOnceWithNumbersOfTheirOwn)
 {
     enum class Papel { Restaurante, Retaguarda, Periodo };
@@ -357,7 +362,14 @@ TEST_F(DuasMaquinasTest, FortyOrdersOnTwoMachinesAreEachImportedOnceWithNumbersO
         {"two restaurant passes", Papel::Restaurante, Papel::Restaurante},
         {"a restaurant pass and the period tool", Papel::Restaurante, Papel::Periodo},
         {"two back-office passes", Papel::Retaguarda, Papel::Retaguarda},
+        {"a restaurant pass and a back-office pass", Papel::Restaurante, Papel::Retaguarda},
+        {"a back-office pass and the period tool", Papel::Retaguarda, Papel::Periodo},
     };
+    // Every change of an order's flag, as the platform saw it.
+    Platform("create table if not exists teste_flags (id int, enviado int)");
+    Platform("drop trigger if exists teste_flags");
+    Platform("create trigger teste_flags after update on ws_pedidos for each row insert into teste_flags (id, "
+             "enviado) select new.id, new.enviado from dual where new.enviado <> old.enviado");
     constexpr int kPedidos = 40;
     int base = 1000;
     for (const auto& c : casos) {
@@ -366,6 +378,7 @@ TEST_F(DuasMaquinasTest, FortyOrdersOnTwoMachinesAreEachImportedOnceWithNumbersO
                               "cliente"})
             Local(QStringLiteral("delete from %1").arg(QLatin1String(t)));
         Platform("update ws_pedidos set enviado = 1");
+        Platform("delete from teste_flags");
         for (int k = 0; k < kPedidos; ++k)
             Pedido(base + k);
         base += 100;
@@ -400,20 +413,29 @@ TEST_F(DuasMaquinasTest, FortyOrdersOnTwoMachinesAreEachImportedOnceWithNumbersO
         for (auto it = resultados.cbegin(); it != resultados.cend(); ++it)
             EXPECT_NE(it->Situacao, TS::siErro) << it.key() << ": " << it->Mensagem.toStdString();
         EXPECT_EQ(Pendentes(), 0);
+        EXPECT_EQ(PlatformValue("select concat_ws('/', count(*), count(distinct id), min(enviado)) from teste_flags")
+                      .toString(),
+                  QStringLiteral("%1/%1/1").arg(kPedidos));
         EXPECT_EQ(Contar("select count(*) from cliente"), kPedidos);
-        if (c.a == Papel::Retaguarda) {
-            EXPECT_EQ(Linhas("select count(*), count(distinct codigopedidotarunedelivery) from pedidovenda"),
-                      (QList<QVariantList>{{kPedidos, kPedidos}}));
-            EXPECT_EQ(Contar("select count(*) from produtopedidovenda"), kPedidos);
-            continue;
-        }
-        EXPECT_EQ(Linhas("select count(*), count(distinct codigopedidotarunedelivery) from entrega"),
+        // One document per order, of either kind, with its one item.
+        EXPECT_EQ(Linhas("select count(*), count(distinct id) from (select codigopedidotarunedelivery as id from "
+                         "entrega union all select codigopedidotarunedelivery from pedidovenda) as documentos"),
                   (QList<QVariantList>{{kPedidos, kPedidos}}));
-        EXPECT_EQ(Linhas("select count(distinct sequenciadiariaentrega), min(sequenciadiariaentrega), "
-                         "max(sequenciadiariaentrega) from entrega"),
-                  (QList<QVariantList>{{kPedidos, 1, kPedidos}}));
-        EXPECT_EQ(Contar("select count(*) from produtoentrega"), kPedidos);
-        EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), kPedidos);
+        EXPECT_EQ(Contar("select (select count(*) from produtoentrega) + (select count(*) from produtopedidovenda)"),
+                  kPedidos);
+        const int entregas = Contar("select count(*) from entrega");
+        EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), entregas);
+        if (entregas > 0) {
+            EXPECT_EQ(Linhas("select count(distinct sequenciadiariaentrega), min(sequenciadiariaentrega), "
+                             "max(sequenciadiariaentrega) from entrega"),
+                      (QList<QVariantList>{{entregas, 1, entregas}}));
+        }
+        // Machines of one mode write that mode's documents only.
+        if (c.a == Papel::Retaguarda && c.b == Papel::Retaguarda) {
+            EXPECT_EQ(entregas, 0);
+        } else if (c.a != Papel::Retaguarda && c.b != Papel::Retaguarda) {
+            EXPECT_EQ(entregas, kPedidos);
+        }
     }
 }
 

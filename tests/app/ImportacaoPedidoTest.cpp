@@ -1180,7 +1180,7 @@ TEST_F(PularEntregaTest, SkippingAnImportedOrderGivesItsStockBack)
     // every item returned.
     const TPuloLocal denovo = Importador->PularPedido(400, 1);
     EXPECT_EQ(denovo.FalhaLocal, "");
-    EXPECT_TRUE(denovo.Encontrado.EntregaCancelada);
+    EXPECT_TRUE(denovo.Encontrado.EntregaCancelada());
     EXPECT_FALSE(denovo.Cancelou);
     EXPECT_EQ(Entrega(codentrega), cancelada);
     {
@@ -1201,23 +1201,33 @@ TEST(PuloTextosTest, TheQuestionAndTheOutcomeSayWhatTheSkipDoes)
     p.CodigoPedido = QStringLiteral("Z6A7");
     p.Nome = QStringLiteral("Ana%20Lima");
     const QString fim = QStringLiteral(" Deseja pular o pedido e marcá-lo como enviado na nuvem?");
+    // Its delivery (cancelled or not, with stock out or not) and its back-office order.
+    auto naLoja = [](int entrega, bool cancelada, bool devolver, int pedido) {
+        TPedidoNaLoja l;
+        l.Codentrega = entrega;
+        l.StatusEntrega = entrega > 0 ? (cancelada ? "Cancelada" : "Aberta") : "";
+        l.EstoqueADevolver = devolver;
+        l.Codpedidovenda = pedido;
+        l.StatusPedidoVenda = pedido > 0 ? "A" : "";
+        return l;
+    };
     const struct {
-        TLocalDoPedido local;
+        TPedidoNaLoja local;
         QString pergunta;
     } perguntas[] = {
         {{}, "Deseja realmente pular o Pedido nº Z6A7 (Ana Lima) e marcá-lo como enviado na nuvem?"},
-        {{11, false, true, 0},
+        {naLoja(11, false, true, 0),
          "O Pedido nº Z6A7 (Ana Lima) já foi importado como entrega 11. A entrega 11 será cancelada e o estoque dela "
          "devolvido." + fim},
-        {{11, false, false, 0},
+        {naLoja(11, false, false, 0),
          "O Pedido nº Z6A7 (Ana Lima) já foi importado como entrega 11. A entrega 11 será cancelada." + fim},
-        {{11, true, false, 0}, "O Pedido nº Z6A7 (Ana Lima) já foi importado como entrega 11, já cancelada." + fim},
-        {{0, false, false, 4},
+        {naLoja(11, true, false, 0), "O Pedido nº Z6A7 (Ana Lima) já foi importado como entrega 11, já cancelada." + fim},
+        {naLoja(0, false, false, 4),
          "O Pedido nº Z6A7 (Ana Lima) já foi importado como pedido 4, que não será alterado." + fim},
-        {{11, false, true, 4},
+        {naLoja(11, false, true, 4),
          "O Pedido nº Z6A7 (Ana Lima) já foi importado como entrega 11 e como pedido 4. A entrega 11 será cancelada e "
          "o estoque dela devolvido; o pedido 4 não será alterado." + fim},
-        {{11, true, false, 4},
+        {naLoja(11, true, false, 4),
          "O Pedido nº Z6A7 (Ana Lima) já foi importado como entrega 11, já cancelada, e como pedido 4, que não será "
          "alterado." + fim},
     };
@@ -1230,7 +1240,7 @@ TEST(PuloTextosTest, TheQuestionAndTheOutcomeSayWhatTheSkipDoes)
     // Items with problems: the same sentence stands before the last line.
     TConferenciaPulo problemas;
     problemas.Motivo = QStringLiteral("Item \"A\" sem código; Item \"B\" sem código");
-    problemas.Local = {11, false, false, 0};
+    problemas.Local = naLoja(11, false, false, 0);
     EXPECT_EQ(PerguntaPulo(p, problemas),
               "O Pedido nº Z6A7 (Ana Lima) possui o(s) seguinte(s) problema(s) nos itens:\r\n• Item \"A\" sem código\r\n"
               "• Item \"B\" sem código\r\n\r\nO Pedido nº Z6A7 (Ana Lima) já foi importado como entrega 11. A entrega "
@@ -1243,15 +1253,15 @@ TEST(PuloTextosTest, TheQuestionAndTheOutcomeSayWhatTheSkipDoes)
         QString resultado;
     } resultados[] = {
         {{}, "Pedido nº Z6A7 pulado com sucesso!"},
-        {{{11, false, true, 0}, true, true, {}}, "Pedido nº Z6A7 pulado; entrega 11 cancelada e estoque devolvido."},
-        {{{11, false, false, 0}, true, false, {}}, "Pedido nº Z6A7 pulado; entrega 11 cancelada."},
-        {{{11, true, false, 0}, false, false, {}}, "Pedido nº Z6A7 pulado; a entrega 11 já estava cancelada."},
-        {{{0, false, false, 4}, false, false, {}}, "Pedido nº Z6A7 pulado; o pedido 4 continua no sistema."},
-        {{{11, false, true, 4}, true, true, {}},
+        {{naLoja(11, false, true, 0), true, true, {}}, "Pedido nº Z6A7 pulado; entrega 11 cancelada e estoque devolvido."},
+        {{naLoja(11, false, false, 0), true, false, {}}, "Pedido nº Z6A7 pulado; entrega 11 cancelada."},
+        {{naLoja(11, true, false, 0), false, false, {}}, "Pedido nº Z6A7 pulado; a entrega 11 já estava cancelada."},
+        {{naLoja(0, false, false, 4), false, false, {}}, "Pedido nº Z6A7 pulado; o pedido 4 continua no sistema."},
+        {{naLoja(11, false, true, 4), true, true, {}},
          "Pedido nº Z6A7 pulado; entrega 11 cancelada e estoque devolvido; o pedido 4 continua no sistema."},
         // A cancellation that did not stand is never told as done.
-        {{{11, false, true, 0}, false, false, "recusada"}, "Pedido nº Z6A7 pulado com sucesso!" + falha},
-        {{{11, false, true, 4}, false, false, "recusada"},
+        {{naLoja(11, false, true, 0), false, false, "recusada"}, "Pedido nº Z6A7 pulado com sucesso!" + falha},
+        {{naLoja(11, false, true, 4), false, false, "recusada"},
          "Pedido nº Z6A7 pulado; o pedido 4 continua no sistema." + falha},
     };
     for (const auto& c : resultados)

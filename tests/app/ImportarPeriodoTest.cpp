@@ -254,14 +254,14 @@ TEST_F(ImportarPeriodoTest, ListingShowsTheStatesOfTheFilteredOrders)
     EXPECT_EQ(Coluna(m, 0), QStringList({"10", "12", "13", "11"}));
     EXPECT_EQ(Coluna(m, 8), QStringList({"Cancelado no site", "Já importado", "Cancelar no Orvalis", "Pendente"}));
     EXPECT_EQ(dm.IdsPendentes(), QList<int32_t>({13, 11}));
-    EXPECT_EQ(dm.EntregasLocais().keys().size(), 2);
+    EXPECT_EQ(dm.PedidosNaLoja().keys().size(), 2);
 
     // Nothing found: the dictionary of the last listing is empty too.
     etapas.clear();
     dm.ListarPedidos(42, QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 1, 2), QTime(0, 0)), true,
                      true, true, true, [&](const QString& t) { etapas << t; });
     EXPECT_EQ(etapas, QStringList({"Consultando pedidos na nuvem..."}));
-    EXPECT_TRUE(dm.EntregasLocais().isEmpty());
+    EXPECT_TRUE(dm.PedidosNaLoja().isEmpty());
     EXPECT_EQ(m->rowCount(), 0);
 }
 

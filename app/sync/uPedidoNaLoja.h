@@ -1,0 +1,93 @@
+#pragma once
+// Where a platform order stands in the shop, and what every road that brings
+// orders in does with that answer. A platform order is in the shop once,
+// whatever road, mode or failure it went through: as a delivery ("entrega",
+// written by the restaurant pass and, in both modes, by the period tool), as
+// a back-office order ("pedidovenda", written by the back-office pass), or, on
+// a shop that switched modes while its flag was lost, as both. Every road
+// reads both tables, before the order's lock and again under it, and follows
+// one table (DestinoDoPedido).
+#include <QString>
+#include <cstdint>
+
+namespace plat {
+class TDBConnection;
+class TDBQuery;
+}
+
+struct TPedidoNaLoja {
+    int32_t Codentrega = 0;        // its first delivery; 0: none
+    QString StatusEntrega;
+    bool EstoqueADevolver = false; // some of that delivery's items lowered stock not given back yet
+    int32_t CodVenda = 0;          // the sale that delivery went into; 0: none
+    int32_t Codpedidovenda = 0;    // its first back-office order; 0: none
+    QString StatusPedidoVenda;
+
+    bool TemEntrega() const { return Codentrega > 0; }
+    bool TemPedidoVenda() const { return Codpedidovenda > 0; }
+    bool NaLoja() const { return TemEntrega() || TemPedidoVenda(); }
+    // "Cancelada", in any letter case.
+    bool EntregaCancelada() const;
+    // "C".
+    bool PedidoVendaCancelado() const;
+    // Something that stands is not cancelled yet.
+    bool ACancelar() const
+    {
+        return (TemEntrega() && !EntregaCancelada()) || (TemPedidoVenda() && !PedidoVendaCancelado());
+    }
+    bool operator==(const TPedidoNaLoja&) const = default;
+};
+
+// What a road does with a platform order, from where it stands in the shop
+// and its status on the platform ("Cancelado" as the platform's selection
+// compares it). Every import road (both timer passes, the per-order import of
+// the period tool) follows this table, whichever mode the shop is in:
+//
+// | stands as            | platform        | the road                                                   |
+// |----------------------|-----------------|------------------------------------------------------------|
+// | neither              | any             | Importar: its own import, unchanged (a pass leaves a       |
+// |                      |                 | "Cancelado" order as its mode always did)                  |
+// | delivery, back-office| not "Cancelado" | JaImportado: writes nothing and flags it, without a memo   |
+// | order, or both       |                 | line. A delivery with fewer items than the platform's      |
+// |                      |                 | order is left pending and told by either pass; a back-     |
+// |                      |                 | office order is never counted. The per-order import        |
+// |                      |                 | answers siJaImportado with the delivery (0 for none)       |
+// | any of them not      | "Cancelado"     | Cancelar: in one unit under the order's lock, the delivery |
+// | cancelled yet        |                 | becomes "Cancelada" with its stock given back and the      |
+// |                      |                 | back-office order's status "C"; then the flag; a pass ends |
+// |                      |                 | there (one cancellation per pass)                          |
+// | all cancelled already| "Cancelado"     | JaCancelado: flags it; nothing written; a pass goes on     |
+//
+// The skip (flag the order whatever it is) reads the same answer but keeps its
+// own rule: it cancels the delivery and leaves a back-office order standing.
+enum class TDestinoPedido { Importar, JaImportado, Cancelar, JaCancelado };
+TDestinoPedido DestinoDoPedido(const TPedidoNaLoja& loja, const QString& statusSite);
+bool CanceladoNoSite(const QString& statusSite);
+
+namespace pedidonaloja {
+
+// The columns of the answer ("loja_..."), and the joins that read them for
+// the order whose id is the column `id` of a one-row source named `pedido`:
+// a statement that reads other things under the order's lock carries them
+// with its own, in the one round trip.
+QString Colunas();
+QString Juncoes();
+// The source for a bound order id, :pedido_id.
+QString Origem();
+// The answer alone: Origem, Colunas and Juncoes.
+QString Sql();
+// The answer for a range of order ids (:id_min to :id_max), one row per order
+// that stands in the shop, its id in "codigopedidotarunedelivery", in one
+// statement; the stock still out of each delivery is not read.
+QString SqlFaixa();
+
+// The answer in the current row of a statement that carries Colunas.
+TPedidoNaLoja Ler(plat::TDBQuery& q);
+// The answer for one order through `q`, whose text is Sql(); closed after.
+TPedidoNaLoja Consultar(plat::TDBQuery& q, int32_t pedidoId);
+// The same on `conn`, the statement prepared once per connection and thread.
+// Committed rows only, unless `conn` wrote some of the order's in its own
+// open transaction.
+TPedidoNaLoja Consultar(plat::TDBConnection& conn, int32_t pedidoId);
+
+}  // namespace pedidonaloja
