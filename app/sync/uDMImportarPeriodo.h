@@ -7,6 +7,7 @@
 // listing.
 #include "DBComponents.h"
 #include "uPedidoNaLoja.h"
+#include "uValoresPeriodo.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -79,7 +80,7 @@ public:
     // The ids of the last listing, in its order.
     QList<int32_t> IdsListados();
     // The listing's filter: its parameters' names and values.
-    using TFiltro = QList<QPair<QString, QVariant>>;
+    using TFiltro = TFiltroListagem;
     TFiltro Filtro();
     // Flags as sent those of AIds (the orders the operator was shown) that
     // still match the last listing's filter: an order that came in after
@@ -93,14 +94,8 @@ public:
     // By platform order id, the listed orders that stand in the shop.
     const QHash<int32_t, TPedidoNaLoja>& PedidosNaLoja() const { return FPedidosNaLoja; }
 
-    // The last listing as values: its rows, its filter and where its orders
-    // stand in the shop, so that a listing read on another thread's sessions
-    // is shown, and marked, here.
-    struct TListagem {
-        plat::TDBQuery::TLinhas Pedidos;
-        TFiltro Filtro;
-        QHash<int32_t, TPedidoNaLoja> Locais;
-    };
+    // The last listing as values (uValoresPeriodo.h).
+    using TListagem = TListagemPeriodo;
     TListagem Listagem();
     void CarregarListagem(const TListagem& AListagem);
 
@@ -108,7 +103,5 @@ private:
     plat::TDBConnection& FLocal;
     QHash<int32_t, TPedidoNaLoja> FPedidosNaLoja;
 };
-
-using TListagemPeriodo = TDMImportarPeriodo::TListagem;
 
 extern TDMImportarPeriodo* DMImportarPeriodo;

@@ -4,7 +4,6 @@
 // runner once the job in progress has ended. The windows reach neither the
 // worker, nor a connection, nor a statement: this header names none of them.
 #include "LinhasConsulta.h"
-#include "uDMImportarPeriodo.h"
 #include "uGravacaoConfiguracoes.h"
 #include "uPausaTimers.h"
 #include "uTrabalho.h"

@@ -1,9 +1,17 @@
 #pragma once
 // What the period tool and the program's session hand each other as values:
-// a listing's filter, the reports of a running batch and its summary.
+// a listing's filter, a listing, the reports of a running batch and its
+// summary.
+#include "LinhasConsulta.h"
+#include "uPedidoNaLoja.h"
+
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 
 // What the batch tells its window, as signals: made on the window's thread
@@ -24,6 +32,18 @@ struct TFiltroPeriodo {
     int32_t UserId = 0;
     QDateTime Inicio, Fim;  // [Inicio, Fim)
     bool Aberto = false, Andamento = false, Finalizado = false, Cancelado = false;
+};
+
+// A listing's filter as its statement's parameters: names and values.
+using TFiltroListagem = QList<QPair<QString, QVariant>>;
+
+// A listing as values: its rows, its filter and where its orders stand in
+// the shop, so that a listing read on another thread's sessions is shown,
+// and marked, on the window's.
+struct TListagemPeriodo {
+    plat::TLinhasConsulta Pedidos;
+    TFiltroListagem Filtro;
+    QHash<int32_t, TPedidoNaLoja> Locais;
 };
 
 // How a batch went.
