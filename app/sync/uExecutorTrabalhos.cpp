@@ -87,7 +87,9 @@ void TExecutorTrabalhos::Executar(TEmFila job)
     FTrabalhador->Retomar();
     FAtual = std::move(job);
     emit Mudou(FAtual.Pedido.Tipo);
-    Guardado(FAtual.Pedido.Iniciar);
+    // A copy: what it starts may end this job before it returns.
+    const std::function<void()> iniciar = FAtual.Pedido.Iniciar;
+    Guardado(iniciar);
     if (!FTrabalhador->Ocupado())
         Concluir();
 }
