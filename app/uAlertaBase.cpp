@@ -145,6 +145,7 @@ void TFAlertaBase::showEvent(QShowEvent* event)
     try {
         esc = TUteis::_SairComEsc();
     } catch (...) {
+        // Without the setting the box keeps its other key, F1: it still closes.
     }
     Tecla = esc ? QStringLiteral("esc") : QStringLiteral("f1");
     Label2->setText(esc ? QStringLiteral("Pressione ESC ou Click Aqui Para Continuar")

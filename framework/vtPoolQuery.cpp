@@ -30,6 +30,8 @@ struct TEntrada {
                 Query->Close();
             Query.reset();
         } catch (...) {
+            // In a destructor a raise ends the program; a statement that
+            // fails to close goes with its session.
         }
     }
 };

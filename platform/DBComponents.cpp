@@ -648,6 +648,9 @@ void TDBUnitOfWork::Commit()
         try {
             Undo();
         } catch (...) {
+            // The release's own failure is what the caller must hear; the
+            // undo failing too would only hide it (the server ends the
+            // transaction with the session).
         }
         throw;
     }

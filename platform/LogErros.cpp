@@ -150,12 +150,13 @@ void GravarErro(const QString& Modulo, const QString& Tabela, const QString& Fun
     if (!Funcao.trimmed().isEmpty())
         linhas << QStringLiteral("Função      : ") + Funcao;
     if (TirarPrint) {
-        // A screen that cannot be taken only leaves the picture line out.
         try {
             const QString foto = NomeArquivoPrint(Modulo);
             if (CapturarPrintTela(foto))
                 linhas << QStringLiteral("Foto        : ") + foto;
         } catch (...) {
+            // A screen that cannot be taken only leaves the picture line
+            // out: the record itself is what matters.
         }
     }
     linhas << QStringLiteral("Erro        : ") + MSGErro << regua;

@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "LogErros.h"
 
+#include <cstdio>
 #include <utility>
 
 TExecutorTrabalhos::TRegra TExecutorTrabalhos::RegraDe(TTrabalho tipo)
@@ -275,6 +276,8 @@ void TExecutorTrabalhos::Guardado(const std::function<void()>& f)
         try {
             plat::GravarErro(QStringLiteral("Sistema"), falha, false);
         } catch (...) {
+            // Nor the log: standard error is the last place left to say it.
+            std::fprintf(stderr, "Sistema: %s\n", falha.toUtf8().constData());
         }
     }
 }

@@ -47,6 +47,8 @@ public:
         try {
             FNuvem.Disconnect();
         } catch (...) {
+            // A session that failed is often gone already; the connect
+            // below says whether the platform answers.
         }
         FNuvem.Connect();
     }

@@ -24,11 +24,11 @@ public:
     void Progresso(int valor, int maximo) override { emit FSessao.Progresso(valor, maximo); }
     void GravarErro(const QString& Funcao, const QString& MSGErro) override
     {
-        // The memo and the status line already tell it; a log that cannot be
-        // written must not stop the work.
         try {
             plat::GravarErro(Funcao, MSGErro, false);
         } catch (const std::exception&) {
+            // The memo and the status line already tell it; a log that
+            // cannot be written must not stop the work.
         }
     }
     // What the running order pass has said so far.

@@ -420,10 +420,11 @@ void TSessaoPrograma::AvisarSeguranca()
     emit Memo(carimbo + avisos.join(u'\n' + carimbo));
     for (const QString& aviso : novos) {
         FAvisados.insert(aviso);
-        // A log that cannot be written must not keep the program from starting.
         try {
             plat::GravarErro(QStringLiteral("Segurança"), aviso, false);
         } catch (const std::exception&) {
+            // A log that cannot be written must not keep the program from
+            // starting; the memo shows the warning already.
         }
     }
 }

@@ -117,6 +117,9 @@ public:
         try {
             FAmbiente.reset();
         } catch (...) {
+            // Sessions that fail to close are gone all the same, and the
+            // next step opens new ones; this runs on the way out too, where
+            // a raise would end the program.
         }
     }
 
