@@ -2,8 +2,13 @@
 
 #include "Controller.Entrega.h"
 #include "DBComponents.h"
+#include "uComando.h"
 #include "vtConexaoLocal.h"
+#include "vtEstoque.h"
 #include "vtPoolQuery.h"
+#include "vtUnidadeConjunta.h"
+
+#include <vector>
 
 using vt::TCVWhere;
 
@@ -69,6 +74,69 @@ void TController_EntregaIntegracao::CancelarPedidoVenda(int32_t ACodPedidoVenda)
         QStringLiteral("update pedidovenda set status = 'C' where codpedidovenda = :codpedidovenda"), false);
     q->ParamByName(QStringLiteral("codpedidovenda")) = ACodPedidoVenda;
     q->ExecSQL();
+}
+
+TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
+    int32_t APedidoId, const std::function<void(int32_t)>& ACancelarEntrega,
+    const std::function<void(const QString&)>& APontoDeFalha)
+{
+    plat::TDBConnection& conn = vt::TConexaoLocal::Atual();
+    struct TDocumento {
+        int32_t Codigo = 0, CodVenda = 0;
+        bool Ativo = false;
+    };
+    std::vector<TDocumento> entregas, pedidos;
+    {
+        // Every document of the order, also those an earlier version wrote
+        // twice; the look-up reads only the first of each.
+        const auto r = vt::TvtPoolQuery::Alugar(
+            &conn,
+            QStringLiteral("with pedido as (select cast(:pedido_id as integer) as id) select 1 as tipo, codentrega as "
+                           "codigo, upper(coalesce(status, '')) <> 'CANCELADA' as ativo, coalesce(codvenda, 0) as "
+                           "codvenda from entrega, pedido where codigopedidotarunedelivery = pedido.id union all "
+                           "select 2, codpedidovenda, status is distinct from 'C', 0 from pedidovenda, pedido where "
+                           "codigopedidotarunedelivery = pedido.id order by 1, 2"),
+            false);
+        auto& q = *r;
+        q.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            (F(q, "tipo").AsInteger() == 1 ? entregas : pedidos)
+                .push_back({F(q, "codigo").AsInteger(), F(q, "codvenda").AsInteger(), F(q, "ativo").AsBoolean()});
+        q.Close();
+    }
+
+    TCancelamentoNaLoja feito;
+    feito.NaLoja = !entregas.empty() || !pedidos.empty();
+    for (const TDocumento& e : entregas)
+        if (e.Ativo && e.CodVenda > 0) {
+            // Cancelled here, the goods would count as sold and as back on
+            // the shelf: the sale is the operator's to undo.
+            feito.EntregaNaVenda = e.Codigo;
+            feito.VendaDaEntrega = e.CodVenda;
+            return feito;
+        }
+
+    auto ponto = [&APontoDeFalha](const char* tipo, int32_t n) {
+        if (APontoDeFalha)
+            APontoDeFalha(QStringLiteral("cancelamento:%1:%2").arg(QLatin1String(tipo)).arg(n));
+    };
+    vt::TUnidadeConjunta unidade;
+    for (const TDocumento& e : entregas) {
+        if (!e.Ativo)
+            continue;
+        ACancelarEntrega(e.Codigo);
+        NewvtEstoque()->Saida()->VoltaOperacao(TTipoMovimentacao::tmEntrega, e.Codigo, false);
+        ponto("entrega", ++feito.EntregasCanceladas);
+    }
+    for (const TDocumento& p : pedidos) {
+        if (!p.Ativo)
+            continue;
+        CancelarPedidoVenda(p.Codigo);
+        ponto("pedido", ++feito.PedidosVendaCancelados);
+    }
+    unidade.Commit();
+    return feito;
 }
 
 TPedidoNaLoja TController_EntregaIntegracao::ReservarPedido(int32_t APedidoId)

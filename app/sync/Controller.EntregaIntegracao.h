@@ -3,7 +3,8 @@
 // its cancellations of a delivery and of a back-office order, and its lock on
 // a platform order, all on the calling thread's local connection
 // (vt::TConexaoLocal). The import holds its unit of work itself
-// (vt::TUnidadeConjunta, on its stack).
+// (vt::TUnidadeConjunta, on its stack). The cancellation of what of a platform
+// order stands in the shop is here too, shared by every road that cancels one.
 
 #include "DTO.Entrega.h"
 #include "DTO.PagamentoParcial.h"
@@ -12,8 +13,22 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <cstdint>
 #include <memory>
+
+// What the cancellation of a platform order found and did.
+struct TCancelamentoNaLoja {
+    bool NaLoja = false;             // a document of the order stands in the shop
+    int32_t EntregaNaVenda = 0;      // a delivery not cancelled went into a sale: nothing was cancelled
+    int32_t VendaDaEntrega = 0;      // that sale
+    int32_t EntregasCanceladas = 0;  // now
+    int32_t PedidosVendaCancelados = 0;
+
+    bool EmVenda() const { return EntregaNaVenda > 0; }
+    bool Cancelou() const { return EntregasCanceladas > 0 || PedidosVendaCancelados > 0; }
+};
 
 class TController_EntregaIntegracao {
 public:
@@ -32,6 +47,20 @@ public:
     static void CancelarEntrega(int32_t ACodEntrega);
     // The back-office order's status "C".
     static void CancelarPedidoVenda(int32_t ACodPedidoVenda);
+
+    // Cancels what of platform order APedidoId stands in the shop, under the
+    // order's lock, which the caller holds, as a step of the caller's unit of
+    // work: every delivery not "Cancelada" is cancelled, its row written by
+    // ACancelarEntrega (each road writes it its own way) and the stock its
+    // items lowered and have not given back yet given back (once: returned
+    // items are skipped); every back-office order not "C" becomes "C". When a
+    // delivery not cancelled went into a sale, nothing is written. The order's
+    // documents are read here, under the lock. APontoDeFalha, a test seam, is
+    // called after each step: "cancelamento:entrega:<n>" once the n-th
+    // delivery and its stock are written, "cancelamento:pedido:<n>".
+    static TCancelamentoNaLoja CancelarPedidoNaLoja(int32_t APedidoId,
+                                                    const std::function<void(int32_t)>& ACancelarEntrega,
+                                                    const std::function<void(const QString&)>& APontoDeFalha = {});
 
     // Waits until no other session imports the platform order, then for the
     // numbering, both held to the end of the open transaction; then where the

@@ -178,9 +178,11 @@ TSituacaoPedido TDMImportarPeriodo::SituacaoPedido(int32_t APedidoId, const QStr
         return CanceladoNoSite(AStatusSite) ? TSituacaoPedido::spCanceladoSite : TSituacaoPedido::spPendente;
     case TDestinoPedido::JaImportado:
         return TSituacaoPedido::spJaImportado;
+    case TDestinoPedido::EmVenda:
     case TDestinoPedido::Cancelar:
     case TDestinoPedido::JaCancelado:
-        // The batch cancels what still stands, or only flags it.
+        // The batch cancels what still stands, or only flags it; a delivery
+        // in a sale it answers siVendaJaTransmitida for.
         return TSituacaoPedido::spCancelarLocal;
     }
     return TSituacaoPedido::spPendente;

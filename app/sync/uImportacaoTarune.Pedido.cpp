@@ -127,16 +127,23 @@ QString ResultadoDoAviso(TAvisoPlataforma& aviso)
     return aviso.Falha;
 }
 
+TResultadoImportacaoTarune VendaJaTransmitida(int32_t codentrega)
+{
+    return {TSituacaoImportacao::siVendaJaTransmitida, codentrega,
+            QStringLiteral("Entrega já transmitida em venda; cancele manualmente.")};
+}
+
 // An order that stands in the shop, met inside `unidade` under the order's
 // lock, as DestinoDoPedido says (`cancelar`: the platform cancelled it, or
 // the caller asks for the cancellation). Already imported: siJaImportado with
 // its delivery (0 when it stands as a back-office order only), nothing
-// written, flagged after the commit. To cancel: a delivery gone into a sale
-// is left to the operator (siVendaJaTransmitida); otherwise what is not
-// cancelled yet is cancelled in the unit (the delivery with its stock, the
-// back-office order to "C"), siCanceladoLocal, then the flag, whose failure
-// answers siErro with its message; all cancelled already: siJaImportado,
-// flagged. The unit ends here.
+// written, flagged after the commit. To cancel: its first delivery gone into
+// a sale, or any delivery not cancelled, is left to the operator
+// (siVendaJaTransmitida, nothing changed); otherwise what is not cancelled yet
+// is cancelled in the unit (TController_EntregaIntegracao::CancelarPedidoNaLoja,
+// each delivery saved with its stage), siCanceladoLocal, then the flag, whose
+// failure answers siErro with its message; all cancelled already:
+// siJaImportado, flagged. The unit ends here.
 TResultadoImportacaoTarune ResolverNaUnidade(const TAmbienteImportacao& A, vt::TUnidadeConjunta& unidade,
                                              int32_t pedidoId, int32_t userId, const TPedidoNaLoja& loja,
                                              bool cancelar)
@@ -148,20 +155,21 @@ TResultadoImportacaoTarune ResolverNaUnidade(const TAmbienteImportacao& A, vt::T
         r.Mensagem = ResultadoDoAviso(*aviso);
         return r;
     }
-    if (!loja.NaLoja() || loja.CodVenda > 0) {
+    if (!loja.NaLoja()) {
         unidade.Rollback();
-        if (!loja.NaLoja())
-            return {TSituacaoImportacao::siCanceladoSite, 0, QString()};
-        return {TSituacaoImportacao::siVendaJaTransmitida, loja.Codentrega,
-                QStringLiteral("Entrega já transmitida em venda; cancele manualmente.")};
+        return {TSituacaoImportacao::siCanceladoSite, 0, QString()};
     }
-    if (loja.ACancelar()) {
-        if (loja.TemEntrega() && !loja.EntregaCancelada())
-            Ctrl::CancelarEntrega(loja.Codentrega);
-        if (loja.TemPedidoVenda() && !loja.PedidoVendaCancelado())
-            Ctrl::CancelarPedidoVenda(loja.Codpedidovenda);
+    if (loja.CodVenda > 0 || loja.EmVenda()) {
+        unidade.Rollback();
+        return VendaJaTransmitida(loja.EmVenda() ? loja.EntregaNaVenda : loja.Codentrega);
+    }
+    const TCancelamentoNaLoja feito = Ctrl::CancelarPedidoNaLoja(pedidoId, &Ctrl::CancelarEntrega);
+    if (feito.EmVenda()) {
+        unidade.Rollback();
+        return VendaJaTransmitida(feito.EntregaNaVenda);
+    }
+    if (feito.Cancelou())
         r.Situacao = TSituacaoImportacao::siCanceladoLocal;
-    }
     const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, pedidoId, userId, CanceladoSemMarcar());
     unidade.Commit();
     ResultadoDoAviso(*aviso);

@@ -196,11 +196,12 @@ public:
     // connection (plat::EConexaoPerdida) reaches the caller, with nothing kept.
     static TResultadoImportacaoTarune ImportarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& APedido);
     // Cancels what of a platform order stands in the shop, under the order's
-    // lock and in one unit of work: its delivery, with its stock returned, and
-    // its back-office order ("C"); then flags the platform order of the
-    // account AUserId: siCanceladoLocal. siCanceladoSite when neither stands,
-    // siVendaJaTransmitida when the delivery belongs to a sale (nothing
-    // changed), siJaImportado when all was cancelled already (flagged again).
+    // lock and in one unit of work: every delivery not cancelled, with its
+    // stock returned, and every back-office order ("C"); then flags the
+    // platform order of the account AUserId: siCanceladoLocal. siCanceladoSite
+    // when nothing stands, siVendaJaTransmitida when its first delivery or any
+    // delivery not cancelled belongs to a sale (nothing changed, not flagged),
+    // siJaImportado when all was cancelled already (flagged again).
     static TResultadoImportacaoTarune CancelarEntregaDoPedido(const TAmbienteImportacao& A, int32_t APedidoId,
                                                               int32_t AUserId);
 

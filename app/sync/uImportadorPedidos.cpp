@@ -1,6 +1,7 @@
 #include "uImportadorPedidos.h"
 #include "Clock.h"
 #include "Controller.Entrega.h"
+#include "Controller.EntregaIntegracao.h"
 #include "DBComponents.h"
 #include "uComando.h"
 #include "uFormatos.h"
@@ -17,9 +18,8 @@
 struct TImportadorPedidos::TComandos {
     explicit TComandos(plat::TDBConnection& local, plat::TDBConnection& nuvem)
         : NaLoja(local, pedidonaloja::Sql()),
-          // A pass's cancellations.
+          // A pass's cancellation of a delivery's row.
           CancelarEntrega(local, "update entrega set status = 'Cancelada' where codentrega = :codentrega"),
-          CancelarPedidoVenda(local, "update pedidovenda set status = 'C' where codpedidovenda = :codpedidovenda"),
           VerificaCidade(local,
                          "select codcidade, nomecidade, UF from( Select codcidade,nomecidade, UF from cidade ) as sql "
                          "where upper(remove_acento(nomecidade)) = upper(remove_acento(:nomecidade)) and uf = :uf"),
@@ -91,7 +91,7 @@ struct TImportadorPedidos::TComandos {
     {
     }
 
-    TComando NaLoja, CancelarEntrega, CancelarPedidoVenda, VerificaCidade, VerificarCliente, InsereCliente, InsereEntrega;
+    TComando NaLoja, CancelarEntrega, VerificaCidade, VerificarCliente, InsereCliente, InsereEntrega;
     TComando ZerarSequenciaEntrega, ZerarSequenciaBalcao, TabEntrega, FormaPagamento, InserePagamento;
     TComando ws_pedidos_itens, ws_adicionais_itens_pedidos;
     TComando VerificarQTDItensEntregaOrvalis, VerificarQTDItensEntregaNuvem;
@@ -127,6 +127,13 @@ QString TextoLidoSobTrava(bool unificada, bool entrega, bool doPedido)
            QStringLiteral(" left join (select true as tem_configuracao, zerarsequenciadiaria, "
                           "zerarsequenciadiariabalcao from configuracao limit 1) as c on true");
     return doPedido ? sql + pedidonaloja::Juncoes() : sql;
+}
+
+// Why a pass leaves an order cancelled on the platform pending: a delivery of
+// it went into a sale, which only the operator can undo.
+QString MotivoEmVenda(int32_t codentrega, int32_t codvenda)
+{
+    return QStringLiteral("Entrega %1 já transmitida na venda %2; cancele manualmente.").arg(codentrega).arg(codvenda);
 }
 
 // A cash value as its numeric(15,4) column keeps it, where only its sign decides.
@@ -172,9 +179,11 @@ void TImportadorPedidos::PercorrerPedidos(
         if (vistos.contains(p.Id))
             continue;
         vistos.insert(p.Id);
-        // What one order's own data makes the server refuse is that order's
-        // matter: its unit of work is undone, it stays pending, the pass goes
-        // on. A lost connection ends the pass for the reconnect loop.
+        // Whatever one order's work raises is that order's matter (the server
+        // refusing its data, the stock engine refusing its items, a rule of
+        // ours): its unit of work is undone, it stays pending and is told,
+        // the pass goes on. Only a lost connection ends the pass, for the
+        // reconnect loop.
         bool seguir = true;
         // Kept when a failure ends the pass on this order.
         FPedidoInterrompido = p.Id;
@@ -182,10 +191,10 @@ void TImportadorPedidos::PercorrerPedidos(
             seguir = tratar(p, BuscarCidade(p.Cidade, p.Uf));
         } catch (const plat::EConexaoPerdida&) {
             throw;
-        } catch (const plat::EDatabaseError& e) {
+        } catch (const std::exception& e) {
             RelatarRecusa(p, plat::ErrorMessage(e), origem, relatorio);
-        } catch (const EPedidoRecusado& e) {
-            RelatarRecusa(p, e.message(), origem, relatorio);
+        } catch (...) {
+            RelatarRecusa(p, QStringLiteral("falha sem mensagem"), origem, relatorio);
         }
         FPedidoInterrompido = 0;
         if (!seguir)
@@ -406,6 +415,8 @@ bool TImportadorPedidos::TratarPedidoNaLoja(const TPedidoPlataforma& p, const TP
     case TDestinoPedido::JaCancelado:
         MarcarEnviado(p.Id, true);
         return true;
+    case TDestinoPedido::EmVenda:
+        throw EPedidoRecusado(MotivoEmVenda(loja.EntregaNaVenda, loja.VendaDaEntrega));
     case TDestinoPedido::Cancelar:
         return CancelarPedidoNaLoja(p);
     }
@@ -414,29 +425,30 @@ bool TImportadorPedidos::TratarPedidoNaLoja(const TPedidoPlataforma& p, const TP
 
 bool TImportadorPedidos::CancelarPedidoNaLoja(const TPedidoPlataforma& p)
 {
-    // The local state, with the stock the delivery's import lowered, is
+    // The local state, with the stock the deliveries' imports lowered, is
     // written first: if that fails the order stays pending and is cancelled on
     // a later pass (returned items are not returned twice).
     vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
     TController_Entrega::TravarPedidoSite(FLocal, p.Id);
-    const TPedidoNaLoja loja = PedidoNaLoja(p.Id);
-    if (!loja.ACancelar()) {
+    // The stock engine and the cancellation work on the thread's registered
+    // connection: here the service's own, so they join the unit open on it.
+    const vt::TConexaoLocal::TRegistro registro(FLocal);
+    const TCancelamentoNaLoja feito = TController_EntregaIntegracao::CancelarPedidoNaLoja(
+        p.Id,
+        [this](int32_t codentrega) {
+            auto& entrega = Q->CancelarEntrega;
+            entrega.ParamByName(QStringLiteral("codentrega")) = codentrega;
+            entrega.ExecSQL();
+        },
+        [this](const QString& passo) { PontoDeFalha(passo); });
+    if (feito.EmVenda())
+        throw EPedidoRecusado(MotivoEmVenda(feito.EntregaNaVenda, feito.VendaDaEntrega));
+    if (!feito.Cancelou()) {
         // Cancelled meanwhile by another machine.
         transacao.Rollback();
-        if (loja.NaLoja())
+        if (feito.NaLoja)
             MarcarEnviado(p.Id, true);
         return true;
-    }
-    if (loja.TemEntrega() && !loja.EntregaCancelada()) {
-        auto& entrega = Q->CancelarEntrega;
-        entrega.ParamByName(QStringLiteral("codentrega")) = loja.Codentrega;
-        entrega.ExecSQL();
-        DevolverEstoqueEntrega(loja.Codentrega);
-    }
-    if (loja.TemPedidoVenda() && !loja.PedidoVendaCancelado()) {
-        auto& pedido = Q->CancelarPedidoVenda;
-        pedido.ParamByName(QStringLiteral("codpedidovenda")) = loja.Codpedidovenda;
-        pedido.ExecSQL();
     }
     transacao.Commit();
     MarcarEnviado(p.Id, true);
@@ -886,8 +898,11 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
             TController_Entrega::TravarPedidoSite(FLocal, pedidoId);
             pulo.Encontrado = PedidoNaLoja(pedidoId);
             // A cancelled delivery was given its stock back by the road that
-            // cancelled it: its notes are not marked twice.
-            if (const int codentrega = pulo.Encontrado.Codentrega; codentrega > 0 && !pulo.Encontrado.EntregaCancelada()) {
+            // cancelled it: its notes are not marked twice. While a delivery
+            // of the order stands in a sale, none is cancelled: the goods
+            // would count as sold and as back on the shelf.
+            if (const int codentrega = pulo.Encontrado.Codentrega;
+                codentrega > 0 && !pulo.Encontrado.EntregaCancelada() && !pulo.Encontrado.EmVenda()) {
                 auto& cancelar = Q->CancelarEntregra;
                 cancelar.ParamByName(QStringLiteral("codentrega")) = codentrega;
                 cancelar.ExecSQL();

@@ -13,10 +13,11 @@
 // an order's unit begins with the order's lock, which every pass and the
 // per-order import take (TController_Entrega::TravarPedidoSite), and looks
 // for the order in both tables again under it; daily numbers are drawn under
-// the shop's numbering lock, held to the order's commit. An order whose own
-// values are refused (by our checks or by the server) is reported through
-// the sink and left pending, and the pass goes on; a lost connection reaches
-// the caller as EConexaoPerdida, and any other failure as the exception it is.
+// the shop's numbering lock, held to the order's commit. Whatever an order's
+// work raises (its values refused by our checks or by the server, its stock
+// by the stock engine) is reported through the sink with the order left
+// pending, and the pass goes on; only a lost connection reaches the caller,
+// as EConexaoPerdida.
 #include "uImportacaoTarune.h"
 #include "uPedidoNaLoja.h"
 #include "uPedidoPlataforma.h"
@@ -67,8 +68,9 @@ public:
     // delivery and its first back-office order, committed rows.
     TPedidoNaLoja PedidoNaLoja(int pedidoId);
     // Skipping: under the order's lock, where the order stands is looked up
-    // again; a delivery not yet cancelled is cancelled with the stock its
-    // items lowered given back (a back-office order is left as it is), then
+    // again; its first delivery, not yet cancelled, is cancelled with the
+    // stock its items lowered given back, unless a delivery of the order went
+    // into a sale (a back-office order is left as it is), then
     // the platform order is flagged as taken, then the local work commits. A
     // failed flag throws (so does a flag that found no order of the
     // account) and undoes the local work; a failed cancellation or local
@@ -119,10 +121,11 @@ private:
     // An order that stands in the shop, as DestinoDoPedido says for a pass:
     // confirmed and flagged, or cancelled; false ends the pass.
     bool TratarPedidoNaLoja(const TPedidoPlataforma& p, const TPedidoNaLoja& loja, TRelatorioSync& relatorio);
-    // Under the order's lock, where it stands is read again and what is not
-    // cancelled yet is cancelled, in one unit, then the order flagged; false
-    // when something was cancelled (the pass ends), true when another session
-    // had cancelled it all meanwhile.
+    // Under the order's lock, what is not cancelled yet is cancelled, in one
+    // unit (TController_EntregaIntegracao::CancelarPedidoNaLoja), then the
+    // order flagged; false when something was cancelled (the pass ends), true
+    // when another session had cancelled it all meanwhile. A delivery gone
+    // into a sale refuses the order (EPedidoRecusado): nothing is cancelled.
     bool CancelarPedidoNaLoja(const TPedidoPlataforma& p);
 
     // Restaurant: one order, customer, delivery, payment and items in one

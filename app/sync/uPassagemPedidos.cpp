@@ -62,8 +62,13 @@ QString FraseImportado(const QString& pedido, const TPedidoNaLoja& l)
     if (l.Codentrega <= 0 && l.Codpedidovenda <= 0)
         return QString();
     const QString entrega = QString::number(l.Codentrega), venda = QString::number(l.Codpedidovenda);
-    const QString cancelar = QStringLiteral("A entrega ") + entrega + QStringLiteral(" será cancelada") +
-                             (l.EstoqueADevolver ? QStringLiteral(" e o estoque dela devolvido") : QString());
+    // A delivery of the order in a sale keeps the skip from cancelling any.
+    const QString cancelar =
+        l.EmVenda() ? QStringLiteral("A entrega %1 está na venda %2 e não será cancelada; cancele a venda no Orvalis")
+                          .arg(l.EntregaNaVenda)
+                          .arg(l.VendaDaEntrega)
+                    : QStringLiteral("A entrega ") + entrega + QStringLiteral(" será cancelada") +
+                          (l.EstoqueADevolver ? QStringLiteral(" e o estoque dela devolvido") : QString());
     QString f = pedido + QStringLiteral(" já foi importado como ");
     if (l.Codpedidovenda <= 0)
         return f + QStringLiteral("entrega ") + entrega +
@@ -105,6 +110,10 @@ QString ResultadoPulo(const QString& codigoPedido, const TPuloLocal& pulo)
                      (pulo.DevolveuEstoque ? QStringLiteral(" e estoque devolvido") : QString());
     else if (l.Codentrega > 0 && l.EntregaCancelada() && pulo.FalhaLocal.isEmpty())
         feito << QStringLiteral("a entrega %1 já estava cancelada").arg(l.Codentrega);
+    else if (l.Codentrega > 0 && l.EmVenda() && pulo.FalhaLocal.isEmpty())
+        feito << QStringLiteral("a entrega %1 está na venda %2 e não foi cancelada; cancele a venda no Orvalis")
+                     .arg(l.EntregaNaVenda)
+                     .arg(l.VendaDaEntrega);
     if (l.Codpedidovenda > 0)
         feito << QStringLiteral("o pedido %1 continua no sistema").arg(l.Codpedidovenda);
     QString texto = QStringLiteral("Pedido nº ") + codigoPedido +

@@ -25,6 +25,8 @@ TDestinoPedido DestinoDoPedido(const TPedidoNaLoja& loja, const QString& statusS
         return TDestinoPedido::Importar;
     if (!CanceladoNoSite(statusSite))
         return TDestinoPedido::JaImportado;
+    if (loja.EmVenda())
+        return TDestinoPedido::EmVenda;
     return loja.ACancelar() ? TDestinoPedido::Cancelar : TDestinoPedido::JaCancelado;
 }
 
@@ -35,19 +37,43 @@ QString Colunas()
     return QStringLiteral(
         "e.codentrega as loja_codentrega, e.status as loja_status_entrega, e.codvenda as loja_codvenda, "
         "coalesce(e.devolver, false) as loja_devolver, v.codpedidovenda as loja_codpedidovenda, v.status as "
-        "loja_status_pedidovenda");
+        "loja_status_pedidovenda, e.ativas as loja_entregas_ativas, v.ativos as loja_pedidos_ativos, e.na_venda as "
+        "loja_entrega_na_venda, e.venda as loja_venda");
 }
+
+namespace {
+
+// Over the rows of one order (x: codentrega, status, codvenda), its first
+// delivery, how many stand not cancelled, and the first of those in a sale.
+const char* const kEntregasDoPedido =
+    "(array_agg(x.codentrega order by x.codentrega))[1] as codentrega, (array_agg(x.status order by "
+    "x.codentrega))[1] as status, (array_agg(x.codvenda order by x.codentrega))[1] as codvenda, count(*) filter "
+    "(where x.ativa) as ativas, (array_agg(x.codentrega order by x.codentrega) filter (where x.ativa and x.codvenda > "
+    "0))[1] as na_venda, (array_agg(x.codvenda order by x.codentrega) filter (where x.ativa and x.codvenda > 0))[1] "
+    "as venda";
+// The same of its back-office orders (x: codpedidovenda, status).
+const char* const kPedidosDoPedido =
+    "(array_agg(x.codpedidovenda order by x.codpedidovenda))[1] as codpedidovenda, (array_agg(x.status order by "
+    "x.codpedidovenda))[1] as status, count(*) filter (where x.status is distinct from 'C') as ativos";
+// "Cancelada" in any letter case, as TPedidoNaLoja::EntregaCancelada reads it.
+const char* const kEntregaAtiva = "upper(coalesce(status, '')) <> 'CANCELADA' as ativa";
+
+}  // namespace
 
 QString Juncoes()
 {
-    // The first of each, by key, when a road once wrote two; the items of a
-    // delivery are looked at only when there is one.
-    return QStringLiteral(
-        " left join lateral (select x.codentrega, x.status, x.codvenda, exists(select 1 from produtoentrega pe where "
-        "pe.codentrega = x.codentrega and pe.baixouestoque and not coalesce(pe.voltouestoque, false)) as devolver "
-        "from (select codentrega, status, codvenda from entrega where codigopedidotarunedelivery = pedido.id order by "
-        "codentrega limit 1) as x) as e on true left join lateral (select codpedidovenda, status from pedidovenda "
-        "where codigopedidotarunedelivery = pedido.id order by codpedidovenda limit 1) as v on true");
+    // The first of each by key, and the others an earlier version may have
+    // written beside it; the items of a delivery are looked at only when
+    // there is one.
+    return QStringLiteral(" left join lateral (select y.*, exists(select 1 from produtoentrega pe where pe.codentrega = "
+                          "y.codentrega and pe.baixouestoque and not coalesce(pe.voltouestoque, false)) as devolver "
+                          "from (select ") +
+           QLatin1String(kEntregasDoPedido) +
+           QStringLiteral(" from (select codentrega, status, codvenda, ") + QLatin1String(kEntregaAtiva) +
+           QStringLiteral(" from entrega where codigopedidotarunedelivery = pedido.id) as x) as y) as e on true left "
+                          "join lateral (select ") +
+           QLatin1String(kPedidosDoPedido) +
+           QStringLiteral(" from pedidovenda as x where x.codigopedidotarunedelivery = pedido.id) as v on true");
 }
 
 QString Origem()
@@ -62,16 +88,21 @@ QString Sql()
 
 QString SqlFaixa()
 {
-    return QStringLiteral(
-        "with faixa as (select cast(:id_min as integer) as de, cast(:id_max as integer) as ate), e as (select distinct "
-        "on (codigopedidotarunedelivery) codigopedidotarunedelivery as id, codentrega, status, codvenda from entrega, "
-        "faixa where codigopedidotarunedelivery between faixa.de and faixa.ate order by codigopedidotarunedelivery, "
-        "codentrega), v as (select distinct on (codigopedidotarunedelivery) codigopedidotarunedelivery as id, "
-        "codpedidovenda, status from pedidovenda, faixa where codigopedidotarunedelivery between faixa.de and "
-        "faixa.ate order by codigopedidotarunedelivery, codpedidovenda) select coalesce(e.id, v.id) as "
-        "codigopedidotarunedelivery, e.codentrega as loja_codentrega, e.status as loja_status_entrega, e.codvenda as "
-        "loja_codvenda, false as loja_devolver, v.codpedidovenda as loja_codpedidovenda, v.status as "
-        "loja_status_pedidovenda from e full join v on v.id = e.id");
+    return QStringLiteral("with faixa as (select cast(:id_min as integer) as de, cast(:id_max as integer) as ate), e as "
+                          "(select x.id, ") +
+           QLatin1String(kEntregasDoPedido) +
+           QStringLiteral(" from (select codigopedidotarunedelivery as id, codentrega, status, codvenda, ") +
+           QLatin1String(kEntregaAtiva) +
+           QStringLiteral(" from entrega, faixa where codigopedidotarunedelivery between faixa.de and faixa.ate) as x "
+                          "group by x.id), v as (select x.codigopedidotarunedelivery as id, ") +
+           QLatin1String(kPedidosDoPedido) +
+           QStringLiteral(" from pedidovenda as x, faixa where x.codigopedidotarunedelivery between faixa.de and "
+                          "faixa.ate group by x.codigopedidotarunedelivery) select coalesce(e.id, v.id) as "
+                          "codigopedidotarunedelivery, e.codentrega as loja_codentrega, e.status as "
+                          "loja_status_entrega, e.codvenda as loja_codvenda, false as loja_devolver, v.codpedidovenda "
+                          "as loja_codpedidovenda, v.status as loja_status_pedidovenda, coalesce(e.ativas, 0) as "
+                          "loja_entregas_ativas, coalesce(v.ativos, 0) as loja_pedidos_ativos, e.na_venda as "
+                          "loja_entrega_na_venda, e.venda as loja_venda from e full join v on v.id = e.id");
 }
 
 TPedidoNaLoja Ler(plat::TDBQuery& q)
@@ -84,6 +115,10 @@ TPedidoNaLoja Ler(plat::TDBQuery& q)
     l.CodVenda = campo("loja_codvenda").AsInteger();
     l.Codpedidovenda = campo("loja_codpedidovenda").AsInteger();
     l.StatusPedidoVenda = campo("loja_status_pedidovenda").AsString();
+    l.EntregasAtivas = campo("loja_entregas_ativas").AsInteger();
+    l.PedidosVendaAtivos = campo("loja_pedidos_ativos").AsInteger();
+    l.EntregaNaVenda = campo("loja_entrega_na_venda").AsInteger();
+    l.VendaDaEntrega = campo("loja_venda").AsInteger();
     return l;
 }
 

@@ -22,6 +22,12 @@ struct TPedidoNaLoja {
     int32_t CodVenda = 0;          // the sale that delivery went into; 0: none
     int32_t Codpedidovenda = 0;    // its first back-office order; 0: none
     QString StatusPedidoVenda;
+    // Over every document of the order, the first of each and any other an
+    // earlier version wrote beside it.
+    int32_t EntregasAtivas = 0;     // deliveries not "Cancelada"
+    int32_t PedidosVendaAtivos = 0; // back-office orders not "C"
+    int32_t EntregaNaVenda = 0;     // the first delivery not "Cancelada" gone into a sale; 0: none
+    int32_t VendaDaEntrega = 0;     // that sale
 
     bool TemEntrega() const { return Codentrega > 0; }
     bool TemPedidoVenda() const { return Codpedidovenda > 0; }
@@ -31,10 +37,10 @@ struct TPedidoNaLoja {
     // "C".
     bool PedidoVendaCancelado() const;
     // Something that stands is not cancelled yet.
-    bool ACancelar() const
-    {
-        return (TemEntrega() && !EntregaCancelada()) || (TemPedidoVenda() && !PedidoVendaCancelado());
-    }
+    bool ACancelar() const { return EntregasAtivas > 0 || PedidosVendaAtivos > 0; }
+    // A delivery that stands went into a sale: nothing of the order is
+    // cancelled by any road.
+    bool EmVenda() const { return EntregaNaVenda > 0; }
     bool operator==(const TPedidoNaLoja&) const = default;
 };
 
@@ -52,15 +58,21 @@ struct TPedidoNaLoja {
 // |                      |                 | order is left pending and told by either pass; a back-     |
 // |                      |                 | office order is never counted. The per-order import        |
 // |                      |                 | answers siJaImportado with the delivery (0 for none)       |
-// | any of them not      | "Cancelado"     | Cancelar: in one unit under the order's lock, the delivery |
-// | cancelled yet        |                 | becomes "Cancelada" with its stock given back and the      |
-// |                      |                 | back-office order's status "C"; then the flag; a pass ends |
+// | a delivery not       | "Cancelado"     | EmVenda: nothing of the order is cancelled (no delivery,   |
+// | cancelled gone into a|                 | no back-office order, no stock); a pass leaves it pending  |
+// | sale (codvenda > 0)  |                 | and tells it ("Entrega N já transmitida na venda V; ..."), |
+// |                      |                 | the per-order import answers siVendaJaTransmitida          |
+// | any of them not      | "Cancelado"     | Cancelar: in one unit under the order's lock, every        |
+// | cancelled yet        |                 | delivery not "Cancelada" becomes "Cancelada" with the      |
+// |                      |                 | stock its items lowered given back, every back-office      |
+// |                      |                 | order not "C" becomes "C"; then the flag; a pass ends      |
 // |                      |                 | there (one cancellation per pass)                          |
 // | all cancelled already| "Cancelado"     | JaCancelado: flags it; nothing written; a pass goes on     |
 //
 // The skip (flag the order whatever it is) reads the same answer but keeps its
-// own rule: it cancels the delivery and leaves a back-office order standing.
-enum class TDestinoPedido { Importar, JaImportado, Cancelar, JaCancelado };
+// own rule: it cancels the first delivery and leaves a back-office order
+// standing; a delivery in a sale stops it too (it only flags the order).
+enum class TDestinoPedido { Importar, JaImportado, EmVenda, Cancelar, JaCancelado };
 TDestinoPedido DestinoDoPedido(const TPedidoNaLoja& loja, const QString& statusSite);
 bool CanceladoNoSite(const QString& statusSite);
 

@@ -77,8 +77,8 @@ TEST_F(ListaPedidosTest, ThePickedOrderStaysCurrentAndAFailedPassShowsWhereItSto
     Passar();
     EXPECT_EQ(DM1->QVerificar_ws_pedidos.RecNo(), 0);
 
-    // A pass that fails on an order ends there, and that order is current:
-    // the one to skip.
+    // A pass whose connection is lost on an order ends there, and that order
+    // is current: the one to skip.
     PedidoPlataforma p;
     p.Id = 504;
     p.Telefone = QStringLiteral("11987650504");
@@ -86,7 +86,7 @@ TEST_F(ListaPedidosTest, ThePickedOrderStaysCurrentAndAFailedPassShowsWhereItSto
     FPrincipal->DBGridC1->selectRow(0);
     testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaImportador = [](const QString& passo) {
         if (passo == "cliente")
-            throw std::runtime_error("falha injetada");
+            throw plat::EConexaoPerdida(QStringLiteral("falha injetada"));
     };
     Passar();
     EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());

@@ -4,10 +4,13 @@
 // restaurant pass's, or the period tool's in either mode), as a back-office
 // order, or as both, and writes nothing again: it flags it, or, when the
 // platform cancelled it, cancels what stands.
+#include "Controller.EntregaIntegracao.h"
 #include "RestauranteFixture.h"
 #include "uDMImportarPeriodo.h"
 #include "uImportacaoPeriodo.h"
 #include "uImportacaoTarune.h"
+#include "uPassagemPedidos.h"
+#include "uPedidoNaLoja.h"
 #include "uPedidoPlataforma.h"
 #include "vtConexaoLocal.h"
 
@@ -15,6 +18,7 @@
 
 using testsupport::ItemPlataforma;
 using testsupport::PedidoPlataforma;
+using testsupport::TipoFalha;
 using TS = TSituacaoImportacao;
 
 namespace {
@@ -46,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        Local("drop trigger if exists teste_falha on pedidovenda");
+        LimparFalhas();
         DM.reset();
         Registro.reset();
         RestauranteFixture::TearDown();
@@ -131,6 +135,84 @@ protected:
         return Contar(QStringLiteral("select count(*) from %1 where codigopedidotarunedelivery = %2")
                           .arg(QLatin1String(tabela))
                           .arg(id));
+    }
+
+    // A second delivery of the order, as earlier versions could write one: a
+    // twin order's, imported with its stock, then linked to `id`.
+    int Gemea(int id)
+    {
+        Pedido(id + 50);
+        const int codentrega = ComoEntrega(id + 50);
+        Local(QStringLiteral("update entrega set codigopedidotarunedelivery = %1 where codentrega = %2")
+                  .arg(id)
+                  .arg(codentrega));
+        return codentrega;
+    }
+    // A back-office order of the order, open.
+    int NovoPedidoVenda(int id)
+    {
+        Local(QStringLiteral("insert into pedidovenda (codigopedidotarunedelivery, tipo, status) values (%1, 'P', 'A')")
+                  .arg(id));
+        return LocalValue("select max(codpedidovenda) from pedidovenda").toInt();
+    }
+    // Refuses every update of `tabela` that matches `quando`.
+    void FalharUpdate(const char* tabela, const QString& quando)
+    {
+        Local("create or replace function teste_falha() returns trigger language plpgsql as $$ begin raise exception "
+              "'falha injetada'; end $$");
+        Local(QStringLiteral("create trigger teste_falha before update on %1 for each row when (%2) execute function "
+                             "teste_falha()")
+                  .arg(QLatin1String(tabela), quando));
+    }
+    void LimparFalhas()
+    {
+        for (const char* t : {"entrega", "pedidovenda", "produto"})
+            Local(QStringLiteral("drop trigger if exists teste_falha on %1").arg(QLatin1String(t)));
+    }
+
+    // The roads that meet an order cancelled on the platform.
+    enum class Estrada { Restaurante, Retaguarda, PorPedido, Pulo };
+    static const char* Nome(Estrada e)
+    {
+        switch (e) {
+        case Estrada::Restaurante: return "restaurant pass";
+        case Estrada::Retaguarda: return "back-office pass";
+        case Estrada::PorPedido: return "per-order import";
+        case Estrada::Pulo: return "skip";
+        }
+        return "";
+    }
+    // What a road did with the orders `ids`: a pass's failure (what would
+    // pause the work), the per-order import's answer for the first, the
+    // skip's question and answer for the first.
+    struct TPassou {
+        QString Erro;
+        TResultadoImportacaoTarune Resultado;
+        QString Pergunta, Resposta;
+    };
+    TPassou Passar(Estrada e, const QList<int>& ids)
+    {
+        Relatorio.UltimoMemo.clear();
+        Relatorio.UltimaSituacaoPedidos.clear();
+        Relatorio.Erros.clear();
+        QList<TPedidoPlataforma> pedidos;
+        for (int id : ids)
+            pedidos << Lido(id);
+        TPassou r;
+        try {
+            switch (e) {
+            case Estrada::Restaurante: Importador->ImportarPedidosRestaurante(pedidos, Config(), 1, Relatorio); break;
+            case Estrada::Retaguarda: Importador->ImportarPedidosRetaguarda(pedidos, 1, Relatorio); break;
+            case Estrada::PorPedido: r.Resultado = TImportacaoTarune::ImportarPedido(Ambiente(), pedidos[0]); break;
+            case Estrada::Pulo:
+                r.Pergunta = PerguntaPulo(pedidos[0], ConferirPulo(*Importador, SvcLocal, SvcNuvem, ids[0], 1));
+                r.Resposta = ResultadoPulo(pedidos[0].CodigoPedido, Importador->PularPedido(ids[0], 1));
+                break;
+            }
+        } catch (const std::exception& ex) {
+            r.Erro = plat::ErrorMessage(ex);
+        }
+        return r;
     }
 
     plat::TDBConnection Ctl;
@@ -355,6 +437,372 @@ TEST_F(PedidoNaLojaTest, CancellingAnOrderStandingAsBothIsOneUnit)
     EXPECT_EQ(outraVez.Situacao, TS::siJaImportado);
     EXPECT_EQ(Saldos(), inicio);
     EXPECT_TRUE(Enviado(801));
+}
+
+// Giving back the stock of a delivery whose order the platform cancelled can
+// fail for the delivery's own data: an item lowered through an origin product
+// deleted since. Either pass, in either mode, leaves that order pending with
+// its delivery and stock as they were, records it with its platform id, and
+// imports the next order of the same pass without pausing. A lost connection
+// at the same step still ends the pass.
+TEST_F(PedidoNaLojaTest, AnOrdersFailingCancellationIsToldAndThePassGoesOn)
+{
+    const struct {
+        Estrada estrada;
+        bool conexaoPerdida;  // else the origin product is gone
+    } casos[] = {
+        {Estrada::Restaurante, false},
+        {Estrada::Retaguarda, false},
+        {Estrada::Restaurante, true},
+        {Estrada::Retaguarda, true},
+    };
+    int id = 900;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(Nome(c.estrada)) + (c.conexaoPerdida ? ", connection lost" : ", origin product gone"));
+        const int cancelado = ++id, seguinte = ++id;
+        Pedido(cancelado);
+        Pedido(seguinte);
+        const int codentrega = ComoEntrega(cancelado);
+        ASSERT_GT(codentrega, 0);
+        const QString entrega = Entrega(codentrega);
+        PerderFlag(cancelado, QStringLiteral("Cancelado"));
+        auto falhou = std::make_shared<bool>(false);
+        if (c.conexaoPerdida)
+            Importador->InjetarFalha = FalhaUmaVez("cancelamento:entrega:1", falhou, TipoFalha::ConexaoPerdida);
+        else
+            Local("delete from produto where codproduto = 30");
+        const auto antes = Saldos();
+
+        const TPassou r = Passar(c.estrada, {cancelado, seguinte});
+        Importador->InjetarFalha = nullptr;
+        EXPECT_EQ(Entrega(codentrega), entrega);
+        EXPECT_EQ(Saldos(), antes);
+        EXPECT_FALSE(Enviado(cancelado));
+        const char* tabela = c.estrada == Estrada::Restaurante ? "entrega" : "pedidovenda";
+        if (c.conexaoPerdida) {
+            EXPECT_TRUE(*falhou);
+            EXPECT_EQ(r.Erro, "falha injetada");
+            EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+            EXPECT_FALSE(Enviado(seguinte));
+            EXPECT_EQ(Documentos(tabela, seguinte), 0);
+        } else {
+            EXPECT_EQ(r.Erro, "");
+            const QString origem = c.estrada == Estrada::Restaurante ? "ImportaRestaurante" : "ImportaRetaguarda";
+            ASSERT_EQ(Relatorio.Erros.size(), 1);
+            // The stock engine's own message for the origin product it cannot find.
+            EXPECT_EQ(Relatorio.Erros[0],
+                      QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou pendente: Argument out of range")
+                          .arg(origem)
+                          .arg(cancelado));
+            EXPECT_TRUE(Relatorio.UltimoMemo.contains(QStringLiteral("Pedido P%1 ficou pendente:").arg(cancelado)))
+                << Relatorio.UltimoMemo.toStdString();
+            EXPECT_TRUE(Enviado(seguinte));
+            EXPECT_EQ(Documentos(tabela, seguinte), 1);
+            Local("insert into produto (codproduto, descricao, tipo, quantidade) values (30, 'Xarope', 'Normal', 100)");
+        }
+    }
+}
+
+// A delivery gone into a sale (codvenda > 0) whose order the platform then
+// cancelled: no road cancels anything of the order, neither that delivery,
+// nor its stock, nor a back-office order beside it, also when the delivery in
+// the sale stands behind a cancelled one. The passes leave the order pending
+// and say why; the per-order import answers siVendaJaTransmitida; the skip
+// flags the order, its own rule (the first delivery) held back by the sale,
+// and says so.
+TEST_F(PedidoNaLojaTest, ADeliveryInASaleIsNeverCancelled)
+{
+    enum class Forma { Sozinha, ComPedidoVenda, AtrasDeCancelada };
+    int id = 1000;
+    for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda, Estrada::PorPedido, Estrada::Pulo}) {
+        for (Forma forma : {Forma::Sozinha, Forma::ComPedidoVenda, Forma::AtrasDeCancelada}) {
+            SCOPED_TRACE(std::string(Nome(estrada)) + " / " + std::to_string(int(forma)));
+            id += 100;
+            Pedido(id);
+            const int primeira = ComoEntrega(id);
+            int naVenda = primeira;
+            if (forma == Forma::AtrasDeCancelada) {
+                TController_EntregaIntegracao::CancelarEntrega(primeira);
+                naVenda = Gemea(id);
+            }
+            Local(QStringLiteral("update entrega set status = 'Fechada', codvenda = 77 where codentrega = %1").arg(naVenda));
+            const int pedidoVenda = forma == Forma::ComPedidoVenda ? NovoPedidoVenda(id) : 0;
+            const QString antesPrimeira = Entrega(primeira), antesNaVenda = Entrega(naVenda);
+            const auto saldos = Saldos();
+            PerderFlag(id, QStringLiteral("Cancelado"));
+
+            const TPassou r = Passar(estrada, {id});
+            EXPECT_EQ(r.Erro, "");
+            EXPECT_EQ(Entrega(primeira), antesPrimeira);
+            EXPECT_EQ(Entrega(naVenda), antesNaVenda);
+            EXPECT_EQ(Saldos(), saldos);
+            if (pedidoVenda > 0) {
+                EXPECT_EQ(PedidoVenda(pedidoVenda), "A|0");
+            }
+            const QString motivo =
+                QStringLiteral("Entrega %1 já transmitida na venda 77; cancele manualmente.").arg(naVenda);
+            switch (estrada) {
+            case Estrada::Restaurante:
+            case Estrada::Retaguarda:
+                EXPECT_FALSE(Enviado(id));
+                EXPECT_EQ(Relatorio.Erros,
+                          QStringList({QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou pendente: %3")
+                                           .arg(estrada == Estrada::Restaurante ? "ImportaRestaurante"
+                                                                                : "ImportaRetaguarda")
+                                           .arg(id)
+                                           .arg(motivo)}));
+                EXPECT_EQ(Relatorio.UltimaSituacaoPedidos, QStringLiteral("Pedido P%1 pendente: %2").arg(id).arg(motivo));
+                EXPECT_TRUE(Relatorio.UltimoMemo.endsWith(" ficou pendente:\r\n" + motivo))
+                    << Relatorio.UltimoMemo.toStdString();
+                break;
+            case Estrada::PorPedido:
+                EXPECT_FALSE(Enviado(id));
+                EXPECT_EQ(r.Resultado.Situacao, TS::siVendaJaTransmitida) << r.Resultado.Mensagem.toStdString();
+                EXPECT_EQ(r.Resultado.Mensagem, "Entrega já transmitida em venda; cancele manualmente.");
+                break;
+            case Estrada::Pulo: {
+                EXPECT_TRUE(Enviado(id));
+                const QString pedido = QStringLiteral("Pedido nº P%1").arg(id);
+                const QString fim = QStringLiteral(" Deseja pular o pedido e marcá-lo como enviado na nuvem?");
+                const QString venda = QStringLiteral("a entrega %1 está na venda 77 e não ").arg(naVenda);
+                QString pergunta, resposta;
+                switch (forma) {
+                case Forma::Sozinha:
+                    pergunta = QStringLiteral("O %1 (Cliente Teste) já foi importado como entrega %2. A")
+                                   .arg(pedido)
+                                   .arg(primeira) +
+                               venda.mid(1) + QStringLiteral("será cancelada; cancele a venda no Orvalis.") + fim;
+                    resposta = pedido + QStringLiteral(" pulado; ") + venda +
+                               QStringLiteral("foi cancelada; cancele a venda no Orvalis.");
+                    break;
+                case Forma::ComPedidoVenda:
+                    pergunta = QStringLiteral("O %1 (Cliente Teste) já foi importado como entrega %2 e como pedido %3. A")
+                                   .arg(pedido)
+                                   .arg(primeira)
+                                   .arg(pedidoVenda) +
+                               venda.mid(1) +
+                               QStringLiteral("será cancelada; cancele a venda no Orvalis; o pedido %1 não será "
+                                              "alterado.")
+                                   .arg(pedidoVenda) +
+                               fim;
+                    resposta = pedido + QStringLiteral(" pulado; ") + venda +
+                               QStringLiteral("foi cancelada; cancele a venda no Orvalis; o pedido %1 continua no "
+                                              "sistema.")
+                                   .arg(pedidoVenda);
+                    break;
+                case Forma::AtrasDeCancelada:
+                    // Its own rule: the first delivery only, cancelled already.
+                    pergunta = QStringLiteral("O %1 (Cliente Teste) já foi importado como entrega %2, já cancelada.")
+                                   .arg(pedido)
+                                   .arg(primeira) +
+                               fim;
+                    resposta = pedido + QStringLiteral(" pulado; a entrega %1 já estava cancelada.").arg(primeira);
+                    break;
+                }
+                EXPECT_EQ(r.Pergunta, pergunta);
+                EXPECT_EQ(r.Resposta, resposta);
+                break;
+            }
+            }
+        }
+    }
+}
+
+// Data of earlier versions may hold two deliveries or two back-office orders
+// for one platform order. Cancelled on the platform, every one of them is
+// cancelled by either pass and by the per-order import, each item's stock
+// given back once, whichever comes first; the skip still cancels only the
+// first delivery and no back-office order.
+TEST_F(PedidoNaLojaTest, EveryDocumentOfAnOrderStandingTwiceIsCancelledOnce)
+{
+    enum class Forma { DuasAbertas, CanceladaAntesDeViva, DoisPedidosVenda };
+    int id = 3000;
+    for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda, Estrada::PorPedido, Estrada::Pulo}) {
+        for (Forma forma : {Forma::DuasAbertas, Forma::CanceladaAntesDeViva, Forma::DoisPedidosVenda}) {
+            SCOPED_TRACE(std::string(Nome(estrada)) + " / " + std::to_string(int(forma)));
+            id += 100;
+            Pedido(id);
+            const auto inicio = Saldos();
+            QList<int> entregas, pedidos;
+            if (forma == Forma::DoisPedidosVenda) {
+                pedidos << NovoPedidoVenda(id) << NovoPedidoVenda(id);
+            } else {
+                entregas << ComoEntrega(id);
+                if (forma == Forma::CanceladaAntesDeViva)
+                    TController_EntregaIntegracao::CancelarEntrega(entregas[0]);
+                entregas << Gemea(id);
+            }
+            const auto importado = Saldos();
+            QStringList antes;
+            for (int e : entregas)
+                antes << Entrega(e);
+            PerderFlag(id, QStringLiteral("Cancelado"));
+
+            const TPassou r = Passar(estrada, {id});
+            EXPECT_EQ(r.Erro, "");
+            EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+            EXPECT_TRUE(Enviado(id));
+            if (estrada == Estrada::PorPedido) {
+                EXPECT_EQ(r.Resultado.Situacao, TS::siCanceladoLocal) << r.Resultado.Mensagem.toStdString();
+            }
+            if (estrada == Estrada::Pulo) {
+                // The first delivery, when it stands.
+                QStringList depois = antes;
+                if (forma == Forma::DuasAbertas) {
+                    EXPECT_TRUE(Entrega(entregas[0]).startsWith("Cancelada|"));
+                    depois[0] = Entrega(entregas[0]);
+                }
+                for (int k = 0; k < entregas.size(); ++k)
+                    EXPECT_EQ(Entrega(entregas[k]), depois[k]) << k;
+                for (int v : pedidos)
+                    EXPECT_EQ(PedidoVenda(v), "A|0");
+                continue;
+            }
+            for (int e : entregas)
+                EXPECT_EQ(Entrega(e), "Cancelada|true/true,true/true,true/true") << e;
+            for (int v : pedidos)
+                EXPECT_EQ(PedidoVenda(v), "C|0") << v;
+            EXPECT_EQ(Saldos(), forma == Forma::DoisPedidosVenda ? importado : inicio);
+        }
+    }
+}
+
+// The cancellation of an order standing as two deliveries and two back-office
+// orders is one unit: a failure after any of its writes, on any road, leaves
+// every document and every balance as it was and the order pending (a pass
+// tells it and goes on); the next attempt cancels them all.
+TEST_F(PedidoNaLojaTest, CancellingEveryDocumentIsOneUnit)
+{
+    const struct {
+        Estrada estrada;
+        const char* passo;  // a pass's write step; for the per-order import, the update refused
+        const char* tabela;
+        const char* quando;
+    } casos[] = {
+        {Estrada::Restaurante, "cancelamento:entrega:1", nullptr, nullptr},
+        {Estrada::Restaurante, "cancelamento:entrega:2", nullptr, nullptr},
+        {Estrada::Retaguarda, "cancelamento:pedido:1", nullptr, nullptr},
+        {Estrada::Retaguarda, "cancelamento:pedido:2", nullptr, nullptr},
+        {Estrada::PorPedido, "second delivery's row", "entrega", "new.codentrega = {entrega2}"},
+        {Estrada::PorPedido, "an origin product's stock", "produto", "new.codproduto = 30"},
+        {Estrada::PorPedido, "second back-office order", "pedidovenda", "new.codpedidovenda = {pedido2}"},
+    };
+    int id = 5000;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(Nome(c.estrada)) + " / " + c.passo);
+        id += 100;
+        Pedido(id);
+        const auto inicio = Saldos();
+        const QList<int> entregas{ComoEntrega(id), Gemea(id)};
+        const QList<int> pedidos{NovoPedidoVenda(id), NovoPedidoVenda(id)};
+        const auto importado = Saldos();
+        const QStringList antes{Entrega(entregas[0]), Entrega(entregas[1])};
+        PerderFlag(id, QStringLiteral("Cancelado"));
+        auto falhou = std::make_shared<bool>(false);
+        if (c.tabela)
+            FalharUpdate(c.tabela, QString::fromUtf8(c.quando)
+                                       .replace("{entrega2}", QString::number(entregas[1]))
+                                       .replace("{pedido2}", QString::number(pedidos[1])));
+        else
+            Importador->InjetarFalha = FalhaUmaVez(c.passo, falhou, TipoFalha::Recusa);
+
+        const TPassou r = Passar(c.estrada, {id});
+        Importador->InjetarFalha = nullptr;
+        LimparFalhas();
+        EXPECT_EQ(r.Erro, "");
+        if (c.tabela) {
+            EXPECT_EQ(r.Resultado.Situacao, TS::siErro);
+            EXPECT_TRUE(r.Resultado.Mensagem.contains("falha injetada")) << r.Resultado.Mensagem.toStdString();
+        } else {
+            EXPECT_TRUE(*falhou);
+            ASSERT_EQ(Relatorio.Erros.size(), 1);
+            EXPECT_TRUE(Relatorio.Erros[0].endsWith(
+                QStringLiteral("Pedido P%1 (id %1 na plataforma) ficou pendente: falha injetada").arg(id)))
+                << Relatorio.Erros[0].toStdString();
+        }
+        EXPECT_FALSE(Enviado(id));
+        EXPECT_EQ(QStringList({Entrega(entregas[0]), Entrega(entregas[1])}), antes);
+        for (int v : pedidos)
+            EXPECT_EQ(PedidoVenda(v), "A|0") << v;
+        EXPECT_EQ(Saldos(), importado);
+
+        const TPassou denovo = Passar(c.estrada, {id});
+        EXPECT_EQ(denovo.Erro, "");
+        EXPECT_TRUE(Enviado(id));
+        for (int e : entregas)
+            EXPECT_EQ(Entrega(e), "Cancelada|true/true,true/true,true/true") << e;
+        for (int v : pedidos)
+            EXPECT_EQ(PedidoVenda(v), "C|0") << v;
+        EXPECT_EQ(Saldos(), inicio);
+    }
+}
+
+// The look-up counts what stands of every document of an order, in the
+// statement for one order and in the listing's for a range, the same, and
+// DestinoDoPedido reads the counts: a delivery in a sale stops the
+// cancellation, a cancelled first document does not hide a live one.
+TEST_F(PedidoNaLojaTest, TheLookUpCountsWhatStandsOfEveryDocument)
+{
+    const struct {
+        const char* nome;
+        QStringList entregas;  // "status/codvenda", in key order
+        QStringList pedidos;   // status, in key order
+        int ativas, ativos;
+        int naVenda;  // 1-based index into entregas of the one in a sale; 0: none
+        TDestinoPedido destino;
+    } casos[] = {
+        {"nothing", {}, {}, 0, 0, 0, TDestinoPedido::Importar},
+        {"one open delivery", {"Aberta/0"}, {}, 1, 0, 0, TDestinoPedido::Cancelar},
+        {"a cancelled one before a live one in a sale", {"Cancelada/0", "Fechada/77"}, {}, 1, 0, 2,
+         TDestinoPedido::EmVenda},
+        {"a live one before a cancelled one in a sale", {"Aberta/0", "Cancelada/5"}, {}, 1, 0, 0,
+         TDestinoPedido::Cancelar},
+        {"both cancelled, any letter case", {"CANCELADA/5", "cancelada/0"}, {"C"}, 0, 0, 0,
+         TDestinoPedido::JaCancelado},
+        {"a cancelled back-office order before an open one", {}, {"C", "A"}, 0, 1, 0, TDestinoPedido::Cancelar},
+        {"a delivery in a sale beside a back-office order", {"Fechada/9"}, {"A"}, 1, 1, 1, TDestinoPedido::EmVenda},
+    };
+    int id = 7000;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++id;
+        QList<int> codigos;
+        for (const QString& e : c.entregas) {
+            Local(QStringLiteral("insert into entrega (codigopedidotarunedelivery, status, codvenda, tipo) values (%1, "
+                                 "'%2', %3, 'ENTREGA')")
+                      .arg(id)
+                      .arg(e.section(u'/', 0, 0), e.section(u'/', 1)));
+            codigos << LocalValue("select max(codentrega) from entrega").toInt();
+        }
+        for (const QString& v : c.pedidos)
+            Local(QStringLiteral("insert into pedidovenda (codigopedidotarunedelivery, tipo, status) values (%1, 'P', "
+                                 "'%2')")
+                      .arg(id)
+                      .arg(v));
+        const TPedidoNaLoja um = pedidonaloja::Consultar(SvcLocal, id);
+        EXPECT_EQ(um.Codentrega, codigos.value(0));
+        EXPECT_EQ(um.EntregasAtivas, c.ativas);
+        EXPECT_EQ(um.PedidosVendaAtivos, c.ativos);
+        EXPECT_EQ(um.EntregaNaVenda, c.naVenda > 0 ? codigos[c.naVenda - 1] : 0);
+        EXPECT_EQ(um.VendaDaEntrega, c.naVenda > 0 ? c.entregas[c.naVenda - 1].section(u'/', 1).toInt() : 0);
+        EXPECT_EQ(DestinoDoPedido(um, QStringLiteral("Cancelado")), c.destino);
+        if (um.NaLoja()) {
+            EXPECT_EQ(DestinoDoPedido(um, QStringLiteral("Aberto")), TDestinoPedido::JaImportado);
+        }
+
+        plat::TDBQuery faixa(&SvcLocal);
+        faixa.SetSQL(pedidonaloja::SqlFaixa());
+        faixa.ParamByName("id_min") = id - 1;
+        faixa.ParamByName("id_max") = id;
+        faixa.Open();
+        TPedidoNaLoja lido;
+        for (faixa.First(); !faixa.Eof(); faixa.Next())
+            if (faixa.FieldByName("codigopedidotarunedelivery").AsInteger() == id)
+                lido = pedidonaloja::Ler(faixa);
+        TPedidoNaLoja semEstoque = um;
+        semEstoque.EstoqueADevolver = false;  // the listing does not read the items
+        EXPECT_EQ(lido, semEstoque);
+    }
 }
 
 }  // namespace

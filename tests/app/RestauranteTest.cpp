@@ -184,10 +184,10 @@ TEST_F(RestauranteTest, PendingOrdersBecomeDeliveries)
 }
 
 // A failure at any write step, or at the commit, leaves nothing of the order,
-// its customer included. A refusal of the order's data is that order's
-// matter: the pass imports the others and reports it. A lost connection (or
-// anything unforeseen) ends the pass for the reconnect loop. Either way the
-// next pass imports every order once.
+// its customer included. Whatever the order's work raises is that order's
+// matter: the pass imports the others and reports it. Only a lost connection
+// ends the pass, for the reconnect loop. Either way the next pass imports
+// every order once.
 TEST_F(RestauranteTest, EachWriteStepFailingOnceStillImportsEveryOrderOnce)
 {
     const QStringList passos{"cliente", "entrega", "pagamento", "item:1", "item:2", "itens", "contagem", "commit",
@@ -207,7 +207,7 @@ TEST_F(RestauranteTest, EachWriteStepFailingOnceStillImportsEveryOrderOnce)
             const auto entregas = [this](int id) {
                 return Contar(QStringLiteral("select count(*) from entrega where codigopedidotarunedelivery = %1").arg(id));
             };
-            if (tipo == TipoFalha::Recusa) {
+            if (tipo != TipoFalha::ConexaoPerdida) {
                 EXPECT_TRUE(Erro.isEmpty()) << Erro.toStdString();
                 ASSERT_EQ(Relatorio.Erros.size(), 1);
                 EXPECT_EQ(Relatorio.Erros[0], QStringLiteral("ImportaRestaurante: Pedido P%1 (id %1 na plataforma) "
@@ -1048,7 +1048,7 @@ TEST_F(JanelaPedidosTest, TickFailureEntersThePauseAndTheNextTickImports)
 
     testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaImportador = [](const QString& p) {
         if (p == "item:1")
-            throw std::runtime_error("falha injetada");
+            throw plat::EConexaoPerdida(QStringLiteral("falha injetada"));
     };
     FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));

@@ -116,13 +116,14 @@ TEST_F(RetaguardaTest, MatchedCustomerOnlyGetsTheNameAsNote)
 }
 
 // As in restaurant mode: a failure at any step leaves nothing of the order,
-// its customer included; a refused order is reported while the others of
-// the pass go through; the next pass imports every order once.
+// its customer included; whatever the order's work raises, it is reported
+// while the others of the pass go through, and only a lost connection ends
+// the pass; the next pass imports every order once.
 TEST_F(RetaguardaTest, EachWriteStepFailingOnceStillImportsEveryOrderOnce)
 {
     const QStringList passos{"cliente", "pedido", "item:1", "item:2", "itens", "commit", "flag"};
     int base = 100;
-    for (TipoFalha tipo : {TipoFalha::Recusa, TipoFalha::Outra}) {
+    for (TipoFalha tipo : {TipoFalha::Recusa, TipoFalha::ConexaoPerdida, TipoFalha::Outra}) {
         for (const QString& passo : passos) {
             SCOPED_TRACE(passo.toStdString() + " / " + std::to_string(int(tipo)));
             Local("delete from produtopedidovenda; delete from pedidovenda; delete from cliente");
@@ -137,7 +138,7 @@ TEST_F(RetaguardaTest, EachWriteStepFailingOnceStillImportsEveryOrderOnce)
                 return Contar(
                     QStringLiteral("select count(*) from pedidovenda where codigopedidotarunedelivery = %1").arg(id));
             };
-            if (tipo == TipoFalha::Recusa) {
+            if (tipo != TipoFalha::ConexaoPerdida) {
                 EXPECT_TRUE(Erro.isEmpty()) << Erro.toStdString();
                 ASSERT_EQ(Relatorio.Erros.size(), 1);
                 EXPECT_EQ(Relatorio.Erros[0], QStringLiteral("ImportaRetaguarda: Pedido P%1 (id %1 na plataforma) "
