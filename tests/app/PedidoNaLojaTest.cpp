@@ -5,6 +5,7 @@
 // order, or as both, and writes nothing again: it flags it, or, when the
 // platform cancelled it, cancels what stands.
 #include "Controller.EntregaIntegracao.h"
+#include "QtPrinters.h"
 #include "RestauranteFixture.h"
 #include "uDMImportarPeriodo.h"
 #include "uImportacaoPeriodo.h"
@@ -488,12 +489,12 @@ TEST_F(PedidoNaLojaTest, AnOrdersFailingCancellationIsToldAndThePassGoesOn)
         } else {
             EXPECT_EQ(r.Erro, "");
             const QString origem = c.estrada == Estrada::Restaurante ? "ImportaRestaurante" : "ImportaRetaguarda";
-            ASSERT_EQ(Relatorio.Erros.size(), 1);
             // The stock engine's own message for the origin product it cannot find.
-            EXPECT_EQ(Relatorio.Erros[0],
-                      QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou pendente: Argument out of range")
-                          .arg(origem)
-                          .arg(cancelado));
+            EXPECT_EQ(Relatorio.Erros,
+                      QStringList({QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou pendente: Argument out "
+                                                  "of range")
+                                       .arg(origem)
+                                       .arg(cancelado)}));
             EXPECT_TRUE(Relatorio.UltimoMemo.contains(QStringLiteral("Pedido P%1 ficou pendente:").arg(cancelado)))
                 << Relatorio.UltimoMemo.toStdString();
             EXPECT_TRUE(Enviado(seguinte));
@@ -715,10 +716,11 @@ TEST_F(PedidoNaLojaTest, CancellingEveryDocumentIsOneUnit)
             EXPECT_TRUE(r.Resultado.Mensagem.contains("falha injetada")) << r.Resultado.Mensagem.toStdString();
         } else {
             EXPECT_TRUE(*falhou);
-            ASSERT_EQ(Relatorio.Erros.size(), 1);
-            EXPECT_TRUE(Relatorio.Erros[0].endsWith(
-                QStringLiteral("Pedido P%1 (id %1 na plataforma) ficou pendente: falha injetada").arg(id)))
-                << Relatorio.Erros[0].toStdString();
+            EXPECT_EQ(Relatorio.Erros,
+                      QStringList({QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou pendente: falha injetada")
+                                       .arg(c.estrada == Estrada::Restaurante ? "ImportaRestaurante"
+                                                                              : "ImportaRetaguarda")
+                                       .arg(id)}));
         }
         EXPECT_FALSE(Enviado(id));
         EXPECT_EQ(QStringList({Entrega(entregas[0]), Entrega(entregas[1])}), antes);
