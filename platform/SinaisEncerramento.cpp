@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -62,6 +63,9 @@ TSinaisEncerramento::TSinaisEncerramento(QObject* parent) : QObject(parent)
         throw Exception(QStringLiteral("Os sinais de encerramento já são ouvidos por outro objeto."));
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gPar) != 0)
         throw Exception(QStringLiteral("Não foi possível ouvir os sinais de encerramento."));
+    // A full pair drops the byte rather than hold the handler, and Parar,
+    // which waits for it.
+    ::fcntl(gPar[0], F_SETFL, ::fcntl(gPar[0], F_GETFL) | O_NONBLOCK);
     gEscrita.store(gPar[0]);
     FNotificador = new QSocketNotifier(gPar[1], QSocketNotifier::Read, this);
     connect(FNotificador, &QSocketNotifier::activated, this, &TSinaisEncerramento::Ler);
