@@ -52,7 +52,7 @@ private:
 // SIGTERM: a desktop session ending, a service manager, the demo script),
 // with a display or without one, also while a tool window or a box runs its
 // own event loop. Signals are counted apart from "Sair" and the main
-// window's close (a desktop logout sends its one SIGTERM after either):
+// window's close (a desktop logout may send its one SIGTERM after either):
 // - the first, before or after "Sair", is "Sair" (the session's PodeFechar):
 //   the order in progress is written, nothing new starts, then the program
 //   ends;

@@ -1,8 +1,8 @@
 // The job runner alone, without servers: its steps run on the worker's thread
 // without sessions, held open by a latch for as long as a case needs. Each
-// kind's rule while a job runs, the order things run in afterwards, ends that
-// raise, failures inside a step, a stop that reaches only its own job, and
-// "Sair".
+// kind's rule while a job runs, the order things run in afterwards, ends and
+// listeners that raise, failures inside a step, a stop that reaches only its
+// own job and is heard in turn, a step with no job, and "Sair".
 #include "uExecutorTrabalhos.h"
 
 #include <QCoreApplication>
