@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     TController_Entrega::DefineFilaDashboard(std::make_shared<TFilaDashboardEntrega>());
 
     // The body owns the data modules, the session and the window; the global
-    // names only point at them, and are cleared before each goes.
+    // names only point at them, each cleared once its module has gone.
     std::optional<TModulos> modulos(std::in_place, !semTela);
     TSessaoPrograma& sessao = modulos->Sessao();
     TerminarComASessao(sessao);

@@ -42,11 +42,7 @@ TFConfiguracao::TFConfiguracao(ISessaoConfiguracao& sessao, QWidget* parent)
     AjustarTamanhoJanela(this, QSize(295, 615));
 }
 
-TFConfiguracao::~TFConfiguracao()
-{
-    if (FTimersPausados)
-        FSessao.RestaurarTimers(FEstadoTimers);
-}
+TFConfiguracao::~TFConfiguracao() = default;
 
 namespace {
 
@@ -225,10 +221,8 @@ void TFConfiguracao::FormShow()
 {
     // The timers, and the error pause's reloading of these rows, wait
     // until the dialog closes.
-    if (!FTimersPausados) {
-        FEstadoTimers = FSessao.PausarTimers();
-        FTimersPausados = true;
-    }
+    if (!FPausa)
+        FPausa.emplace(FSessao);
     lblErro->hide();
     LerConfiguracoes();
 }
@@ -312,9 +306,9 @@ void TFConfiguracao::done(int r)
             if (q->Active())
                 q->CancelUpdates();
     QDialog::done(r);
-    if (FTimersPausados) {
-        FTimersPausados = false;
-        FSessao.RestaurarTimers(FEstadoTimers);
+    if (FPausa) {
+        FPausa->Restaurar();
+        FPausa.reset();
     }
     FSessao.AplicarConfiguracoes();
 }

@@ -9,6 +9,7 @@
 #include "uPausaTimers.h"
 
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -53,8 +54,8 @@ private:
     // stay as they were.
     void LerConfiguracoes();
 
-    TEstadoTimers FEstadoTimers;
-    bool FTimersPausados = false;
+    // Held from the show until the dialog closes.
+    std::optional<TPausaTimers> FPausa;
 
     ISessaoConfiguracao& FSessao;
     plat::TDataSource* dsConfiguracao = nullptr;

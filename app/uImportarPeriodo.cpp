@@ -231,14 +231,12 @@ TFImportarPeriodo::~TFImportarPeriodo()
 {
     // The listing lives on in the data module; the grid stops watching it.
     DSPedidosPeriodo->SetDataSet(nullptr);
-    if (FTimersPausados)
-        FSessao.RestaurarTimers(FEstadoTimers);
 }
 
 void TFImportarPeriodo::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous() || FTimersPausados)
+    if (event->spontaneous() || FPausa)
         return;
     if (QScreen* tela = screen())
         move(tela->availableGeometry().center() - rect().center());
@@ -247,8 +245,8 @@ void TFImportarPeriodo::showEvent(QShowEvent* event)
 
 void TFImportarPeriodo::FormShow()
 {
-    FEstadoTimers = FSessao.PausarTimers();
-    FTimersPausados = true;
+    if (!FPausa)
+        FPausa.emplace(FSessao);
     FImportando = false;
     const QDate hoje = plat::Now().date();
     dtpInicio->setDate(hoje.addDays(-7));
@@ -277,9 +275,9 @@ bool TFImportarPeriodo::FormCloseQuery()
 void TFImportarPeriodo::FormClose()
 {
     FDados.QPedidosPeriodo.Close();
-    if (FTimersPausados) {
-        FTimersPausados = false;
-        FSessao.RestaurarTimers(FEstadoTimers);
+    if (FPausa) {
+        FPausa->Restaurar();
+        FPausa.reset();
     }
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QDateEdit;
@@ -87,8 +88,8 @@ private:
     ISessaoPlataforma& FSessao;
     TDMImportarPeriodo& FDados;
     plat::TDataSource* DSPedidosPeriodo = nullptr;
-    TEstadoTimers FEstadoTimers;
-    bool FTimersPausados = false;
+    // Held from the show until the tool closes.
+    std::optional<TPausaTimers> FPausa;
     bool FImportando = false;
     // The batch asked for: "Parar" stops this one job.
     TIdTrabalho FLote = 0;

@@ -96,7 +96,10 @@ void TFListaItensSiteSemVinculo::showEvent(QShowEvent* event)
 void TFListaItensSiteSemVinculo::done(int r)
 {
     QryItensSite.Close();
-    FEstadoTimers.reset();
+    if (FEstadoTimers) {
+        FEstadoTimers->Restaurar();
+        FEstadoTimers.reset();
+    }
     QDialog::done(r);
 }
 

@@ -131,17 +131,21 @@ void TPedidosDeFim::AoSinal(int sinal)
         QCoreApplication::exit(0);
         return;
     }
-    if (!FSessao->Encerrando()) {
+    const bool primeiro = ++FSinaisOuvidos == 1;
+    if (FSessao->Encerrando() && FSessao->Trabalho() == TTrabalho::Nenhum) {
+        // The session has told the program to end: it is ending.
+        NoEncerramento(sinal);
+        return;
+    }
+    // The first lets the order in progress be written, also after the
+    // operator's "Sair": a desktop logout sends its one signal after it.
+    if (primeiro) {
         FSessao->PodeFechar();
         return;
     }
-    if (FSessao->Trabalho() != TTrabalho::Nenhum) {
-        Registrar(DescricaoTrabalho(FSessao->Trabalho()));
-        std::fflush(stdout);
-        std::_Exit(128 + sinal);
-    }
-    // The session has told the program to end: it is ending.
-    NoEncerramento(sinal);
+    Registrar(DescricaoTrabalho(FSessao->Trabalho()));
+    std::fflush(stdout);
+    std::_Exit(128 + sinal);
 }
 
 void TPedidosDeFim::NoEncerramento(int sinal)

@@ -51,16 +51,18 @@ private:
 // The one way in for a request to end from outside the program (SIGINT,
 // SIGTERM: a desktop session ending, a service manager, the demo script),
 // with a display or without one, also while a tool window or a box runs its
-// own event loop:
-// - the first is "Sair" (the session's PodeFechar): the order in progress is
-//   written, nothing new starts, then the program ends;
-// - another one while that job still runs ends the program at once, told in
-//   the error log (the server rolls back what the order had not committed);
-// - one that comes once the session has ended, while the program ends
-//   (after the event loop too, when a thread of the signals' own hears it),
-//   is told in the error log, and the end stops waiting for the dashboard
-//   service; it still stores the queued dashboard movements, then ends with
-//   the signal's status (SinalNoEncerramento).
+// own event loop. Signals are counted apart from "Sair" and the main
+// window's close (a desktop logout may send its one SIGTERM after either):
+// - the first, before or after "Sair", is "Sair" (the session's PodeFechar):
+//   the order in progress is written, nothing new starts, then the program
+//   ends;
+// - a second while a job still runs ends the program at once, told in the
+//   error log (the server rolls back what the order had not committed);
+// - one, first or not, that comes once the session has ended, while the
+//   program ends (after the event loop too, when a thread of the signals'
+//   own hears it), is told in the error log, and the end stops waiting for
+//   the dashboard service; it still stores the queued dashboard movements,
+//   then ends with the signal's status (SinalNoEncerramento).
 // Before the session exists, a signal ends the box of a second copy.
 class TPedidosDeFim : public QObject {
     Q_OBJECT
@@ -91,6 +93,8 @@ private:
 
     std::unique_ptr<plat::TSinaisEncerramento> FSinais;
     TSessaoPrograma* FSessao = nullptr;
+    // The signals heard on the main thread, "Sair" not counted.
+    int FSinaisOuvidos = 0;
     std::atomic<bool> FOuvidoNoEncerramento{false};
     std::atomic<int> FSinal{0};
 };

@@ -23,8 +23,8 @@ public:
     explicit TSinaisEncerramento(QObject* parent = nullptr);
     ~TSinaisEncerramento() override;
 
-    // Stops listening, once a call in progress (OuvirForaDoLaco) has ended,
-    // and puts the earlier handlers back; with `ignorar`, for a process's
+    // Stops listening, once a call in progress (OuvirForaDoLaco) has ended
+    // and no handler is still writing, and puts the earlier handlers back; with `ignorar`, for a process's
     // last step when nothing is left for a signal to end, the two signals
     // are ignored instead until the process exits. Once; the destructor
     // does it (without ignoring) when it was not done.

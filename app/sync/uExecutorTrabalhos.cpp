@@ -59,16 +59,20 @@ TIdTrabalho TExecutorTrabalhos::Pedir(TPedido pedido)
     switch (RegraDe(pedido.Tipo)) {
     case TRegra::SeLivre:
         return 0;
-    case TRegra::Tick:
+    case TRegra::Tick: {
         // A timer that is off has not fired: a tick asked by hand meanwhile
         // (a badge's click) is not kept.
-        if (pedido.Ligado && !pedido.Ligado())
+        bool ligado = true;
+        if (pedido.Ligado)
+            Guardado([&] { ligado = pedido.Ligado(); });
+        if (!ligado)
             return 0;
         for (const TEmFila& n : FNotados)
             if (n.Pedido.Temporizador == pedido.Temporizador)
                 return 0;
         FNotados.append({0, std::move(pedido)});
         return 0;
+    }
     case TRegra::UmaVez:
         for (const TEmFila& f : FFila)
             if (f.Pedido.Tipo == pedido.Tipo)
@@ -87,10 +91,16 @@ void TExecutorTrabalhos::Executar(TEmFila job)
     // A stop asked of the job before does not reach this one.
     FTrabalhador->Retomar();
     FAtual = std::move(job);
-    emit Mudou(FAtual.Pedido.Tipo);
-    // A copy: what it starts may end this job before it returns.
+    // What is told of it and its start run under one guard: a raise in
+    // either ends the job here, as a failed step would. A copy: what it
+    // starts may end this job before it returns.
+    const TTrabalho tipo = FAtual.Pedido.Tipo;
     const std::function<void()> iniciar = FAtual.Pedido.Iniciar;
-    Guardado(iniciar);
+    Guardado([this, tipo, &iniciar] {
+        emit Mudou(tipo);
+        if (iniciar)
+            iniciar();
+    });
     if (!FTrabalhador->Ocupado())
         Concluir();
 }
@@ -99,6 +109,11 @@ void TExecutorTrabalhos::Executar(TEmFila job)
 
 bool TExecutorTrabalhos::ProximoPasso(std::function<void(const TResultadoTrabalho&)> fim)
 {
+    // A step outside a job would hold the worker with nothing to end it,
+    // and the next job's step would find it busy: the caller's mistake.
+    if (!Ocupado())
+        throw plat::Exception(QStringLiteral("Passo pedido sem trabalho em andamento: todo passo pertence a um "
+                                             "trabalho que entrou por Pedir."));
     // After "Sair" the job ends with the step it was on.
     if (FEncerrando)
         return false;
@@ -141,15 +156,15 @@ void TExecutorTrabalhos::Concluir()
         FFila.clear();
         FNotados.clear();
         FAMostrar.clear();
-        emit Mudou(TTrabalho::Nenhum);
-        emit Encerrado();
+        Guardado([this] { emit Mudou(TTrabalho::Nenhum); });
+        Guardado([this] { emit Encerrado(); });
         return;
     }
     // The next job starts before this one's boxes are shown: a box holds
     // nothing up.
     Seguir();
     if (!Ocupado())
-        emit Mudou(TTrabalho::Nenhum);
+        Guardado([this] { emit Mudou(TTrabalho::Nenhum); });
     MostrarCaixas();
 }
 
@@ -222,10 +237,14 @@ void TExecutorTrabalhos::Parar(TIdTrabalho id)
     for (qsizetype i = 0; i < FFila.size(); ++i) {
         if (FFila[i].Id != id)
             continue;
+        // Heard as a box of a job that has ended: after the caller (a
+        // window's click) has done its own part, in turn with the other
+        // boxes, and never after "Sair".
         const std::function<void()> parado = FFila.takeAt(i).Pedido.Parado;
-        // Told after the caller (a window's click) has done its own part.
-        if (parado)
-            QMetaObject::invokeMethod(this, [this, parado] { Guardado(parado); }, Qt::QueuedConnection);
+        if (parado) {
+            FAMostrar.append(parado);
+            QMetaObject::invokeMethod(this, [this] { MostrarCaixas(); }, Qt::QueuedConnection);
+        }
         return;
     }
 }

@@ -3,8 +3,10 @@
 // job comes in through one door (Pedir) and is let in by the rule of its
 // kind; a job is one or more steps on the worker thread, each step's end run
 // here, guarded; a job ends when a step's end starts no other step, and then
-// the boxes it asked for are shown and the next job starts. A stop reaches
-// only the job it names; after "Sair" (Encerrar) nothing starts.
+// the boxes it asked for are shown and the next job starts. Whatever it
+// calls of its owner (a job's start and ends, its boxes, a timer's state)
+// and whatever it tells (Mudou, Encerrado) runs under one guard. A stop
+// reaches only the job it names; after "Sair" (Encerrar) nothing starts.
 #include "uTrabalho.h"
 #include "uTrabalhadorSync.h"
 
@@ -41,7 +43,7 @@ public:
         int Temporizador = -1;
         std::function<bool()> Ligado;
         // Heard instead of Iniciar when a stop takes the job out of the
-        // queue before it started.
+        // queue before it started: as a box of a job that has ended.
         std::function<void()> Parado;
     };
 
@@ -57,7 +59,8 @@ public:
     TIdTrabalho Pedir(TPedido pedido);
 
     // A step of the running job on the worker's sessions, or without them;
-    // `fim` runs here once it has ended. Nothing starts after "Sair".
+    // `fim` runs here once it has ended. Nothing starts after "Sair"; asked
+    // while no job runs, it raises (a step belongs to a job).
     void Passo(const TConexoesCapturadas& conexoes, TTrabalhadorSync::TTarefa tarefa,
                std::function<void(const TResultadoTrabalho&)> fim);
     void PassoAvulso(std::function<void()> tarefa, bool fecharSessoes,
@@ -68,9 +71,10 @@ public:
     // taken back when the timer comes on again).
     void TemporizadorDesligado(int temporizador);
 
-    // The job `id` stops: taken out of the queue (its Parado heard, after
-    // the caller returns), or, running, ended after its current order.
-    // Nothing else is touched.
+    // The job `id` stops: taken out of the queue (its Parado heard as a box,
+    // after the caller returns, in turn with the other boxes, never after
+    // "Sair"), or, running, ended after its current order. Nothing else is
+    // touched.
     void Parar(TIdTrabalho id);
     // "Sair": the queue and the noted ticks dropped, the running job asked
     // to stop, and from now on nothing starts. True when nothing runs (the

@@ -235,6 +235,25 @@ void TSessaoPrograma::RestaurarTimers(const TEstadoTimers& AEstado)
     ResetarContadorProdutos();
 }
 
+void TSessaoPrograma::RestaurarTimersDepois(const TEstadoTimers& AEstado)
+{
+    // Asked from a window's destructor: only posted, so nothing of the
+    // session runs there. Run from the event loop like a tick, a failure
+    // being the error pause; after "Sair" the timers stay off.
+    QMetaObject::invokeMethod(
+        this,
+        [this, AEstado] {
+            if (Encerrando())
+                return;
+            try {
+                RestaurarTimers(AEstado);
+            } catch (const std::exception& e) {
+                AppEvents1Exception(plat::ErrorMessage(e));
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 // --------------------------------------------------------------------- ticks
 
 void TSessaoPrograma::tEnviaCadastrosTimer()

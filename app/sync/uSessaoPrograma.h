@@ -142,6 +142,7 @@ public:
     void AplicarConfiguracoes() override;
     TEstadoTimers PausarTimers() override;
     void RestaurarTimers(const TEstadoTimers& AEstado) override;
+    void RestaurarTimersDepois(const TEstadoTimers& AEstado) override;
 
     // What runs now.
     TTrabalho Trabalho() const;

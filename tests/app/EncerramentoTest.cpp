@@ -7,6 +7,7 @@
 #include "ModalTest.h"
 #include "PrivateMariaDb.h"
 #include "RestauranteFixture.h"
+#include "Sinais.h"
 #include "SondaSessao.h"
 #include "UDM1.h"
 #include "Clock.h"
@@ -546,6 +547,78 @@ TEST_F(ProgramaComTelaTest, TheWindowManagerOffersNoMaximiseButKeepsCloseAndMini
     ASSERT_TRUE(Processo.waitForFinished(60000));
     EXPECT_EQ(Processo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Processo.exitCode(), 0);
+}
+
+// Until no `sinal` sent to process `pid` is pending any more: a thread of it
+// has taken it, and its handler has run.
+bool SinalTomado(pid_t pid, int sinal, int ms = 20000)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    for (;;) {
+        QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        bool pendente = false;
+        for (const QByteArray& linha : f.readAll().split('\n'))
+            if (linha.startsWith("ShdPnd:") || linha.startsWith("SigPnd:"))
+                pendente |= ((linha.mid(7).trimmed().toULongLong(nullptr, 16) >> (sinal - 1)) & 1) != 0;
+        if (!pendente)
+            return true;
+        if (relogio.elapsed() >= ms)
+            return false;
+        QThread::msleep(5);
+    }
+}
+
+// "Sair" (the main window closed, as its close button does) while the pass
+// waits on the third order, then the one SIGTERM a desktop logout sends:
+// signals are counted apart from "Sair", so that one is the first.
+class SairComTelaTest : public ProgramaComTelaTest {
+protected:
+    void SairESigterm()
+    {
+        Segurar(502);
+        Processo.start(Programa, {});
+        ASSERT_TRUE(Processo.waitForStarted());
+        const QString janela = X.Janela(QStringLiteral("Liraveno Vantrel Delivery V.42"));
+        ASSERT_FALSE(janela.isEmpty()) << X.Xprop({"-root"}).toStdString();
+        ASSERT_TRUE(testsupport::EsperarTravaAguardada(LocalConn, 502, 60000)) << Saida.toStdString();
+        ASSERT_EQ(X.PedirFechamento(janela).toStdString(), "");
+        ASSERT_TRUE(testsupport::Sinalizar(Processo, SIGTERM));
+        ASSERT_TRUE(SinalTomado(pid_t(Processo.processId()), SIGTERM));
+    }
+};
+
+TEST_F(SairComTelaTest, OneSigtermAfterSairLetsTheOrderInProgressEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(SairESigterm());
+    Soltar();
+    ASSERT_TRUE(Processo.waitForFinished(60000));
+    Saida += QString::fromUtf8(Processo.readAll());
+    EXPECT_EQ(Processo.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Processo.exitCode(), 0) << Saida.toStdString() << Log().toStdString();
+    for (int id : {500, 501, 502}) {
+        EXPECT_EQ(Entregas(id), 1) << id;
+        EXPECT_TRUE(Enviado(id)) << id;
+    }
+    for (int id : {503, 504})
+        EXPECT_EQ(Entregas(id), 0) << id;
+    EXPECT_FALSE(Log().contains("Encerrado por sinal")) << Log().toStdString();
+}
+
+TEST_F(SairComTelaTest, ASecondSigtermAfterSairEndsAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(SairESigterm());
+    ASSERT_TRUE(testsupport::Sinalizar(Processo, SIGTERM));
+    // Ended with the order's row still held.
+    EXPECT_TRUE(Processo.waitForFinished(5000));
+    EXPECT_EQ(Processo.exitStatus(), QProcess::NormalExit) << "ended by the default action";
+    EXPECT_EQ(Processo.exitCode(), 128 + SIGTERM);
+    EXPECT_TRUE(Log().contains("Encerrado por sinal durante a importação de pedidos")) << Log().toStdString();
+    Soltar();
+    EXPECT_EQ(Entregas(502), 0);
+    EXPECT_FALSE(Enviado(502));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The job runner alone, without servers: its steps run on the worker's thread
 // without sessions, held open by a latch for as long as a case needs. Each
-// kind's rule while a job runs, the order things run in afterwards, ends that
-// raise, failures inside a step, a stop that reaches only its own job, and
-// "Sair".
+// kind's rule while a job runs, the order things run in afterwards, ends and
+// listeners that raise, failures inside a step, a stop that reaches only its
+// own job and is heard in turn, a step with no job, and "Sair".
 #include "uExecutorTrabalhos.h"
 
 #include <QCoreApplication>
@@ -250,6 +250,112 @@ TEST_F(ExecutorTrabalhosTest, AfterSairNothingStarts)
     EXPECT_TRUE(Ordem.isEmpty());
     EXPECT_EQ(Executor->Trabalhador().Iniciados(), 1);
     EXPECT_TRUE(Executor->Encerrar());  // nothing runs: the program may end
+}
+
+// What the runner tells of a job (Mudou) runs guarded as its start does: a
+// listener that raises when a job starts ends that job as a failed step
+// would, told once; the next job still starts, nothing is left running, and
+// "Sair" ends at once. One that raises when nothing runs any more is told too.
+TEST_F(ExecutorTrabalhosTest, AListenerThatRaisesEndsOnlyTheJobItHeardOf)
+{
+    int nenhum = 0;
+    QObject::connect(Executor.get(), &TExecutorTrabalhos::Mudou, Executor.get(), [&](TTrabalho t) {
+        if (t == TTrabalho::Pulo)
+            throw std::runtime_error("o ouvinte falhou no começo");
+        if (t == TTrabalho::Nenhum && ++nenhum == 1)
+            throw std::runtime_error("o ouvinte falhou no fim");
+    });
+    ASSERT_NE(Executor->Pedir(Preso(TTrabalho::PassagemPedidos, "passagem")), 0u);
+    Executor->Pedir(Preso(TTrabalho::Pulo, "pulo"));
+    Executor->Pedir(Rapido(TTrabalho::Ferramenta, "depois"));
+
+    Trava->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Executor->Ocupado(); }, 10000))
+        << "trabalho preso: " << int(Executor->Trabalho()) << ", na fila " << Executor->NaFila();
+    EXPECT_EQ(Ordem, QStringList({"passagem", "depois"}));
+    EXPECT_EQ(Falhas, QStringList({"o ouvinte falhou no começo", "o ouvinte falhou no fim"}));
+    EXPECT_EQ(Executor->NaFila(), 0);
+    EXPECT_EQ(Executor->Trabalhador().Iniciados(), 1);
+
+    // Nothing held up: the next job runs at once, and "Sair" ends at once.
+    Executor->Pedir(Rapido(TTrabalho::Ferramenta, "seguinte"));
+    EXPECT_EQ(Ordem.last(), "seguinte");
+    EXPECT_TRUE(Executor->Encerrar());
+}
+
+// A queued job that is stopped hears it as one of the runner's boxes: never
+// while another box is open (a box stopping it from its own event loop hears
+// it once it has closed), and after "Sair", never.
+TEST_F(ExecutorTrabalhosTest, AStoppedQueuedJobIsHeardInTurnAndNeverAfterSair)
+{
+    auto lote = [&](const QString& nome) {
+        TExecutorTrabalhos::TPedido p = Rapido(TTrabalho::Ferramenta, nome);
+        p.Parado = [this, nome] { Ordem << nome + " parado"; };
+        return p;
+    };
+    // The first job's box opens while the second runs and the batch waits.
+    TIdTrabalho idLote = 0;
+    TExecutorTrabalhos::TPedido primeiro;
+    primeiro.Tipo = TTrabalho::Sessao;
+    primeiro.Iniciar = [&] {
+        Ordem << "primeiro";
+        Executor->PassoAvulso([] {}, false, [&](const TResultadoTrabalho&) {
+            Executor->Caixa([&] {
+                Executor->Parar(idLote);
+                QCoreApplication::processEvents();  // as a box's own loop
+                Ordem << "caixa fechada";
+            });
+        });
+    };
+    Executor->Pedir(primeiro);
+    Executor->Pedir(Preso(TTrabalho::Reconexao, "segundo"));
+    idLote = Executor->Pedir(lote("lote"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Ordem.size() == 4; }, 10000)) << Ordem.join(", ").toStdString();
+    EXPECT_EQ(Ordem, QStringList({"primeiro", "segundo", "caixa fechada", "lote parado"}));
+    Trava->release();
+    ASSERT_TRUE(AguardarLivre());
+
+    // Stopped, then "Sair" while the pass still runs.
+    Ordem.clear();
+    Executor->Pedir(Preso(TTrabalho::PassagemPedidos, "passagem"));
+    Executor->Parar(Executor->Pedir(lote("lote")));
+    EXPECT_FALSE(Executor->Encerrar());
+    Trava->release();
+    ASSERT_TRUE(AguardarLivre());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Ordem, QStringList({"passagem"}));
+    EXPECT_TRUE(Falhas.isEmpty());
+}
+
+// Every step belongs to a job: one asked while no job runs (before any, after
+// one has ended, after "Sair") is refused with an exception that says so, and
+// the worker is not touched.
+TEST_F(ExecutorTrabalhosTest, AStepWithNoJobIsRefused)
+{
+    bool rodou = false;
+    auto semTrabalho = [&](const char* quando) {
+        SCOPED_TRACE(quando);
+        try {
+            Executor->PassoAvulso([&] { rodou = true; }, false, {});
+            ADD_FAILURE() << "o passo sem trabalho foi aceito";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains("sem trabalho em andamento")) << e.what();
+        }
+        EXPECT_FALSE(Executor->Trabalhador().Ocupado());
+    };
+    semTrabalho("antes de qualquer trabalho");
+    // The next job's own step runs as ever.
+    Executor->Pedir(Preso(TTrabalho::Ferramenta, "ferramenta"));
+    Trava->release();
+    ASSERT_TRUE(AguardarLivre());
+    semTrabalho("depois de um trabalho");
+    EXPECT_TRUE(Executor->Encerrar());
+    semTrabalho("depois de sair");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(rodou);
+    EXPECT_EQ(Executor->Trabalhador().Iniciados(), 1);
+    EXPECT_EQ(Ordem, QStringList({"ferramenta"}));
+    EXPECT_TRUE(Falhas.isEmpty()) << Falhas.join(" | ").toStdString();
 }
 
 }  // namespace

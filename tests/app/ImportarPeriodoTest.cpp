@@ -355,6 +355,7 @@ public:
     explicit SessaoSemRenovacao(TSessaoPrograma& principal) : P(principal) {}
     TEstadoTimers PausarTimers() override { return P.PausarTimers(); }
     void RestaurarTimers(const TEstadoTimers& estado) override { P.RestaurarTimers(estado); }
+    void RestaurarTimersDepois(const TEstadoTimers& estado) override { P.RestaurarTimersDepois(estado); }
     int32_t UsuarioPlataforma() const override { return P.UsuarioPlataforma(); }
     void ReconectarNuvem() override { ++Renovacoes; }
     bool NuvemConectada() const override { return P.NuvemConectada(); }

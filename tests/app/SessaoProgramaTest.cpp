@@ -13,6 +13,7 @@
 #include "uModulos.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QCoreApplication>
 #include <QTimer>
 #include <stdexcept>
@@ -375,7 +376,8 @@ TEST_F(AgendaTest, PauseAndRestoreForToolWindows)
     EXPECT_EQ(Painel.Pedidos, (TContador{15, 15}));
     EXPECT_EQ(Painel.Produtos, (TContador{45, 45}));
 
-    // A tool holds the pause for its lifetime, also when its work fails.
+    // A tool whose work fails goes without closing: its destructor only
+    // posts the restore, which runs from the event loop.
     try {
         TPausaTimers pausa(S());
         EXPECT_FALSE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
@@ -383,8 +385,41 @@ TEST_F(AgendaTest, PauseAndRestoreForToolWindows)
         throw std::runtime_error("ferramenta falhou");
     } catch (const std::runtime_error&) {
     }
+    EXPECT_FALSE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
+    EXPECT_TRUE(S().FerramentaAberta());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !S().FerramentaAberta(); }, 5000));
     EXPECT_TRUE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
     EXPECT_TRUE(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
+
+    // Closed, it restores at once and its destructor does nothing more: a
+    // second tool opened meanwhile keeps the timers.
+    {
+        TPausaTimers primeira(S());
+        primeira.Restaurar();
+        EXPECT_TRUE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
+        TPausaTimers segunda(S());
+        {
+            TPausaTimers terceira(S());
+            terceira.Restaurar();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(S().FerramentaAberta());
+        EXPECT_FALSE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
+        segunda.Restaurar();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(S().FerramentaAberta());
+
+    // A tool that goes without closing after "Sair": the posted restore is
+    // refused, no timer comes back on.
+    {
+        TPausaTimers pausa(S());
+        S().PodeFechar();
+    }
+    QCoreApplication::processEvents();
+    for (TTemporizador t : {TTemporizador::EnviaCadastros, TTemporizador::ImportaPedidoRetaguarda,
+                            TTemporizador::PausarAposErro})
+        EXPECT_FALSE(S().Temporizador(t).isActive()) << int(t);
 }
 
 TEST_F(AgendaTest, OrderTickFrame)

@@ -14,6 +14,7 @@
 #include "uConfiguracao.h"
 #include "uDMImportarPeriodo.h"
 #include "uImportarPeriodo.h"
+#include "uListaItensSiteSemVinculo.h"
 #include "uPrincipal.h"
 #include "uSessaoPrograma.h"
 #include "uTrabalhadorSync.h"
@@ -33,6 +34,8 @@
 #include <QTimer>
 #include <atomic>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -362,6 +365,64 @@ TEST_F(TrabalhoForaDaJanelaTest, PeriodToolWithAFailedListingKeepsTheTimersOff)
     EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::PausarAposErro).isActive());
     EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
     EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
+}
+
+// Each tool window gives the timers back from its close, and its destructor
+// gives back nothing: a tool opened after it closed still holds them when it
+// goes. One that goes without closing only posts the restore, which the
+// session runs from the event loop.
+TEST_F(TrabalhoForaDaJanelaTest, ToolWindowsRestoreTheTimersFromTheirCloseNotTheirDestructor)
+{
+    TSessaoPrograma& sessao = FPrincipal->Sessao();
+    sessao.AplicarConfiguracaoTimers();
+    ASSERT_TRUE(sessao.Ligado(TTemporizador::EnviaCadastros));
+    DMImportarPeriodo = new TDMImportarPeriodo(DMConexao->DBPostgres, DM1->DMConexaoNuvem);
+    const auto apaga = qScopeGuard([] {
+        delete DMImportarPeriodo;
+        DMImportarPeriodo = nullptr;
+    });
+    const struct {
+        const char* Nome;
+        std::function<std::unique_ptr<QDialog>()> Criar;
+    } janelas[] = {
+        {"configuração", [&] { return std::make_unique<TFConfiguracao>(sessao); }},
+        {"período", [&] { return std::make_unique<TFImportarPeriodo>(sessao, *DMImportarPeriodo); }},
+        {"itens sem vínculo", [&] { return std::make_unique<TFListaItensSiteSemVinculo>(sessao); }},
+    };
+    const auto aberta = [&](const std::unique_ptr<QDialog>& janela) {
+        janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+        ASSERT_TRUE(testsupport::AguardarTrabalho(sessao));
+        ASSERT_TRUE(sessao.FerramentaAberta());
+        ASSERT_FALSE(sessao.Ligado(TTemporizador::EnviaCadastros));
+    };
+    for (const auto& j : janelas) {
+        SCOPED_TRACE(j.Nome);
+        std::unique_ptr<QDialog> janela = j.Criar();
+        ASSERT_NO_FATAL_FAILURE(aberta(janela));
+        janela->reject();
+        EXPECT_FALSE(sessao.FerramentaAberta());
+        EXPECT_TRUE(sessao.Ligado(TTemporizador::EnviaCadastros));
+        {
+            TPausaTimers outra(sessao);
+            janela.reset();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(sessao.FerramentaAberta());
+            EXPECT_FALSE(sessao.Ligado(TTemporizador::EnviaCadastros));
+            outra.Restaurar();
+        }
+        ASSERT_TRUE(testsupport::AguardarTrabalho(sessao));
+        ASSERT_TRUE(sessao.Ligado(TTemporizador::EnviaCadastros));
+
+        janela = j.Criar();
+        ASSERT_NO_FATAL_FAILURE(aberta(janela));
+        janela.reset();  // gone without closing
+        EXPECT_TRUE(sessao.FerramentaAberta());
+        EXPECT_FALSE(sessao.Ligado(TTemporizador::EnviaCadastros));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sessao.FerramentaAberta(); }, 5000));
+        EXPECT_TRUE(sessao.Ligado(TTemporizador::EnviaCadastros));
+        ASSERT_TRUE(testsupport::AguardarTrabalho(sessao));
+    }
 }
 
 // After an order's item is linked and the order imported, the status line

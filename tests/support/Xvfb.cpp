@@ -3,7 +3,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
+
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 namespace testsupport {
 
@@ -101,6 +106,64 @@ QString Xvfb::Janela(const QString& titulo, int ms) const
         QThread::msleep(100);
     } while (relogio.elapsed() < ms);
     return {};
+}
+
+QString Xvfb::PedirFechamento(const QString& janela, int ms) const
+{
+    bool ok = false;
+    const xcb_window_t id = janela.toUInt(&ok, 16);
+    if (!ok)
+        return QStringLiteral("janela inválida: ") + janela;
+    int numeroTela = 0;
+    xcb_connection_t* c = xcb_connect(Tela().toLocal8Bit().constData(), &numeroTela);
+    const auto desconecta = qScopeGuard([c] { xcb_disconnect(c); });
+    if (xcb_connection_has_error(c))
+        return QStringLiteral("sem conexão com ") + Tela();
+    xcb_screen_iterator_t telas = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < numeroTela; ++i)
+        xcb_screen_next(&telas);
+    const xcb_window_t raiz = telas.data->root;
+    const auto atomo = [c](const char* nome) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(nome)), nome), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        std::free(r);
+        return a;
+    };
+    const xcb_atom_t protocolos = atomo("WM_PROTOCOLS"), apagar = atomo("WM_DELETE_WINDOW"),
+                     ping = atomo("_NET_WM_PING");
+    // The answer goes to the root window, to whoever hears its structure.
+    const uint32_t mascara = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, raiz, XCB_CW_EVENT_MASK, &mascara);
+    const uint32_t marca = 0x45500072;
+    for (const auto& [protocolo, carimbo] : {std::pair{apagar, uint32_t(XCB_CURRENT_TIME)}, std::pair{ping, marca}}) {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = id;
+        e.type = protocolos;
+        e.data.data32[0] = protocolo;
+        e.data.data32[1] = carimbo;
+        e.data.data32[2] = id;
+        xcb_send_event(c, 0, id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+    }
+    xcb_flush(c);
+    QElapsedTimer relogio;
+    relogio.start();
+    while (relogio.elapsed() < ms) {
+        while (xcb_generic_event_t* ev = xcb_poll_for_event(c)) {
+            const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(ev);
+            const bool resposta = (ev->response_type & 0x7f) == XCB_CLIENT_MESSAGE && m->type == protocolos &&
+                                  m->data.data32[0] == ping && m->data.data32[1] == marca && m->data.data32[2] == id;
+            std::free(ev);
+            if (resposta)
+                return {};
+        }
+        if (xcb_connection_has_error(c))
+            return QStringLiteral("a conexão com ") + Tela() + QStringLiteral(" caiu");
+        QThread::msleep(10);
+    }
+    return QStringLiteral("a janela %1 não respondeu ao ping em %2 ms").arg(janela).arg(ms);
 }
 
 QString Xvfb::RodarTeste(const QString& nome) const

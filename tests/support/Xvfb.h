@@ -27,6 +27,11 @@ public:
     // The top-level window whose title is `titulo` ("0x..."), waiting up to
     // `ms` for the window manager to list it; empty when it did not.
     QString Janela(const QString& titulo, int ms = 30000) const;
+    // Asks the top-level window `janela` ("0x...") to close, as its close
+    // button does (WM_DELETE_WINDOW), then pings it (_NET_WM_PING) behind
+    // that request and waits up to `ms` for the answer: once it came, the
+    // program has read the request. Empty then; otherwise why not.
+    QString PedirFechamento(const QString& janela, int ms = 30000) const;
     // Runs the tests `nome` names ("Suite.Teste", "Suite.*") of this same
     // test program again, in a process of its own on this server: empty
     // when they ran and passed, none skipped; otherwise its output.
