@@ -235,10 +235,15 @@ TEST_F(TrabalhoForaDaJanelaTest, WorkAskedDuringALongJobRunsAfterIt)
     FPrincipal->Sessao().Login("loja", "segredo", true, [&](bool ok) { logou = ok; });
     FPrincipal->Sessao().ItensSemVinculo(
         [&](const TResultadoTrabalho& r, const plat::TDBQuery::TLinhas&) { itens = r; });
+    const int iniciados = testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados();
     EXPECT_EQ(FPrincipal->Sessao().TrabalhosNaFila(), 3);
+    // The event loop runs a while with the job still held; then, the last
+    // thing before it is let go: all three still queued, none started.
     QTest::qWait(500);
-    EXPECT_FALSE(relidas || logou || itens);
     EXPECT_EQ(FPrincipal->Sessao().Trabalho(), TTrabalho::PassagemPedidos);
+    EXPECT_EQ(FPrincipal->Sessao().TrabalhosNaFila(), 3);
+    EXPECT_EQ(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados(), iniciados);
+    EXPECT_FALSE(relidas || logou || itens);
 
     *liberar = true;
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
