@@ -231,6 +231,11 @@ TEST_F(TrabalhoForaDaJanelaTest, WorkAskedDuringALongJobRunsAfterIt)
 
     std::optional<bool> relidas, logou;
     std::optional<TResultadoTrabalho> itens;
+    // Every job the runner starts from here on, as the session tells it.
+    QList<TTrabalho> comecos;
+    QObject ouvinte;
+    QObject::connect(&FPrincipal->Sessao(), &TSessaoPrograma::EmAndamento, &ouvinte,
+                     [&comecos](TTrabalho t) { comecos << t; });
     FPrincipal->Sessao().RelerConfiguracoes([&](bool ok) { relidas = ok; });
     FPrincipal->Sessao().Login("loja", "segredo", true, [&](bool ok) { logou = ok; });
     FPrincipal->Sessao().ItensSemVinculo(
@@ -243,6 +248,7 @@ TEST_F(TrabalhoForaDaJanelaTest, WorkAskedDuringALongJobRunsAfterIt)
     EXPECT_EQ(FPrincipal->Sessao().Trabalho(), TTrabalho::PassagemPedidos);
     EXPECT_EQ(FPrincipal->Sessao().TrabalhosNaFila(), 3);
     EXPECT_EQ(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados(), iniciados);
+    EXPECT_TRUE(comecos.isEmpty()) << comecos.size();
     EXPECT_FALSE(relidas || logou || itens);
 
     *liberar = true;
