@@ -7,6 +7,8 @@
 //   (c) 5,000 existing rows upserted one by one (InsertOrUpdate) against a prepared
 //       upsert statement per row.
 // The contenders take turns; each figure is the best of several runs after a warm-up.
+// After each run the rows are read back (untimed); a side that did not write them
+// all stops the benchmark.
 // "--rapido": 60, 30 and 20 rows, one run after the warm-up.
 //
 //   scripts/dbs.sh start && build/bench/dao_bench && scripts/dbs.sh stop
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -225,24 +228,41 @@ struct Tempos {
 
 // The two contenders take turns, so a busy moment of the machine falls on both; the
 // first round warms up and each keeps its best time of the others. `prepara` runs
-// before each turn, untimed.
+// before each turn and `confere` after it (given the side's name), both untimed.
 Tempos Compara(int rodadas, const std::function<void()>& prepara, const std::function<void()>& nosso,
-               const std::function<void()>& base)
+               const std::function<void()>& base, const std::function<void(const char*)>& confere)
 {
     Tempos t;
-    auto mede = [&](const std::function<void()>& f, double& melhor, bool conta) {
+    auto mede = [&](const std::function<void()>& f, double& melhor, bool conta, const char* lado) {
         prepara();
         QElapsedTimer relogio;
         relogio.start();
         f();
         if (conta)
             melhor = std::min(melhor, relogio.nsecsElapsed() / 1e9);
+        confere(lado);
     };
     for (int i = 0; i <= rodadas; ++i) {
-        mede(nosso, t.nosso, i > 0);
-        mede(base, t.base, i > 0);
+        mede(nosso, t.nosso, i > 0, "DAO");
+        mede(base, t.base, i > 0, "Qt Sql");
     }
     return t;
+}
+
+int Conta(plat::TDBConnection& c, const QString& sql)
+{
+    plat::TDBQuery q(&c);
+    q.SetSQL(sql);
+    q.Open();
+    return q.Fields()[0]->AsInteger();
+}
+
+// Stops the benchmark when `obtido` is not `esperado`.
+void Exige(int obtido, int esperado, const char* lado, const char* oque)
+{
+    if (obtido != esperado)
+        throw std::runtime_error(std::string(lado) + ": " + oque + ": " + std::to_string(obtido) + " em vez de " +
+                                 std::to_string(esperado));
 }
 
 void Linha(const QString& nome, const Tempos& t, const char* meta)
@@ -260,11 +280,17 @@ void Mede(plat::TDBConnection& c, const char* servidor, const TTamanho& tam)
 {
     CriaTabela(c);
     vt::TObjectList<TItemBench> lista;
-    auto limpa = [&] { c.ExecSQL(QStringLiteral("truncate table itembench")); };
+    // Keys from 1 again on both servers (MariaDB's truncate restarts them by
+    // itself), so the rows the upsert names are the ones the read left.
+    auto limpa = [&] { c.ExecSQL(QStringLiteral("truncate table itembench") + (c.IsMySQL() ? "" : " restart identity")); };
     auto dao = [&] { return vt::TvtDAO<TItemBench>::New(&c, false); };
 
     Lista(lista, tam.Insercao);
-    const Tempos insercao = Compara(tam.Rodadas, limpa, [&] { dao()->Insert(true, lista, 0); }, [&] { InsercaoCrua(c, lista); });
+    const Tempos insercao = Compara(
+        tam.Rodadas, limpa, [&] { dao()->Insert(true, lista, 0); }, [&] { InsercaoCrua(c, lista); },
+        [&](const char* lado) {
+            Exige(Conta(c, QStringLiteral("select count(*) from itembench")), tam.Insercao, lado, "linhas inseridas");
+        });
 
     limpa();
     for (int feito = 0; feito < tam.Leitura; feito += tam.Insercao)
@@ -281,19 +307,29 @@ void Mede(plat::TDBConnection& c, const char* servidor, const TTamanho& tam)
             LeituraCrua(c, lidos);
             if (lidos.Count() != tam.Leitura)
                 throw std::runtime_error("a leitura de referência não trouxe todas as linhas");
-        });
+        },
+        [](const char*) {});
 
+    // Each side finds the upserted rows' price at 0 and leaves it one above
+    // the price they were inserted with; no row is added.
     Lista(lista, tam.Upsert);
     for (TItemBench& e : lista)
         e.Preco += 1;
+    const QString upsertados = QStringLiteral("codigo between 1 and %1").arg(tam.Upsert);
     const Tempos upsert = Compara(
-        tam.RodadasUpsert, [] {},
+        tam.RodadasUpsert, [&] { c.ExecSQL(QStringLiteral("update itembench set preco = 0 where ") + upsertados); },
         [&] {
             auto d = dao();
             for (TItemBench& e : lista)
                 d->InsertOrUpdate(e, 0);
         },
-        [&] { UpsertCru(c, lista); });
+        [&] { UpsertCru(c, lista); },
+        [&](const char* lado) {
+            Exige(Conta(c, QStringLiteral("select count(*) from itembench where %1 and preco = 11 + mod(codigo, 500) / "
+                                          "4.0").arg(upsertados)),
+                  tam.Upsert, lado, "linhas com o preço novo");
+            Exige(Conta(c, QStringLiteral("select count(*) from itembench")), tam.Leitura, lado, "linhas na tabela");
+        });
 
     std::printf("%s\n", servidor);
     Linha(QStringLiteral("(a) read %1 rows x 15 columns").arg(Milhares(tam.Leitura)), leitura, "(goal: at most 1.3)");

@@ -1,6 +1,7 @@
 // The dashboard sender draining 10,000 stored movements to the dashboard
 // stand-in, beside a baseline that posts the same bodies in batches of 25 and
 // records each row with one update (no claim, no due test, no back-off).
+// Each side's run must leave every movement with the stand-in exactly once.
 // "--rapido": 40 movements, one round.
 //
 //   scripts/dbs.sh start && build/bench/dashboard_bench && scripts/dbs.sh stop
@@ -14,12 +15,14 @@
 #include "vtFuncoesSQL.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -98,6 +101,28 @@ int Enviados(plat::TDBConnection& local)
     q.SetSQL(QStringLiteral("select count(*) from dashboard_movimento where status_fila = 'ENVIADO'"));
     q.Open();
     return q.Fields()[0]->AsInteger();
+}
+
+// What the stand-in accepted: every stored movement (keys K1 to Kn) exactly
+// once; empty when so, else what is wrong.
+std::string Recebidos(const tools::DashboardStandIn& servico, int movimentos)
+{
+    QHash<QString, int> vezes;
+    for (const QString& chave : servico.ChavesAceitas())
+        ++vezes[chave];
+    int faltam = 0, repetidos = 0;
+    for (int g = 1; g <= movimentos; ++g) {
+        const int n = vezes.take(QStringLiteral("K%1").arg(g));
+        faltam += n == 0;
+        repetidos += n > 1;
+    }
+    if (faltam == 0 && repetidos == 0 && vezes.isEmpty())
+        return {};
+    return QStringLiteral("%1 movements never received, %2 received more than once, %3 unknown")
+        .arg(faltam)
+        .arg(repetidos)
+        .arg(vezes.size())
+        .toStdString();
 }
 
 // The same bodies and headers, straight: one read of every row, batches of 25
@@ -182,6 +207,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "ours left %d rows unsent\n", kMovimentos - Enviados(local));
             return 1;
         }
+        if (const std::string erro = Recebidos(servico, kMovimentos); !erro.empty()) {
+            std::fprintf(stderr, "ours: %s\n", erro.c_str());
+            return 1;
+        }
         Reiniciar(local);
         servico.Limpar();
         t.restart();
@@ -189,6 +218,10 @@ int main(int argc, char** argv)
         const double sBase = t.nsecsElapsed() / 1e9;
         if (Enviados(local) != kMovimentos) {
             std::fprintf(stderr, "baseline left %d rows unsent\n", kMovimentos - Enviados(local));
+            return 1;
+        }
+        if (const std::string erro = Recebidos(servico, kMovimentos); !erro.empty()) {
+            std::fprintf(stderr, "baseline: %s\n", erro.c_str());
             return 1;
         }
         nossos.push_back(sNosso);

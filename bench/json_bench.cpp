@@ -234,7 +234,6 @@ int main(int argc, char** argv)
                 writeQt, mb / writeQt, writeOurs / writeQt, writeOursText);
     std::printf("%-6s %8.3f s %4.0f MB/s %6.3f s %4.0f MB/s %10.2f %16.3f s\n", "read", readOurs, mb / readOurs, readQt,
                 mb / readQt, readOurs / readQt, readOursText);
-    std::printf("(Qt's parse alone, without filling the entities: %.3f s, %.0f MB/s; ours/Qt %.2f)\n", parseQt,
-                mb / parseQt, readOurs / parseQt);
+    std::printf("(Qt's parse alone, without filling the entities: %.3f s, %.0f MB/s)\n", parseQt, mb / parseQt);
     return 0;
 }

@@ -2,7 +2,9 @@
 // 500 pending orders of 3 items, as the sync worker runs it (the settings as
 // stored now, the pending orders, the import) on sessions of its own, beside a
 // baseline that writes the same rows with prepared statements, one
-// transaction per order. "--rapido": 30 orders, one round.
+// transaction per order. Which side goes first alternates from round to
+// round; after each, its rows are counted, and the two counts must agree.
+// "--rapido": 30 orders, one round.
 //
 //   scripts/dbs.sh start && build/bench/restaurante_bench && scripts/dbs.sh stop
 #include "Application.h"
@@ -24,6 +26,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,6 +55,49 @@ void Limpar(plat::TDBConnection& local, plat::TDBConnection& nuvem)
 {
     Exec(local, "delete from produtoentrega; delete from pagamentoparcial; delete from entrega; delete from cliente");
     Exec(nuvem, "update ws_pedidos set enviado = 0");
+}
+
+// What a side wrote: deliveries, items, payments, customers, flagged orders.
+struct TContagem {
+    int Entregas = 0, Itens = 0, Pagamentos = 0, Clientes = 0, Enviados = 0;
+    bool operator==(const TContagem&) const = default;
+    std::string Texto() const
+    {
+        return QStringLiteral("%1 entregas, %2 itens, %3 pagamentos, %4 clientes, %5 pedidos marcados")
+            .arg(Entregas)
+            .arg(Itens)
+            .arg(Pagamentos)
+            .arg(Clientes)
+            .arg(Enviados)
+            .toStdString();
+    }
+};
+
+int Contar(plat::TDBConnection& c, const QString& sql)
+{
+    plat::TDBQuery q(&c);
+    q.SetSQL(sql);
+    q.Open();
+    return q.Fields()[0]->AsInteger();
+}
+
+TContagem Contagem(plat::TDBConnection& local, plat::TDBConnection& nuvem)
+{
+    TContagem c;
+    c.Entregas = Contar(local, "select count(*) from entrega where codigopedidotarunedelivery is not null");
+    c.Itens = Contar(local, "select count(*) from produtoentrega");
+    c.Pagamentos = Contar(local, "select count(*) from pagamentoparcial");
+    c.Clientes = Contar(local, "select count(*) from cliente");
+    c.Enviados = Contar(nuvem, "select count(*) from ws_pedidos where enviado = 1");
+    return c;
+}
+
+// A baseline's statement, run and recorded where ours are, so both sides'
+// statements are counted by the same recorder.
+void Executar(QSqlQuery& q)
+{
+    vt::SqlTrace::Add(q.lastQuery(), {});
+    bench::Executar(q);
 }
 
 void Preparar(QSqlQuery& q, const QString& sql)
@@ -90,8 +136,8 @@ double Referencia(const QString& pgName, const QString& myName)
                    "observacoes, cancelado) values (?, ?, ?, ?, ?, '', false)");
     QElapsedTimer t;
     t.start();
-    bench::Executar(ped);
-    bench::Executar(itens);
+    Executar(ped);
+    Executar(itens);
     QMultiHash<int, QVariantList> porPedido;
     while (itens.next())
         porPedido.insert(itens.value(0).toInt(), {itens.value(1), itens.value(2), itens.value(3)});
@@ -102,7 +148,7 @@ double Referencia(const QString& pgName, const QString& myName)
         cli.addBindValue(ped.value(6));
         cli.addBindValue(ped.value(8));
         cli.addBindValue(ped.value(9));
-        bench::Executar(cli);
+        Executar(cli);
         cli.next();
         ent.addBindValue(ped.value(2).toDateTime().toString(Qt::ISODate));
         ent.addBindValue(cli.value(0));
@@ -112,23 +158,23 @@ double Referencia(const QString& pgName, const QString& myName)
         ent.addBindValue(QStringLiteral("COD SITE: ") + ped.value(1).toString());
         ent.addBindValue(ped.value(0));
         ent.addBindValue(++seq);
-        bench::Executar(ent);
+        Executar(ent);
         ent.next();
         const QVariant codentrega = ent.value(0);
         pag.addBindValue(codentrega);
         pag.addBindValue(ped.value(5));
-        bench::Executar(pag);
+        Executar(pag);
         for (const QVariantList& i : porPedido.values(ped.value(0).toInt())) {
             item.addBindValue(codentrega);
             item.addBindValue(i[0]);
             item.addBindValue(i[1]);
             item.addBindValue(i[2].toDouble() / i[1].toDouble());
             item.addBindValue(i[2]);
-            bench::Executar(item);
+            Executar(item);
         }
         pg.commit();
         flag.addBindValue(ped.value(0));
-        bench::Executar(flag);
+        Executar(flag);
     }
     return t.nsecsElapsed() / 1e9;
 }
@@ -159,38 +205,47 @@ int main(int argc, char** argv)
         bench::TRelatorioBench relatorio;
 
         // A warm-up of each side (none in the small run), then the rounds of
-        // each, in turn; the median of each side is kept (the machine is
-        // shared and noisy).
+        // each, in turn, which goes first alternating; the median of each side
+        // is kept (the machine is shared and noisy).
         std::vector<double> bases, nossos;
-        qsizetype instrucoes = 0;
+        qsizetype instrNossa = 0, instrBase = 0;
         for (int rodada = rapido ? 1 : 0; rodada <= rodadas; ++rodada) {
-            Limpar(bancos.Local, bancos.Nuvem());
-            const double b = Referencia(bancos.PgName, bancos.MyName());
-            Limpar(bancos.Local, bancos.Nuvem());
-            vt::SqlTrace::Recorder rec(false);
-            QElapsedTimer t;
-            t.start();
-            Passagem(importador, sessoes.Nuvem, relatorio);
-            const double n = t.nsecsElapsed() / 1e9;
-            relatorio.Verificar();
-            plat::TDBQuery conta(&bancos.Local);
-            conta.SetSQL("select count(*) as n from produtoentrega");
-            conta.Open();
-            if (conta.FieldByName("n").AsInteger() != pedidos * kItens)
-                throw std::runtime_error("a passagem não importou todos os itens");
+            double b = 0, n = 0;
+            TContagem contaBase, contaNossa;
+            for (int vez = 0; vez < 2; ++vez) {
+                const bool nossaVez = (vez + rodada) % 2 == 0;
+                Limpar(bancos.Local, bancos.Nuvem());
+                vt::SqlTrace::Recorder rec(false);
+                if (nossaVez) {
+                    QElapsedTimer t;
+                    t.start();
+                    Passagem(importador, sessoes.Nuvem, relatorio);
+                    n = t.nsecsElapsed() / 1e9;
+                    relatorio.Verificar();
+                    instrNossa = rec.Entries().size();
+                } else {
+                    b = Referencia(bancos.PgName, bancos.MyName());
+                    instrBase = rec.Entries().size();
+                }
+                (nossaVez ? contaNossa : contaBase) = Contagem(bancos.Local, bancos.Nuvem());
+            }
+            if (contaNossa.Itens != pedidos * kItens)
+                throw std::runtime_error("a passagem não importou todos os itens: " + contaNossa.Texto());
+            if (contaNossa != contaBase)
+                throw std::runtime_error("os dois lados não gravaram as mesmas linhas: nosso " + contaNossa.Texto() +
+                                         "; referência " + contaBase.Texto());
             if (rodada == 0)
                 continue;
             bases.push_back(b);
             nossos.push_back(n);
-            instrucoes = rec.Entries().size();
         }
         const double base = bench::Mediana(bases), nosso = bench::Mediana(nossos);
 
         std::printf("restaurant import, %d orders x %d items (median of %d rounds each)\n", pedidos, kItens, rodadas);
         std::printf("  ours:     %7.3f s  %8.1f orders/s  %5.1f statements/order\n", nosso, pedidos / nosso,
-                    double(instrucoes) / pedidos);
+                    double(instrNossa) / pedidos);
         std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, pedidos / base,
-                    (3.0 + pedidos * (5.0 + kItens)) / pedidos);
+                    double(instrBase) / pedidos);
         std::printf("  ratio ours/baseline: %.2f (goal: at most 3.5, each round at most 4)\n", nosso / base);
         std::vector<double> razoes;
         for (size_t i = 0; i < nossos.size(); ++i)

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QRect>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -95,8 +96,22 @@ TEST_F(ConfiguracaoDialogoTest, ControlsShowTheRowAndTheDialogPausesTheTimers)
     EXPECT_EQ(dlg.windowTitle(), "Configuração");
     ASSERT_LT(dlg.sizeHint().height(), 615) << "a font that leaves the design's height binding";
     EXPECT_EQ(dlg.height(), 615);
-    // Two columns never fit the design's 295: as wide as they need, no wider.
-    EXPECT_EQ(dlg.width(), dlg.sizeHint().width());
+    // At least the design's width, and wide and high enough for every
+    // control it shows: each whole inside the dialog, none squeezed below
+    // the least it can be drawn at.
+    EXPECT_GE(dlg.width(), 295);
+    for (QWidget* w : dlg.findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(&dlg))
+            continue;
+        const QRect onde(w->mapTo(&dlg, QPoint(0, 0)), w->size());
+        const QSize minimo = w->minimumSizeHint();
+        const std::string nome = (w->metaObject()->className() + QStringLiteral(" ") + w->objectName()).toStdString();
+        EXPECT_TRUE(dlg.rect().contains(onde)) << nome;
+        if (minimo.isValid()) {
+            EXPECT_GE(w->width(), minimo.width()) << nome;
+            EXPECT_GE(w->height(), minimo.height()) << nome;
+        }
+    }
     EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
     EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
     EXPECT_EQ(DM1->QConfiguracao.GetState(), plat::TDBQuery::State::Edit);

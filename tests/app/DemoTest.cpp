@@ -3,6 +3,7 @@
 // keeps its files and goes on importing on its own servers.
 #include "Controller.Entrega.h"
 #include "DBComponents.h"
+#include "Sinais.h"
 #include "TestDatabases.h"
 #include "Xvfb.h"
 
@@ -55,7 +56,7 @@ public:
         FProcesso.waitForFinished(10000);
     }
     // What a terminal's Ctrl+C does: SIGINT to the foreground process group.
-    void CtrlC() { ::kill(-pid_t(FProcesso.processId()), SIGINT); }
+    bool CtrlC() { return testsupport::Sinalizar(FProcesso, SIGINT, true); }
     // Reads the output until `texto` appears or the script ends (at most `ms`).
     bool Esperar(const QString& texto, int ms)
     {
@@ -203,14 +204,9 @@ TEST(DemoTest, OneCtrlCIsOneRequestAndTheServersStopAfterTheProgram)
         "'11955553333', 1, 'São Paulo', 'SP', 'Aberto', 0, 'Centro', 'Rua B', 'Outra%20Cliente')"));
     bancos.Nuvem.ExecSQL(QStringLiteral("insert into ws_pedidos_itens (ID_WS_PEDIDOS, ID_PRODUTO, QTDE, VALOR, OBS, nome) "
                                         "values (5091, 101, 1, 49.90, 'Não', 'Pizza Margherita')"));
-    relogio.restart();
-    while (bancos.Contar(bancos.Local, QStringLiteral("select count(*) from pg_locks where not granted")) == 0 &&
-           relogio.elapsed() < 120000)
-        demo.FProcesso.waitForReadyRead(200);
-    ASSERT_GT(bancos.Contar(bancos.Local, QStringLiteral("select count(*) from pg_locks where not granted")), 0)
-        << demo.Saida().toStdString();
+    ASSERT_TRUE(testsupport::EsperarTravaAguardada(bancos.Local, 5091, 120000)) << demo.Saida().toStdString();
 
-    demo.CtrlC();
+    ASSERT_TRUE(demo.CtrlC());
     ASSERT_TRUE(demo.Esperar(QStringLiteral("[Label1] Encerrando após o pedido em andamento..."), 30000))
         << demo.Saida().toStdString();
     EXPECT_FALSE(demo.FProcesso.waitForFinished(2000)) << demo.Saida().toStdString();

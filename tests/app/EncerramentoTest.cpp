@@ -366,7 +366,14 @@ protected:
         QFile f(Folder->path() + "/entregaponte.log");
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
-    void Sinal(int sinal) { ::kill(pid_t(Processo.processId()), sinal); }
+    bool Sinal(int sinal) { return testsupport::Sinalizar(Processo, sinal); }
+    // The pass waits on order `id`, which Segurar holds.
+    void NaTrava(int id)
+    {
+        ASSERT_TRUE(testsupport::EsperarTravaAguardada(LocalConn, id, 60000))
+            << "o programa não chegou a esperar pelo pedido " << id << "\n"
+            << (Saida += QString::fromUtf8(Processo.readAll())).toStdString();
+    }
     // The signal has been heard: without a display the status line says the
     // program is ending; with one, nothing outside shows it, and the program
     // is still running two seconds later.
@@ -389,10 +396,11 @@ protected:
         ASSERT_TRUE(Processo.waitForStarted());
         ASSERT_TRUE(Esperar([this] { return Entregas(500) == 1 && Entregas(501) == 1; }, 60000))
             << Saida.toStdString();
+        ASSERT_NO_FATAL_FAILURE(NaTrava(502));
         ASSERT_EQ(Entregas(502), 0);
 
-        Sinal(SIGTERM);
-        Ouvido();
+        ASSERT_TRUE(Sinal(SIGTERM));
+        ASSERT_NO_FATAL_FAILURE(Ouvido());
         Soltar();
         ASSERT_TRUE(Processo.waitForFinished(60000));
         Saida += QString::fromUtf8(Processo.readAll());
@@ -410,7 +418,8 @@ protected:
     }
 
     // A second SIGTERM while the order in progress still waits ends the
-    // program at once, told in the error log; the server never commits that
+    // program at once (the order still held, long before the wait for it
+    // would give up), told in the error log; the server never commits that
     // order.
     void DoisSigtermsEncerramNaHora()
     {
@@ -418,10 +427,12 @@ protected:
         Processo.start(Programa, {});
         ASSERT_TRUE(Processo.waitForStarted());
         ASSERT_TRUE(Esperar([this] { return Entregas(500) == 1; }, 60000)) << Saida.toStdString();
-        Sinal(SIGTERM);
-        Ouvido();
-        Sinal(SIGTERM);
-        EXPECT_TRUE(Processo.waitForFinished(20000));
+        ASSERT_NO_FATAL_FAILURE(NaTrava(501));
+        ASSERT_TRUE(Sinal(SIGTERM));
+        ASSERT_NO_FATAL_FAILURE(Ouvido());
+        ASSERT_TRUE(Sinal(SIGTERM));
+        ASSERT_TRUE(Processo.waitForFinished(5000)) << "o segundo sinal não encerrou o programa na hora";
+        Saida += QString::fromUtf8(Processo.readAll());
         EXPECT_EQ(Processo.exitStatus(), QProcess::NormalExit) << "ended by the default action";
         EXPECT_EQ(Processo.exitCode(), 128 + SIGTERM);
         EXPECT_TRUE(Log().contains("Encerrado por sinal durante a importação de pedidos")) << Log().toStdString();
@@ -449,10 +460,12 @@ protected:
             // Started: its login has been asked for.
             ASSERT_TRUE(Esperar([this] { return !Http->Requests().isEmpty(); }, 60000)) << Saida.toStdString();
             QThread::msleep(500);
-            Sinal(SIGTERM);
+            ASSERT_TRUE(Sinal(SIGTERM));
             if (intervaloMs > 0)
                 QThread::msleep(intervaloMs);
-            Sinal(SIGTERM);
+            // Only a wait of QProcess reaps the program, and none has run
+            // since the first: ended or not, the pid is still its own.
+            ASSERT_TRUE(Sinal(SIGTERM));
             ASSERT_TRUE(Processo.waitForFinished(60000));
             Saida += QString::fromUtf8(Processo.readAll());
             EXPECT_EQ(Processo.exitStatus(), QProcess::NormalExit) << "ended by the default action";
@@ -474,17 +487,17 @@ protected:
 
 TEST_F(ProgramaSemTelaTest, SigtermDuringAPassLetsTheOrderInProgressEnd)
 {
-    UmSigtermDeixaOPedidoEmAndamentoTerminar();
+    ASSERT_NO_FATAL_FAILURE(UmSigtermDeixaOPedidoEmAndamentoTerminar());
 }
 
 TEST_F(ProgramaSemTelaTest, ASecondSigtermEndsAtOnce)
 {
-    DoisSigtermsEncerramNaHora();
+    ASSERT_NO_FATAL_FAILURE(DoisSigtermsEncerramNaHora());
 }
 
 TEST_F(ProgramaSemTelaTest, ASigtermWhileItEndsIsNeverTheDefaultActionWithoutARecord)
 {
-    UmSigtermNoEncerramentoTemSeuRegistro();
+    ASSERT_NO_FATAL_FAILURE(UmSigtermNoEncerramentoTemSeuRegistro());
 }
 
 class ProgramaComTelaTest : public ProgramaSemTelaTest {
@@ -494,17 +507,17 @@ protected:
 
 TEST_F(ProgramaComTelaTest, SigtermDuringAPassLetsTheOrderInProgressEnd)
 {
-    UmSigtermDeixaOPedidoEmAndamentoTerminar();
+    ASSERT_NO_FATAL_FAILURE(UmSigtermDeixaOPedidoEmAndamentoTerminar());
 }
 
 TEST_F(ProgramaComTelaTest, ASecondSigtermEndsAtOnce)
 {
-    DoisSigtermsEncerramNaHora();
+    ASSERT_NO_FATAL_FAILURE(DoisSigtermsEncerramNaHora());
 }
 
 TEST_F(ProgramaComTelaTest, ASigtermWhileItEndsIsNeverTheDefaultActionWithoutARecord)
 {
-    UmSigtermNoEncerramentoTemSeuRegistro();
+    ASSERT_NO_FATAL_FAILURE(UmSigtermNoEncerramentoTemSeuRegistro());
 }
 
 // What the window manager reads of the main window: a fixed size (its
@@ -543,7 +556,7 @@ TEST_F(ProgramaComTelaTest, TheWindowManagerOffersNoMaximiseButKeepsCloseAndMini
     EXPECT_EQ(decoracoes & 0x40u, 0u) << motif.join(u',').toStdString();
     EXPECT_NE(funcoes & 0x20u, 0u) << "close";
 
-    Sinal(SIGTERM);
+    ASSERT_TRUE(Sinal(SIGTERM));
     ASSERT_TRUE(Processo.waitForFinished(60000));
     EXPECT_EQ(Processo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Processo.exitCode(), 0);

@@ -222,9 +222,15 @@ TEST_F(TrabalhoForaDaJanelaTest, WorkAskedDuringALongJobRunsAfterIt)
     Http->SetResponse("/api/autenticar.php", aceito);
     auto chegou = std::make_shared<std::atomic<bool>>(false);
     auto liberar = std::make_shared<std::atomic<bool>>(false);
+    // Held at the first order; once let go, the pass still runs a while on
+    // the worker (the other two orders), where nothing may start either.
     testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaImportador = [chegou, liberar](const QString& passo) {
-        if (passo != "cliente" || *chegou)
+        if (passo != "cliente")
             return;
+        if (*chegou) {
+            QThread::msleep(300);
+            return;
+        }
         *chegou = true;
         while (!*liberar)
             QThread::msleep(5);
@@ -234,17 +240,35 @@ TEST_F(TrabalhoForaDaJanelaTest, WorkAskedDuringALongJobRunsAfterIt)
 
     std::optional<bool> relidas, logou;
     std::optional<TResultadoTrabalho> itens;
+    // Every job the runner starts from here on, as the session tells it, and
+    // whether one started while the worker was still on a step.
+    QList<TTrabalho> comecos;
+    bool comOTrabalhadorOcupado = false;
+    QObject ouvinte;
+    QObject::connect(&FPrincipal->Sessao(), &TSessaoPrograma::EmAndamento, &ouvinte, [&](TTrabalho t) {
+        comecos << t;
+        if (t != TTrabalho::Nenhum && testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Ocupado())
+            comOTrabalhadorOcupado = true;
+    });
     FPrincipal->Sessao().RelerConfiguracoes([&](bool ok) { relidas = ok; });
     FPrincipal->Sessao().Login("loja", "segredo", true, [&](bool ok) { logou = ok; });
     FPrincipal->Sessao().ItensSemVinculo(
         [&](const TResultadoTrabalho& r, const plat::TDBQuery::TLinhas&) { itens = r; });
+    const int iniciados = testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados();
     EXPECT_EQ(FPrincipal->Sessao().TrabalhosNaFila(), 3);
+    // The event loop runs a while with the job still held; then, the last
+    // thing before it is let go: all three still queued, none started.
     QTest::qWait(500);
-    EXPECT_FALSE(relidas || logou || itens);
     EXPECT_EQ(FPrincipal->Sessao().Trabalho(), TTrabalho::PassagemPedidos);
+    EXPECT_EQ(FPrincipal->Sessao().TrabalhosNaFila(), 3);
+    EXPECT_EQ(testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados(), iniciados);
+    EXPECT_TRUE(comecos.isEmpty()) << comecos.size();
+    EXPECT_FALSE(relidas || logou || itens);
 
     *liberar = true;
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    EXPECT_FALSE(comOTrabalhadorOcupado);
+    EXPECT_GE(comecos.size(), 3);
     EXPECT_EQ(relidas, std::optional<bool>(true));
     EXPECT_EQ(logou, std::optional<bool>(true));
     ASSERT_TRUE(itens.has_value());

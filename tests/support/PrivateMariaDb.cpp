@@ -1,5 +1,6 @@
 #include "PrivateMariaDb.h"
 #include "ProcessoParado.h"
+#include "Sinais.h"
 #include "TestDatabases.h"
 
 #include <QDir>
@@ -95,7 +96,7 @@ void PrivateMariaDb::Start()
 
 void PrivateMariaDb::Freeze()
 {
-    if (FServer && !FFrozen && ::kill(pid_t(FServer->processId()), SIGSTOP) == 0) {
+    if (FServer && !FFrozen && Sinalizar(*FServer, SIGSTOP)) {
         FFrozen = true;
         EsperarParado(pid_t(FServer->processId()));
     }
@@ -104,7 +105,7 @@ void PrivateMariaDb::Freeze()
 void PrivateMariaDb::Resume()
 {
     if (FServer && FFrozen)
-        ::kill(pid_t(FServer->processId()), SIGCONT);
+        Sinalizar(*FServer, SIGCONT);
     FFrozen = false;
 }
 

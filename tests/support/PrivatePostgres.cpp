@@ -1,6 +1,7 @@
 #include "PrivatePostgres.h"
 #include "ProcessoParado.h"
 #include "PrivateMariaDb.h"
+#include "Sinais.h"
 #include "TestDatabases.h"
 
 #include <QDir>
@@ -117,16 +118,17 @@ void PrivatePostgres::Freeze()
     if (!pidFile.open(QIODevice::ReadOnly))
         throw std::runtime_error("postmaster.pid não encontrado");
     const pid_t postmaster = pid_t(pidFile.readLine().trimmed().toInt());
-    // The postmaster first, so it starts no process that would escape.
+    // The postmaster first, so it starts no process that would escape; a
+    // child that ends after that stays until the postmaster reaps it, so
+    // its pid cannot go to another process meanwhile.
+    if (!Sinalizar(postmaster, SIGSTOP))
+        return;
     FFrozen = {postmaster};
-    ::kill(postmaster, SIGSTOP);
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool numero = false;
         const pid_t pid = pid_t(entry.toInt(&numero));
-        if (numero && ParentOf(pid) == postmaster) {
-            ::kill(pid, SIGSTOP);
+        if (numero && ParentOf(pid) == postmaster && Sinalizar(pid, SIGSTOP))
             FFrozen.push_back(pid);
-        }
     }
     for (pid_t pid : FFrozen)
         EsperarParado(pid);
@@ -135,7 +137,7 @@ void PrivatePostgres::Freeze()
 void PrivatePostgres::Resume()
 {
     for (pid_t pid : FFrozen)
-        ::kill(pid, SIGCONT);
+        Sinalizar(pid, SIGCONT);
     FFrozen.clear();
 }
 
