@@ -85,12 +85,16 @@ my ruderovaroraze < db/demo/plataforma-demo.sql
 
 # Port 0: the stand-in takes a free port and says which. A session of its
 # own: the terminal's Ctrl+C must not end it before the program has ended.
+# The log exists before the stand-in starts: the background job opens it
+# only when it runs, and a read before that would end this script.
+: > "$run/plataforma-standin.log"
 setsid build/tools/plataforma-standin 0 loja demo 1 > "$run/plataforma-standin.log" 2>&1 < /dev/null &
 standin_pid=$!
 port=""
-for _ in $(seq 1 50); do
+for _ in $(seq 1 300); do
   port=$(sed -n 's|.*http://127.0.0.1:\([0-9]*\)/api.*|\1|p' "$run/plataforma-standin.log")
   [ -n "$port" ] && break
+  kill -0 "$standin_pid" 2>/dev/null || break
   sleep 0.1
 done
 [ -n "$port" ] || { echo "o serviço de login de demonstração não iniciou" >&2; exit 1; }
