@@ -278,16 +278,18 @@ TEST_F(JanelasLegiveisTest, ListTitlesAndDatesReadWholeOnOneLine)
 TEST_F(JanelasLegiveisTest, TheQuestionsBeforeTakingOrdersOutReadWhole)
 {
     Local("insert into produto (codproduto, descricao, preco) values (1, 'X-Salada', 28.5)");
-    Local("insert into entrega (codentrega, status, tipo, codigopedidotarunedelivery) values (5, 'Aberta', "
-          "'ENTREGA', 5005)");
+    Local("insert into entrega (codentrega, status, tipo, codigopedidotarunedelivery, codvenda) values (5, 'Aberta', "
+          "'ENTREGA', 5005, null), (7, 'Fechada', 'ENTREGA', 5007, 77)");
     Platform("delete from ws_pedidos");
     Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis) values (103, 42, 'X-Salada', 1), "
              "(105, 42, 'Suco Natural', null)");
     Platform("insert into ws_pedidos (id, user_id, codigo_pedido, data, status, enviado, nome, telefone) values "
              "(5005, 42, 'J9K0', '2026-12-13 19:02:00', 'Finalizado', 0, 'Pedro%20Alves', '1134567890'), "
-             "(5006, 42, 'L1M2', '2026-12-14 11:40:00', 'Em Andamento', 0, 'Carlos%20Pereira', '31988887777')");
+             "(5006, 42, 'L1M2', '2026-12-14 11:40:00', 'Em Andamento', 0, 'Carlos%20Pereira', '31988887777'), "
+             "(5007, 42, 'N3P4', '2026-12-14 12:10:00', 'Cancelado', 0, 'Ana%20Souza', '31977776666')");
     Platform("insert into ws_pedidos_itens (ID_WS_PEDIDOS, ID_PRODUTO, QTDE, VALOR, OBS, nome) values "
-             "(5005, 103, 1, 28.5, 'Não', 'X-Salada'), (5006, 105, 2, 18, 'Não', 'Suco Natural')");
+             "(5005, 103, 1, 28.5, 'Não', 'X-Salada'), (5006, 105, 2, 18, 'Não', 'Suco Natural'), "
+             "(5007, 103, 1, 28.5, 'Não', 'X-Salada')");
     FPrincipal->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FPrincipal));
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
@@ -342,6 +344,9 @@ TEST_F(JanelasLegiveisTest, TheQuestionsBeforeTakingOrdersOutReadWhole)
         {0, "pular-pedido-importado",
          QStringLiteral("Pedido nº J9K0 (Pedro Alves) já foi importado como entrega 5. A entrega 5 será cancelada.")},
         {1, "pular-pedido-com-problemas", QStringLiteral("Item \"Suco Natural\" não possui código Orvalis")},
+        {2, "pular-pedido-em-venda",
+         QStringLiteral("Pedido nº N3P4 (Ana Souza) já foi importado como entrega 7. A entrega 7 está na venda 77 e "
+                        "não será cancelada; cancele a venda no Orvalis.")},
     };
     for (const auto& p : pedidos) {
         DM1->QVerificar_ws_pedidos.SetRecNo(p.linha);
@@ -351,7 +356,8 @@ TEST_F(JanelasLegiveisTest, TheQuestionsBeforeTakingOrdersOutReadWhole)
         ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         EXPECT_TRUE(v.Visto) << p.nome;
     }
-    EXPECT_EQ(LocalValue("select status from entrega where codentrega = 5").toString(), "Aberta");
+    EXPECT_EQ(LocalValue("select string_agg(status, ',' order by codentrega) from entrega").toString(),
+              "Aberta,Fechada");
 
     TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
