@@ -76,11 +76,31 @@ void TController_EntregaIntegracao::CancelarPedidoVenda(int32_t ACodPedidoVenda)
     q->ExecSQL();
 }
 
+void TController_EntregaIntegracao::TravarDocumentosDoPedido(plat::TDBConnection& AConexao, int32_t APedidoId)
+{
+    // The clause is refused on aggregates and on a union: each table's rows
+    // are locked in a query of their own, the items' after their deliveries'.
+    const auto trava = vt::TvtPoolQuery::Alugar(
+        &AConexao,
+        QStringLiteral("with pedido as (select cast(:pedido_id as integer) as id), e as (select entrega.codentrega "
+                       "from entrega, pedido where entrega.codigopedidotarunedelivery = pedido.id for update of "
+                       "entrega), v as (select pedidovenda.codpedidovenda from pedidovenda, pedido where "
+                       "pedidovenda.codigopedidotarunedelivery = pedido.id for update of pedidovenda), i as (select "
+                       "pe.sequencia from produtoentrega pe where pe.codentrega in (select codentrega from e) for "
+                       "update of pe) select (select count(*) from e) as entregas, (select count(*) from v) as "
+                       "pedidos, (select count(*) from i) as itens"),
+        false);
+    trava->ParamByName(QStringLiteral("pedido_id")) = APedidoId;
+    trava->Open();
+    trava->Close();
+}
+
 TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
     int32_t APedidoId, const std::function<void(int32_t)>& ACancelarEntrega,
     const std::function<void(const QString&)>& APontoDeFalha)
 {
     plat::TDBConnection& conn = vt::TConexaoLocal::Atual();
+    TravarDocumentosDoPedido(conn, APedidoId);
     struct TDocumento {
         int32_t Codigo = 0, CodVenda = 0;
         bool Ativo = false;
@@ -88,7 +108,8 @@ TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
     std::vector<TDocumento> entregas, pedidos;
     {
         // Every document of the order, also those an earlier version wrote
-        // twice; the look-up reads only the first of each.
+        // twice (the look-up reads only the first of each), as they stand now
+        // that their rows are ours.
         const auto r = vt::TvtPoolQuery::Alugar(
             &conn,
             QStringLiteral("with pedido as (select cast(:pedido_id as integer) as id) select 1 as tipo, codentrega as "

@@ -18,6 +18,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace plat {
+class TDBConnection;
+}
+
 // What the cancellation of a platform order found and did.
 struct TCancelamentoNaLoja {
     bool NaLoja = false;             // a document of the order stands in the shop
@@ -48,6 +52,15 @@ public:
     // The back-office order's status "C".
     static void CancelarPedidoVenda(int32_t ACodPedidoVenda);
 
+    // Locks the rows of every delivery and back-office order of platform order
+    // APedidoId and of those deliveries' items, on AConexao, to the end of its
+    // open transaction: the order's own lock keeps this program's roads out,
+    // not the point of sale, which may put a delivery into a sale or give an
+    // item's stock back meanwhile. What the caller reads after this (the
+    // session runs READ COMMITTED) is what such a writer committed while we
+    // waited for its row, and stays so until our commit.
+    static void TravarDocumentosDoPedido(plat::TDBConnection& AConexao, int32_t APedidoId);
+
     // Cancels what of platform order APedidoId stands in the shop, under the
     // order's lock, which the caller holds, as a step of the caller's unit of
     // work: every delivery not "Cancelada" is cancelled, its row written by
@@ -55,7 +68,8 @@ public:
     // items lowered and have not given back yet given back (once: returned
     // items are skipped); every back-office order not "C" becomes "C". When a
     // delivery not cancelled went into a sale, nothing is written. The order's
-    // documents are read here, under the lock. APontoDeFalha, a test seam, is
+    // documents are locked (TravarDocumentosDoPedido), then read and decided
+    // on, so a sale or a stock return committed beside us is seen. APontoDeFalha, a test seam, is
     // called after each step: "cancelamento:entrega:<n>" once the n-th
     // delivery and its stock are written, "cancelamento:pedido:<n>".
     static TCancelamentoNaLoja CancelarPedidoNaLoja(int32_t APedidoId,

@@ -100,7 +100,7 @@ TResultadoImportacaoTarune ProcessarPedido(const TAmbienteImportacao& A, TSituac
     try {
         const TPedidoPlataforma pedido = LerPedidoPlataforma(A.DM.QPedidosPeriodo);
         if (situacao == TSituacaoPedido::spCancelarLocal)
-            return TImportacaoTarune::CancelarEntregaDoPedido(A, id, pedido.UserId);
+            return TImportacaoTarune::CancelarEntregaDoPedido(A, id, pedido.UserId, pedido.Status);
         return TImportacaoTarune::ImportarPedido(A, pedido);
     } catch (const std::exception& e) {
         TResultadoImportacaoTarune r;

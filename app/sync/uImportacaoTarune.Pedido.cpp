@@ -76,11 +76,11 @@ const QString& CanceladoSemMarcar()
 // An order imported before, found before any transaction: siJaImportado with
 // its delivery, and its flag written now.
 TResultadoImportacaoTarune JaImportado(const TAmbienteImportacao& A, int32_t pedidoId, int32_t userId,
-                                       int32_t codEntrega)
+                                       const QString& status, int32_t codEntrega)
 {
     TResultadoImportacaoTarune r{TSituacaoImportacao::siJaImportado, codEntrega, QString()};
     try {
-        TImportacaoTarune::MarcarEnviadoNaNuvem(A.Nuvem, pedidoId, userId);
+        TImportacaoTarune::MarcarEnviadoNaNuvem(A.Nuvem, pedidoId, userId, status);
     } catch (const std::exception& e) {
         r.Mensagem = NaoMarcouEnviado() + plat::ErrorMessage(e);
     }
@@ -100,14 +100,14 @@ struct TAvisoPlataforma {
 };
 
 std::shared_ptr<TAvisoPlataforma> MarcarAposConfirmar(vt::TUnidadeConjunta& unidade, plat::TDBConnection& nuvem,
-                                                      int32_t pedidoId, int32_t userId,
+                                                      int32_t pedidoId, int32_t userId, const QString& status,
                                                       const QString& prefixo = NaoMarcouEnviado())
 {
     auto aviso = std::make_shared<TAvisoPlataforma>();
-    unidade.AposConfirmar([&nuvem, pedidoId, userId, aviso, prefixo] {
+    unidade.AposConfirmar([&nuvem, pedidoId, userId, status, aviso, prefixo] {
         aviso->Executado = true;
         try {
-            TImportacaoTarune::MarcarEnviadoNaNuvem(nuvem, pedidoId, userId);
+            TImportacaoTarune::MarcarEnviadoNaNuvem(nuvem, pedidoId, userId, status);
         } catch (const std::exception& e) {
             if (aviso->SemLeitor)
                 throw plat::Exception(QStringLiteral("Pedido %1: ").arg(pedidoId) + prefixo + plat::ErrorMessage(e));
@@ -145,12 +145,12 @@ TResultadoImportacaoTarune VendaJaTransmitida(int32_t codentrega)
 // failure answers siErro with its message; all cancelled already:
 // siJaImportado, flagged. The unit ends here.
 TResultadoImportacaoTarune ResolverNaUnidade(const TAmbienteImportacao& A, vt::TUnidadeConjunta& unidade,
-                                             int32_t pedidoId, int32_t userId, const TPedidoNaLoja& loja,
-                                             bool cancelar)
+                                             int32_t pedidoId, int32_t userId, const QString& status,
+                                             const TPedidoNaLoja& loja, bool cancelar)
 {
     TResultadoImportacaoTarune r{TSituacaoImportacao::siJaImportado, loja.Codentrega, QString()};
     if (!cancelar) {
-        const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, pedidoId, userId);
+        const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, pedidoId, userId, status);
         unidade.Commit();
         r.Mensagem = ResultadoDoAviso(*aviso);
         return r;
@@ -170,7 +170,7 @@ TResultadoImportacaoTarune ResolverNaUnidade(const TAmbienteImportacao& A, vt::T
     }
     if (feito.Cancelou())
         r.Situacao = TSituacaoImportacao::siCanceladoLocal;
-    const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, pedidoId, userId, CanceladoSemMarcar());
+    const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, pedidoId, userId, status, CanceladoSemMarcar());
     unidade.Commit();
     ResultadoDoAviso(*aviso);
     if (!aviso->Erro.isEmpty()) {
@@ -182,11 +182,12 @@ TResultadoImportacaoTarune ResolverNaUnidade(const TAmbienteImportacao& A, vt::T
 
 // The cancellation of what of the order stands in the shop, in one unit
 // under the order's lock (see ResolverNaUnidade).
-TResultadoImportacaoTarune CancelarNaLoja(const TAmbienteImportacao& A, int32_t pedidoId, int32_t userId)
+TResultadoImportacaoTarune CancelarNaLoja(const TAmbienteImportacao& A, int32_t pedidoId, int32_t userId,
+                                          const QString& status)
 {
     try {
         vt::TUnidadeConjunta unidade(vt::TUnidadeConjunta::TModo::Propria);
-        return ResolverNaUnidade(A, unidade, pedidoId, userId, Ctrl::TravarPedido(pedidoId), true);
+        return ResolverNaUnidade(A, unidade, pedidoId, userId, status, Ctrl::TravarPedido(pedidoId), true);
     } catch (const plat::EConexaoPerdida&) {
         throw;
     } catch (const plat::Exception& e) {
@@ -250,8 +251,8 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
     const bool cancelado = CanceladoNoSite(P.Status);
     if (const TPedidoNaLoja loja = pedidonaloja::Consultar(A.Local, P.Id); loja.NaLoja()) {
         if (DestinoDoPedido(loja, P.Status) == TDestinoPedido::JaImportado)
-            return JaImportado(A, P.Id, P.UserId, loja.Codentrega);
-        return CancelarNaLoja(A, P.Id, P.UserId);
+            return JaImportado(A, P.Id, P.UserId, P.Status, loja.Codentrega);
+        return CancelarNaLoja(A, P.Id, P.UserId, P.Status);
     }
     const QDateTime data = P.Data.toDateTime();
     if (P.Data.isNull() || !data.isValid()) {
@@ -272,9 +273,9 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         // A concurrent import of the same order, by any road in either mode,
         // waits here until this one ends, then finds what it wrote.
         if (const TPedidoNaLoja loja = Ctrl::ReservarPedido(P.Id); loja.NaLoja())
-            return ResolverNaUnidade(A, unidade, P.Id, P.UserId, loja, cancelado);
+            return ResolverNaUnidade(A, unidade, P.Id, P.UserId, P.Status, loja, cancelado);
         r.CodEntrega = GravarPedido(A, P, data, tipo);
-        const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, P.Id, P.UserId);
+        const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, P.Id, P.UserId, P.Status);
         unidade.Commit();
         r.Mensagem = ResultadoDoAviso(*aviso);
         if (r.Mensagem.isEmpty())
@@ -289,13 +290,13 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
 }
 
 TResultadoImportacaoTarune TImportacaoTarune::CancelarEntregaDoPedido(const TAmbienteImportacao& A, int32_t APedidoId,
-                                                                      int32_t AUserId)
+                                                                      int32_t AUserId, const QString& AStatus)
 {
     // Looked for first without the lock: an order that never stood in the
     // shop takes none.
     if (!pedidonaloja::Consultar(A.Local, APedidoId).NaLoja())
         return {TSituacaoImportacao::siCanceladoSite, 0, QString()};
-    return CancelarNaLoja(A, APedidoId, AUserId);
+    return CancelarNaLoja(A, APedidoId, AUserId, AStatus);
 }
 
 int32_t TImportacaoTarune::ResolverCliente(const TAmbienteImportacao& A, const TPedidoPlataforma& P,
@@ -469,13 +470,18 @@ void TImportacaoTarune::GravarPagamento(const TAmbienteImportacao& A, int32_t AC
     Ctrl::InserirPagamento(pagamento);
 }
 
-void TImportacaoTarune::MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_t APedidoId, int32_t AUserId)
+int TImportacaoTarune::MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_t APedidoId, int32_t AUserId,
+                                            const QString& AStatus)
 {
+    // The status as the listing read it, compared in the column's collation
+    // as the listing's was: a cancellation that arrived since keeps the order
+    // pending, for the next pass to take as it now stands.
     const auto r = Consulta(ANuvem, QStringLiteral("update ws_pedidos set enviado = :enviado where id = :id and "
-                                                   "user_id = :user_id"));
+                                                   "user_id = :user_id and status = :status"));
     auto& q = *r;
     q.ParamByName(QStringLiteral("enviado")) = true;
     q.ParamByName(QStringLiteral("id")) = APedidoId;
     q.ParamByName(QStringLiteral("user_id")) = AUserId;
-    q.ExecSQL();
+    q.ParamByName(QStringLiteral("status")) = AStatus;
+    return q.ExecSQL();
 }

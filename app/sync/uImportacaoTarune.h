@@ -188,7 +188,9 @@ public:
     // of the same id, which waits for this one), as a delivery or as a
     // back-office order, answers siJaImportado with its delivery (0 for none),
     // and its flag is written then; cancelled on the platform, what stands is
-    // cancelled as CancelarEntregaDoPedido does (see DestinoDoPedido). The flag follows the commit that
+    // cancelled as CancelarEntregaDoPedido does (see DestinoDoPedido). Every
+    // flag holds only while the order's platform status is still APedido's
+    // (MarcarEnviadoNaNuvem). The flag follows the commit that
     // keeps the delivery: inside a transaction the caller opened, the order is
     // a savepoint of it and the flag is written when the caller commits (a
     // failure then goes to the error log; the platform connection must outlive
@@ -202,8 +204,10 @@ public:
     // when nothing stands, siVendaJaTransmitida when its first delivery or any
     // delivery not cancelled belongs to a sale (nothing changed, not flagged),
     // siJaImportado when all was cancelled already (flagged again).
+    // AStatus: the order's platform status as the caller's listing read it
+    // (see MarcarEnviadoNaNuvem).
     static TResultadoImportacaoTarune CancelarEntregaDoPedido(const TAmbienteImportacao& A, int32_t APedidoId,
-                                                              int32_t AUserId);
+                                                              int32_t AUserId, const QString& AStatus);
 
     // The order's customer, found by telephone and updated, or inserted; the
     // final consumer when both telephone and name are blank.
@@ -219,9 +223,13 @@ public:
                             const QDateTime& ADataPedido);
     static void GravarPagamento(const TAmbienteImportacao& A, int32_t ACodEntrega, const TPedidoPlataforma& APedido,
                                 const QDateTime& ADataPedido, double ATroco);
-    // The order's platform flag, on the row of its own account only: ids are
-    // the platform's, shared by every account.
-    static void MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_t APedidoId, int32_t AUserId);
+    // The order's platform flag, on the row of its own account only (ids are
+    // the platform's, shared by every account), and only while its status is
+    // still AStatus, as the caller read it. The rows changed: 0 when the
+    // status moved on or the order was flagged already; the import answers
+    // the same either way, and a pending order is taken again as it stands.
+    static int MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_t APedidoId, int32_t AUserId,
+                                    const QString& AStatus);
 
     // True when the order has items on the platform and every item is linked
     // to an existing local product; otherwise False with the reasons, joined

@@ -74,6 +74,9 @@ struct TImportadorPedidos::TComandos {
           ApagarEntrega(local, "delete from entrega where codentrega = :codentrega"),
           // The account filter keeps a flag from ever touching another account's order.
           AtualizarEnviadoPedido(nuvem, "update ws_pedidos set enviado = :enviado where id = :id and user_id = :user_id"),
+          // A pass's flag holds only for the status it read (see MarcarEnviadoNoStatus).
+          AtualizarEnviadoNoStatus(nuvem, "update ws_pedidos set enviado = :enviado where id = :id and user_id = "
+                                          ":user_id and status = :status"),
           EnviadoPedido(nuvem, "select enviado from ws_pedidos where id = :id and user_id = :user_id"),
           VerificaFormaPagamento(local, "select * from formapagamento where upper(descricao) = upper(:descricao)"),
           InserePedido(local,
@@ -96,7 +99,7 @@ struct TImportadorPedidos::TComandos {
     TComando ws_pedidos_itens, ws_adicionais_itens_pedidos;
     TComando VerificarQTDItensEntregaOrvalis, VerificarQTDItensEntregaNuvem;
     TComando ApagarItensEntrega, ApagarPagamentosEntrega, ApagarEntrega;
-    TComando AtualizarEnviadoPedido, EnviadoPedido, VerificaFormaPagamento, InserePedido, CancelarEntregra;
+    TComando AtualizarEnviadoPedido, AtualizarEnviadoNoStatus, EnviadoPedido, VerificaFormaPagamento, InserePedido, CancelarEntregra;
     // The multi-row item inserts, one per table and row count.
     QHash<QString, std::shared_ptr<plat::TDBQuery>> InsereItens;
     // The reads under the numbering lock, one per numbering and purpose (see
@@ -244,6 +247,22 @@ int TImportadorPedidos::MarcarEnviado(int id, bool enviado)
     q.ParamByName(QStringLiteral("id")) = id;
     q.ParamByName(QStringLiteral("user_id")) = FUserId;
     return q.ExecSQL();
+}
+
+bool TImportadorPedidos::MarcarEnviadoNoStatus(const TPedidoPlataforma& p)
+{
+    auto& q = Q->AtualizarEnviadoNoStatus;
+    q.ParamByName(QStringLiteral("enviado")) = true;
+    q.ParamByName(QStringLiteral("id")) = p.Id;
+    q.ParamByName(QStringLiteral("user_id")) = FUserId;
+    // As the listing read it; the column's own collation compares, as the
+    // listing's did.
+    q.ParamByName(QStringLiteral("status")) = p.Status;
+    if (q.ExecSQL() > 0)
+        return true;
+    // The server counts changed rows only: none is either a flag already
+    // set (another copy, the operator) or a status that moved on.
+    return JaEnviado(p.Id);
 }
 
 bool TImportadorPedidos::ItensValidos(const TPedidoPlataforma& p, TRelatorioSync& relatorio)
@@ -410,10 +429,10 @@ bool TImportadorPedidos::TratarPedidoNaLoja(const TPedidoPlataforma& p, const TP
         if (loja.TemEntrega())
             ConfirmarEntregaExistente(p, loja.Codentrega, relatorio);
         else
-            MarcarEnviado(p.Id, true);
+            MarcarEnviadoNoStatus(p);
         return true;
     case TDestinoPedido::JaCancelado:
-        MarcarEnviado(p.Id, true);
+        MarcarEnviadoNoStatus(p);
         return true;
     case TDestinoPedido::EmVenda:
         throw EPedidoRecusado(MotivoEmVenda(loja.EntregaNaVenda, loja.VendaDaEntrega));
@@ -447,11 +466,11 @@ bool TImportadorPedidos::CancelarPedidoNaLoja(const TPedidoPlataforma& p)
         // Cancelled meanwhile by another machine.
         transacao.Rollback();
         if (feito.NaLoja)
-            MarcarEnviado(p.Id, true);
+            MarcarEnviadoNoStatus(p);
         return true;
     }
     transacao.Commit();
-    MarcarEnviado(p.Id, true);
+    MarcarEnviadoNoStatus(p);
     return false;  // one cancellation per pass
 }
 
@@ -475,7 +494,7 @@ void TImportadorPedidos::ConfirmarEntregaExistente(const TPedidoPlataforma& p, i
     const int64_t qtdNuvem = F(nuvem, "qtd").AsLargeInt();
     nuvem.Close();
     if (qtdLocal == qtdNuvem) {
-        MarcarEnviado(p.Id, true);
+        MarcarEnviadoNoStatus(p);
         return;
     }
     relatorio.SituacaoPedidos(QStringLiteral("Pedido ") + p.CodigoPedido +
@@ -543,7 +562,7 @@ TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const 
     transacao.Commit();
     ConfirmarSequencias(cfg, seq);
     PontoDeFalha(QStringLiteral("flag"));
-    MarcarEnviado(p.Id, true);
+    MarcarEnviadoNoStatus(p);
     RelatarTelefone(p, relatorio);
     return TEntregaImportada::Gravada;
 }
@@ -787,7 +806,7 @@ bool TImportadorPedidos::TratarRetaguarda(const TPedidoPlataforma& p, const QVar
         return TratarPedidoNaLoja(p, encontrado, relatorio);
     }
     PontoDeFalha(QStringLiteral("flag"));
-    MarcarEnviado(p.Id, true);
+    MarcarEnviadoNoStatus(p);
     RelatarTelefone(p, relatorio);
     return true;
 }
@@ -896,6 +915,9 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
             // Under the order's lock: an import of it running elsewhere ends
             // first, and what it wrote is found here.
             TController_Entrega::TravarPedidoSite(FLocal, pedidoId);
+            // Then the rows the point of sale may write beside us: a sale
+            // committed while we waited is seen by the look below.
+            TController_EntregaIntegracao::TravarDocumentosDoPedido(FLocal, pedidoId);
             pulo.Encontrado = PedidoNaLoja(pedidoId);
             // A cancelled delivery was given its stock back by the road that
             // cancelled it: its notes are not marked twice. While a delivery

@@ -5,14 +5,18 @@
 //
 // One order is one unit of work on the local connection: its customer and
 // its own rows commit together, and only after the commit is the platform
-// order flagged as taken. A failure before the commit leaves nothing of the
-// order; a failure after it (the flag) is mended on the next pass, which
+// order flagged as taken, and only while its platform status is still the
+// one the listing read. A failure before the commit leaves nothing of the
+// order; a failure after it (the flag, or a status changed meanwhile) is
+// mended on the next pass, which
 // finds the order in the shop (uPedidoNaLoja: as a delivery or a back-office
 // order, whichever mode wrote it) and does what DestinoDoPedido says. Two
 // machines may pass over the same orders at once, in the same mode or not:
 // an order's unit begins with the order's lock, which every pass and the
 // per-order import take (TController_Entrega::TravarPedidoSite), and looks
-// for the order in both tables again under it; daily numbers are drawn under
+// for the order in both tables again under it; a cancellation locks the rows
+// of the order's documents and items too, which the point of sale writes
+// beside us, before it decides. Daily numbers are drawn under
 // the shop's numbering lock, held to the order's commit. Whatever an order's
 // work raises (its values refused by our checks or by the server, its stock
 // by the stock engine) is reported through the sink with the order left
@@ -67,10 +71,11 @@ public:
     // Where a platform order stands in the shop, in either mode: its first
     // delivery and its first back-office order, committed rows.
     TPedidoNaLoja PedidoNaLoja(int pedidoId);
-    // Skipping: under the order's lock, where the order stands is looked up
-    // again; its first delivery, not yet cancelled, is cancelled with the
-    // stock its items lowered given back, unless a delivery of the order went
-    // into a sale (a back-office order is left as it is), then
+    // Skipping: under the order's lock and its documents' row locks, where
+    // the order stands is looked up again; its first delivery, not yet
+    // cancelled, is cancelled with the stock its items lowered given back,
+    // unless a delivery of the order went into a sale (a back-office order
+    // is left as it is), then
     // the platform order is flagged as taken, then the local work commits. A
     // failed flag throws (so does a flag that found no order of the
     // account) and undoes the local work; a failed cancellation or local
@@ -192,8 +197,14 @@ private:
     // An imported order whose telephone was kept in another form: the memo
     // names the order and its full number.
     void RelatarTelefone(const TPedidoPlataforma& p, TRelatorioSync& relatorio);
-    // The rows the flag changed.
+    // The rows the flag changed; the skip's, and the back-office flag taken
+    // off a cancelled order the shop never had.
     int MarcarEnviado(int id, bool enviado);
+    // A pass's flag of order `p`, only while its platform status is still
+    // p.Status: a cancellation that arrived after the listing's read leaves
+    // the order pending, and the next pass takes it as it stands. True when
+    // the order is flagged now, by us or already by another copy.
+    bool MarcarEnviadoNoStatus(const TPedidoPlataforma& p);
     bool JaEnviado(int pedidoId);
     void PontoDeFalha(const QString& passo);
 

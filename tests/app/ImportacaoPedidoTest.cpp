@@ -120,7 +120,8 @@ protected:
     TResultadoImportacaoTarune Importar(int id) { return TImportacaoTarune::ImportarPedido(Ambiente(), LerPedido(PlatformConn, id)); }
     TResultadoImportacaoTarune Cancelar(int id, int conta = 1)
     {
-        return TImportacaoTarune::CancelarEntregaDoPedido(Ambiente(), id, conta);
+        // As the period tool's listing hands it the order.
+        return TImportacaoTarune::CancelarEntregaDoPedido(Ambiente(), id, conta, LerPedido(PlatformConn, id).Status);
     }
 
     // A trigger of the local database that refuses what `quando` selects.
@@ -565,9 +566,9 @@ TEST_F(ImportacaoPedidoTest, FailedFlagIsWrittenByTheNextAttempt)
 TEST_F(ImportacaoPedidoTest, TheFlagIsWrittenOnTheAccountsOwnRowOnly)
 {
     InserirPedido(Pedido(65));
-    TImportacaoTarune::MarcarEnviadoNaNuvem(SvcNuvem, 65, 2);
+    EXPECT_EQ(TImportacaoTarune::MarcarEnviadoNaNuvem(SvcNuvem, 65, 2, "Aberto"), 0);
     EXPECT_FALSE(Enviado(65));
-    TImportacaoTarune::MarcarEnviadoNaNuvem(SvcNuvem, 65, 1);
+    EXPECT_EQ(TImportacaoTarune::MarcarEnviadoNaNuvem(SvcNuvem, 65, 1, "Aberto"), 1);
     EXPECT_TRUE(Enviado(65));
 
     // A cancellation told for another account cancels nothing of its flag.

@@ -13,9 +13,16 @@
 #include "uPassagemPedidos.h"
 #include "uPedidoNaLoja.h"
 #include "uPedidoPlataforma.h"
+#include "Sinais.h"
 #include "vtConexaoLocal.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
 
 using testsupport::ItemPlataforma;
 using testsupport::PedidoPlataforma;
@@ -23,6 +30,108 @@ using testsupport::TipoFalha;
 using TS = TSituacaoImportacao;
 
 namespace {
+
+// The order lock every road of ours takes, as psql would take it.
+constexpr int kClasseTravaPedido = 1162892356;
+
+// Another program writing to the shop's database beside a road of ours (the
+// point of sale, or a copy of ours holding an order's lock), on a thread of
+// its own, since a session serves only the thread that opened it. In one
+// transaction it runs `antes` and says so; then, once `aguardar` has seen the
+// road wait for what it holds (on a second session, which sees the server's
+// state as it is now), it runs `depois` and commits.
+class OutraSessao {
+public:
+    using Espera = std::function<bool(plat::TDBConnection&)>;
+
+    OutraSessao(const QString& banco, const QStringList& antes, Espera aguardar, const QStringList& depois)
+    {
+        FEscreveu = FPromessa.get_future();
+        FThread = std::thread([this, banco, antes, aguardar, depois] {
+            bool avisou = false;
+            try {
+                plat::TDBConnection conexao, observador;
+                testsupport::ConfigurePg(conexao, banco);
+                testsupport::ConfigurePg(observador, banco);
+                conexao.Connect();
+                observador.Connect();
+                plat::TDBTransaction transacao(conexao);
+                Executar(conexao, antes);
+                avisou = true;
+                FPromessa.set_value();
+                FViu = aguardar(observador);
+                Executar(conexao, depois);
+                transacao.Commit();
+            } catch (const std::exception& e) {
+                FErro = plat::ErrorMessage(e);
+            }
+            if (!avisou)
+                FPromessa.set_value();
+        });
+        // What the road is to meet stands before it starts.
+        FEscreveu.wait();
+    }
+    ~OutraSessao() { Terminar(); }
+
+    // Joins the thread: what failed there, empty when nothing did.
+    QString Terminar()
+    {
+        if (FThread.joinable())
+            FThread.join();
+        return FErro;
+    }
+    // The road was seen waiting for what this session held.
+    bool Viu() const { return FViu; }
+
+private:
+    static void Executar(plat::TDBConnection& conexao, const QStringList& sql)
+    {
+        for (const QString& texto : sql) {
+            plat::TDBQuery q(&conexao);
+            q.SetSQL(texto);
+            if (texto.startsWith(QLatin1String("select")))
+                q.Open();
+            else
+                q.ExecSQL();
+        }
+    }
+
+    std::promise<void> FPromessa;
+    std::future<void> FEscreveu;
+    std::atomic<bool> FViu{false};
+    QString FErro;
+    std::thread FThread;
+};
+
+// Waits until the backend `pid` waits for a row (or any lock) another session
+// holds; false after 30 s without it.
+OutraSessao::Espera AguardandoLinha(int pid)
+{
+    return [pid](plat::TDBConnection& conexao) {
+        plat::TDBQuery q(&conexao);
+        q.SetSQL(QStringLiteral("select count(*) as n from pg_stat_activity where pid = %1 and wait_event_type = "
+                                "'Lock'")
+                     .arg(pid));
+        QElapsedTimer relogio;
+        relogio.start();
+        for (;;) {
+            q.Open();
+            const bool esperando = q.FieldByName(QStringLiteral("n")).AsInteger() > 0;
+            q.Close();
+            if (esperando)
+                return true;
+            if (relogio.elapsed() >= 30000)
+                return false;
+            QThread::msleep(20);
+        }
+    };
+}
+
+// Waits until a session waits for platform order `id`'s lock.
+OutraSessao::Espera AguardandoTravaDoPedido(int id)
+{
+    return [id](plat::TDBConnection& conexao) { return testsupport::EsperarTravaAguardada(conexao, id, 30000); };
+}
 
 class PedidoNaLojaTest : public testsupport::RestauranteFixture {
 protected:
@@ -214,6 +323,27 @@ protected:
             r.Erro = plat::ErrorMessage(ex);
         }
         return r;
+    }
+
+    // The backend of a session, as pg_stat_activity names it.
+    static int Pid(plat::TDBConnection& conexao)
+    {
+        plat::TDBQuery q(&conexao);
+        q.SetSQL("select pg_backend_pid() as pid");
+        q.Open();
+        return q.FieldByName("pid").AsInteger();
+    }
+    // The session a road writes the shop on: the per-order import's is the
+    // thread's registered one, the passes' and the skip's their own.
+    plat::TDBConnection& SessaoDaEstrada(Estrada e) { return e == Estrada::PorPedido ? Ctl : SvcLocal; }
+    int CodVenda(int codentrega)
+    {
+        return LocalValue(QStringLiteral("select coalesce(codvenda, 0) from entrega where codentrega = %1").arg(codentrega))
+            .toInt();
+    }
+    static QString Origem(Estrada e)
+    {
+        return e == Estrada::Restaurante ? QStringLiteral("ImportaRestaurante") : QStringLiteral("ImportaRetaguarda");
     }
 
     plat::TDBConnection Ctl;
@@ -416,7 +546,7 @@ TEST_F(PedidoNaLojaTest, CancellingAnOrderStandingAsBothIsOneUnit)
     Local("create or replace function teste_falha() returns trigger language plpgsql as $$ begin raise exception "
           "'falha injetada'; end $$");
     Local("create trigger teste_falha before update on pedidovenda for each row execute function teste_falha()");
-    const auto recusada = TImportacaoTarune::CancelarEntregaDoPedido(Ambiente(), 801, 1);
+    const auto recusada = TImportacaoTarune::CancelarEntregaDoPedido(Ambiente(), 801, 1, "Cancelado");
     Local("drop trigger teste_falha on pedidovenda");
     EXPECT_EQ(recusada.Situacao, TS::siErro);
     EXPECT_TRUE(recusada.Mensagem.contains("falha injetada")) << recusada.Mensagem.toStdString();
@@ -425,7 +555,7 @@ TEST_F(PedidoNaLojaTest, CancellingAnOrderStandingAsBothIsOneUnit)
     EXPECT_EQ(PedidoVenda(codpedidovenda), "A|0");
     EXPECT_FALSE(Enviado(801));
 
-    const auto cancelada = TImportacaoTarune::CancelarEntregaDoPedido(Ambiente(), 801, 1);
+    const auto cancelada = TImportacaoTarune::CancelarEntregaDoPedido(Ambiente(), 801, 1, "Cancelado");
     EXPECT_EQ(cancelada.Situacao, TS::siCanceladoLocal) << cancelada.Mensagem.toStdString();
     EXPECT_EQ(cancelada.CodEntrega, codentrega);
     EXPECT_TRUE(Entrega(codentrega).startsWith("Cancelada|"));
@@ -434,7 +564,7 @@ TEST_F(PedidoNaLojaTest, CancellingAnOrderStandingAsBothIsOneUnit)
     EXPECT_TRUE(Enviado(801));
 
     PerderFlag(801, QStringLiteral("Cancelado"));
-    const auto outraVez = TImportacaoTarune::CancelarEntregaDoPedido(Ambiente(), 801, 1);
+    const auto outraVez = TImportacaoTarune::CancelarEntregaDoPedido(Ambiente(), 801, 1, "Cancelado");
     EXPECT_EQ(outraVez.Situacao, TS::siJaImportado);
     EXPECT_EQ(Saldos(), inicio);
     EXPECT_TRUE(Enviado(801));
@@ -625,10 +755,12 @@ TEST_F(PedidoNaLojaTest, EveryDocumentOfAnOrderStandingTwiceIsCancelledOnce)
             Pedido(id);
             const auto inicio = Saldos();
             QList<int> entregas, pedidos;
+            QList<QVariantList> umaEntrega;  // the balances with the first delivery's stock out only
             if (forma == Forma::DoisPedidosVenda) {
                 pedidos << NovoPedidoVenda(id) << NovoPedidoVenda(id);
             } else {
                 entregas << ComoEntrega(id);
+                umaEntrega = Saldos();
                 if (forma == Forma::CanceladaAntesDeViva)
                     TController_EntregaIntegracao::CancelarEntrega(entregas[0]);
                 entregas << Gemea(id);
@@ -647,16 +779,16 @@ TEST_F(PedidoNaLojaTest, EveryDocumentOfAnOrderStandingTwiceIsCancelledOnce)
                 EXPECT_EQ(r.Resultado.Situacao, TS::siCanceladoLocal) << r.Resultado.Mensagem.toStdString();
             }
             if (estrada == Estrada::Pulo) {
-                // The first delivery, when it stands.
+                // The first delivery, when it stands, with its own stock
+                // given back; the second keeps its stock out.
                 QStringList depois = antes;
-                if (forma == Forma::DuasAbertas) {
-                    EXPECT_TRUE(Entrega(entregas[0]).startsWith("Cancelada|"));
-                    depois[0] = Entrega(entregas[0]);
-                }
+                if (forma == Forma::DuasAbertas)
+                    depois[0] = QStringLiteral("Cancelada|true/true,true/true,true/true");
                 for (int k = 0; k < entregas.size(); ++k)
                     EXPECT_EQ(Entrega(entregas[k]), depois[k]) << k;
                 for (int v : pedidos)
                     EXPECT_EQ(PedidoVenda(v), "A|0");
+                EXPECT_EQ(Saldos(), forma == Forma::DuasAbertas ? umaEntrega : importado);
                 continue;
             }
             for (int e : entregas)
@@ -679,8 +811,10 @@ TEST_F(PedidoNaLojaTest, CancellingEveryDocumentIsOneUnit)
         const char* passo;  // a pass's write step; for the per-order import, the update refused
         const char* tabela;
         const char* quando;
+        TipoFalha tipo = TipoFalha::Recusa;
     } casos[] = {
         {Estrada::Restaurante, "cancelamento:entrega:1", nullptr, nullptr},
+        {Estrada::Retaguarda, "cancelamento:entrega:2", nullptr, nullptr, TipoFalha::SemMensagem},
         {Estrada::Restaurante, "cancelamento:entrega:2", nullptr, nullptr},
         {Estrada::Retaguarda, "cancelamento:pedido:1", nullptr, nullptr},
         {Estrada::Retaguarda, "cancelamento:pedido:2", nullptr, nullptr},
@@ -705,7 +839,7 @@ TEST_F(PedidoNaLojaTest, CancellingEveryDocumentIsOneUnit)
                                        .replace("{entrega2}", QString::number(entregas[1]))
                                        .replace("{pedido2}", QString::number(pedidos[1])));
         else
-            Importador->InjetarFalha = FalhaUmaVez(c.passo, falhou, TipoFalha::Recusa);
+            Importador->InjetarFalha = FalhaUmaVez(c.passo, falhou, c.tipo);
 
         const TPassou r = Passar(c.estrada, {id});
         Importador->InjetarFalha = nullptr;
@@ -716,11 +850,13 @@ TEST_F(PedidoNaLojaTest, CancellingEveryDocumentIsOneUnit)
             EXPECT_TRUE(r.Resultado.Mensagem.contains("falha injetada")) << r.Resultado.Mensagem.toStdString();
         } else {
             EXPECT_TRUE(*falhou);
+            // Something that is no exception of ours is told all the same.
             EXPECT_EQ(Relatorio.Erros,
-                      QStringList({QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou pendente: falha injetada")
-                                       .arg(c.estrada == Estrada::Restaurante ? "ImportaRestaurante"
-                                                                              : "ImportaRetaguarda")
-                                       .arg(id)}));
+                      QStringList({QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou pendente: %3")
+                                       .arg(Origem(c.estrada))
+                                       .arg(id)
+                                       .arg(c.tipo == TipoFalha::SemMensagem ? "falha sem mensagem"
+                                                                             : "falha injetada")}));
         }
         EXPECT_FALSE(Enviado(id));
         EXPECT_EQ(QStringList({Entrega(entregas[0]), Entrega(entregas[1])}), antes);
@@ -804,6 +940,228 @@ TEST_F(PedidoNaLojaTest, TheLookUpCountsWhatStandsOfEveryDocument)
         TPedidoNaLoja semEstoque = um;
         semEstoque.EstoqueADevolver = false;  // the listing does not read the items
         EXPECT_EQ(lido, semEstoque);
+    }
+}
+
+// The point of sale writes beside a road that cancels an order: it puts the
+// order's delivery into a sale, or gives an item's stock back and marks it,
+// and commits while the road waits for that row. Every road decides on what
+// the point of sale committed: a delivery now in a sale is not cancelled
+// (nor its stock given back, nor its sale's link lost), and the order is told
+// as any delivery in a sale; an item already given back is not given back
+// again.
+TEST_F(PedidoNaLojaTest, ACancellationDecidesOnWhatThePointOfSaleCommittedBesideIt)
+{
+    enum class Escrita { Venda, Devolucao };
+    int id = 11000;
+    for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda, Estrada::PorPedido, Estrada::Pulo}) {
+        for (Escrita escrita : {Escrita::Venda, Escrita::Devolucao}) {
+            SCOPED_TRACE(std::string(Nome(estrada)) + (escrita == Escrita::Venda ? " / sale" : " / stock given back"));
+            id += 10;
+            Pedido(id);
+            const auto inicio = Saldos();
+            const int codentrega = ComoEntrega(id);
+            ASSERT_GT(codentrega, 0);
+            const auto importado = Saldos();
+            const QString antes = Entrega(codentrega);
+            PerderFlag(id, QStringLiteral("Cancelado"));
+            const QStringList pdv =
+                escrita == Escrita::Venda
+                    ? QStringList{QStringLiteral("update entrega set codvenda = 907 where codentrega = %1").arg(codentrega)}
+                    : QStringList{QStringLiteral("update produto set quantidade = quantidade + 1 where codproduto = 1"),
+                                  QStringLiteral("update produtoentrega set voltouestoque = true where codentrega = %1 "
+                                                 "and codproduto = 1")
+                                      .arg(codentrega)};
+
+            OutraSessao pontoDeVenda(PgName(), pdv, AguardandoLinha(Pid(SessaoDaEstrada(estrada))), {});
+            const TPassou r = Passar(estrada, {id});
+            EXPECT_EQ(pontoDeVenda.Terminar(), "");
+            EXPECT_TRUE(pontoDeVenda.Viu()) << "the road never waited for the point of sale's row";
+            EXPECT_EQ(r.Erro, "");
+
+            if (escrita == Escrita::Devolucao) {
+                EXPECT_EQ(Entrega(codentrega), "Cancelada|true/true,true/true,true/true");
+                EXPECT_EQ(Saldos(), inicio);
+                EXPECT_TRUE(Enviado(id));
+                EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+                continue;
+            }
+            EXPECT_EQ(Entrega(codentrega), antes);
+            EXPECT_EQ(CodVenda(codentrega), 907);
+            EXPECT_EQ(Saldos(), importado);
+            const QString motivo =
+                QStringLiteral("Entrega %1 já transmitida na venda 907; cancele manualmente.").arg(codentrega);
+            switch (estrada) {
+            case Estrada::Restaurante:
+            case Estrada::Retaguarda:
+                EXPECT_FALSE(Enviado(id));
+                EXPECT_EQ(Relatorio.Erros, QStringList({QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou "
+                                                                       "pendente: %3")
+                                                            .arg(Origem(estrada))
+                                                            .arg(id)
+                                                            .arg(motivo)}));
+                break;
+            case Estrada::PorPedido:
+                EXPECT_FALSE(Enviado(id));
+                EXPECT_EQ(r.Resultado.Situacao, TS::siVendaJaTransmitida) << r.Resultado.Mensagem.toStdString();
+                EXPECT_EQ(r.Resultado.CodEntrega, codentrega);
+                break;
+            case Estrada::Pulo:
+                // The skip flags the order all the same: that is what it is for.
+                EXPECT_TRUE(Enviado(id));
+                EXPECT_EQ(r.Resposta, QStringLiteral("Pedido nº P%1 pulado; a entrega %2 está na venda 907 e não foi "
+                                                     "cancelada; cancele a venda no Orvalis.")
+                                          .arg(id)
+                                          .arg(codentrega));
+                break;
+            }
+        }
+    }
+}
+
+// A copy of ours holds the order's lock (an import of it running elsewhere)
+// while the point of sale puts its delivery into a sale: a road that looked
+// the order up before and now waits for that lock cancels nothing once it
+// has it.
+TEST_F(PedidoNaLojaTest, ASaleMadeWhileTheRoadWaitsForTheOrdersLockStopsTheCancellation)
+{
+    int id = 12000;
+    for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda, Estrada::PorPedido}) {
+        SCOPED_TRACE(Nome(estrada));
+        id += 10;
+        Pedido(id);
+        const int codentrega = ComoEntrega(id);
+        ASSERT_GT(codentrega, 0);
+        const auto importado = Saldos();
+        const QString antes = Entrega(codentrega);
+        PerderFlag(id, QStringLiteral("Cancelado"));
+
+        OutraSessao copia(PgName(), {QStringLiteral("select pg_advisory_xact_lock(%1, %2)").arg(kClasseTravaPedido).arg(id)},
+                          AguardandoTravaDoPedido(id),
+                          {QStringLiteral("update entrega set codvenda = 77 where codentrega = %1").arg(codentrega)});
+        const TPassou r = Passar(estrada, {id});
+        EXPECT_EQ(copia.Terminar(), "");
+        EXPECT_TRUE(copia.Viu()) << "the road never waited for the order's lock";
+        EXPECT_EQ(r.Erro, "");
+        EXPECT_EQ(Entrega(codentrega), antes);
+        EXPECT_EQ(CodVenda(codentrega), 77);
+        EXPECT_EQ(Saldos(), importado);
+        EXPECT_FALSE(Enviado(id));
+        if (estrada == Estrada::PorPedido) {
+            EXPECT_EQ(r.Resultado.Situacao, TS::siVendaJaTransmitida) << r.Resultado.Mensagem.toStdString();
+            EXPECT_EQ(r.Resultado.CodEntrega, codentrega);
+        } else {
+            EXPECT_EQ(Relatorio.Erros,
+                      QStringList({QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou pendente: Entrega %3 já "
+                                                  "transmitida na venda 77; cancele manualmente.")
+                                       .arg(Origem(estrada))
+                                       .arg(id)
+                                       .arg(codentrega)}));
+        }
+    }
+}
+
+// The platform changes an order after a road read it and before the road
+// flags it. Cancelled meanwhile: the flag holds only for the status read, so
+// the order stays pending, unrecorded, and the next pass cancels the document
+// the road just wrote; one document, flagged once at the end. Flagged
+// meanwhile by another copy: done, as if the road had flagged it.
+TEST_F(PedidoNaLojaTest, AnOrderThePlatformChangesBeforeItsFlagIsTakenAsItNowStands)
+{
+    enum class Mudanca { Cancelado, JaMarcado };
+    int id = 13000;
+    for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda, Estrada::PorPedido}) {
+        for (Mudanca mudanca : {Mudanca::Cancelado, Mudanca::JaMarcado}) {
+            SCOPED_TRACE(std::string(Nome(estrada)) + (mudanca == Mudanca::Cancelado ? " / cancelled" : " / flagged"));
+            id += 10;
+            Pedido(id);
+            const auto inicio = Saldos();
+            const QString sql = mudanca == Mudanca::Cancelado
+                                    ? QStringLiteral("update ws_pedidos set status = 'Cancelado', enviado = 0 where id = %1")
+                                    : QStringLiteral("update ws_pedidos set enviado = 1 where id = %1");
+            auto mudar = [this, sql, id] { Platform(sql.arg(id)); };
+            Relatorio.Erros.clear();
+            if (estrada == Estrada::PorPedido) {
+                const TPedidoPlataforma lido = Lido(id);
+                mudar();
+                const auto r = TImportacaoTarune::ImportarPedido(Ambiente(), lido);
+                EXPECT_EQ(r.Situacao, TS::siImportado) << r.Mensagem.toStdString();
+                EXPECT_EQ(r.Mensagem, "");
+            } else {
+                Importador->InjetarFalha = [mudar, feito = false](const QString& passo) mutable {
+                    if (passo == QLatin1String("flag") && !std::exchange(feito, true))
+                        mudar();
+                };
+                const TPassou r = Passar(estrada, {id});
+                Importador->InjetarFalha = nullptr;
+                EXPECT_EQ(r.Erro, "");
+            }
+            const char* tabela = estrada == Estrada::Retaguarda ? "pedidovenda" : "entrega";
+            EXPECT_EQ(Documentos(tabela, id), 1);
+            EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+            if (mudanca == Mudanca::JaMarcado) {
+                EXPECT_TRUE(Enviado(id));
+                continue;
+            }
+            EXPECT_FALSE(Enviado(id));
+
+            const TPassou proxima = Passar(estrada, {id});
+            EXPECT_EQ(proxima.Erro, "");
+            EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+            if (estrada == Estrada::PorPedido) {
+                EXPECT_EQ(proxima.Resultado.Situacao, TS::siCanceladoLocal) << proxima.Resultado.Mensagem.toStdString();
+            }
+            EXPECT_TRUE(Enviado(id));
+            EXPECT_EQ(Documentos(tabela, id), 1);
+            EXPECT_EQ(Documentos(estrada == Estrada::Retaguarda ? "entrega" : "pedidovenda", id), 0);
+            if (estrada == Estrada::Retaguarda) {
+                EXPECT_EQ(PedidoVenda(LocalValue(QStringLiteral("select codpedidovenda from pedidovenda where "
+                                                                "codigopedidotarunedelivery = %1")
+                                                     .arg(id))
+                                          .toInt()),
+                          "C|3");
+            } else {
+                // The restaurant pass writes items that lowered no stock.
+                EXPECT_TRUE(Entrega(LocalValue(QStringLiteral("select codentrega from entrega where "
+                                                              "codigopedidotarunedelivery = %1")
+                                                   .arg(id))
+                                        .toInt())
+                                .startsWith("Cancelada|"));
+            }
+            EXPECT_EQ(Saldos(), inicio);
+        }
+    }
+}
+
+// The per-order import looks at its first delivery's sale before anything
+// else: a first delivery in a sale, cancelled already, alone or before a live
+// one, leaves the whole order to the operator (siVendaJaTransmitida, naming
+// that delivery), nothing changed and the order not flagged.
+TEST_F(PedidoNaLojaTest, ThePerOrderImportLooksAtItsFirstDeliverysSaleFirst)
+{
+    int id = 14000;
+    for (bool comViva : {false, true}) {
+        SCOPED_TRACE(comViva ? "before a live delivery" : "alone");
+        id += 10;
+        Pedido(id);
+        const int primeira = ComoEntrega(id);
+        TController_EntregaIntegracao::CancelarEntrega(primeira);
+        Local(QStringLiteral("update entrega set codvenda = 77 where codentrega = %1").arg(primeira));
+        const int viva = comViva ? Gemea(id) : 0;
+        const QString antesPrimeira = Entrega(primeira), antesViva = comViva ? Entrega(viva) : QString();
+        const auto saldos = Saldos();
+        PerderFlag(id, QStringLiteral("Cancelado"));
+
+        const auto r = TImportacaoTarune::ImportarPedido(Ambiente(), Lido(id));
+        EXPECT_EQ(r.Situacao, TS::siVendaJaTransmitida) << r.Mensagem.toStdString();
+        EXPECT_EQ(r.CodEntrega, primeira);
+        EXPECT_EQ(r.Mensagem, "Entrega já transmitida em venda; cancele manualmente.");
+        EXPECT_FALSE(Enviado(id));
+        EXPECT_EQ(Entrega(primeira), antesPrimeira);
+        if (comViva) {
+            EXPECT_EQ(Entrega(viva), antesViva);
+        }
+        EXPECT_EQ(Saldos(), saldos);
     }
 }
 

@@ -215,6 +215,7 @@ std::function<void(const QString&)> RestauranteFixture::FalhaUmaVez(const QStrin
         case TipoFalha::Recusa: throw plat::EDatabaseError(QStringLiteral("falha injetada"));
         case TipoFalha::ConexaoPerdida: throw plat::EConexaoPerdida(QStringLiteral("falha injetada"));
         case TipoFalha::Outra: throw std::runtime_error("falha injetada");
+        case TipoFalha::SemMensagem: throw 7;
         }
     };
 }

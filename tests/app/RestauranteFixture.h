@@ -29,8 +29,9 @@ struct RelatorioGravado : TRelatorioSync {
 };
 
 // What an injected failure stands for: a statement the server refused for
-// the order's data, the connection lost, or anything else.
-enum class TipoFalha { Recusa, ConexaoPerdida, Outra };
+// the order's data, the connection lost, anything else, or a throw of
+// something that is no exception class at all.
+enum class TipoFalha { Recusa, ConexaoPerdida, Outra, SemMensagem };
 
 struct ItemPlataforma {
     int Produto = 101;
