@@ -95,6 +95,54 @@ void TController_EntregaIntegracao::TravarDocumentosDoPedido(plat::TDBConnection
     trava->Close();
 }
 
+void TController_EntregaIntegracao::DevolverEstoqueEntrega(int32_t ACodEntrega)
+{
+    struct TItem {
+        int32_t Sequencia = 0, Produto = 0, Baixou = 0;
+        bool Lido = false;  // the stock engine finds the item with its own product
+    };
+    std::vector<TItem> itens;
+    {
+        // The items still out, as the stock engine decides it; the balance a
+        // return raises is the origin product's when the item lowered one.
+        const auto r = vt::TvtPoolQuery::Alugar(
+            &vt::TConexaoLocal::Atual(),
+            QStringLiteral("select pe.sequencia, pe.codproduto, case when coalesce(pe.codbaixar, 0) > 0 then "
+                           "pe.codbaixar else pe.codproduto end as baixou, p.codproduto is not null as lido from "
+                           "produtoentrega pe left join produto p on p.codproduto = pe.codproduto where pe.codentrega "
+                           "= :codentrega and coalesce(pe.baixouestoque, false) and not coalesce(pe.voltouestoque, "
+                           "false) order by pe.sequencia"),
+            false);
+        auto& q = *r;
+        q.ParamByName(QStringLiteral("codentrega")) = ACodEntrega;
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            itens.push_back({F(q, "sequencia").AsInteger(), F(q, "codproduto").AsInteger(), F(q, "baixou").AsInteger(),
+                             F(q, "lido").AsBoolean()});
+        q.Close();
+    }
+    if (itens.empty())
+        return;
+    const auto saida = NewvtEstoque()->Saida();
+    for (const TItem& item : itens) {
+        const QString onde = QStringLiteral("o estoque do item %1 (produto %2) da entrega %3 não foi devolvido: ")
+                                 .arg(item.Sequencia)
+                                 .arg(item.Baixou)
+                                 .arg(ACodEntrega);
+        // The engine reads an item through its product: without it the item
+        // would be passed over and its stock never given back.
+        if (!item.Lido)
+            throw plat::Exception(onde + QStringLiteral("produto %1 não encontrado").arg(item.Produto));
+        try {
+            saida->VoltaItem(TTipoMovimentacao::tmEntrega, item.Sequencia, false);
+        } catch (const plat::EConexaoPerdida&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw plat::Exception(onde + plat::ErrorMessage(e));
+        }
+    }
+}
+
 TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
     int32_t APedidoId, const std::function<void(int32_t)>& ACancelarEntrega,
     const std::function<void(const QString&)>& APontoDeFalha)
@@ -146,8 +194,8 @@ TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
     for (const TDocumento& e : entregas) {
         if (!e.Ativo)
             continue;
+        DevolverEstoqueEntrega(e.Codigo);
         ACancelarEntrega(e.Codigo);
-        NewvtEstoque()->Saida()->VoltaOperacao(TTipoMovimentacao::tmEntrega, e.Codigo, false);
         ponto("entrega", ++feito.EntregasCanceladas);
     }
     for (const TDocumento& p : pedidos) {

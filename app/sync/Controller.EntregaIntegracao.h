@@ -51,6 +51,14 @@ public:
     static void CancelarEntrega(int32_t ACodEntrega);
     // The back-office order's status "C".
     static void CancelarPedidoVenda(int32_t ACodPedidoVenda);
+    // Gives back, item by item, the stock that delivery ACodEntrega's items
+    // lowered and have not given back yet, on the thread's connection, as a
+    // step of the caller's unit of work. What an item's return raises is told
+    // with the delivery, the item and the product whose balance it raises (the
+    // origin product when the item lowered one): "o estoque do item S
+    // (produto P) da entrega N não foi devolvido: " and the stock engine's
+    // own message. A lost connection stays what it is.
+    static void DevolverEstoqueEntrega(int32_t ACodEntrega);
 
     // Locks the rows of every delivery and back-office order of platform order
     // APedidoId and of those deliveries' items, on AConexao, to the end of its
@@ -63,10 +71,11 @@ public:
 
     // Cancels what of platform order APedidoId stands in the shop, under the
     // order's lock, which the caller holds, as a step of the caller's unit of
-    // work: every delivery not "Cancelada" is cancelled, its row written by
-    // ACancelarEntrega (each road writes it its own way) and the stock its
-    // items lowered and have not given back yet given back (once: returned
-    // items are skipped); every back-office order not "C" becomes "C". When a
+    // work: every delivery not "Cancelada" is cancelled, the stock its items
+    // lowered and have not given back yet given back first (once: returned
+    // items are skipped; DevolverEstoqueEntrega), then its row written by
+    // ACancelarEntrega (each road writes it its own way; a save that gives
+    // stock back finds none left); every back-office order not "C" becomes "C". When a
     // delivery not cancelled went into a sale, nothing is written. The order's
     // documents are locked (TravarDocumentosDoPedido), then read and decided
     // on, so a sale or a stock return committed beside us is seen. APontoDeFalha, a test seam, is

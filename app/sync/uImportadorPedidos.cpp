@@ -147,8 +147,31 @@ bool PositivoNaColuna(double valor)
 
 }  // namespace
 
-TImportadorPedidos::TImportadorPedidos(plat::TDBConnection& local, plat::TDBConnection& nuvem)
-    : FLocal(local), FNuvem(nuvem), Q(std::make_unique<TComandos>(local, nuvem)), FVerificador(local, nuvem)
+bool TRecusasRegistradas::Nova(int pedidoId, const QString& motivo)
+{
+    const auto it = FMotivos.constFind(pedidoId);
+    if (it != FMotivos.cend() && *it == motivo)
+        return false;
+    FMotivos.insert(pedidoId, motivo);
+    return true;
+}
+
+void TRecusasRegistradas::ManterSomente(const QSet<int>& pendentes)
+{
+    for (auto it = FMotivos.begin(); it != FMotivos.end();)
+        it = pendentes.contains(it.key()) ? std::next(it) : FMotivos.erase(it);
+}
+
+bool PuloNomeiaEntregasVivas(const TPedidoNaLoja& l)
+{
+    return l.TemEntrega() && !l.EntregaCancelada() && l.EmVenda() && l.EntregasAtivas > 1;
+}
+
+TImportadorPedidos::TImportadorPedidos(plat::TDBConnection& local, plat::TDBConnection& nuvem,
+                                       TRecusasRegistradas* recusas)
+    : FLocal(local), FNuvem(nuvem), Q(std::make_unique<TComandos>(local, nuvem)), FVerificador(local, nuvem),
+      FRecusasProprias(recusas ? nullptr : std::make_unique<TRecusasRegistradas>()),
+      FRecusas(recusas ? *recusas : *FRecusasProprias)
 {
 }
 
@@ -174,6 +197,11 @@ void TImportadorPedidos::PercorrerPedidos(
     FCache = {};
     FUserId = userId;
     FPedidoInterrompido = 0;
+    // The list is every pending order: one not in it is held back no more.
+    QSet<int> pendentes;
+    for (const TPedidoPlataforma& p : pedidos)
+        pendentes.insert(p.Id);
+    FRecusas.ManterSomente(pendentes);
     // A payment name mapped twice lists an order twice: it is handled once.
     QSet<int> vistos;
     for (const TPedidoPlataforma& p : pedidos) {
@@ -192,6 +220,7 @@ void TImportadorPedidos::PercorrerPedidos(
         FPedidoInterrompido = p.Id;
         try {
             seguir = tratar(p, BuscarCidade(p.Cidade, p.Uf));
+            FRecusas.Esquecer(p.Id);
         } catch (const plat::EConexaoPerdida&) {
             throw;
         } catch (const std::exception& e) {
@@ -211,6 +240,8 @@ void TImportadorPedidos::RelatarRecusa(const TPedidoPlataforma& p, const QString
     relatorio.SituacaoPedidos(QStringLiteral("Pedido ") + p.CodigoPedido + QStringLiteral(" pendente: ") + motivo);
     relatorio.Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - Pedido ") + p.CodigoPedido +
                    QStringLiteral(" ficou pendente:") + kCRLF + motivo);
+    if (!FRecusas.Nova(p.Id, motivo))
+        return;
     relatorio.GravarErro(origem, QStringLiteral("Pedido %1 (id %2 na plataforma) ficou pendente: %3")
                                      .arg(p.CodigoPedido)
                                      .arg(p.Id)
@@ -479,7 +510,7 @@ void TImportadorPedidos::DevolverEstoqueEntrega(int codentrega)
     // The stock engine works on the thread's registered connection: here
     // the service's own, so the return joins the unit open on it.
     const vt::TConexaoLocal::TRegistro registro(FLocal);
-    NewvtEstoque()->Saida()->VoltaOperacao(TTipoMovimentacao::tmEntrega, codentrega, false);
+    TController_EntregaIntegracao::DevolverEstoqueEntrega(codentrega);
 }
 
 void TImportadorPedidos::ConfirmarEntregaExistente(const TPedidoPlataforma& p, int codentrega,
@@ -919,6 +950,8 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
             // committed while we waited is seen by the look below.
             TController_EntregaIntegracao::TravarDocumentosDoPedido(FLocal, pedidoId);
             pulo.Encontrado = PedidoNaLoja(pedidoId);
+            if (PuloNomeiaEntregasVivas(pulo.Encontrado))
+                pulo.EntregasVivas = pedidonaloja::EntregasVivas(FLocal, pedidoId);
             // A cancelled delivery was given its stock back by the road that
             // cancelled it: its notes are not marked twice. While a delivery
             // of the order stands in a sale, none is cancelled: the goods

@@ -42,19 +42,50 @@ class TDBQuery;
 }
 class TRelatorioSync;
 
+// The reason the error log last recorded for each order a pass left pending,
+// by platform id. An order held back pass after pass (a delivery in a sale, a
+// stock return that keeps failing) is recorded once while the program runs,
+// and again when its reason changes; the memo and the status line tell it on
+// every pass. It belongs to whoever outlives the order importers: the worker
+// makes a new one after every failed job and change of settings.
+class TRecusasRegistradas {
+public:
+    // True, and remembered, when order `pedidoId` has no record with
+    // `motivo` yet.
+    bool Nova(int pedidoId, const QString& motivo);
+    // The order is no longer held back: a later hold is recorded again.
+    void Esquecer(int pedidoId) { FMotivos.remove(pedidoId); }
+    // Every order not pending any more (imported, cancelled, skipped or
+    // flagged by any road or tool) is forgotten.
+    void ManterSomente(const QSet<int>& pendentes);
+
+private:
+    QHash<int, QString> FMotivos;
+};
+
 // What a skip found under the order's lock and did locally.
 struct TPuloLocal {
     TPedidoNaLoja Encontrado;
     bool Cancelou = false;          // the delivery was cancelled by this skip
     bool DevolveuEstoque = false;   // and stock given back with it
     QString FalhaLocal;             // why the cancellation did not stand; empty when it did
+    // Every delivery of the order not cancelled, when a sale held the skip
+    // back and more than one stands (PuloNomeiaEntregasVivas): all stay.
+    QList<int32_t> EntregasVivas;
 };
+
+// The sale guard holds a skip back (its first delivery stands, and a
+// delivery of the order is in a sale) while more than one delivery stands:
+// the skip's question and answer name every one that stays.
+bool PuloNomeiaEntregasVivas(const TPedidoNaLoja& l);
 
 class TImportadorPedidos {
 public:
     // Both connections stay the caller's; the service prepares its
-    // statements on them once and reuses them on every pass.
-    TImportadorPedidos(plat::TDBConnection& local, plat::TDBConnection& nuvem);
+    // statements on them once and reuses them on every pass. `recusas`, when
+    // given, outlives the service; without it the service keeps its own.
+    TImportadorPedidos(plat::TDBConnection& local, plat::TDBConnection& nuvem,
+                       TRecusasRegistradas* recusas = nullptr);
     ~TImportadorPedidos();
     TImportadorPedidos(const TImportadorPedidos&) = delete;
     TImportadorPedidos& operator=(const TImportadorPedidos&) = delete;
@@ -116,7 +147,8 @@ private:
     void PercorrerPedidos(const QList<TPedidoPlataforma>& pedidos, int userId, const QString& origem,
                           TRelatorioSync& relatorio,
                           const std::function<bool(const TPedidoPlataforma&, const QVariant&)>& tratar);
-    // An order left pending for a reason of its own: memo, status line, error log.
+    // An order left pending for a reason of its own: memo and status line,
+    // and the error log the first time for that reason (TRecusasRegistradas).
     void RelatarRecusa(const TPedidoPlataforma& p, const QString& motivo, const QString& origem,
                        TRelatorioSync& relatorio);
     bool TratarRestaurante(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
@@ -213,6 +245,8 @@ private:
     std::unique_ptr<TComandos> Q;
     TVerificadorItens FVerificador;
     TCachePassagem FCache;
+    std::unique_ptr<TRecusasRegistradas> FRecusasProprias;
+    TRecusasRegistradas& FRecusas;
     int FUserId = 0;
     int FPedidoInterrompido = 0;
 };

@@ -42,6 +42,8 @@ TConferenciaPulo ConferirPulo(TImportadorPedidos& importador, plat::TDBConnectio
     TConferenciaPulo c;
     c.Valido = TImportacaoTarune::ValidarItensPedido(local, nuvem, pedidoId, userId, c.Motivo);
     c.Local = importador.PedidoNaLoja(pedidoId);
+    if (PuloNomeiaEntregasVivas(c.Local))
+        c.EntregasVivas = pedidonaloja::EntregasVivas(local, pedidoId);
     return c;
 }
 
@@ -55,20 +57,37 @@ TPuloFeito PularPedido(TImportadorPedidos& importador, plat::TDBConnection& nuve
 
 namespace {
 
+// "1", "1 e 2", "1, 2 e 3".
+QString ListaDeEntregas(const QList<int32_t>& entregas)
+{
+    QStringList nomes;
+    for (int32_t e : entregas)
+        nomes << QString::number(e);
+    const QString ultima = nomes.isEmpty() ? QString() : nomes.takeLast();
+    return nomes.isEmpty() ? ultima : nomes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultima;
+}
+
 // "O Pedido nº X (Nome) já foi importado como ..." and what the skip will do
-// to it; empty when the order has no local rows.
-QString FraseImportado(const QString& pedido, const TPedidoNaLoja& l)
+// to it; empty when the order has no local rows. `vivas`: every delivery
+// that stays when a sale holds the skip back, when more than one does.
+QString FraseImportado(const QString& pedido, const TPedidoNaLoja& l, const QList<int32_t>& vivas)
 {
     if (l.Codentrega <= 0 && l.Codpedidovenda <= 0)
         return QString();
     const QString entrega = QString::number(l.Codentrega), venda = QString::number(l.Codpedidovenda);
     // A delivery of the order in a sale keeps the skip from cancelling any.
     const QString cancelar =
-        l.EmVenda() ? QStringLiteral("A entrega %1 está na venda %2 e não será cancelada; cancele a venda no Orvalis")
-                          .arg(l.EntregaNaVenda)
-                          .arg(l.VendaDaEntrega)
-                    : QStringLiteral("A entrega ") + entrega + QStringLiteral(" será cancelada") +
-                          (l.EstoqueADevolver ? QStringLiteral(" e o estoque dela devolvido") : QString());
+        !l.EmVenda() ? QStringLiteral("A entrega ") + entrega + QStringLiteral(" será cancelada") +
+                           (l.EstoqueADevolver ? QStringLiteral(" e o estoque dela devolvido") : QString())
+        : vivas.size() > 1
+            ? QStringLiteral("As entregas %1 não serão canceladas: a entrega %2 está na venda %3; cancele a venda no "
+                             "Orvalis")
+                  .arg(ListaDeEntregas(vivas))
+                  .arg(l.EntregaNaVenda)
+                  .arg(l.VendaDaEntrega)
+            : QStringLiteral("A entrega %1 está na venda %2 e não será cancelada; cancele a venda no Orvalis")
+                  .arg(l.EntregaNaVenda)
+                  .arg(l.VendaDaEntrega);
     QString f = pedido + QStringLiteral(" já foi importado como ");
     if (l.Codpedidovenda <= 0)
         return f + QStringLiteral("entrega ") + entrega +
@@ -90,7 +109,7 @@ QString PerguntaPulo(const TPedidoPlataforma& p, const TConferenciaPulo& c)
     const QString nome = NomeDoPedido(p.Nome).trimmed();
     const QString pedido = QStringLiteral("Pedido nº ") + p.CodigoPedido +
                            (nome.isEmpty() ? QString() : QStringLiteral(" (") + nome + u')');
-    const QString importado = FraseImportado(QStringLiteral("O ") + pedido, c.Local);
+    const QString importado = FraseImportado(QStringLiteral("O ") + pedido, c.Local, c.EntregasVivas);
     if (!c.Valido)
         return QStringLiteral("O ") + pedido + QStringLiteral(" possui o(s) seguinte(s) problema(s) nos itens:") +
                QStringLiteral("\r\n• ") + QString(c.Motivo).replace(QStringLiteral("; "), QStringLiteral("\r\n• ")) +
@@ -110,6 +129,12 @@ QString ResultadoPulo(const QString& codigoPedido, const TPuloLocal& pulo)
                      (pulo.DevolveuEstoque ? QStringLiteral(" e estoque devolvido") : QString());
     else if (l.Codentrega > 0 && l.EntregaCancelada() && pulo.FalhaLocal.isEmpty())
         feito << QStringLiteral("a entrega %1 já estava cancelada").arg(l.Codentrega);
+    else if (l.Codentrega > 0 && l.EmVenda() && pulo.FalhaLocal.isEmpty() && pulo.EntregasVivas.size() > 1)
+        feito << QStringLiteral("as entregas %1 não foram canceladas: a entrega %2 está na venda %3; cancele a venda "
+                                "no Orvalis")
+                     .arg(ListaDeEntregas(pulo.EntregasVivas))
+                     .arg(l.EntregaNaVenda)
+                     .arg(l.VendaDaEntrega);
     else if (l.Codentrega > 0 && l.EmVenda() && pulo.FalhaLocal.isEmpty())
         feito << QStringLiteral("a entrega %1 está na venda %2 e não foi cancelada; cancele a venda no Orvalis")
                      .arg(l.EntregaNaVenda)

@@ -30,6 +30,7 @@ struct TConferenciaPulo {
     bool Valido = false;   // every item of the order is linked
     QString Motivo;        // else why not, "; " between the items
     TPedidoNaLoja Local;   // where the order stands in the shop
+    QList<int32_t> EntregasVivas;  // as TPuloLocal's
 };
 TConferenciaPulo ConferirPulo(TImportadorPedidos& importador, plat::TDBConnection& local, plat::TDBConnection& nuvem,
                               int pedidoId, int userId);

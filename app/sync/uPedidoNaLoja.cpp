@@ -138,4 +138,21 @@ TPedidoNaLoja Consultar(plat::TDBConnection& conn, int32_t pedidoId)
     return Consultar(*q, pedidoId);
 }
 
+QList<int32_t> EntregasVivas(plat::TDBConnection& conn, int32_t pedidoId)
+{
+    const auto r = vt::TvtPoolQuery::Alugar(
+        &conn,
+        QStringLiteral("select codentrega from entrega where codigopedidotarunedelivery = :pedido_id and "
+                       "upper(coalesce(status, '')) <> 'CANCELADA' order by codentrega"),
+        false);
+    auto& q = *r;
+    q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    q.Open();
+    QList<int32_t> vivas;
+    for (q.First(); !q.Eof(); q.Next())
+        vivas << q.FieldByName(QStringLiteral("codentrega")).AsInteger();
+    q.Close();
+    return vivas;
+}
+
 }  // namespace pedidonaloja

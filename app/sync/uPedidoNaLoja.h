@@ -7,6 +7,7 @@
 // a shop that switched modes while its flag was lost, as both. Every road
 // reads both tables, before the order's lock and again under it, and follows
 // one table (DestinoDoPedido).
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -101,5 +102,8 @@ TPedidoNaLoja Consultar(plat::TDBQuery& q, int32_t pedidoId);
 // Committed rows only, unless `conn` wrote some of the order's in its own
 // open transaction.
 TPedidoNaLoja Consultar(plat::TDBConnection& conn, int32_t pedidoId);
+// Every delivery of the order not "Cancelada", by key: what the skip names
+// when a sale holds it back. The answer above carries only the first.
+QList<int32_t> EntregasVivas(plat::TDBConnection& conn, int32_t pedidoId);
 
 }  // namespace pedidonaloja

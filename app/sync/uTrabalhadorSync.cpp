@@ -15,7 +15,8 @@ namespace {
 // The sessions and services of the worker, all made and closed on its thread.
 class TAmbiente : public TAmbienteTrabalho {
 public:
-    explicit TAmbiente(const TConexoesCapturadas& c) : FCapturadas(c), FControladores(c.Controladores)
+    TAmbiente(const TConexoesCapturadas& c, TRecusasRegistradas& recusas)
+        : FCapturadas(c), FControladores(c.Controladores), FRecusas(recusas)
     {
         FLocal.AplicarConfiguracao(c.Local);
         FLocal.Connect();
@@ -38,7 +39,7 @@ public:
     TImportadorPedidos& Importador() override
     {
         if (!FImportador)
-            FImportador = std::make_unique<TImportadorPedidos>(FLocal, FNuvem);
+            FImportador = std::make_unique<TImportadorPedidos>(FLocal, FNuvem, &FRecusas);
         return *FImportador;
     }
     TExportadorCatalogo& Exportador() override
@@ -59,6 +60,7 @@ private:
     plat::TDBConnection FLocal;
     vt::TConexaoLocal::TCopiaDaThread FControladores;
     plat::TDBConnection FNuvem;
+    TRecusasRegistradas& FRecusas;
     std::unique_ptr<TImportadorPedidos> FImportador;
     std::unique_ptr<TExportadorCatalogo> FExportador;
     std::unique_ptr<TDMImportarPeriodo> FDados;
@@ -78,7 +80,7 @@ public:
             if (FAmbiente && (FAmbiente->Capturadas() != c || !FAmbiente->Conectado()))
                 FAmbiente.reset();
             if (!FAmbiente)
-                FAmbiente = std::make_unique<TAmbiente>(c);
+                FAmbiente = std::make_unique<TAmbiente>(c, FRecusas);
             FAmbiente->Importador().InjetarFalha = falhaImportador;
             FAmbiente->Exportador().InjetarFalha = falhaExportador;
             tarefa(*FAmbiente, relatorio);
@@ -124,6 +126,9 @@ public:
     }
 
 private:
+    // What the error log holds of the orders left pending: kept while the
+    // sessions and services come and go. Before them, so it goes after them.
+    TRecusasRegistradas FRecusas;
     std::unique_ptr<TAmbiente> FAmbiente;
 };
 

@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -278,18 +279,22 @@ TEST_F(JanelasLegiveisTest, ListTitlesAndDatesReadWholeOnOneLine)
 TEST_F(JanelasLegiveisTest, TheQuestionsBeforeTakingOrdersOutReadWhole)
 {
     Local("insert into produto (codproduto, descricao, preco) values (1, 'X-Salada', 28.5)");
+    // 5008 stands three times, as an earlier version could write it, its
+    // last delivery in a sale.
     Local("insert into entrega (codentrega, status, tipo, codigopedidotarunedelivery, codvenda) values (5, 'Aberta', "
-          "'ENTREGA', 5005, null), (7, 'Fechada', 'ENTREGA', 5007, 77)");
+          "'ENTREGA', 5005, null), (7, 'Fechada', 'ENTREGA', 5007, 77), (8, 'Aberta', 'ENTREGA', 5008, null), (9, "
+          "'Aberta', 'ENTREGA', 5008, null), (10, 'Fechada', 'ENTREGA', 5008, 77)");
     Platform("delete from ws_pedidos");
     Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis) values (103, 42, 'X-Salada', 1), "
              "(105, 42, 'Suco Natural', null)");
     Platform("insert into ws_pedidos (id, user_id, codigo_pedido, data, status, enviado, nome, telefone) values "
              "(5005, 42, 'J9K0', '2026-12-13 19:02:00', 'Finalizado', 0, 'Pedro%20Alves', '1134567890'), "
              "(5006, 42, 'L1M2', '2026-12-14 11:40:00', 'Em Andamento', 0, 'Carlos%20Pereira', '31988887777'), "
-             "(5007, 42, 'N3P4', '2026-12-14 12:10:00', 'Cancelado', 0, 'Ana%20Souza', '31977776666')");
+             "(5007, 42, 'N3P4', '2026-12-14 12:10:00', 'Cancelado', 0, 'Ana%20Souza', '31977776666'), "
+             "(5008, 42, 'Q5R6', '2026-12-14 12:20:00', 'Cancelado', 0, 'Lia%20Costa', '31966665555')");
     Platform("insert into ws_pedidos_itens (ID_WS_PEDIDOS, ID_PRODUTO, QTDE, VALOR, OBS, nome) values "
              "(5005, 103, 1, 28.5, 'Não', 'X-Salada'), (5006, 105, 2, 18, 'Não', 'Suco Natural'), "
-             "(5007, 103, 1, 28.5, 'Não', 'X-Salada')");
+             "(5007, 103, 1, 28.5, 'Não', 'X-Salada'), (5008, 103, 1, 28.5, 'Não', 'X-Salada')");
     FPrincipal->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FPrincipal));
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
@@ -356,8 +361,53 @@ TEST_F(JanelasLegiveisTest, TheQuestionsBeforeTakingOrdersOutReadWhole)
         ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         EXPECT_TRUE(v.Visto) << p.nome;
     }
+
+    // The skip taken on the order that stands three times: the question and
+    // the answer name every delivery that stays.
+    DM1->QVerificar_ws_pedidos.SetRecNo(3);
+    struct Caixa {
+        QString Texto;
+        QTimer Timer;
+    } pergunta, resposta;
+    const auto responder = [this](Caixa& c, const char* nome, const QString& trecho, bool sim) {
+        QObject::connect(&c.Timer, &QTimer::timeout, [&c, nome, trecho, sim, this] {
+            QWidget* caixa = QApplication::activeModalWidget();
+            if (!caixa || !caixa->isVisible())
+                return;
+            const auto* alerta = qobject_cast<TFAlertaBase*>(caixa);
+            const auto* rotulo = caixa->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            const QString texto = alerta ? alerta->texto->text() : rotulo ? rotulo->text() : QString();
+            if (!texto.contains(trecho))
+                return;
+            c.Timer.stop();
+            c.Texto = texto;
+            if (alerta)
+                Capturar(*caixa, nome);
+            else
+                Conferir(*caixa, nome);
+            auto* pergunta = qobject_cast<QMessageBox*>(caixa);
+            if (sim && pergunta && pergunta->button(QMessageBox::Yes))
+                QTest::mouseClick(pergunta->button(QMessageBox::Yes), Qt::LeftButton);
+            else
+                QTest::keyClick(caixa, Qt::Key_Escape);
+        });
+        c.Timer.start(50);
+    };
+    responder(pergunta, "pular-pedido-tres-entregas", QStringLiteral("As entregas"), true);
+    responder(resposta, "pular-pedido-tres-entregas-feito", QStringLiteral("pulado"), false);
+    FPrincipal->PularPedidoSelecionado();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !resposta.Texto.isEmpty(); }, 30000));
+    EXPECT_TRUE(pergunta.Texto.contains(QStringLiteral(
+        "Pedido nº Q5R6 (Lia Costa) já foi importado como entrega 8. As entregas 8, 9 e 10 não serão canceladas: a "
+        "entrega 10 está na venda 77; cancele a venda no Orvalis.")))
+        << pergunta.Texto.toStdString();
+    EXPECT_TRUE(resposta.Texto.contains(QStringLiteral("Pedido nº Q5R6 pulado; as entregas 8, 9 e 10 não foram "
+                                                       "canceladas: a entrega 10 está na venda 77; cancele a venda no "
+                                                       "Orvalis.")))
+        << resposta.Texto.toStdString();
     EXPECT_EQ(LocalValue("select string_agg(status, ',' order by codentrega) from entrega").toString(),
-              "Aberta,Fechada");
+              "Aberta,Fechada,Aberta,Aberta,Fechada");
 
     TFConfiguracao dlg(FPrincipal->Sessao());
     dlg.show();
@@ -368,7 +418,8 @@ TEST_F(JanelasLegiveisTest, TheQuestionsBeforeTakingOrdersOutReadWhole)
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_TRUE(v.Visto);
-    EXPECT_EQ(PlatformValue("select count(*) from ws_pedidos where enviado = 1").toInt(), 0);
+    // Only the order skipped above is flagged: "Não" flags nothing.
+    EXPECT_EQ(PlatformValue("select group_concat(id) from ws_pedidos where enviado = 1").toString(), "5008");
 }
 
 // The same on an X server with a window manager: the fonts and the frames an

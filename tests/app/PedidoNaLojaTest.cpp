@@ -572,20 +572,21 @@ TEST_F(PedidoNaLojaTest, CancellingAnOrderStandingAsBothIsOneUnit)
 
 // Giving back the stock of a delivery whose order the platform cancelled can
 // fail for the delivery's own data: an item lowered through an origin product
-// deleted since. Either pass, in either mode, leaves that order pending with
-// its delivery and stock as they were, records it with its platform id, and
-// imports the next order of the same pass without pausing. A lost connection
-// at the same step still ends the pass.
+// deleted since. Every road leaves the delivery and its stock as they were and
+// tells which delivery, item and product it was, around the stock engine's own
+// message: either pass, in either mode, leaves that order pending, records it
+// with its platform id and imports the next order of the same pass without
+// pausing; the per-order import answers siErro; the skip flags the order and
+// says its delivery still stands. A lost connection at the same step still
+// ends a pass.
 TEST_F(PedidoNaLojaTest, AnOrdersFailingCancellationIsToldAndThePassGoesOn)
 {
     const struct {
         Estrada estrada;
         bool conexaoPerdida;  // else the origin product is gone
     } casos[] = {
-        {Estrada::Restaurante, false},
-        {Estrada::Retaguarda, false},
-        {Estrada::Restaurante, true},
-        {Estrada::Retaguarda, true},
+        {Estrada::Restaurante, false}, {Estrada::Retaguarda, false}, {Estrada::PorPedido, false},
+        {Estrada::Pulo, false},        {Estrada::Restaurante, true}, {Estrada::Retaguarda, true},
     };
     int id = 900;
     for (const auto& c : casos) {
@@ -608,29 +609,53 @@ TEST_F(PedidoNaLojaTest, AnOrdersFailingCancellationIsToldAndThePassGoesOn)
         Importador->InjetarFalha = nullptr;
         EXPECT_EQ(Entrega(codentrega), entrega);
         EXPECT_EQ(Saldos(), antes);
-        EXPECT_FALSE(Enviado(cancelado));
-        const char* tabela = c.estrada == Estrada::Restaurante ? "entrega" : "pedidovenda";
+        EXPECT_EQ(Enviado(cancelado), c.estrada == Estrada::Pulo);
+        const char* tabela = c.estrada == Estrada::Retaguarda ? "pedidovenda" : "entrega";
         if (c.conexaoPerdida) {
             EXPECT_TRUE(*falhou);
             EXPECT_EQ(r.Erro, "falha injetada");
             EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
             EXPECT_FALSE(Enviado(seguinte));
             EXPECT_EQ(Documentos(tabela, seguinte), 0);
-        } else {
-            EXPECT_EQ(r.Erro, "");
-            const QString origem = c.estrada == Estrada::Restaurante ? "ImportaRestaurante" : "ImportaRetaguarda";
-            // The stock engine's own message for the origin product it cannot find.
-            EXPECT_EQ(Relatorio.Erros,
-                      QStringList({QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou pendente: Argument out "
-                                                  "of range")
-                                       .arg(origem)
-                                       .arg(cancelado)}));
-            EXPECT_TRUE(Relatorio.UltimoMemo.contains(QStringLiteral("Pedido P%1 ficou pendente:").arg(cancelado)))
+            continue;
+        }
+        // The Refri item went out through its origin product, 30.
+        const int item =
+            LocalValue(QStringLiteral("select sequencia from produtoentrega where codentrega = %1 and codproduto = 2")
+                           .arg(codentrega))
+                .toInt();
+        const QString motivo = QStringLiteral("o estoque do item %1 (produto 30) da entrega %2 não foi devolvido: "
+                                              "Argument out of range")
+                                   .arg(item)
+                                   .arg(codentrega);
+        EXPECT_EQ(r.Erro, "");
+        switch (c.estrada) {
+        case Estrada::Restaurante:
+        case Estrada::Retaguarda:
+            EXPECT_EQ(Relatorio.Erros, QStringList({QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou "
+                                                                   "pendente: %3")
+                                                        .arg(Origem(c.estrada))
+                                                        .arg(cancelado)
+                                                        .arg(motivo)}));
+            EXPECT_TRUE(Relatorio.UltimoMemo.contains(QStringLiteral("Pedido P%1 ficou pendente:\r\n%2")
+                                                          .arg(cancelado)
+                                                          .arg(motivo)))
                 << Relatorio.UltimoMemo.toStdString();
             EXPECT_TRUE(Enviado(seguinte));
             EXPECT_EQ(Documentos(tabela, seguinte), 1);
-            Local("insert into produto (codproduto, descricao, tipo, quantidade) values (30, 'Xarope', 'Normal', 100)");
+            break;
+        case Estrada::PorPedido:
+            EXPECT_EQ(r.Resultado.Situacao, TS::siErro);
+            EXPECT_EQ(r.Resultado.Mensagem, motivo);
+            break;
+        case Estrada::Pulo:
+            EXPECT_EQ(r.Resposta, QStringLiteral("Pedido nº P%1 pulado com sucesso!\r\n\r\nA entrega local não foi "
+                                                 "cancelada: %2")
+                                      .arg(cancelado)
+                                      .arg(motivo));
+            break;
         }
+        Local("insert into produto (codproduto, descricao, tipo, quantidade) values (30, 'Xarope', 'Normal', 100)");
     }
 }
 
@@ -1161,6 +1186,141 @@ TEST_F(PedidoNaLojaTest, ThePerOrderImportLooksAtItsFirstDeliverysSaleFirst)
         if (comViva) {
             EXPECT_EQ(Entrega(viva), antesViva);
         }
+        EXPECT_EQ(Saldos(), saldos);
+    }
+}
+
+// An order held back pass after pass is told on every pass (memo, status
+// line) and recorded in the error log once per reason: again when it is held
+// after it stopped being (cancelled, then held again for the same reason;
+// flagged by the operator and pending once more), and when its reason
+// changes.
+TEST_F(PedidoNaLojaTest, AHeldOrderIsRecordedOncePerReason)
+{
+    enum class Retencao { Venda, Estoque };
+    int id = 15000;
+    for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda}) {
+        for (Retencao retencao : {Retencao::Venda, Retencao::Estoque}) {
+            SCOPED_TRACE(std::string(Nome(estrada)) + (retencao == Retencao::Venda ? " / sale" : " / stock return"));
+            id += 10;
+            Pedido(id);
+            const int codentrega = ComoEntrega(id);
+            ASSERT_GT(codentrega, 0);
+            // Held: its delivery in sale 77, or its stock return refused.
+            auto reter = [&] {
+                if (retencao == Retencao::Venda)
+                    Local(QStringLiteral("update entrega set codvenda = 77 where codentrega = %1").arg(codentrega));
+                else
+                    Local("delete from produto where codproduto = 30");
+            };
+            reter();
+            PerderFlag(id, QStringLiteral("Cancelado"));
+            int registros = 0;
+            auto passar = [&](const QList<int>& ids) {
+                const TPassou r = Passar(estrada, ids);
+                EXPECT_EQ(r.Erro, "");
+                registros += Relatorio.Erros.size();
+            };
+
+            for (int k = 0; k < 3; ++k) {
+                passar({id});
+                EXPECT_TRUE(Relatorio.UltimoMemo.contains(QStringLiteral("Pedido P%1 ficou pendente:").arg(id)))
+                    << k << Relatorio.UltimoMemo.toStdString();
+                EXPECT_TRUE(Relatorio.UltimaSituacaoPedidos.startsWith(QStringLiteral("Pedido P%1 pendente: ").arg(id)))
+                    << k;
+            }
+            EXPECT_EQ(registros, 1);
+
+            // Let go, the order is cancelled; held again for the same reason,
+            // it is recorded again.
+            Local(QStringLiteral("update entrega set codvenda = null where codentrega = %1").arg(codentrega));
+            Local("insert into produto (codproduto, descricao, tipo, quantidade) values (30, 'Xarope', 'Normal', 100) "
+                  "on conflict do nothing");
+            passar({id});
+            EXPECT_TRUE(Enviado(id));
+            ASSERT_TRUE(Entrega(codentrega).startsWith("Cancelada|"));
+            EXPECT_EQ(registros, 1);
+            Local(QStringLiteral("update entrega set status = 'Fechada' where codentrega = %1").arg(codentrega));
+            Local(QStringLiteral("update produtoentrega set voltouestoque = false where codentrega = %1").arg(codentrega));
+            reter();
+            PerderFlag(id, QStringLiteral("Cancelado"));
+            passar({id});
+            passar({id});
+            EXPECT_EQ(registros, 2);
+
+            // The operator flags it: a pass without it forgets it; pending
+            // again, it is recorded again.
+            Platform(QStringLiteral("update ws_pedidos set enviado = 1 where id = %1").arg(id));
+            passar({});
+            PerderFlag(id, QStringLiteral("Cancelado"));
+            passar({id});
+            EXPECT_EQ(registros, 3);
+
+            // Another reason.
+            Local(QStringLiteral("update entrega set codvenda = %1 where codentrega = %2")
+                      .arg(retencao == Retencao::Venda ? 78 : 77)
+                      .arg(codentrega));
+            passar({id});
+            passar({id});
+            EXPECT_EQ(registros, 4);
+            Local("insert into produto (codproduto, descricao, tipo, quantidade) values (30, 'Xarope', 'Normal', 100) "
+                  "on conflict do nothing");
+        }
+    }
+}
+
+// A sale holds the skip back on an order an earlier version wrote twice or
+// three times: its question and its answer name every delivery that stays,
+// not only the one in the sale; nothing is cancelled and the order is flagged.
+TEST_F(PedidoNaLojaTest, TheSkipNamesEveryDeliveryASaleLeavesStanding)
+{
+    const struct {
+        const char* nome;
+        int vivas;  // deliveries not in a sale, written before the one in the sale
+    } casos[] = {
+        {"first live, second in a sale", 1},
+        {"two live and one in a sale", 2},
+    };
+    int id = 16000;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        id += 100;
+        Pedido(id);
+        QList<int> entregas{ComoEntrega(id)};
+        while (entregas.size() <= c.vivas)
+            entregas << Gemea(id + entregas.size() - 1);
+        for (int e : entregas.mid(1))
+            Local(QStringLiteral("update entrega set codigopedidotarunedelivery = %1 where codentrega = %2").arg(id).arg(e));
+        const int naVenda = entregas.last();
+        Local(QStringLiteral("update entrega set status = 'Fechada', codvenda = 77 where codentrega = %1").arg(naVenda));
+        QStringList antes;
+        for (int e : entregas)
+            antes << Entrega(e);
+        const auto saldos = Saldos();
+        PerderFlag(id, QStringLiteral("Cancelado"));
+
+        const TPassou r = Passar(Estrada::Pulo, {id});
+        EXPECT_EQ(r.Erro, "");
+        QStringList numeros;
+        for (int e : entregas)
+            numeros << QString::number(e);
+        const QString lista = numeros.size() == 2 ? numeros.join(" e ")
+                                                  : numeros.mid(0, 2).join(", ") + " e " + numeros.last();
+        EXPECT_EQ(r.Pergunta, QStringLiteral("O Pedido nº P%1 (Cliente Teste) já foi importado como entrega %2. As "
+                                             "entregas %3 não serão canceladas: a entrega %4 está na venda 77; cancele a "
+                                             "venda no Orvalis. Deseja pular o pedido e marcá-lo como enviado na nuvem?")
+                                  .arg(id)
+                                  .arg(entregas[0])
+                                  .arg(lista)
+                                  .arg(naVenda));
+        EXPECT_EQ(r.Resposta, QStringLiteral("Pedido nº P%1 pulado; as entregas %2 não foram canceladas: a entrega %3 "
+                                             "está na venda 77; cancele a venda no Orvalis.")
+                                  .arg(id)
+                                  .arg(lista)
+                                  .arg(naVenda));
+        EXPECT_TRUE(Enviado(id));
+        for (int k = 0; k < entregas.size(); ++k)
+            EXPECT_EQ(Entrega(entregas[k]), antes[k]) << k;
         EXPECT_EQ(Saldos(), saldos);
     }
 }

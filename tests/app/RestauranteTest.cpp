@@ -414,10 +414,13 @@ TEST_F(RestauranteTest, BadPlatformRows)
     // Each imported order has its customer; a refused one left none.
     EXPECT_EQ(Contar("select count(*) from cliente"), importados);
 
-    // A refused order stays pending, and is refused again, alone.
+    // A refused order stays pending, and is refused again, alone: told in
+    // the memo again, recorded in the error log once.
     Relatorio.Erros.clear();
+    Relatorio.UltimoMemo.clear();
     PassarRestaurante();
-    EXPECT_EQ(Relatorio.Erros.size(), casos.size() - importados);
+    EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join("\n").toStdString();
+    EXPECT_TRUE(Relatorio.UltimoMemo.contains(" ficou pendente:")) << Relatorio.UltimoMemo.toStdString();
     EXPECT_EQ(Contar("select count(*) from entrega"), importados);
 }
 
@@ -1109,6 +1112,80 @@ TEST_F(JanelaPedidosTest, RefusedOrderLeavesTheTimersRunning)
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     EXPECT_TRUE(FPrincipal->Label1->text().startsWith("Último Envio Itens ")) << FPrincipal->Label1->text().toStdString();
+}
+
+// An order held back by a sale is told in the memo on every pass and recorded
+// in the error log once, also across a lost connection, after which the
+// worker passes on new sessions and services; in either mode.
+TEST_F(JanelaPedidosTest, AHeldOrderIsRecordedOnceAcrossALostConnection)
+{
+    int retido = 1700;
+    for (bool restaurante : {true, false}) {
+        SCOPED_TRACE(restaurante ? "restaurant" : "back-office");
+        retido += 10;
+        const int outro = retido + 1;
+        PedidoPlataforma p;
+        p.Id = retido;
+        p.Status = QStringLiteral("Cancelado");
+        InserirPedido(p);
+        Local(QStringLiteral("insert into entrega (codigopedidotarunedelivery, status, tipo, codvenda) values (%1, "
+                             "'Fechada', 'ENTREGA', 77)")
+                  .arg(retido));
+        const int codentrega = LocalValue("select max(codentrega) from entrega").toInt();
+        if (!restaurante) {
+            Config2("delivery_usar_restaurante = false");
+            ASSERT_TRUE(testsupport::RelerConfiguracoes(FPrincipal->Sessao()));
+        }
+        // A tick comes only while its timer is on.
+        testsupport::TSondaSessao::Ligar(FPrincipal->Sessao(),
+                                         restaurante ? TTemporizador::ImportaPedidoSiteRestaurante
+                                                     : TTemporizador::ImportaPedidoRetaguarda,
+                                         true);
+        QFile::remove(TUteis::ArquivoLog());
+        auto passar = [&] {
+            if (restaurante)
+                FPrincipal->Sessao().tImportaPedidoSiteRestauranteTimer();
+            else
+                FPrincipal->Sessao().tImportaPedidoRetaguardaTimer();
+            return testsupport::AguardarTrabalho(FPrincipal->Sessao());
+        };
+        const QString pendente = QStringLiteral("Pedido P%1 ficou pendente:").arg(retido);
+        ASSERT_TRUE(passar());
+        EXPECT_TRUE(FPrincipal->Memo1->toPlainText().contains(pendente)) << FPrincipal->Memo1->toPlainText().toStdString();
+
+        // The connection is lost on the next order: the pause, then a new
+        // connection and new services.
+        p.Id = outro;
+        p.Status = QStringLiteral("Aberto");
+        p.Telefone = QStringLiteral("11955554444");
+        InserirPedido(p);
+        testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaImportador = [](const QString& passo) {
+            if (passo == "item:1")
+                throw plat::EConexaoPerdida(QStringLiteral("falha injetada"));
+        };
+        ASSERT_TRUE(passar());
+        EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
+        testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaImportador = nullptr;
+        FPrincipal->Sessao().tmrPausarAposErroTimer();
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+        ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+
+        FPrincipal->Memo1->clear();
+        ASSERT_TRUE(passar());
+        EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+        EXPECT_TRUE(FPrincipal->Memo1->toPlainText().contains(pendente)) << FPrincipal->Memo1->toPlainText().toStdString();
+        EXPECT_TRUE(Enviado(outro));
+        EXPECT_FALSE(Enviado(retido));
+        QFile log(TUteis::ArquivoLog());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString registros = QString::fromUtf8(log.readAll());
+        EXPECT_EQ(registros.count(QStringLiteral("Pedido P%1 (id %1 na plataforma) ficou pendente: Entrega %2 já "
+                                                 "transmitida na venda 77; cancele manualmente.")
+                                     .arg(retido)
+                                     .arg(codentrega)),
+                  1)
+            << registros.toStdString();
+    }
 }
 
 }  // namespace
