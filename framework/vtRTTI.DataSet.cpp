@@ -258,9 +258,13 @@ void TvtRTTIBase::DataSetToEntityList(plat::TDBQuery& aDataSet, TEntityList& aLi
 void TvtRTTIBase::DataSetToEntity(plat::TDBQuery& aDataSet, TvtEntidade& aEntity) const
 {
     Confere(aEntity);
+    // The row an insert hands back, every column: the same copy as a read's rows.
     for (const PropInfo& p : FType.properties())
-        if (plat::TDBField* campo = GetField(aDataSet, p))
-            cSetValue(p, FPg, *campo, aEntity);
+        if (plat::TDBField* campo = GetField(aDataSet, p)) {
+            const TvtParPropCampo m{&p, campo, IsNullable(p), EhFotoBytea(p), FPg ? EhPfxPg(p) : EhPfxMy(p)};
+            if (!CopiaDireta(m, aEntity))
+                cSetValue(p, FPg, *campo, aEntity, m.Nullable, m.FotoBytea, m.Pfx);
+        }
 }
 
 namespace {
