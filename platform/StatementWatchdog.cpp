@@ -79,15 +79,16 @@ private:
     {
         std::unique_lock lock(FMutex);
         for (;;) {
-            if (FArmed.empty() && Clock::now() - FUltimoArmado >= kOcioso) {
+            // Asleep again after each wake-up that finds nothing armed (a
+            // call armed and disarmed before this thread ran): the next arm
+            // must wake it.
+            while (FArmed.empty() && Clock::now() - FUltimoArmado >= kOcioso) {
                 FDormindo = true;
                 FAdormeceu.notify_all();
-                do {
-                    FWake.wait(lock);
-                    ++FDespertares;
-                } while (FArmed.empty());
-                FDormindo = false;
+                FWake.wait(lock);
+                ++FDespertares;
             }
+            FDormindo = false;
             FWake.wait_for(lock, std::chrono::milliseconds(100));
             ++FDespertares;
             const auto now = Clock::now();
