@@ -6,7 +6,8 @@
 //       INSERT of the same values built by hand;
 //   (c) 5,000 existing rows upserted one by one (InsertOrUpdate) against a prepared
 //       upsert statement per row.
-// The contenders take turns; each figure is the best of several runs after a warm-up.
+// The contenders take turns, which goes first alternating from round to round; each
+// figure is the best of several runs after a warm-up.
 // After each run the rows are read back (untimed); a side that did not write them
 // all stops the benchmark.
 // "--rapido": 60, 30 and 20 rows, one run after the warm-up.
@@ -226,7 +227,8 @@ struct Tempos {
     double base = 1e30;
 };
 
-// The two contenders take turns, so a busy moment of the machine falls on both; the
+// The two contenders take turns, which goes first alternating from round to round,
+// so neither the order nor a busy moment of the machine falls on one side only; the
 // first round warms up and each keeps its best time of the others. `prepara` runs
 // before each turn and `confere` after it (given the side's name), both untimed.
 Tempos Compara(int rodadas, const std::function<void()>& prepara, const std::function<void()>& nosso,
@@ -242,10 +244,13 @@ Tempos Compara(int rodadas, const std::function<void()>& prepara, const std::fun
             melhor = std::min(melhor, relogio.nsecsElapsed() / 1e9);
         confere(lado);
     };
-    for (int i = 0; i <= rodadas; ++i) {
-        mede(nosso, t.nosso, i > 0, "DAO");
-        mede(base, t.base, i > 0, "Qt Sql");
-    }
+    for (int i = 0; i <= rodadas; ++i)
+        for (int vez = 0; vez < 2; ++vez) {
+            if ((vez + i) % 2 == 0)
+                mede(nosso, t.nosso, i > 0, "DAO");
+            else
+                mede(base, t.base, i > 0, "Qt Sql");
+        }
     return t;
 }
 
@@ -335,7 +340,10 @@ void Mede(plat::TDBConnection& c, const char* servidor, const TTamanho& tam)
     Linha(QStringLiteral("(a) read %1 rows x 15 columns").arg(Milhares(tam.Leitura)), leitura, "(goal: at most 1.3)");
     Linha(QStringLiteral("(b) insert %1 entities, one batch").arg(Milhares(tam.Insercao)), insercao,
           "(goal: at most 1.5)");
-    Linha(QStringLiteral("(c) upsert %1 existing rows").arg(Milhares(tam.Upsert)), upsert, "");
+    // Three statements a row against the baseline's one; on MariaDB its figures
+    // are only printed.
+    Linha(QStringLiteral("(c) upsert %1 existing rows").arg(Milhares(tam.Upsert)), upsert,
+          c.IsMySQL() ? "" : "(goal: at most 4)");
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // stand-in, beside a baseline that posts the same bodies in batches of 25 and
 // records each row with one update (no claim, no due test, no back-off).
 // Each side's run must leave every movement with the stand-in exactly once.
-// "--rapido": 40 movements, one round.
+// After a warm-up, five rounds, which side goes first alternating from round
+// to round. "--rapido": 40 movements, one round.
 //
 //   scripts/dbs.sh start && build/bench/dashboard_bench && scripts/dbs.sh stop
 #include "Application.h"
@@ -177,7 +178,7 @@ int main(int argc, char** argv)
 {
     const bool rapido = bench::Rapido(argc, argv);
     const int kMovimentos = rapido ? 40 : 10000;
-    const int kRodadas = rapido ? 1 : 3;
+    const int kRodadas = rapido ? 1 : 5;
     bench::SemTela();
     plat::TApplication app(argc, argv);
     // A fresh copy of the local template on the throwaway server, dropped at the end.
@@ -195,35 +196,44 @@ int main(int argc, char** argv)
     TDashboardSync::DefinirEndereco(servico.BaseUrl());
     CapturarConfiguracaoConexao();
 
-    std::vector<double> nossos, base, razoes;
-    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+    // Each side drains the whole outbox from the same start; the stand-in
+    // must have received every movement exactly once. Its time, or -1 when it
+    // did not.
+    auto drenar = [&](bool nosso) {
+        const char* lado = nosso ? "ours" : "baseline";
         Reiniciar(local);
         servico.Limpar();
         QElapsedTimer t;
         t.start();
-        ProcessarFilaDashboard();
-        const double sNosso = t.nsecsElapsed() / 1e9;
-        if (Enviados(local) != kMovimentos) {
-            std::fprintf(stderr, "ours left %d rows unsent\n", kMovimentos - Enviados(local));
-            return 1;
+        if (nosso)
+            ProcessarFilaDashboard();
+        else
+            Baseline(local.Db(), servico.BaseUrl());
+        const double s = t.nsecsElapsed() / 1e9;
+        if (const int enviados = Enviados(local); enviados != kMovimentos) {
+            std::fprintf(stderr, "%s left %d rows unsent\n", lado, kMovimentos - enviados);
+            return -1.0;
         }
         if (const std::string erro = Recebidos(servico, kMovimentos); !erro.empty()) {
-            std::fprintf(stderr, "ours: %s\n", erro.c_str());
-            return 1;
+            std::fprintf(stderr, "%s: %s\n", lado, erro.c_str());
+            return -1.0;
         }
-        Reiniciar(local);
-        servico.Limpar();
-        t.restart();
-        Baseline(local.Db(), servico.BaseUrl());
-        const double sBase = t.nsecsElapsed() / 1e9;
-        if (Enviados(local) != kMovimentos) {
-            std::fprintf(stderr, "baseline left %d rows unsent\n", kMovimentos - Enviados(local));
-            return 1;
+        return s;
+    };
+    // A warm-up of each side (none in the small run), then the rounds, which
+    // side goes first alternating from round to round.
+    std::vector<double> nossos, base, razoes;
+    for (int rodada = rapido ? 1 : 0; rodada <= kRodadas; ++rodada) {
+        double sNosso = 0, sBase = 0;
+        for (int vez = 0; vez < 2; ++vez) {
+            const bool nossaVez = (vez + rodada) % 2 == 0;
+            const double s = drenar(nossaVez);
+            if (s < 0)
+                return 1;
+            (nossaVez ? sNosso : sBase) = s;
         }
-        if (const std::string erro = Recebidos(servico, kMovimentos); !erro.empty()) {
-            std::fprintf(stderr, "baseline: %s\n", erro.c_str());
-            return 1;
-        }
+        if (rodada == 0)
+            continue;
         nossos.push_back(sNosso);
         base.push_back(sBase);
         razoes.push_back(sNosso / sBase);

@@ -332,8 +332,11 @@ int ProcessarLoteFilaDashboard(plat::TDBConnection& Conexao, const QString& ApiK
     QString cnpjLote;
     std::vector<TCandidato> candidatos;
     {
-        plat::TDBQuery qry(&Conexao);
-        qry.SetSQL(SqlLote + QString::number(DashboardLinhasPorConsulta));
+        // Prepared once for the cycle, as the per-row statements: a drain runs
+        // it once per batch.
+        static const QString sqlLote = SqlLote + QString::number(DashboardLinhasPorConsulta);
+        const vt::TvtPoolQuery::TAluguel aluguel = vt::TvtPoolQuery::Alugar(&Conexao, sqlLote, false);
+        plat::TDBQuery& qry = *aluguel;
         qry.ParamByName(QStringLiteral("agora")) = plat::Now();
         qry.Open();
         for (qry.First(); !qry.Eof(); qry.Next())

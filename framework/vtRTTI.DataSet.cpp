@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -93,6 +94,30 @@ bool NumeroDoTexto(const QString& texto, double& d)
     return ok;
 }
 
+// A whole number as the driver hands it, read in place: QVariant's general
+// conversion costs several times the copy. PostgreSQL's driver gives a
+// positive bigint as an unsigned one. False when it is no whole number or
+// does not fit 64 bits with a sign.
+bool InteiroDoValor(const QVariant& v, int tipo, int64_t& n)
+{
+    switch (tipo) {
+    case QMetaType::Int: n = *static_cast<const int*>(v.constData()); return true;
+    case QMetaType::LongLong: n = *static_cast<const qlonglong*>(v.constData()); return true;
+    case QMetaType::ULongLong: {
+        const qulonglong u = *static_cast<const qulonglong*>(v.constData());
+        if (u > qulonglong(std::numeric_limits<int64_t>::max()))
+            return false;
+        n = int64_t(u);
+        return true;
+    }
+    default:
+        if (!TipoInteiro(tipo))
+            return false;
+        n = v.toLongLong();
+        return true;
+    }
+}
+
 template <typename V>
 bool Guarda(const PropInfo& p, TvtEntidade& e, V valor)
 {
@@ -109,23 +134,26 @@ bool CopiaDireta(const TvtParPropCampo& m, TvtEntidade& e)
     const PropInfo& p = *m.Prop;
     if (m.Nullable || m.FotoBytea || m.Pfx || !p.writable())
         return false;
-    const QVariant v = m.Campo->Value();
+    const QVariant& v = m.Campo->ValueRef();
     const bool nulo = !v.isValid() || v.isNull();
     const int tipo = v.metaType().id();
     const int tipoCampo = m.Campo->DataType().id();
     switch (p.kind()) {
     case ValueKind::Int32:
     case ValueKind::Int64:
+    {
         if (nulo)
             return true; // the property keeps its value
-        if (!TipoInteiro(tipo) || !TipoInteiro(tipoCampo) || tipo == QMetaType::ULongLong)
+        int64_t n = 0;
+        if (!TipoInteiro(tipoCampo) || !InteiroDoValor(v, tipo, n))
             return false;
         if (p.kind() == ValueKind::Int64)
-            return Guarda(p, e, int64_t(v.toLongLong()));
+            return Guarda(p, e, n);
         // A value the property cannot hold goes to cSetValue, which refuses it.
-        if (const qlonglong n = v.toLongLong(); n == qlonglong(int32_t(n)))
+        if (n == int64_t(int32_t(n)))
             return Guarda(p, e, int32_t(n));
         return false;
+    }
     case ValueKind::Double: {
         if (nulo)
             return true;
@@ -230,9 +258,13 @@ void TvtRTTIBase::DataSetToEntityList(plat::TDBQuery& aDataSet, TEntityList& aLi
 void TvtRTTIBase::DataSetToEntity(plat::TDBQuery& aDataSet, TvtEntidade& aEntity) const
 {
     Confere(aEntity);
+    // The row an insert hands back, every column: the same copy as a read's rows.
     for (const PropInfo& p : FType.properties())
-        if (plat::TDBField* campo = GetField(aDataSet, p))
-            cSetValue(p, FPg, *campo, aEntity);
+        if (plat::TDBField* campo = GetField(aDataSet, p)) {
+            const TvtParPropCampo m{&p, campo, IsNullable(p), EhFotoBytea(p), FPg ? EhPfxPg(p) : EhPfxMy(p)};
+            if (!CopiaDireta(m, aEntity))
+                cSetValue(p, FPg, *campo, aEntity, m.Nullable, m.FotoBytea, m.Pfx);
+        }
 }
 
 namespace {

@@ -678,6 +678,11 @@ QVariant TDBField::Value() const
     return FOwner->CurrentValue(FIndex);
 }
 
+const QVariant& TDBField::ValueRef() const
+{
+    return FOwner->CurrentValue(FIndex);
+}
+
 void TDBField::SetValue(const QVariant& v)
 {
     FOwner->SetCurrentValue(FIndex, v);
@@ -685,7 +690,7 @@ void TDBField::SetValue(const QVariant& v)
 
 bool TDBField::IsNull() const
 {
-    const QVariant v = Value();
+    const QVariant& v = ValueRef();
     return !v.isValid() || v.isNull();
 }
 
@@ -1369,12 +1374,13 @@ TDBField& TDBQuery::FieldByName(const QString& name)
     Fail(QStringLiteral("Campo '%1' não encontrado").arg(name));
 }
 
-QVariant TDBQuery::CurrentValue(int index) const
+const QVariant& TDBQuery::CurrentValue(int index) const
 {
+    static const QVariant nenhum;
     if (FState == State::Edit || FState == State::Insert)
         return FBuffer[size_t(index)];
     if (FRow < 0 || FRow >= FRowCount)
-        return QVariant();
+        return nenhum;
     return FData[size_t(FRow) * FFields.size() + size_t(index)];
 }
 

@@ -243,6 +243,9 @@ public:
     int Index() const { return FIndex; }
 
     QVariant Value() const;
+    // The value where the query keeps it, valid until the query moves, edits or
+    // closes: a large read copies none.
+    const QVariant& ValueRef() const;
     void SetValue(const QVariant& v);  // only in edit or insert state
     bool IsNull() const;
 
@@ -352,7 +355,7 @@ public:
     void RemoveListener(int id);
 
     // For fields: the current row's values.
-    QVariant CurrentValue(int index) const;
+    const QVariant& CurrentValue(int index) const;
     void SetCurrentValue(int index, const QVariant& v);
 
 private:

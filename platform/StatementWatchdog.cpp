@@ -45,8 +45,11 @@ public:
         const unsigned long long id = ++FNextId;
         FArmed.emplace(id, TArmed{socket, deadline});
         FUltimoArmado = now;
-        if (FDormindo)
+        if (FDormindo) {
+            // Awake from here on, also for who asks before it runs.
+            FDormindo = false;
             FWake.notify_one();
+        }
         return id;
     }
 
@@ -63,17 +66,31 @@ public:
         return it != FArmed.end() && it->second.Fired;
     }
 
+    TStatementWatchdog::TVigia Vigia(std::chrono::milliseconds ate)
+    {
+        std::unique_lock lock(FMutex);
+        if (ate.count() > 0)
+            FAdormeceu.wait_for(lock, ate, [this] { return FDormindo; });
+        return {FDespertares, FDormindo};
+    }
+
 private:
     void Run()
     {
         std::unique_lock lock(FMutex);
         for (;;) {
-            if (FArmed.empty() && Clock::now() - FUltimoArmado >= kOcioso) {
+            // Asleep again after each wake-up that finds nothing armed (a
+            // call armed and disarmed before this thread ran): the next arm
+            // must wake it.
+            while (FArmed.empty() && Clock::now() - FUltimoArmado >= kOcioso) {
                 FDormindo = true;
-                FWake.wait(lock, [this] { return !FArmed.empty(); });
-                FDormindo = false;
+                FAdormeceu.notify_all();
+                FWake.wait(lock);
+                ++FDespertares;
             }
+            FDormindo = false;
             FWake.wait_for(lock, std::chrono::milliseconds(100));
+            ++FDespertares;
             const auto now = Clock::now();
             for (auto& [id, armed] : FArmed)
                 if (!armed.Fired && armed.Deadline <= now) {
@@ -90,6 +107,8 @@ private:
 
     std::mutex FMutex;
     std::condition_variable FWake;
+    std::condition_variable FAdormeceu;
+    unsigned long long FDespertares = 0;
     std::map<unsigned long long, TArmed> FArmed;
     unsigned long long FNextId = 0;
     Clock::time_point FUltimoArmado;
@@ -116,6 +135,16 @@ TStatementWatchdog::~TStatementWatchdog()
 bool TStatementWatchdog::Fired() const
 {
     return FId && TWatcher::Instance().Fired(FId);
+}
+
+TStatementWatchdog::TVigia TStatementWatchdog::Vigia()
+{
+    return TWatcher::Instance().Vigia(std::chrono::milliseconds(0));
+}
+
+TStatementWatchdog::TVigia TStatementWatchdog::AguardarSono(int ms)
+{
+    return TWatcher::Instance().Vigia(std::chrono::milliseconds(ms));
 }
 
 }

@@ -24,6 +24,16 @@ public:
     // The limit passed and the socket was shut down.
     bool Fired() const;
 
+    // What the time keeper has done, for tests: how often it woke (each look
+    // at the armed calls, each wake from its sleep) and whether it sleeps.
+    struct TVigia {
+        unsigned long long Despertares = 0;
+        bool Dormindo = false;
+    };
+    static TVigia Vigia();
+    // Blocks until the keeper sleeps, at most `ms`; what it had done then.
+    static TVigia AguardarSono(int ms);
+
 private:
     unsigned long long FId = 0;  // 0: not armed
 };

@@ -91,16 +91,14 @@ void TExecutorTrabalhos::Executar(TEmFila job)
     // A stop asked of the job before does not reach this one.
     FTrabalhador->Retomar();
     FAtual = std::move(job);
-    // What is told of it and its start run under one guard: a raise in
-    // either ends the job here, as a failed step would. A copy: what it
-    // starts may end this job before it returns.
+    // What is told of it and its start are guarded apart: a listener that
+    // raises is told and the start still runs, so the job's owner hears its
+    // end; a start that raises ends the job here, as a failed step would. A
+    // copy: what it starts may end this job before it returns.
     const TTrabalho tipo = FAtual.Pedido.Tipo;
     const std::function<void()> iniciar = FAtual.Pedido.Iniciar;
-    Guardado([this, tipo, &iniciar] {
-        emit Mudou(tipo);
-        if (iniciar)
-            iniciar();
-    });
+    Guardado([this, tipo] { emit Mudou(tipo); });
+    Guardado(iniciar);
     if (!FTrabalhador->Ocupado())
         Concluir();
 }

@@ -5,8 +5,9 @@
 // here, guarded; a job ends when a step's end starts no other step, and then
 // the boxes it asked for are shown and the next job starts. Whatever it
 // calls of its owner (a job's start and ends, its boxes, a timer's state)
-// and whatever it tells (Mudou, Encerrado) runs under one guard. A stop
-// reaches only the job it names; after "Sair" (Encerrar) nothing starts.
+// and whatever it tells (Mudou, Encerrado) runs guarded, each on its own: a
+// raise is told and the work goes on. A stop reaches only the job it names;
+// after "Sair" (Encerrar) nothing starts.
 #include "uTrabalho.h"
 #include "uTrabalhadorSync.h"
 

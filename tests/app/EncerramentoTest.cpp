@@ -585,11 +585,12 @@ bool SinalTomado(pid_t pid, int sinal, int ms = 20000)
 }
 
 // "Sair" (the main window closed, as its close button does) while the pass
-// waits on the third order, then the one SIGTERM a desktop logout sends:
-// signals are counted apart from "Sair", so that one is the first.
+// waits on the third order; alone, or followed by the one SIGTERM a desktop
+// logout sends: signals are counted apart from "Sair", so that one is the
+// first.
 class SairComTelaTest : public ProgramaComTelaTest {
 protected:
-    void SairESigterm()
+    void Sair()
     {
         Segurar(502);
         Processo.start(Programa, {});
@@ -598,10 +599,45 @@ protected:
         ASSERT_FALSE(janela.isEmpty()) << X.Xprop({"-root"}).toStdString();
         ASSERT_TRUE(testsupport::EsperarTravaAguardada(LocalConn, 502, 60000)) << Saida.toStdString();
         ASSERT_EQ(X.PedirFechamento(janela).toStdString(), "");
+    }
+    void SairESigterm()
+    {
+        ASSERT_NO_FATAL_FAILURE(Sair());
         ASSERT_TRUE(testsupport::Sinalizar(Processo, SIGTERM));
         ASSERT_TRUE(SinalTomado(pid_t(Processo.processId()), SIGTERM));
     }
+    // Orders 500 to 502 written and flagged, none after them, no signal told.
+    void SoOPedidoEmAndamentoTerminou()
+    {
+        for (int id : {500, 501, 502}) {
+            EXPECT_EQ(Entregas(id), 1) << id;
+            EXPECT_TRUE(Enviado(id)) << id;
+        }
+        for (int id : {503, 504})
+            EXPECT_EQ(Entregas(id), 0) << id;
+        EXPECT_FALSE(Log().contains("Encerrado por sinal")) << Log().toStdString();
+    }
 };
+
+// With no signal at all the window's close is what ends the program: it goes
+// on waiting while the row is held, then writes that order, starts none
+// after it and exits 0.
+TEST_F(SairComTelaTest, SairAloneLetsTheOrderInProgressEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(Sair());
+    ASSERT_EQ(Processo.state(), QProcess::Running) << Saida.toStdString();
+    ASSERT_TRUE(testsupport::EsperarTravaAguardada(LocalConn, 502, 0)) << "deixou de esperar pelo pedido 502";
+    Soltar();
+    // Ended, or gone on to the next order: "Sair" was not taken.
+    ASSERT_TRUE(Esperar([this] { return Processo.state() == QProcess::NotRunning || Entregas(503) > 0; }, 60000))
+        << Saida.toStdString();
+    ASSERT_EQ(Entregas(503), 0) << "a passagem seguiu para o pedido 503: \"Sair\" não foi atendido";
+    ASSERT_EQ(Processo.state(), QProcess::NotRunning);
+    Saida += QString::fromUtf8(Processo.readAll());
+    EXPECT_EQ(Processo.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Processo.exitCode(), 0) << Saida.toStdString() << Log().toStdString();
+    SoOPedidoEmAndamentoTerminou();
+}
 
 TEST_F(SairComTelaTest, OneSigtermAfterSairLetsTheOrderInProgressEnd)
 {
@@ -611,13 +647,7 @@ TEST_F(SairComTelaTest, OneSigtermAfterSairLetsTheOrderInProgressEnd)
     Saida += QString::fromUtf8(Processo.readAll());
     EXPECT_EQ(Processo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Processo.exitCode(), 0) << Saida.toStdString() << Log().toStdString();
-    for (int id : {500, 501, 502}) {
-        EXPECT_EQ(Entregas(id), 1) << id;
-        EXPECT_TRUE(Enviado(id)) << id;
-    }
-    for (int id : {503, 504})
-        EXPECT_EQ(Entregas(id), 0) << id;
-    EXPECT_FALSE(Log().contains("Encerrado por sinal")) << Log().toStdString();
+    SoOPedidoEmAndamentoTerminou();
 }
 
 TEST_F(SairComTelaTest, ASecondSigtermAfterSairEndsAtOnce)

@@ -1,13 +1,15 @@
 // The job runner alone, without servers: its steps run on the worker's thread
 // without sessions, held open by a latch for as long as a case needs. Each
-// kind's rule while a job runs, the order things run in afterwards, ends and
-// listeners that raise, failures inside a step, a stop that reaches only its
-// own job and is heard in turn, a step with no job, and "Sair".
+// kind's rule while a job runs, the order things run in afterwards, ends,
+// listeners and timers' states that raise, failures inside a step, a stop
+// that reaches only its own job and is heard in turn, a step with no job, and
+// "Sair".
 #include "uExecutorTrabalhos.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -252,11 +254,12 @@ TEST_F(ExecutorTrabalhosTest, AfterSairNothingStarts)
     EXPECT_TRUE(Executor->Encerrar());  // nothing runs: the program may end
 }
 
-// What the runner tells of a job (Mudou) runs guarded as its start does: a
-// listener that raises when a job starts ends that job as a failed step
-// would, told once; the next job still starts, nothing is left running, and
-// "Sair" ends at once. One that raises when nothing runs any more is told too.
-TEST_F(ExecutorTrabalhosTest, AListenerThatRaisesEndsOnlyTheJobItHeardOf)
+// What the runner tells of a job (Mudou) is guarded apart from its start: a
+// listener that raises when a job starts is told once and the start still
+// runs, so the job's owner hears its step end; the next job starts, nothing
+// is left running, and "Sair" ends at once. One that raises when nothing runs
+// any more is told too.
+TEST_F(ExecutorTrabalhosTest, AListenerThatRaisesAtAJobsStartIsToldAndTheJobStillRuns)
 {
     int nenhum = 0;
     QObject::connect(Executor.get(), &TExecutorTrabalhos::Mudou, Executor.get(), [&](TTrabalho t) {
@@ -265,22 +268,99 @@ TEST_F(ExecutorTrabalhosTest, AListenerThatRaisesEndsOnlyTheJobItHeardOf)
         if (t == TTrabalho::Nenhum && ++nenhum == 1)
             throw std::runtime_error("o ouvinte falhou no fim");
     });
+    std::optional<TResultadoTrabalho> fimDoPulo;
+    TExecutorTrabalhos::TPedido pulo;
+    pulo.Tipo = TTrabalho::Pulo;
+    pulo.Iniciar = [&] {
+        Ordem << "pulo";
+        Executor->PassoAvulso([trava = Trava] { trava->acquire(); }, false,
+                              [&](const TResultadoTrabalho& r) { fimDoPulo = r; });
+    };
     ASSERT_NE(Executor->Pedir(Preso(TTrabalho::PassagemPedidos, "passagem")), 0u);
-    Executor->Pedir(Preso(TTrabalho::Pulo, "pulo"));
+    Executor->Pedir(pulo);
     Executor->Pedir(Rapido(TTrabalho::Ferramenta, "depois"));
 
-    Trava->release();
+    Trava->release(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Executor->Ocupado(); }, 10000))
         << "trabalho preso: " << int(Executor->Trabalho()) << ", na fila " << Executor->NaFila();
-    EXPECT_EQ(Ordem, QStringList({"passagem", "depois"}));
+    EXPECT_EQ(Ordem, QStringList({"passagem", "pulo", "depois"}));
+    ASSERT_TRUE(fimDoPulo.has_value()) << "o dono do trabalho não ouviu o fim do passo";
+    EXPECT_TRUE(fimDoPulo->Ok);
     EXPECT_EQ(Falhas, QStringList({"o ouvinte falhou no começo", "o ouvinte falhou no fim"}));
     EXPECT_EQ(Executor->NaFila(), 0);
-    EXPECT_EQ(Executor->Trabalhador().Iniciados(), 1);
+    EXPECT_EQ(Executor->Trabalhador().Iniciados(), 2);
 
     // Nothing held up: the next job runs at once, and "Sair" ends at once.
     Executor->Pedir(Rapido(TTrabalho::Ferramenta, "seguinte"));
     EXPECT_EQ(Ordem.last(), "seguinte");
     EXPECT_TRUE(Executor->Encerrar());
+}
+
+// A timer's state that raises when the runner asks it, as its tick is noted
+// or as it would run, is told once; the tick counts as on and runs, and the
+// ticks and jobs after it run as ever.
+TEST_F(ExecutorTrabalhosTest, ATimersStateThatRaisesIsToldAndTheTicksAfterItRun)
+{
+    // The tick whose timer's state raises on its `pergunta`-th question.
+    auto tick = [this](TTrabalho tipo, const QString& nome, int temporizador, int pergunta) {
+        TExecutorTrabalhos::TPedido p = Rapido(tipo, nome, temporizador);
+        p.Ligado = [this, nome, temporizador, pergunta, vezes = std::make_shared<int>(0)] {
+            if (++*vezes == pergunta)
+                throw std::runtime_error((nome + " falhou").toStdString());
+            return Ligados[temporizador];
+        };
+        return p;
+    };
+    ASSERT_NE(Executor->Pedir(Preso(TTrabalho::PassagemPedidos, "passagem")), 0u);
+    Executor->Pedir(tick(TTrabalho::Catalogo, "catalogo", 0, 1));      // as it is noted
+    Executor->Pedir(tick(TTrabalho::ReconexaoPausa, "pausa", 1, 2));   // as it would run
+    Executor->Pedir(tick(TTrabalho::PassagemPedidos, "passagem do tick", 2, 0));
+    EXPECT_EQ(Executor->Notados(), 3);
+    EXPECT_EQ(Falhas, QStringList({"catalogo falhou"}));
+
+    Trava->release();
+    ASSERT_TRUE(AguardarLivre());
+    EXPECT_EQ(Ordem, QStringList({"passagem", "catalogo", "pausa", "passagem do tick"}));
+    EXPECT_EQ(Falhas, QStringList({"catalogo falhou", "pausa falhou"}));
+    EXPECT_EQ(Executor->Notados(), 0);
+    Executor->Pedir(Rapido(TTrabalho::Ferramenta, "seguinte"));
+    EXPECT_EQ(Ordem.last(), "seguinte");
+}
+
+// After "Sair", what the runner tells as the running job ends (nothing runs,
+// then Encerrado) is guarded each on its own: a listener that raises is told
+// once, and a receiver connected before it hears Encerrado once (receivers
+// run in connection order; a raise ends that emission).
+TEST_F(ExecutorTrabalhosTest, AListenerThatRaisesAfterSairIsToldAndTheEndIsStillHeard)
+{
+    const struct {
+        const char* Nome;
+        bool NoEncerrado;  // else when nothing runs any more
+    } casos[] = {{"Mudou(Nenhum)", false}, {"Encerrado", true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        Executor = std::make_unique<TExecutorTrabalhos>(Relatorio, [this](const QString& m) { Falhas << m; });
+        Falhas.clear();
+        QSignalSpy encerrado(Executor.get(), &TExecutorTrabalhos::Encerrado);
+        if (caso.NoEncerrado)
+            QObject::connect(Executor.get(), &TExecutorTrabalhos::Encerrado, Executor.get(),
+                             [] { throw std::runtime_error("o ouvinte falhou"); });
+        else
+            QObject::connect(Executor.get(), &TExecutorTrabalhos::Mudou, Executor.get(), [](TTrabalho t) {
+                if (t == TTrabalho::Nenhum)
+                    throw std::runtime_error("o ouvinte falhou");
+            });
+        Executor->Pedir(Preso(TTrabalho::Sessao, "sessao"));
+        ASSERT_FALSE(Executor->Encerrar());
+
+        Trava->release();
+        ASSERT_TRUE(encerrado.wait(20000)) << Falhas.join(" | ").toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(encerrado.count(), 1);
+        EXPECT_EQ(Falhas, QStringList({"o ouvinte falhou"}));
+        EXPECT_FALSE(Executor->Ocupado());
+        EXPECT_TRUE(Executor->Encerrar());
+    }
 }
 
 // A queued job that is stopped hears it as one of the runner's boxes: never

@@ -1,7 +1,8 @@
-// The program's session running its jobs for real: ends that raise are the
-// error pause and the work goes on; "Sair" during a step lets nothing start
-// after it; a tick that lands on running work runs right after it, once,
-// and not under the error pause.
+// The program's session running its jobs for real: ends and listeners that
+// raise are the error pause and the work goes on; "Sair" during a step lets
+// nothing start after it, and the session closes whatever its listeners do;
+// a tick that lands on running work runs right after it, once, and not under
+// the error pause.
 #include "EsperaSessao.h"
 #include "RestauranteFixture.h"
 #include "SondaSessao.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using testsupport::AppFixture;
@@ -154,6 +156,63 @@ TEST_F(SessaoSozinhaTest, SairDuringAStepLetsNothingStartAfterIt)
         S().tEnviaCadastrosTimer();
         EXPECT_EQ(S().Trabalho(), TTrabalho::Nenhum);
         EXPECT_EQ(testsupport::TSondaSessao::Trabalhador(S()).Iniciados(), antes + 1);
+    }
+}
+
+// A listener of what runs that raises as a tool's job starts: the failure is
+// the error pause, the job still runs and its completion is heard (a window
+// leaves its busy state), and the next job runs.
+TEST_F(SessaoSozinhaTest, AJobStillRunsWhenAListenerOfItsStartRaises)
+{
+    Recriar();
+    bool primeira = true;
+    QObject::connect(&S(), &TSessaoPrograma::EmAndamento, [&primeira](TTrabalho t) {
+        if (t == TTrabalho::Ferramenta && std::exchange(primeira, false))
+            throw std::runtime_error("o ouvinte falhou");
+    });
+    std::optional<bool> concluida, relidas;
+    S().ItensSemVinculo([&](const TResultadoTrabalho& r, const ISessaoPlataforma::TLinhas&) { concluida = r.Ok; });
+    S().RelerConfiguracoes([&](bool ok) { relidas = ok; });
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_TRUE(concluida.has_value()) << "a ferramenta não ouviu o fim do seu trabalho";
+    EXPECT_EQ(relidas, std::optional<bool>(true));
+    EXPECT_TRUE(S().PausaAtiva());
+    EXPECT_TRUE(Memo.endsWith("[Sistema] o ouvinte falhou")) << Memo.toStdString();
+}
+
+// "Sair" during a step, with a listener that raises as the runner tells the
+// end (nothing runs any more, or the end itself): the session's own Fechar,
+// connected first, still hears it once and the program may end; the failure
+// is told in the memo.
+TEST_F(SessaoSozinhaTest, AListenerThatRaisesAfterSairStillLetsTheSessionClose)
+{
+    const struct {
+        const char* Nome;
+        bool NoFechar;  // else as nothing runs any more
+    } casos[] = {{"nothing runs any more", false}, {"the end", true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        Recriar();
+        QSignalSpy fechar(&S(), &TSessaoPrograma::Fechar);
+        if (caso.NoFechar)
+            QObject::connect(&S(), &TSessaoPrograma::Fechar, [] { throw std::runtime_error("o ouvinte falhou"); });
+        else
+            QObject::connect(&S(), &TSessaoPrograma::EmAndamento, [](TTrabalho t) {
+                if (t == TTrabalho::Nenhum)
+                    throw std::runtime_error("o ouvinte falhou");
+            });
+        LocalConn.StartTransaction();
+        Local("lock table configuracao in access exclusive mode");
+        S().AplicarConfiguracoes();
+        ASSERT_TRUE(AguardarBloqueio());
+        EXPECT_FALSE(S().PodeFechar());
+        LocalConn.Rollback();
+
+        ASSERT_TRUE(fechar.wait(30000)) << "a sessão não fechou; memo: " << Memo.toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fechar.count(), 1);
+        EXPECT_TRUE(Memo.endsWith("[Sistema] o ouvinte falhou")) << Memo.toStdString();
+        EXPECT_EQ(S().Trabalho(), TTrabalho::Nenhum);
     }
 }
 

@@ -3,12 +3,12 @@
 // must not inherit the authenticated session, and the thread must not wake
 // ten times a second once the statements have stopped.
 #include "DBComponents.h"
+#include "StatementWatchdog.h"
 #include "TestDatabases.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlDriver>
-#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -76,40 +76,24 @@ TEST_F(LimiteDaInstrucao, AChildProcessStartedAfterAStatementHoldsNoPartOfTheSes
     waitpid(filho, nullptr, 0);
 }
 
-// The time keeper's counters of context switches (it sleeps or it polls).
-long long Despertares()
-{
-    const QDir tarefas(QStringLiteral("/proc/self/task"));
-    for (const QString& t : tarefas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile nome(tarefas.filePath(t) + "/comm");
-        if (!nome.open(QIODevice::ReadOnly) || nome.readAll().trimmed() != "ep-limite-sql")
-            continue;
-        QFile estado(tarefas.filePath(t) + "/status");
-        if (!estado.open(QIODevice::ReadOnly))
-            return -1;
-        long long total = 0;
-        for (const QByteArray& linha : estado.readAll().split('\n'))
-            if (linha.startsWith("voluntary_ctxt_switches:") || linha.startsWith("nonvoluntary_ctxt_switches:"))
-                total += linha.mid(linha.indexOf(':') + 1).trimmed().toLongLong();
-        return total;
-    }
-    return -1;
-}
-
+// The time keeper, as it tells what it did: it is seen asleep after the
+// last statement; a statement wakes it and it looks at the armed calls a few
+// times while that runs; once none runs it looks on for a second at most
+// (ten looks) and sleeps again.
 TEST_F(LimiteDaInstrucao, TheTimeKeeperSleepsOnceNoStatementRuns)
 {
     Conexao.ExecSQL("select 1");
-    ASSERT_GE(Despertares(), 0) << "no time keeper thread";
-    // It may go on looking a short while after the last statement.
-    QThread::msleep(1500);
-    const long long parado = Despertares();
-    QThread::msleep(1000);
-    EXPECT_EQ(Despertares() - parado, 0);
+    const TStatementWatchdog::TVigia adormecido = TStatementWatchdog::AguardarSono(10000);
+    ASSERT_TRUE(adormecido.Dormindo) << "the time keeper never slept; woke " << adormecido.Despertares << " times";
 
-    // A statement wakes it, and it keeps the time while the statement runs.
-    const long long antes = Despertares();
     Conexao.ExecSQL("select pg_sleep(0.5)");
-    EXPECT_GT(Despertares() - antes, 2);
+    const TStatementWatchdog::TVigia depois = TStatementWatchdog::Vigia();
+    EXPECT_GE(depois.Despertares - adormecido.Despertares, 3u) << "it did not keep the time while the statement ran";
+
+    const TStatementWatchdog::TVigia denovo = TStatementWatchdog::AguardarSono(10000);
+    ASSERT_TRUE(denovo.Dormindo) << "it never slept again; woke " << denovo.Despertares - depois.Despertares
+                                 << " times since the statement";
+    EXPECT_LE(denovo.Despertares - depois.Despertares, 12u);
 }
 
 }
