@@ -340,10 +340,10 @@ void Mede(plat::TDBConnection& c, const char* servidor, const TTamanho& tam)
     Linha(QStringLiteral("(a) read %1 rows x 15 columns").arg(Milhares(tam.Leitura)), leitura, "(goal: at most 1.3)");
     Linha(QStringLiteral("(b) insert %1 entities, one batch").arg(Milhares(tam.Insercao)), insercao,
           "(goal: at most 1.5)");
-    // Three statements a row against the baseline's one; on MariaDB its figures
-    // are only printed.
+    // Three statements a row against the baseline's one; MariaDB's round trips
+    // cost more beside its one statement, so its goal is wider.
     Linha(QStringLiteral("(c) upsert %1 existing rows").arg(Milhares(tam.Upsert)), upsert,
-          c.IsMySQL() ? "" : "(goal: at most 4)");
+          c.IsMySQL() ? "(goal: at most 5)" : "(goal: at most 4)");
 }
 
 } // namespace
