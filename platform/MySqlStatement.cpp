@@ -228,11 +228,16 @@ bool TMySqlStatement::Execute(const QList<QVariant>& values)
                                                                                   : QMetaType::QString);
             break;
         }
-        // Every value comes as text into a buffer of the column's width.
-        buffers[c].resize(qsizetype(campos[c].max_length) + 1);
+        // Dates come in the server's binary form, which needs no parsing; every
+        // other value as text into a buffer of the column's width.
+        col.Data = col.Tipo.id() == QMetaType::QDate || col.Tipo.id() == QMetaType::QDateTime;
+        buffers[c].resize(col.Data ? qsizetype(sizeof(MYSQL_TIME)) : qsizetype(campos[c].max_length) + 1);
         MYSQL_BIND& b = saida[c];
         std::memset(&b, 0, sizeof b);
-        b.buffer_type = col.Binario ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+        if (col.Data)
+            b.buffer_type = col.Tipo.id() == QMetaType::QDate ? MYSQL_TYPE_DATE : MYSQL_TYPE_DATETIME;
+        else
+            b.buffer_type = col.Binario ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
         b.buffer = buffers[c].data();
         b.buffer_length = static_cast<unsigned long>(buffers[c].size());
         b.length = &comprimentos[c];
@@ -261,6 +266,13 @@ bool TMySqlStatement::Execute(const QList<QVariant>& values)
                 FValores.emplace_back(FColunas[c].Tipo);
                 continue;
             }
+            if (FColunas[c].Data) {
+                MYSQL_TIME t;
+                std::memcpy(&t, buffers[c].constData(), sizeof t);
+                FValores.push_back(DataDoServidor(FColunas[c].Tipo, t.year, t.month, t.day, t.hour, t.minute,
+                                                  t.second, t.second_part));
+                continue;
+            }
             if (comprimentos[c] > static_cast<unsigned long>(buffers[c].size())) {
                 // Wider than measured: fetch the column again at its size.
                 QByteArray maior(qsizetype(comprimentos[c]), '\0');
@@ -277,6 +289,17 @@ bool TMySqlStatement::Execute(const QList<QVariant>& values)
     }
     mysql_stmt_free_result(st);
     return true;
+}
+
+// A zero date ("0000-00-00") is no date: null, as its text was.
+QVariant TMySqlStatement::DataDoServidor(QMetaType tipo, unsigned ano, unsigned mes, unsigned dia, unsigned hora,
+                                         unsigned minuto, unsigned segundo, unsigned long microssegundos)
+{
+    const QDate d{int(ano), int(mes), int(dia)};
+    if (tipo.id() == QMetaType::QDate)
+        return d.isValid() ? QVariant(d) : QVariant(tipo);
+    const QDateTime dt(d, QTime(int(hora), int(minuto), int(segundo), int(microssegundos / 1000)));
+    return dt.isValid() ? QVariant(dt) : QVariant(tipo);
 }
 
 QVariant TMySqlStatement::Converter(const TColuna& c, const char* dados, unsigned long tamanho) const

@@ -52,8 +52,11 @@ private:
         int TipoMySql = 0;
         bool Binario = false;
         bool SemSinal = false;
+        bool Data = false;  // a date or date and time, fetched as the server's binary form
     };
     QVariant Converter(const TColuna& c, const char* dados, unsigned long tamanho) const;
+    static QVariant DataDoServidor(QMetaType tipo, unsigned ano, unsigned mes, unsigned dia, unsigned hora,
+                                   unsigned minuto, unsigned segundo, unsigned long microssegundos);
     void Falhou();
 
     void* FMysql = nullptr;  // MYSQL*

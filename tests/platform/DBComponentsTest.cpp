@@ -508,6 +508,26 @@ TEST_F(MySqlValues, EveryColumnKindComesBackAsTheDriverGaveIt)
     q.Open();
     EXPECT_TRUE(q.FieldByName("pequeno").IsNull());
     EXPECT_TRUE(q.FieldByName("hora").IsNull());
+
+    // Dates come in the server's binary form: fractions of a second to the
+    // millisecond, a zero date as no date, a date-time from a date.
+    c.ExecSQL("set session sql_mode = ''");
+    c.ExecSQL("create table t_datas0 (dia date, quando datetime(6), marca timestamp null)");
+    c.ExecSQL("insert into t_datas0 values ('0000-00-00', '2026-12-14 13:45:10.987654', '2026-01-02 03:04:05'), "
+              "('2026-02-28', '0000-00-00 00:00:00', null)");
+    TDBQuery d(&c);
+    d.SetSQL("select dia, quando, marca, cast(dia as datetime) as dia_hora from t_datas0 order by dia");
+    d.Open();
+    ASSERT_EQ(d.RecordCount(), 2);
+    EXPECT_TRUE(d.FieldByName("dia").IsNull());
+    EXPECT_TRUE(d.FieldByName("dia_hora").IsNull());
+    EXPECT_EQ(d.FieldByName("quando").AsDateTime(), QDateTime(QDate(2026, 12, 14), QTime(13, 45, 10, 987)));
+    EXPECT_EQ(d.FieldByName("marca").AsDateTime(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    d.Next();
+    EXPECT_EQ(d.FieldByName("dia").Value().toDate(), QDate(2026, 2, 28));
+    EXPECT_EQ(d.FieldByName("dia_hora").AsDateTime(), QDateTime(QDate(2026, 2, 28), QTime(0, 0)));
+    EXPECT_TRUE(d.FieldByName("quando").IsNull());
+    EXPECT_TRUE(d.FieldByName("marca").IsNull());
 }
 
 }
