@@ -235,21 +235,32 @@ plat::TDBField* TvtRTTIBase::GetField(plat::TDBQuery& aDataSet, const PropInfo& 
     return aDataSet.FindField(NomeCampoOrAlias(prpRtti, FPg));
 }
 
-void TvtRTTIBase::DataSetToEntityList(plat::TDBQuery& aDataSet, TEntityList& aList) const
+std::vector<TvtParPropCampo> TvtRTTIBase::MapaDoResultado(plat::TDBQuery& aDataSet) const
 {
-    aList.clear();
-    // Each property's column and flags are worked out once for the whole result.
     std::vector<TvtParPropCampo> mapa;
     mapa.reserve(64);
     for (const PropInfo& p : FType.properties())
         if (plat::TDBField* campo = GetField(aDataSet, p))
             mapa.push_back({&p, campo, IsNullable(p), EhFotoBytea(p), FPg ? EhPfxPg(p) : EhPfxMy(p)});
+    return mapa;
+}
+
+void TvtRTTIBase::LinhaParaEntidade(const std::vector<TvtParPropCampo>& mapa, TvtEntidade& aEntity) const
+{
+    for (const TvtParPropCampo& m : mapa)
+        if (!CopiaDireta(m, aEntity))
+            cSetValue(*m.Prop, FPg, *m.Campo, aEntity, m.Nullable, m.FotoBytea, m.Pfx);
+}
+
+void TvtRTTIBase::DataSetToEntityList(plat::TDBQuery& aDataSet, TEntityList& aList) const
+{
+    aList.clear();
+    // Each property's column and flags are worked out once for the whole result.
+    const std::vector<TvtParPropCampo> mapa = MapaDoResultado(aDataSet);
     aDataSet.First();
     while (!aDataSet.Eof()) {
         std::unique_ptr<TvtEntidade> entidade = FType.create();
-        for (const TvtParPropCampo& m : mapa)
-            if (!CopiaDireta(m, *entidade))
-                cSetValue(*m.Prop, FPg, *m.Campo, *entidade, m.Nullable, m.FotoBytea, m.Pfx);
+        LinhaParaEntidade(mapa, *entidade);
         aList.append(std::move(entidade));
         aDataSet.Next();
     }
@@ -259,12 +270,7 @@ void TvtRTTIBase::DataSetToEntity(plat::TDBQuery& aDataSet, TvtEntidade& aEntity
 {
     Confere(aEntity);
     // The row an insert hands back, every column: the same copy as a read's rows.
-    for (const PropInfo& p : FType.properties())
-        if (plat::TDBField* campo = GetField(aDataSet, p)) {
-            const TvtParPropCampo m{&p, campo, IsNullable(p), EhFotoBytea(p), FPg ? EhPfxPg(p) : EhPfxMy(p)};
-            if (!CopiaDireta(m, aEntity))
-                cSetValue(p, FPg, *campo, aEntity, m.Nullable, m.FotoBytea, m.Pfx);
-        }
+    LinhaParaEntidade(MapaDoResultado(aDataSet), aEntity);
 }
 
 namespace {

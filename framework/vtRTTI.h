@@ -160,6 +160,10 @@ public:
     QStringList ColunasChave() const;
 
 private:
+    // Each property read from the result and the column it comes from, with its flags.
+    std::vector<TvtParPropCampo> MapaDoResultado(plat::TDBQuery& aDataSet) const;
+    // The current row into the entity, through the map above.
+    void LinhaParaEntidade(const std::vector<TvtParPropCampo>& mapa, TvtEntidade& aEntity) const;
     friend class TvtSQLBase; // builds statements with the forms below
     friend class TvtRTTILiterais;
 

@@ -230,11 +230,10 @@ bool TMySqlStatement::Execute(const QList<QVariant>& values)
         }
         // Dates come in the server's binary form, which needs no parsing; every
         // other value as text into a buffer of the column's width.
-        col.Data = col.Tipo.id() == QMetaType::QDate || col.Tipo.id() == QMetaType::QDateTime;
-        buffers[c].resize(col.Data ? qsizetype(sizeof(MYSQL_TIME)) : qsizetype(campos[c].max_length) + 1);
+        buffers[c].resize(EhData(col) ? qsizetype(sizeof(MYSQL_TIME)) : qsizetype(campos[c].max_length) + 1);
         MYSQL_BIND& b = saida[c];
         std::memset(&b, 0, sizeof b);
-        if (col.Data)
+        if (EhData(col))
             b.buffer_type = col.Tipo.id() == QMetaType::QDate ? MYSQL_TYPE_DATE : MYSQL_TYPE_DATETIME;
         else
             b.buffer_type = col.Binario ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
@@ -266,7 +265,7 @@ bool TMySqlStatement::Execute(const QList<QVariant>& values)
                 FValores.emplace_back(FColunas[c].Tipo);
                 continue;
             }
-            if (FColunas[c].Data) {
+            if (EhData(FColunas[c])) {
                 MYSQL_TIME t;
                 std::memcpy(&t, buffers[c].constData(), sizeof t);
                 FValores.push_back(DataDoServidor(FColunas[c].Tipo, t.year, t.month, t.day, t.hour, t.minute,
@@ -317,15 +316,7 @@ QVariant TMySqlStatement::Converter(const TColuna& c, const char* dados, unsigne
     case QMetaType::Double:
         // Exact as the server wrote it: numbers with decimals travel as text.
         return QVariant(QString::fromLatin1(bruto));
-    case QMetaType::QDate: {
-        const QDate d = QDate::fromString(QString::fromLatin1(bruto), Qt::ISODate);
-        return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-    }
-    case QMetaType::QDateTime: {
-        QString t = QString::fromLatin1(bruto);
-        const QDateTime dt = QDateTime::fromString(t.replace(u' ', u'T'), Qt::ISODateWithMs);
-        return dt.isValid() ? QVariant(dt) : QVariant(QMetaType(QMetaType::QDateTime));
-    }
+    // Dates never come here: they are fetched in binary form (DataDoServidor).
     case QMetaType::QTime: {
         // A time of day as a time; a duration beyond a day stays text.
         const QTime t = QTime::fromString(QString::fromLatin1(bruto), Qt::ISODateWithMs);

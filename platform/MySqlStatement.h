@@ -52,8 +52,12 @@ private:
         int TipoMySql = 0;
         bool Binario = false;
         bool SemSinal = false;
-        bool Data = false;  // a date or date and time, fetched as the server's binary form
     };
+    // A date or a date and time: fetched in the server's binary form.
+    static bool EhData(const TColuna& c)
+    {
+        return c.Tipo.id() == QMetaType::QDate || c.Tipo.id() == QMetaType::QDateTime;
+    }
     QVariant Converter(const TColuna& c, const char* dados, unsigned long tamanho) const;
     static QVariant DataDoServidor(QMetaType tipo, unsigned ano, unsigned mes, unsigned dia, unsigned hora,
                                    unsigned minuto, unsigned segundo, unsigned long microssegundos);
