@@ -233,10 +233,11 @@ private:
     // off a cancelled order the shop never had.
     int MarcarEnviado(int id, bool enviado);
     // A pass's flag of order `p`, only while its platform status is still
-    // p.Status: a cancellation that arrived after the listing's read leaves
-    // the order pending, and the next pass takes it as it stands. True when
-    // the order is flagged now, by us or already by another copy.
-    bool MarcarEnviadoNoStatus(const TPedidoPlataforma& p);
+    // p.Status (TImportacaoTarune::MarcarEnviadoNaNuvem, shared with the
+    // per-order import): when it changes no row the order stays pending and
+    // the next pass takes it as it stands.
+    void MarcarEnviadoNoStatus(const TPedidoPlataforma& p);
+    // The skip's check of a flag that changed no row.
     bool JaEnviado(int pedidoId);
     void PontoDeFalha(const QString& passo);
 
