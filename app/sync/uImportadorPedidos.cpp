@@ -491,12 +491,12 @@ bool TImportadorPedidos::CancelarPedidoNaLoja(const TPedidoPlataforma& p)
     return false;  // one cancellation per pass
 }
 
-void TImportadorPedidos::DevolverEstoqueEntrega(int codentrega)
+int TImportadorPedidos::DevolverEstoqueEntrega(int codentrega)
 {
     // The stock engine works on the thread's registered connection: here
     // the service's own, so the return joins the unit open on it.
     const vt::TConexaoLocal::TRegistro registro(FLocal);
-    TController_EntregaIntegracao::DevolverEstoqueEntrega(codentrega);
+    return TController_EntregaIntegracao::DevolverEstoqueEntrega(codentrega);
 }
 
 void TImportadorPedidos::ConfirmarEntregaExistente(const TPedidoPlataforma& p, int codentrega,
@@ -932,7 +932,7 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
             // Under the order's lock: an import of it running elsewhere ends
             // first, and what it wrote is found here.
             TController_Entrega::TravarPedidoSite(FLocal, pedidoId);
-            // Then the rows the point of sale may write beside us: a sale
+            // Then the documents the point of sale may write beside us: a sale
             // committed while we waited is seen by the look below.
             TController_EntregaIntegracao::TravarDocumentosDoPedido(FLocal, pedidoId);
             pulo.Encontrado = PedidoNaLoja(pedidoId);
@@ -944,12 +944,16 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
             // would count as sold and as back on the shelf.
             if (const int codentrega = pulo.Encontrado.Codentrega;
                 codentrega > 0 && !pulo.Encontrado.EntregaCancelada() && !pulo.Encontrado.EmVenda()) {
+                // Only now the balances its return raises and its items, in
+                // the stock engine's order: held across the flag below, they
+                // would keep the till's sales of those products waiting for
+                // nothing when a sale holds the skip back.
+                TController_EntregaIntegracao::TravarCancelamento(FLocal, pedidoId, codentrega);
                 auto& cancelar = Q->CancelarEntregra;
                 cancelar.ParamByName(QStringLiteral("codentrega")) = codentrega;
                 cancelar.ExecSQL();
-                DevolverEstoqueEntrega(codentrega);
+                pulo.DevolveuEstoque = DevolverEstoqueEntrega(codentrega) > 0;
                 pulo.Cancelou = true;
-                pulo.DevolveuEstoque = pulo.Encontrado.EstoqueADevolver;
             }
         } catch (const std::exception& e) {
             pulo.FalhaLocal = plat::ErrorMessage(e);
