@@ -76,26 +76,65 @@ void TController_EntregaIntegracao::CancelarPedidoVenda(int32_t ACodPedidoVenda)
     q->ExecSQL();
 }
 
-void TController_EntregaIntegracao::TravarDocumentosDoPedido(plat::TDBConnection& AConexao, int32_t APedidoId)
+namespace {
+
+// The order's documents, then, with `estoque`, the balances and items a
+// cancellation of its deliveries (of every one not cancelled, or of
+// `codentrega` alone) touches, in the stock engine's own order: documents,
+// balances, items. Each table's rows are locked in a query of their own (the
+// clause is refused on aggregates and on a union), run in the order the outer
+// select lists them: the server's way, not its promise, so the tests probe it.
+// The balances are those the return will raise, as the engine decides it
+// per item still out: the origin product when the item lowered one, else the
+// lines of the production it went out through, else the item's own product;
+// `for update` by codproduto, the engine's own locked read. Documents and
+// items take `for no key update`, since what we write there changes no key.
+// A delivery not cancelled that went into a sale stops the cancellation, so
+// its balances and items are left alone; the documents' columns are read as
+// the lock found them, after any writer we waited for.
+void Travar(plat::TDBConnection& conn, int32_t pedidoId, bool estoque, int32_t codentrega)
 {
-    // The clause is refused on aggregates and on a union: each table's rows
-    // are locked in a query of their own, the items' after their deliveries'.
     const auto trava = vt::TvtPoolQuery::Alugar(
-        &AConexao,
-        QStringLiteral("with pedido as (select cast(:pedido_id as integer) as id), e as (select entrega.codentrega "
-                       "from entrega, pedido where entrega.codigopedidotarunedelivery = pedido.id for update of "
-                       "entrega), v as (select pedidovenda.codpedidovenda from pedidovenda, pedido where "
-                       "pedidovenda.codigopedidotarunedelivery = pedido.id for update of pedidovenda), i as (select "
-                       "pe.sequencia from produtoentrega pe where pe.codentrega in (select codentrega from e) for "
-                       "update of pe) select (select count(*) from e) as entregas, (select count(*) from v) as "
-                       "pedidos, (select count(*) from i) as itens"),
+        &conn,
+        QStringLiteral(
+            "with pedido as (select cast(:pedido_id as integer) as id), e as (select entrega.codentrega, "
+            "upper(coalesce(entrega.status, '')) <> 'CANCELADA' as ativa, coalesce(entrega.codvenda, 0) > 0 as "
+            "navenda from entrega, pedido where entrega.codigopedidotarunedelivery = pedido.id for no key update of "
+            "entrega), v as (select pedidovenda.codpedidovenda from pedidovenda, pedido where "
+            "pedidovenda.codigopedidotarunedelivery = pedido.id for no key update of pedidovenda), c as (select "
+            "e.codentrega from e where cast(:estoque as boolean) and e.ativa and cast(:codentrega as integer) in (0, "
+            "e.codentrega) and not exists (select from e where e.ativa and e.navenda)), f as (select pe.codproduto, "
+            "coalesce(pe.codbaixar, 0) as codbaixar, coalesce(pe.codproducao, 0) as codproducao from produtoentrega "
+            "pe where pe.codentrega in (select codentrega from c) and coalesce(pe.baixouestoque, false) and not "
+            "coalesce(pe.voltouestoque, false)), s as (select p.codproduto from produto p where p.codproduto in "
+            "(select case when f.codbaixar > 0 then f.codbaixar else f.codproduto end from f where f.codbaixar > 0 "
+            "or f.codproducao <= 0 union all select pp.codprodutoproducao from f join producaoproduto pp on "
+            "pp.codproducao = f.codproducao where f.codbaixar <= 0 and f.codproducao > 0) order by p.codproduto for "
+            "update of p), i as (select pe.sequencia from produtoentrega pe where pe.codentrega in (select "
+            "codentrega from c) for no key update of pe) select (select count(*) from e) as entregas, (select "
+            "count(*) from v) as pedidos, (select count(*) from s) as saldos, (select count(*) from i) as itens"),
         false);
-    trava->ParamByName(QStringLiteral("pedido_id")) = APedidoId;
+    trava->ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    trava->ParamByName(QStringLiteral("estoque")) = estoque;
+    trava->ParamByName(QStringLiteral("codentrega")) = codentrega;
     trava->Open();
     trava->Close();
 }
 
-void TController_EntregaIntegracao::DevolverEstoqueEntrega(int32_t ACodEntrega)
+}  // namespace
+
+void TController_EntregaIntegracao::TravarDocumentosDoPedido(plat::TDBConnection& AConexao, int32_t APedidoId)
+{
+    Travar(AConexao, APedidoId, false, 0);
+}
+
+void TController_EntregaIntegracao::TravarCancelamento(plat::TDBConnection& AConexao, int32_t APedidoId,
+                                                       int32_t ACodEntrega)
+{
+    Travar(AConexao, APedidoId, true, ACodEntrega);
+}
+
+int32_t TController_EntregaIntegracao::DevolverEstoqueEntrega(int32_t ACodEntrega)
 {
     struct TItem {
         int32_t Sequencia = 0, Produto = 0, Baixou = 0;
@@ -122,7 +161,7 @@ void TController_EntregaIntegracao::DevolverEstoqueEntrega(int32_t ACodEntrega)
         q.Close();
     }
     if (itens.empty())
-        return;
+        return 0;
     const auto saida = NewvtEstoque()->Saida();
     for (const TItem& item : itens) {
         const QString onde = QStringLiteral("o estoque do item %1 (produto %2) da entrega %3 não foi devolvido: ")
@@ -136,11 +175,13 @@ void TController_EntregaIntegracao::DevolverEstoqueEntrega(int32_t ACodEntrega)
         try {
             saida->VoltaItem(TTipoMovimentacao::tmEntrega, item.Sequencia, false);
         } catch (const plat::EConexaoPerdida&) {
+            // Not this item's fault: the pass pauses and reconnects.
             throw;
         } catch (const std::exception& e) {
             throw plat::Exception(onde + plat::ErrorMessage(e));
         }
     }
+    return int32_t(itens.size());
 }
 
 TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
@@ -148,7 +189,7 @@ TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
     const std::function<void(const QString&)>& APontoDeFalha)
 {
     plat::TDBConnection& conn = vt::TConexaoLocal::Atual();
-    TravarDocumentosDoPedido(conn, APedidoId);
+    TravarCancelamento(conn, APedidoId);
     struct TDocumento {
         int32_t Codigo = 0, CodVenda = 0;
         bool Ativo = false;

@@ -53,21 +53,31 @@ public:
     static void CancelarPedidoVenda(int32_t ACodPedidoVenda);
     // Gives back, item by item, the stock that delivery ACodEntrega's items
     // lowered and have not given back yet, on the thread's connection, as a
-    // step of the caller's unit of work. What an item's return raises is told
-    // with the delivery, the item and the product whose balance it raises (the
-    // origin product when the item lowered one): "o estoque do item S
-    // (produto P) da entrega N não foi devolvido: " and the stock engine's
-    // own message. A lost connection stays what it is.
-    static void DevolverEstoqueEntrega(int32_t ACodEntrega);
+    // step of the caller's unit of work; how many items it gave back. What an
+    // item's return raises is told with the delivery, the item and the
+    // product whose balance it raises (the origin product when the item
+    // lowered one): "o estoque do item S (produto P) da entrega N não foi
+    // devolvido: " and the stock engine's own message, or "produto P não
+    // encontrado" for an item whose own product is gone (the engine would pass
+    // it over). A lost connection stays what it is.
+    static int32_t DevolverEstoqueEntrega(int32_t ACodEntrega);
 
     // Locks the rows of every delivery and back-office order of platform order
-    // APedidoId and of those deliveries' items, on AConexao, to the end of its
-    // open transaction: the order's own lock keeps this program's roads out,
-    // not the point of sale, which may put a delivery into a sale or give an
-    // item's stock back meanwhile. What the caller reads after this (the
-    // session runs READ COMMITTED) is what such a writer committed while we
-    // waited for its row, and stays so until our commit.
+    // APedidoId, on AConexao, to the end of its open transaction (`for no key
+    // update`): the order's own lock keeps this program's roads out, not the
+    // point of sale, which may put a delivery into a sale or give an item's
+    // stock back meanwhile. What the caller reads after this (the session runs
+    // READ COMMITTED) is what such a writer committed while we waited for its
+    // row, and stays so until our commit.
     static void TravarDocumentosDoPedido(plat::TDBConnection& AConexao, int32_t APedidoId);
+    // The same documents, then, in the same statement and in the stock
+    // engine's order, what cancelling the order's deliveries not cancelled
+    // (ACodEntrega: that one alone) touches: the balances their items still
+    // out will raise (`for update`, by codproduto), then their item rows. A
+    // point of sale giving an item back (its balance, then the item) waits for
+    // us or goes first. Nothing beyond the documents when a delivery not
+    // cancelled went into a sale: nothing is cancelled then.
+    static void TravarCancelamento(plat::TDBConnection& AConexao, int32_t APedidoId, int32_t ACodEntrega = 0);
 
     // Cancels what of platform order APedidoId stands in the shop, under the
     // order's lock, which the caller holds, as a step of the caller's unit of
@@ -75,10 +85,11 @@ public:
     // lowered and have not given back yet given back first (once: returned
     // items are skipped; DevolverEstoqueEntrega), then its row written by
     // ACancelarEntrega (each road writes it its own way; a save that gives
-    // stock back finds none left); every back-office order not "C" becomes "C". When a
-    // delivery not cancelled went into a sale, nothing is written. The order's
-    // documents are locked (TravarDocumentosDoPedido), then read and decided
-    // on, so a sale or a stock return committed beside us is seen. APontoDeFalha, a test seam, is
+    // stock back finds none left); every back-office order not "C" becomes
+    // "C". When a delivery not cancelled went into a sale, nothing is written.
+    // The order's documents, balances and items are locked
+    // (TravarCancelamento), then read and decided on, so a sale or a stock
+    // return committed beside us is seen. APontoDeFalha, a test seam, is
     // called after each step: "cancelamento:entrega:<n>" once the n-th
     // delivery and its stock are written, "cancelamento:pedido:<n>".
     static TCancelamentoNaLoja CancelarPedidoNaLoja(int32_t APedidoId,

@@ -470,8 +470,8 @@ void TImportacaoTarune::GravarPagamento(const TAmbienteImportacao& A, int32_t AC
     Ctrl::InserirPagamento(pagamento);
 }
 
-int TImportacaoTarune::MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_t APedidoId, int32_t AUserId,
-                                            const QString& AStatus)
+void TImportacaoTarune::MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_t APedidoId, int32_t AUserId,
+                                             const QString& AStatus)
 {
     // The status as the listing read it, compared in the column's collation
     // as the listing's was: a cancellation that arrived since keeps the order
@@ -483,5 +483,5 @@ int TImportacaoTarune::MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_t
     q.ParamByName(QStringLiteral("id")) = APedidoId;
     q.ParamByName(QStringLiteral("user_id")) = AUserId;
     q.ParamByName(QStringLiteral("status")) = AStatus;
-    return q.ExecSQL();
+    q.ExecSQL();
 }

@@ -225,11 +225,11 @@ public:
                                 const QDateTime& ADataPedido, double ATroco);
     // The order's platform flag, on the row of its own account only (ids are
     // the platform's, shared by every account), and only while its status is
-    // still AStatus, as the caller read it. The rows changed: 0 when the
-    // status moved on or the order was flagged already; the import answers
-    // the same either way, and a pending order is taken again as it stands.
-    static int MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_t APedidoId, int32_t AUserId,
-                                    const QString& AStatus);
+    // still AStatus, as the caller read it: the one conditional flag of every
+    // road, the timer passes' too. A status that moved on changes no row and
+    // leaves the order pending, for the next pass to take as it now stands.
+    static void MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_t APedidoId, int32_t AUserId,
+                                     const QString& AStatus);
 
     // True when the order has items on the platform and every item is linked
     // to an existing local product; otherwise False with the reasons, joined

@@ -74,9 +74,6 @@ struct TImportadorPedidos::TComandos {
           ApagarEntrega(local, "delete from entrega where codentrega = :codentrega"),
           // The account filter keeps a flag from ever touching another account's order.
           AtualizarEnviadoPedido(nuvem, "update ws_pedidos set enviado = :enviado where id = :id and user_id = :user_id"),
-          // A pass's flag holds only for the status it read (see MarcarEnviadoNoStatus).
-          AtualizarEnviadoNoStatus(nuvem, "update ws_pedidos set enviado = :enviado where id = :id and user_id = "
-                                          ":user_id and status = :status"),
           EnviadoPedido(nuvem, "select enviado from ws_pedidos where id = :id and user_id = :user_id"),
           VerificaFormaPagamento(local, "select * from formapagamento where upper(descricao) = upper(:descricao)"),
           InserePedido(local,
@@ -99,7 +96,7 @@ struct TImportadorPedidos::TComandos {
     TComando ws_pedidos_itens, ws_adicionais_itens_pedidos;
     TComando VerificarQTDItensEntregaOrvalis, VerificarQTDItensEntregaNuvem;
     TComando ApagarItensEntrega, ApagarPagamentosEntrega, ApagarEntrega;
-    TComando AtualizarEnviadoPedido, AtualizarEnviadoNoStatus, EnviadoPedido, VerificaFormaPagamento, InserePedido, CancelarEntregra;
+    TComando AtualizarEnviadoPedido, EnviadoPedido, VerificaFormaPagamento, InserePedido, CancelarEntregra;
     // The multi-row item inserts, one per table and row count.
     QHash<QString, std::shared_ptr<plat::TDBQuery>> InsereItens;
     // The reads under the numbering lock, one per numbering and purpose (see
@@ -280,20 +277,9 @@ int TImportadorPedidos::MarcarEnviado(int id, bool enviado)
     return q.ExecSQL();
 }
 
-bool TImportadorPedidos::MarcarEnviadoNoStatus(const TPedidoPlataforma& p)
+void TImportadorPedidos::MarcarEnviadoNoStatus(const TPedidoPlataforma& p)
 {
-    auto& q = Q->AtualizarEnviadoNoStatus;
-    q.ParamByName(QStringLiteral("enviado")) = true;
-    q.ParamByName(QStringLiteral("id")) = p.Id;
-    q.ParamByName(QStringLiteral("user_id")) = FUserId;
-    // As the listing read it; the column's own collation compares, as the
-    // listing's did.
-    q.ParamByName(QStringLiteral("status")) = p.Status;
-    if (q.ExecSQL() > 0)
-        return true;
-    // The server counts changed rows only: none is either a flag already
-    // set (another copy, the operator) or a status that moved on.
-    return JaEnviado(p.Id);
+    TImportacaoTarune::MarcarEnviadoNaNuvem(FNuvem, p.Id, FUserId, p.Status);
 }
 
 bool TImportadorPedidos::ItensValidos(const TPedidoPlataforma& p, TRelatorioSync& relatorio)
@@ -505,12 +491,12 @@ bool TImportadorPedidos::CancelarPedidoNaLoja(const TPedidoPlataforma& p)
     return false;  // one cancellation per pass
 }
 
-void TImportadorPedidos::DevolverEstoqueEntrega(int codentrega)
+int TImportadorPedidos::DevolverEstoqueEntrega(int codentrega)
 {
     // The stock engine works on the thread's registered connection: here
     // the service's own, so the return joins the unit open on it.
     const vt::TConexaoLocal::TRegistro registro(FLocal);
-    TController_EntregaIntegracao::DevolverEstoqueEntrega(codentrega);
+    return TController_EntregaIntegracao::DevolverEstoqueEntrega(codentrega);
 }
 
 void TImportadorPedidos::ConfirmarEntregaExistente(const TPedidoPlataforma& p, int codentrega,
@@ -946,7 +932,7 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
             // Under the order's lock: an import of it running elsewhere ends
             // first, and what it wrote is found here.
             TController_Entrega::TravarPedidoSite(FLocal, pedidoId);
-            // Then the rows the point of sale may write beside us: a sale
+            // Then the documents the point of sale may write beside us: a sale
             // committed while we waited is seen by the look below.
             TController_EntregaIntegracao::TravarDocumentosDoPedido(FLocal, pedidoId);
             pulo.Encontrado = PedidoNaLoja(pedidoId);
@@ -958,12 +944,16 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
             // would count as sold and as back on the shelf.
             if (const int codentrega = pulo.Encontrado.Codentrega;
                 codentrega > 0 && !pulo.Encontrado.EntregaCancelada() && !pulo.Encontrado.EmVenda()) {
+                // Only now the balances its return raises and its items, in
+                // the stock engine's order: held across the flag below, they
+                // would keep the till's sales of those products waiting for
+                // nothing when a sale holds the skip back.
+                TController_EntregaIntegracao::TravarCancelamento(FLocal, pedidoId, codentrega);
                 auto& cancelar = Q->CancelarEntregra;
                 cancelar.ParamByName(QStringLiteral("codentrega")) = codentrega;
                 cancelar.ExecSQL();
-                DevolverEstoqueEntrega(codentrega);
+                pulo.DevolveuEstoque = DevolverEstoqueEntrega(codentrega) > 0;
                 pulo.Cancelou = true;
-                pulo.DevolveuEstoque = pulo.Encontrado.EstoqueADevolver;
             }
         } catch (const std::exception& e) {
             pulo.FalhaLocal = plat::ErrorMessage(e);

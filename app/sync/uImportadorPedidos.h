@@ -15,8 +15,9 @@
 // an order's unit begins with the order's lock, which every pass and the
 // per-order import take (TController_Entrega::TravarPedidoSite), and looks
 // for the order in both tables again under it; a cancellation locks the rows
-// of the order's documents and items too, which the point of sale writes
-// beside us, before it decides. Daily numbers are drawn under
+// the point of sale writes beside us too, before it decides: the order's
+// documents, the balances its return raises, its items, in the stock
+// engine's order. Daily numbers are drawn under
 // the shop's numbering lock, held to the order's commit. Whatever an order's
 // work raises (its values refused by our checks or by the server, its stock
 // by the stock engine) is reported through the sink with the order left
@@ -104,10 +105,10 @@ public:
     TPedidoNaLoja PedidoNaLoja(int pedidoId);
     // Skipping: under the order's lock and its documents' row locks, where
     // the order stands is looked up again; its first delivery, not yet
-    // cancelled, is cancelled with the stock its items lowered given back,
-    // unless a delivery of the order went into a sale (a back-office order
-    // is left as it is), then
-    // the platform order is flagged as taken, then the local work commits. A
+    // cancelled, is cancelled with the stock its items lowered given back
+    // (its balances and items locked first), unless a delivery of the order
+    // went into a sale (a back-office order is left as it is), then the
+    // platform order is flagged as taken, then the local work commits. A
     // failed flag throws (so does a flag that found no order of the
     // account) and undoes the local work; a failed cancellation or local
     // commit leaves the delivery as it was and is told in FalhaLocal.
@@ -173,8 +174,9 @@ private:
     TEntregaImportada ImportarEntrega(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
                                       TRelatorioSync& relatorio, TPedidoNaLoja& encontrado);
     // Gives back the stock a delivery's items lowered and have not given
-    // back yet, inside the unit open on the service's local connection.
-    void DevolverEstoqueEntrega(int codentrega);
+    // back yet, inside the unit open on the service's local connection; how
+    // many items it gave back.
+    int DevolverEstoqueEntrega(int codentrega);
     int GravarCliente(const TPedidoPlataforma& p, const QVariant& codCidade);
     // What a unit reads in one statement once it holds the numbering lock:
     // the restart flags and the last daily number the next one follows and,
@@ -233,10 +235,11 @@ private:
     // off a cancelled order the shop never had.
     int MarcarEnviado(int id, bool enviado);
     // A pass's flag of order `p`, only while its platform status is still
-    // p.Status: a cancellation that arrived after the listing's read leaves
-    // the order pending, and the next pass takes it as it stands. True when
-    // the order is flagged now, by us or already by another copy.
-    bool MarcarEnviadoNoStatus(const TPedidoPlataforma& p);
+    // p.Status (TImportacaoTarune::MarcarEnviadoNaNuvem, shared with the
+    // per-order import): when it changes no row the order stays pending and
+    // the next pass takes it as it stands.
+    void MarcarEnviadoNoStatus(const TPedidoPlataforma& p);
+    // The skip's check of a flag that changed no row.
     bool JaEnviado(int pedidoId);
     void PontoDeFalha(const QString& passo);
 

@@ -566,9 +566,9 @@ TEST_F(ImportacaoPedidoTest, FailedFlagIsWrittenByTheNextAttempt)
 TEST_F(ImportacaoPedidoTest, TheFlagIsWrittenOnTheAccountsOwnRowOnly)
 {
     InserirPedido(Pedido(65));
-    EXPECT_EQ(TImportacaoTarune::MarcarEnviadoNaNuvem(SvcNuvem, 65, 2, "Aberto"), 0);
+    TImportacaoTarune::MarcarEnviadoNaNuvem(SvcNuvem, 65, 2, "Aberto");
     EXPECT_FALSE(Enviado(65));
-    EXPECT_EQ(TImportacaoTarune::MarcarEnviadoNaNuvem(SvcNuvem, 65, 1, "Aberto"), 1);
+    TImportacaoTarune::MarcarEnviadoNaNuvem(SvcNuvem, 65, 1, "Aberto");
     EXPECT_TRUE(Enviado(65));
 
     // A cancellation told for another account cancels nothing of its flag.

@@ -15,6 +15,7 @@
 #include "uPedidoPlataforma.h"
 #include "Sinais.h"
 #include "vtConexaoLocal.h"
+#include "vtPoolQuery.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -133,6 +134,30 @@ OutraSessao::Espera AguardandoTravaDoPedido(int id)
     return [id](plat::TDBConnection& conexao) { return testsupport::EsperarTravaAguardada(conexao, id, 30000); };
 }
 
+// How the rows `onde` selects ("entrega where codentrega = 5") stand, tried
+// from `conexao` without waiting: "-" free, "U" locked by another session in
+// a mode that lets a foreign key's check through (`for no key update`), "K"
+// locked against that check too (`for update`).
+QString Sonda(plat::TDBConnection& conexao, const QString& onde)
+{
+    const auto travada = [&](const char* modo) {
+        plat::TDBQuery q(&conexao);
+        q.SetSQL(QStringLiteral("select 1 from %1 for %2 nowait").arg(onde, QLatin1String(modo)));
+        try {
+            q.Open();
+            q.Close();
+            return false;
+        } catch (const plat::EDatabaseError& e) {
+            if (e.SqlState() == QLatin1String("55P03"))
+                return true;
+            throw;
+        }
+    };
+    if (!travada("update"))
+        return QStringLiteral("-");
+    return travada("key share") ? QStringLiteral("K") : QStringLiteral("U");
+}
+
 class PedidoNaLojaTest : public testsupport::RestauranteFixture {
 protected:
     void SetUp() override
@@ -168,15 +193,18 @@ protected:
 
     TAmbienteImportacao Ambiente() { return {SvcLocal, SvcNuvem, *DM, Config()}; }
 
-    // A pending order of the three kinds of product, of its own customer.
-    void Pedido(int id, const QString& status = QStringLiteral("Aberto"))
+    // A pending order of its own customer, by default of the three kinds of
+    // product.
+    void Pedido(int id, const QString& status = QStringLiteral("Aberto"),
+                const QList<ItemPlataforma>& itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}},
+                                                      ItemPlataforma{102, 2, 12, "Não", "Refri", {}},
+                                                      ItemPlataforma{103, 1, 20, "Não", "Lanche", {}}})
     {
         PedidoPlataforma p;
         p.Id = id;
         p.Status = status;
         p.Telefone = QStringLiteral("1197%1").arg(id, 7, 10, QLatin1Char('0'));
-        p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{102, 2, 12, "Não", "Refri", {}},
-                   ItemPlataforma{103, 1, 20, "Não", "Lanche", {}}};
+        p.Itens = itens;
         InserirPedido(p);
     }
     // The platform order as the lists read it, flagged or not.
@@ -297,6 +325,7 @@ protected:
     // skip's question and answer for the first.
     struct TPassou {
         QString Erro;
+        bool ConexaoPerdida = false;  // what failed was the connection: the error pause
         TResultadoImportacaoTarune Resultado;
         QString Pergunta, Resposta;
     };
@@ -319,6 +348,9 @@ protected:
                 r.Resposta = ResultadoPulo(pedidos[0].CodigoPedido, Importador->PularPedido(ids[0], 1));
                 break;
             }
+        } catch (const plat::EConexaoPerdida& ex) {
+            r.Erro = plat::ErrorMessage(ex);
+            r.ConexaoPerdida = true;
         } catch (const std::exception& ex) {
             r.Erro = plat::ErrorMessage(ex);
         }
@@ -572,37 +604,50 @@ TEST_F(PedidoNaLojaTest, CancellingAnOrderStandingAsBothIsOneUnit)
 
 // Giving back the stock of a delivery whose order the platform cancelled can
 // fail for the delivery's own data: an item lowered through an origin product
-// deleted since. Every road leaves the delivery and its stock as they were and
-// tells which delivery, item and product it was, around the stock engine's own
-// message: either pass, in either mode, leaves that order pending, records it
-// with its platform id and imports the next order of the same pass without
-// pausing; the per-order import answers siErro; the skip flags the order and
-// says its delivery still stands. A lost connection at the same step still
-// ends a pass.
+// deleted since (the stock engine refuses it), or an item whose own product
+// was deleted (the engine would pass it over in silence, its stock never given
+// back). Every road leaves the delivery and its stock as they were and tells
+// which delivery, item and product it was, around the stock engine's own
+// message or ours: either pass, in either mode, leaves that order pending,
+// records it with its platform id and imports the next order of the same pass
+// without pausing; the per-order import answers siErro; the skip flags the
+// order and says its delivery still stands. A lost connection at the same
+// step still ends a pass.
 TEST_F(PedidoNaLojaTest, AnOrdersFailingCancellationIsToldAndThePassGoesOn)
 {
+    enum class Falha { OrigemApagada, ProprioApagado, ConexaoPerdida };
     const struct {
         Estrada estrada;
-        bool conexaoPerdida;  // else the origin product is gone
+        Falha falha;
     } casos[] = {
-        {Estrada::Restaurante, false}, {Estrada::Retaguarda, false}, {Estrada::PorPedido, false},
-        {Estrada::Pulo, false},        {Estrada::Restaurante, true}, {Estrada::Retaguarda, true},
+        {Estrada::Restaurante, Falha::OrigemApagada},  {Estrada::Retaguarda, Falha::OrigemApagada},
+        {Estrada::PorPedido, Falha::OrigemApagada},    {Estrada::Pulo, Falha::OrigemApagada},
+        {Estrada::Restaurante, Falha::ProprioApagado}, {Estrada::Retaguarda, Falha::ProprioApagado},
+        {Estrada::PorPedido, Falha::ProprioApagado},   {Estrada::Pulo, Falha::ProprioApagado},
+        {Estrada::Restaurante, Falha::ConexaoPerdida}, {Estrada::Retaguarda, Falha::ConexaoPerdida},
     };
     int id = 900;
     for (const auto& c : casos) {
-        SCOPED_TRACE(std::string(Nome(c.estrada)) + (c.conexaoPerdida ? ", connection lost" : ", origin product gone"));
+        SCOPED_TRACE(std::string(Nome(c.estrada)) + (c.falha == Falha::OrigemApagada    ? ", origin product gone"
+                                                      : c.falha == Falha::ProprioApagado ? ", own product gone"
+                                                                                          : ", connection lost"));
         const int cancelado = ++id, seguinte = ++id;
         Pedido(cancelado);
-        Pedido(seguinte);
+        // Of products that stay, so that it goes in whatever is deleted.
+        Pedido(seguinte, QStringLiteral("Aberto"),
+               {ItemPlataforma{102, 2, 12, "Não", "Refri", {}}, ItemPlataforma{103, 1, 20, "Não", "Lanche", {}}});
         const int codentrega = ComoEntrega(cancelado);
         ASSERT_GT(codentrega, 0);
         const QString entrega = Entrega(codentrega);
         PerderFlag(cancelado, QStringLiteral("Cancelado"));
         auto falhou = std::make_shared<bool>(false);
-        if (c.conexaoPerdida)
+        // The Pizza item went out by itself (product 1), the Refri item
+        // through its origin product, 30.
+        const int produto = c.falha == Falha::ProprioApagado ? 1 : 30;
+        if (c.falha == Falha::ConexaoPerdida)
             Importador->InjetarFalha = FalhaUmaVez("cancelamento:entrega:1", falhou, TipoFalha::ConexaoPerdida);
         else
-            Local("delete from produto where codproduto = 30");
+            Local(QStringLiteral("delete from produto where codproduto = %1").arg(produto));
         const auto antes = Saldos();
 
         const TPassou r = Passar(c.estrada, {cancelado, seguinte});
@@ -611,7 +656,7 @@ TEST_F(PedidoNaLojaTest, AnOrdersFailingCancellationIsToldAndThePassGoesOn)
         EXPECT_EQ(Saldos(), antes);
         EXPECT_EQ(Enviado(cancelado), c.estrada == Estrada::Pulo);
         const char* tabela = c.estrada == Estrada::Retaguarda ? "pedidovenda" : "entrega";
-        if (c.conexaoPerdida) {
+        if (c.falha == Falha::ConexaoPerdida) {
             EXPECT_TRUE(*falhou);
             EXPECT_EQ(r.Erro, "falha injetada");
             EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
@@ -619,15 +664,17 @@ TEST_F(PedidoNaLojaTest, AnOrdersFailingCancellationIsToldAndThePassGoesOn)
             EXPECT_EQ(Documentos(tabela, seguinte), 0);
             continue;
         }
-        // The Refri item went out through its origin product, 30.
         const int item =
-            LocalValue(QStringLiteral("select sequencia from produtoentrega where codentrega = %1 and codproduto = 2")
-                           .arg(codentrega))
+            LocalValue(QStringLiteral("select sequencia from produtoentrega where codentrega = %1 and codproduto = %2")
+                           .arg(codentrega)
+                           .arg(c.falha == Falha::ProprioApagado ? 1 : 2))
                 .toInt();
-        const QString motivo = QStringLiteral("o estoque do item %1 (produto 30) da entrega %2 não foi devolvido: "
-                                              "Argument out of range")
+        const QString motivo = QStringLiteral("o estoque do item %1 (produto %2) da entrega %3 não foi devolvido: %4")
                                    .arg(item)
-                                   .arg(codentrega);
+                                   .arg(produto)
+                                   .arg(codentrega)
+                                   .arg(c.falha == Falha::ProprioApagado ? QStringLiteral("produto 1 não encontrado")
+                                                                         : QStringLiteral("Argument out of range"));
         EXPECT_EQ(r.Erro, "");
         switch (c.estrada) {
         case Estrada::Restaurante:
@@ -655,7 +702,10 @@ TEST_F(PedidoNaLojaTest, AnOrdersFailingCancellationIsToldAndThePassGoesOn)
                                       .arg(motivo));
             break;
         }
-        Local("insert into produto (codproduto, descricao, tipo, quantidade) values (30, 'Xarope', 'Normal', 100)");
+        Local(produto == 1 ? QStringLiteral("insert into produto (codproduto, descricao, preco, tipo, quantidade) "
+                                            "values (1, 'Pizza', 25, 'Normal', 100)")
+                           : QStringLiteral("insert into produto (codproduto, descricao, tipo, quantidade) values "
+                                            "(30, 'Xarope', 'Normal', 100)"));
     }
 }
 
@@ -974,14 +1024,19 @@ TEST_F(PedidoNaLojaTest, TheLookUpCountsWhatStandsOfEveryDocument)
 // the point of sale committed: a delivery now in a sale is not cancelled
 // (nor its stock given back, nor its sale's link lost), and the order is told
 // as any delivery in a sale; an item already given back is not given back
-// again.
+// again. A point of sale that gives the item back as the stock engine does,
+// its balance first and the item's mark once the road waits for that
+// balance, at the server's own deadlock settings, meets no deadlock: the
+// road waits for it, and the delivery is cancelled in that pass.
 TEST_F(PedidoNaLojaTest, ACancellationDecidesOnWhatThePointOfSaleCommittedBesideIt)
 {
-    enum class Escrita { Venda, Devolucao };
+    enum class Escrita { Venda, Devolucao, DevolucaoNaOrdemDoMotor };
     int id = 11000;
     for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda, Estrada::PorPedido, Estrada::Pulo}) {
-        for (Escrita escrita : {Escrita::Venda, Escrita::Devolucao}) {
-            SCOPED_TRACE(std::string(Nome(estrada)) + (escrita == Escrita::Venda ? " / sale" : " / stock given back"));
+        for (Escrita escrita : {Escrita::Venda, Escrita::Devolucao, Escrita::DevolucaoNaOrdemDoMotor}) {
+            SCOPED_TRACE(std::string(Nome(estrada)) + (escrita == Escrita::Venda       ? " / sale"
+                                                       : escrita == Escrita::Devolucao ? " / stock given back"
+                                                                                       : " / balance, then item"));
             id += 10;
             Pedido(id);
             const auto inicio = Saldos();
@@ -990,21 +1045,29 @@ TEST_F(PedidoNaLojaTest, ACancellationDecidesOnWhatThePointOfSaleCommittedBeside
             const auto importado = Saldos();
             const QString antes = Entrega(codentrega);
             PerderFlag(id, QStringLiteral("Cancelado"));
-            const QStringList pdv =
-                escrita == Escrita::Venda
-                    ? QStringList{QStringLiteral("update entrega set codvenda = 907 where codentrega = %1").arg(codentrega)}
-                    : QStringList{QStringLiteral("update produto set quantidade = quantidade + 1 where codproduto = 1"),
-                                  QStringLiteral("update produtoentrega set voltouestoque = true where codentrega = %1 "
+            const QString saldo = QStringLiteral("update produto set quantidade = quantidade + 1 where codproduto = 1");
+            const QString marca = QStringLiteral("update produtoentrega set voltouestoque = true where codentrega = %1 "
                                                  "and codproduto = 1")
-                                      .arg(codentrega)};
+                                      .arg(codentrega);
+            QStringList pdv, depois;
+            switch (escrita) {
+            case Escrita::Venda:
+                pdv << QStringLiteral("update entrega set codvenda = 907 where codentrega = %1").arg(codentrega);
+                break;
+            case Escrita::Devolucao: pdv << saldo << marca; break;
+            case Escrita::DevolucaoNaOrdemDoMotor:
+                pdv << saldo;
+                depois << marca;
+                break;
+            }
 
-            OutraSessao pontoDeVenda(PgName(), pdv, AguardandoLinha(Pid(SessaoDaEstrada(estrada))), {});
+            OutraSessao pontoDeVenda(PgName(), pdv, AguardandoLinha(Pid(SessaoDaEstrada(estrada))), depois);
             const TPassou r = Passar(estrada, {id});
             EXPECT_EQ(pontoDeVenda.Terminar(), "");
             EXPECT_TRUE(pontoDeVenda.Viu()) << "the road never waited for the point of sale's row";
             EXPECT_EQ(r.Erro, "");
 
-            if (escrita == Escrita::Devolucao) {
+            if (escrita != Escrita::Venda) {
                 EXPECT_EQ(Entrega(codentrega), "Cancelada|true/true,true/true,true/true");
                 EXPECT_EQ(Saldos(), inicio);
                 EXPECT_TRUE(Enviado(id));
@@ -1041,6 +1104,257 @@ TEST_F(PedidoNaLojaTest, ACancellationDecidesOnWhatThePointOfSaleCommittedBeside
                 break;
             }
         }
+    }
+}
+
+// What a cancellation locks, and in which order: the order's documents, then
+// the balances its stock return will raise (the origin product of an item
+// lowered through one, the ingredients of one that went out through a
+// production, else the item's own product), by product code, then the items,
+// as the stock engine's own return goes. Seen from a second session, with
+// probes that do not wait: while a road waits for a row the point of sale
+// holds, what comes before that row in the order is locked and what comes
+// after is free; and the modes of the statement alone, its transaction left
+// open: documents and items let a foreign key's check through, balances do
+// not. Only what a cancellation will touch is locked: no balance of an item
+// given back already, nothing beyond the documents while a delivery is in a
+// sale.
+TEST_F(PedidoNaLojaTest, TheCancellationLocksInTheStockEnginesOrder)
+{
+    struct TPedido {
+        int Id = 0, Codentrega = 0, Codpedidovenda = 0, ItemPizza = 0;
+    };
+    int id = 17000;
+    const auto novo = [&] {
+        TPedido p;
+        p.Id = id += 10;
+        Pedido(p.Id);
+        p.Codentrega = ComoEntrega(p.Id);
+        p.Codpedidovenda = NovoPedidoVenda(p.Id);
+        p.ItemPizza = LocalValue(QStringLiteral("select sequencia from produtoentrega where codentrega = %1 and "
+                                                "codproduto = 1")
+                                     .arg(p.Codentrega))
+                          .toInt();
+        PerderFlag(p.Id, QStringLiteral("Cancelado"));
+        return p;
+    };
+    // Each name probed as "name:state" (see Sonda).
+    const auto sondar = [](plat::TDBConnection& conexao, const TPedido& p, const QStringList& nomes) {
+        QStringList vistos;
+        for (const QString& nome : nomes) {
+            QString onde;
+            if (nome == QLatin1String("entrega"))
+                onde = QStringLiteral("entrega where codentrega = %1").arg(p.Codentrega);
+            else if (nome == QLatin1String("pedidovenda"))
+                onde = QStringLiteral("pedidovenda where codpedidovenda = %1").arg(p.Codpedidovenda);
+            else if (nome == QLatin1String("itens"))
+                onde = QStringLiteral("produtoentrega where codentrega = %1").arg(p.Codentrega);
+            else
+                onde = QStringLiteral("produto where codproduto = %1").arg(nome.section(u' ', 1));
+            vistos << nome + u':' + Sonda(conexao, onde);
+        }
+        return vistos;
+    };
+    const auto nomes = [](const QStringList& estados) {
+        QStringList n;
+        for (const QString& e : estados)
+            n << e.section(u':', 0, 0);
+        return n;
+    };
+
+    // The order, seen while the per-order cancellation waits for a row the
+    // point of sale holds.
+    const struct {
+        const char* nome;
+        const char* retida;  // the point of sale's row; {entrega}, {pedidovenda}, {item} filled in
+        QStringList estados;
+    } esperas[] = {
+        {"a back-office order", "pedidovenda where codpedidovenda = {pedidovenda}",
+         {"entrega:U", "saldo 1:-", "saldo 20:-", "saldo 21:-", "saldo 30:-", "itens:-"}},
+        {"a balance in the middle", "produto where codproduto = 21",
+         {"entrega:U", "pedidovenda:U", "saldo 1:K", "saldo 20:K", "saldo 30:-", "itens:-"}},
+        {"an item", "produtoentrega where sequencia = {item}",
+         {"entrega:U", "pedidovenda:U", "saldo 1:K", "saldo 20:K", "saldo 21:K", "saldo 30:K"}},
+    };
+    for (const auto& c : esperas) {
+        SCOPED_TRACE(std::string("waiting for ") + c.nome);
+        const TPedido p = novo();
+        const QString retida = QString::fromUtf8(c.retida)
+                                   .replace("{pedidovenda}", QString::number(p.Codpedidovenda))
+                                   .replace("{item}", QString::number(p.ItemPizza));
+        auto vistos = std::make_shared<QStringList>();
+        const OutraSessao::Espera esperando = AguardandoLinha(Pid(Ctl));
+        OutraSessao pontoDeVenda(
+            PgName(), {QStringLiteral("select 1 from %1 for update").arg(retida)},
+            [&, vistos, esperando](plat::TDBConnection& observador) {
+                if (!esperando(observador))
+                    return false;
+                *vistos = sondar(observador, p, nomes(c.estados));
+                return true;
+            },
+            {});
+        const TPassou r = Passar(Estrada::PorPedido, {p.Id});
+        EXPECT_EQ(pontoDeVenda.Terminar(), "");
+        ASSERT_TRUE(pontoDeVenda.Viu()) << "the road never waited for the point of sale's row";
+        EXPECT_EQ(*vistos, c.estados);
+        EXPECT_EQ(r.Resultado.Situacao, TS::siCanceladoLocal) << r.Resultado.Mensagem.toStdString();
+        EXPECT_TRUE(Enviado(p.Id));
+    }
+
+    // The statement alone on a session of its own, its transaction open.
+    const QStringList todos{"entrega", "pedidovenda", "saldo 1", "saldo 2", "saldo 3", "saldo 20",
+                            "saldo 21", "saldo 30", "itens"};
+    const struct {
+        const char* nome;
+        const char* antes;  // {entrega}, {item} filled in; empty: nothing
+        bool soDocumentos;  // TravarDocumentosDoPedido, else TravarCancelamento
+        QStringList estados;
+    } sozinha[] = {
+        {"cancelling every delivery", "", false,
+         {"entrega:U", "pedidovenda:U", "saldo 1:K", "saldo 2:-", "saldo 3:-", "saldo 20:K", "saldo 21:K",
+          "saldo 30:K", "itens:U"}},
+        {"the documents alone", "", true,
+         {"entrega:U", "pedidovenda:U", "saldo 1:-", "saldo 2:-", "saldo 3:-", "saldo 20:-", "saldo 21:-",
+          "saldo 30:-", "itens:-"}},
+        {"an item given back already", "update produtoentrega set voltouestoque = true where sequencia = {item}",
+         false,
+         {"entrega:U", "pedidovenda:U", "saldo 1:-", "saldo 2:-", "saldo 3:-", "saldo 20:K", "saldo 21:K",
+          "saldo 30:K", "itens:U"}},
+        {"a delivery in a sale", "update entrega set codvenda = 77 where codentrega = {entrega}", false,
+         {"entrega:U", "pedidovenda:U", "saldo 1:-", "saldo 2:-", "saldo 3:-", "saldo 20:-", "saldo 21:-",
+          "saldo 30:-", "itens:-"}},
+    };
+    for (const auto& c : sozinha) {
+        SCOPED_TRACE(c.nome);
+        const TPedido p = novo();
+        if (*c.antes)
+            Local(QString::fromUtf8(c.antes)
+                      .replace("{entrega}", QString::number(p.Codentrega))
+                      .replace("{item}", QString::number(p.ItemPizza)));
+        ASSERT_EQ(nomes(c.estados), todos);
+        plat::TDBConnection sessao;
+        testsupport::ConfigurePg(sessao, PgName());
+        sessao.Connect();
+        {
+            plat::TDBTransaction transacao(sessao);
+            if (c.soDocumentos)
+                TController_EntregaIntegracao::TravarDocumentosDoPedido(sessao, p.Id);
+            else
+                TController_EntregaIntegracao::TravarCancelamento(sessao, p.Id);
+            EXPECT_EQ(sondar(LocalConn, p, todos), c.estados);
+        }
+        vt::TvtPoolQuery::LimparConexao(&sessao);
+    }
+}
+
+// The point of sale raises the balance of one of the order's items, then
+// writes the order's delivery row (not into a sale) while a cancellation
+// holds it and waits for that balance: a real deadlock, which the server
+// ends on our side (the point of sale waits a minute before it looks for
+// one). The order's unit is undone, the order is told with the server's text
+// and stays pending, without the error pause; the next pass cancels it once,
+// its stock given back once beside what the point of sale raised.
+TEST_F(PedidoNaLojaTest, ADeadlockTheServerEndsOnOurSideLeavesTheOrderForTheNextPass)
+{
+    int id = 18000;
+    for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda, Estrada::PorPedido}) {
+        SCOPED_TRACE(Nome(estrada));
+        id += 10;
+        Pedido(id);
+        const auto inicio = Saldos();
+        const int codentrega = ComoEntrega(id);
+        ASSERT_GT(codentrega, 0);
+        const auto importado = Saldos();
+        const QString antes = Entrega(codentrega);
+        PerderFlag(id, QStringLiteral("Cancelado"));
+        // The balances as they stand with the point of sale's raise of product 1.
+        const auto comPdv = [](QList<QVariantList> saldos) {
+            for (QVariantList& linha : saldos)
+                if (linha[0].toInt() == 1)
+                    linha[1] = linha[1].toDouble() + 1;
+            return saldos;
+        };
+
+        OutraSessao pontoDeVenda(
+            PgName(),
+            {QStringLiteral("select set_config('deadlock_timeout', '60s', true)"),
+             QStringLiteral("update produto set quantidade = quantidade + 1 where codproduto = 1")},
+            AguardandoLinha(Pid(SessaoDaEstrada(estrada))),
+            {QStringLiteral("update entrega set observacoes = 'balcão' where codentrega = %1").arg(codentrega)});
+        const TPassou r = Passar(estrada, {id});
+        EXPECT_EQ(pontoDeVenda.Terminar(), "");
+        EXPECT_TRUE(pontoDeVenda.Viu()) << "the road never waited for the point of sale's balance";
+        EXPECT_EQ(r.Erro, "");
+        EXPECT_FALSE(Enviado(id));
+        EXPECT_EQ(Entrega(codentrega), antes);
+        EXPECT_EQ(Saldos(), comPdv(importado));
+        if (estrada == Estrada::PorPedido) {
+            EXPECT_EQ(r.Resultado.Situacao, TS::siErro);
+            EXPECT_TRUE(r.Resultado.Mensagem.contains("deadlock detected")) << r.Resultado.Mensagem.toStdString();
+        } else {
+            ASSERT_EQ(Relatorio.Erros.size(), 1);
+            EXPECT_TRUE(Relatorio.Erros[0].startsWith(
+                QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou pendente: ").arg(Origem(estrada)).arg(id)))
+                << Relatorio.Erros[0].toStdString();
+            EXPECT_TRUE(Relatorio.Erros[0].contains("deadlock detected")) << Relatorio.Erros[0].toStdString();
+            EXPECT_TRUE(Relatorio.UltimoMemo.contains("deadlock detected")) << Relatorio.UltimoMemo.toStdString();
+        }
+
+        const TPassou proxima = Passar(estrada, {id});
+        EXPECT_EQ(proxima.Erro, "");
+        EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+        EXPECT_TRUE(Enviado(id));
+        EXPECT_EQ(Entrega(codentrega), "Cancelada|true/true,true/true,true/true");
+        EXPECT_EQ(Saldos(), comPdv(inicio));
+    }
+}
+
+// The server ends the road's session inside the stock return (a trigger on
+// the returned product's balance ends its own backend): the pass stops for
+// the error pause, the order gets no record, nothing of it is written; once
+// reconnected, the order is cancelled once, its stock given back once.
+TEST_F(PedidoNaLojaTest, ASessionEndedInsideTheStockReturnPausesAndTheOrderIsCancelledOnceAfter)
+{
+    int id = 19000;
+    for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda, Estrada::PorPedido}) {
+        SCOPED_TRACE(Nome(estrada));
+        id += 10;
+        Pedido(id);
+        const auto inicio = Saldos();
+        const int codentrega = ComoEntrega(id);
+        ASSERT_GT(codentrega, 0);
+        const auto importado = Saldos();
+        const QString antes = Entrega(codentrega);
+        PerderFlag(id, QStringLiteral("Cancelado"));
+        Local("create or replace function teste_falha() returns trigger language plpgsql as $$ begin perform "
+              "pg_terminate_backend(pg_backend_pid()); return new; end $$");
+        Local("create trigger teste_falha before update on produto for each row when (new.codproduto = 1 and "
+              "new.quantidade > old.quantidade) execute function teste_falha()");
+
+        const TPassou r = Passar(estrada, {id});
+        LimparFalhas();
+        EXPECT_TRUE(r.ConexaoPerdida) << r.Erro.toStdString();
+        EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+        EXPECT_FALSE(Enviado(id));
+        EXPECT_EQ(Entrega(codentrega), antes);
+        EXPECT_EQ(Saldos(), importado);
+
+        // A new session, as the reconnection gives it.
+        if (estrada == Estrada::PorPedido) {
+            Ctl.Disconnect();
+            Ctl.Connect();
+        } else {
+            ReconectarServicos();
+        }
+        const TPassou depois = Passar(estrada, {id});
+        EXPECT_EQ(depois.Erro, "");
+        EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+        if (estrada == Estrada::PorPedido) {
+            EXPECT_EQ(depois.Resultado.Situacao, TS::siCanceladoLocal) << depois.Resultado.Mensagem.toStdString();
+        }
+        EXPECT_TRUE(Enviado(id));
+        EXPECT_EQ(Entrega(codentrega), "Cancelada|true/true,true/true,true/true");
+        EXPECT_EQ(Saldos(), inicio);
     }
 }
 
