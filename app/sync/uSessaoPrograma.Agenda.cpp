@@ -496,8 +496,11 @@ void TSessaoPrograma::DizerConfiguracoesDaPassagem(bool modoRestauranteDoTick)
     Agenda.ModoDasPassagens = modo;
     // Each pass meets the switch while it stays set: told the first time.
     const bool desligado = C2().Delivery_Nao_Atualizar_Pedidos;
-    if (desligado && !Agenda.PedidosDesligadosDito)
+    if (desligado && !Agenda.PedidosDesligadosDito) {
         DizerPedidos(origem, QStringLiteral("Importação de pedidos desligada nas configurações"));
+        // The first pass that lists again replaces it in the memo.
+        FRelatorio->MemoDePassagem = true;
+    }
     Agenda.PedidosDesligadosDito = desligado;
 }
 

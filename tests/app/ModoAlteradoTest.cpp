@@ -329,6 +329,7 @@ TEST_F(ModoAlteradoTest, TheSwitchSetElsewhereKeepsTheTimerAndIsToldOnce)
         SoOTimer(modo);
         EXPECT_FALSE(SituacoesPedidos.isEmpty());
         EXPECT_FALSE(SituacoesPedidos.contains(kDesligada)) << SituacoesPedidos.join('\n').toStdString();
+        EXPECT_FALSE(Memo.endsWith(kDesligada)) << "the memo still says the imports are off";
 
         // Set once more: told again.
         Config2("delivery_nao_atualizar_pedidos = true");
