@@ -184,7 +184,7 @@ double Referencia(const QString& pgName, const QString& myName)
 void Passagem(TImportadorPedidos& importador, plat::TDBConnection& nuvem, TRelatorioSync& relatorio)
 {
     TPassagemPedidos passagem;
-    PassarPedidos(importador, nuvem, TConfiguracoesDelivery(), kUserId, true, relatorio, passagem);
+    PassarPedidos(importador, nuvem, kUserId, true, relatorio, passagem);
 }
 
 }  // namespace

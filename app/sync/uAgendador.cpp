@@ -44,10 +44,13 @@ TDecisaoTick DecidirAposReconexao(const TEstadoTick& e, bool reconectou)
     return TDecisaoTick::Trabalhar;
 }
 
-bool ReligarPedidosAoFim(const TEstadoTick& e, bool modoRestauranteDoTick)
+TTimerPedidos ReligarPedidosAoFim(const TEstadoTick& e)
 {
-    // Neither the switch nor the login is looked at here: the next tick does.
-    return !e.PausaAtiva && !e.Fechando && e.ConfiguracoesLidas && e.ModoRestaurante == modoRestauranteDoTick;
+    // Neither the switch nor the login is looked at here: the next tick
+    // does, so clearing the switch elsewhere is seen.
+    if (e.PausaAtiva || e.Fechando || !e.ConfiguracoesLidas)
+        return TTimerPedidos::Nenhum;
+    return e.ModoRestaurante ? TTimerPedidos::Restaurante : TTimerPedidos::Retaguarda;
 }
 
 bool ReligarCatalogoAoFim(const TEstadoTick& e)

@@ -29,7 +29,9 @@ enum class TDecisaoTick {
 
 // An order tick before its pass: one pass at a time.
 TDecisaoTick DecidirTickPedidos(const TEstadoTick& e);
-// After the settings are read again: whether the pass of the tick's mode runs.
+// After the settings are read again: whether the pass of the tick's mode
+// lists and imports; a pass of the other mode, or with the switch set,
+// lists nothing.
 bool ImportarNaPassagem(const TEstadoTick& e, bool modoRestauranteDoTick);
 // The catalogue tick.
 TDecisaoTick DecidirTickCatalogo(const TEstadoTick& e);
@@ -40,6 +42,10 @@ TDecisaoTick DecidirTickPausa(const TEstadoTick& e);
 // pause when it failed; nothing once the pause began or "Sair" came
 // meanwhile; wait for a tool window opened meanwhile; else the work.
 TDecisaoTick DecidirAposReconexao(const TEstadoTick& e, bool reconectou);
-// Whether a working tick's timer comes back on when its work ends.
-bool ReligarPedidosAoFim(const TEstadoTick& e, bool modoRestauranteDoTick);
+// The order timer a working tick leaves on when its work ends.
+enum class TTimerPedidos { Nenhum, Retaguarda, Restaurante };
+// The settings' mode's, whichever mode the tick ran: a tick that met a mode
+// changed elsewhere hands over to the other timer instead of stopping the
+// imports unseen. None once the pause began or "Sair" came.
+TTimerPedidos ReligarPedidosAoFim(const TEstadoTick& e);
 bool ReligarCatalogoAoFim(const TEstadoTick& e);

@@ -6,21 +6,22 @@
 
 #include <QStringList>
 
-void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, const TConfiguracoesDelivery& atuais,
-                   int userId, bool modoRestaurante, TRelatorioSync& relatorio, TPassagemPedidos& passagem)
+void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, int userId, bool modoRestaurante,
+                   TRelatorioSync& relatorio, TPassagemPedidos& passagem)
 {
-    TConfiguracoesDelivery configuracoes = atuais;
-    if (modoRestaurante) {
-        configuracoes = TConfiguracoesDelivery::Ler();
-        passagem.Configuracoes = configuracoes;
-        TEstadoTick e;
-        e.ConfiguracoesLidas = true;
+    // Another machine's dialog (or anything that writes the rows) may have
+    // changed the mode or the switch since this copy last read them.
+    passagem.Configuracoes = TConfiguracoesDelivery::Ler();
+    const TConfiguracoesDelivery& configuracoes = passagem.Configuracoes;
+    TEstadoTick e;
+    e.ConfiguracoesLidas = configuracoes.Lidas();
+    if (e.ConfiguracoesLidas) {
         e.NaoAtualizarPedidos = configuracoes.Configuracao2->Delivery_Nao_Atualizar_Pedidos;
         e.ModoRestaurante = configuracoes.Configuracao2->Delivery_Usar_Restaurante;
-        e.UserId = userId;
-        if (!ImportarNaPassagem(e, true))
-            return;
     }
+    e.UserId = userId;
+    if (!ImportarNaPassagem(e, modoRestaurante))
+        return;
     const TConfigPedidos cfg = ConfigPedidosDe(configuracoes);
     TPedidosPendentes lidos = LerPedidosPendentes(nuvem, userId);
     passagem.Linhas = std::move(lidos.Linhas);

@@ -15,14 +15,14 @@ struct TPassagemPedidos {
     bool Leu = false;                        // the pending orders were read
     plat::TDBQuery::TLinhas Linhas;          // as read, for the window's list
     int PedidoParado = 0;                    // the order a failure stopped it on
-    TConfiguracoesDelivery Configuracoes;    // as a restaurant pass read them
+    TConfiguracoesDelivery Configuracoes;    // as the pass read them
 };
 
-// One pass of the mode's import for account `userId`: a restaurant pass
-// takes the settings as stored now (through their controllers) and imports
-// nothing when they say not to; a back-office pass takes `atuais`.
-void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, const TConfiguracoesDelivery& atuais,
-                   int userId, bool modoRestaurante, TRelatorioSync& relatorio, TPassagemPedidos& passagem);
+// One pass of the mode's import for account `userId`: it takes the settings
+// as stored now (through their controllers) and lists nothing when they say
+// not to import or name the other mode.
+void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, int userId, bool modoRestaurante,
+                   TRelatorioSync& relatorio, TPassagemPedidos& passagem);
 
 // What the operator is asked before a skip; read without the order's lock,
 // for the question only.

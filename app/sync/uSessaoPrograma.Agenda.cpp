@@ -340,18 +340,11 @@ void TSessaoPrograma::PassagemDoTick(bool modoRestaurante)
     Agenda.ContadorPedidos.Restante = 0;
     AtualizarVisualContador();
     Ligar(TimerPedidos(modoRestaurante), false);
-    // The restaurant pass reads the settings again on the worker and decides
-    // there; the back-office pass is decided here.
-    if (!modoRestaurante && !ImportarNaPassagem(EstadoTick(), false)) {
-        FimTickPedidos(modoRestaurante);
-        return;
-    }
-    if (!modoRestaurante)
-        AplicarIntervaloPedidos(false);
-    // The tick ends when the pass does.
+    // The pass reads the settings again on the worker and decides there; the
+    // tick ends when it does.
     Passagem(modoRestaurante, [this, origem, modoRestaurante](const QString& erro, bool passou) {
-        if (modoRestaurante && passou)
-            AplicarIntervaloPedidos(true);
+        if (passou)
+            AplicarIntervaloPedidos(modoRestaurante);
         if (!erro.isEmpty())
             TratarErroTimers(origem, erro);
         FimTickPedidos(modoRestaurante);
@@ -368,8 +361,15 @@ void TSessaoPrograma::AplicarIntervaloPedidos(bool modoRestaurante)
 void TSessaoPrograma::FimTickPedidos(bool modoRestaurante)
 {
     ResetarContadorPedidos();
-    if (ReligarPedidosAoFim(EstadoTick(), modoRestaurante))
-        LigarAoFim(false, modoRestaurante);
+    const TTimerPedidos religar = ReligarPedidosAoFim(EstadoTick());
+    if (religar == TTimerPedidos::Nenhum)
+        return;
+    const bool modo = religar == TTimerPedidos::Restaurante;
+    // The mode changed elsewhere: the tick's own timer stays off and the
+    // other takes over at the configured interval.
+    if (modo != modoRestaurante)
+        AplicarIntervaloPedidos(modo);
+    LigarAoFim(false, modo);
 }
 
 void TSessaoPrograma::tmrPausarAposErroTimer()
@@ -448,26 +448,28 @@ bool TSessaoPrograma::ProdutosAoClique() const
 
 void TSessaoPrograma::Passagem(bool modoRestaurante, std::function<void(const QString&, bool)> depois)
 {
-    const TConfiguracoesDelivery atuais = FConfiguracoes;
     const int userId = user_id;
     // Filled by the worker before the step ends, read here after.
     auto passagem = std::make_shared<TPassagemPedidos>();
     TRelatorioSessao* relatorio = FRelatorio.get();
     relatorio->MemoNaPassagem = relatorio->SituacaoNaPassagem = false;
     Passo(
-        [atuais, userId, modoRestaurante, passagem](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
-            PassarPedidos(A.Importador(), A.Nuvem(), atuais, userId, modoRestaurante, relatorio, *passagem);
+        [userId, modoRestaurante, passagem](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
+            PassarPedidos(A.Importador(), A.Nuvem(), userId, modoRestaurante, relatorio, *passagem);
         },
-        [this, relatorio, passagem, depois = std::move(depois)](const TResultadoTrabalho& r) {
-            if (passagem->Configuracoes.Lidas())
+        [this, modoRestaurante, relatorio, passagem, depois = std::move(depois)](const TResultadoTrabalho& r) {
+            if (passagem->Configuracoes.Lidas()) {
                 FConfiguracoes = passagem->Configuracoes;
+                DizerConfiguracoesDaPassagem(modoRestaurante);
+            }
             // The list shows the pending orders as this pass read them, on
             // the order it stopped on (the one to skip, if any).
             if (passagem->Leu)
                 emit PedidosPendentes(passagem->Linhas, passagem->PedidoParado);
             // The status line and the memo tell this pass, never an order an
-            // earlier pass complained of and which has since gone through.
-            if (r.Ok) {
+            // earlier pass complained of and which has since gone through;
+            // a pass that listed nothing verified nothing.
+            if (r.Ok && passagem->Leu) {
                 const QDateTime agora = plat::Now();
                 if (!relatorio->SituacaoNaPassagem)
                     DizerSituacaoPedidos(QStringLiteral("Pedidos verificados em ") + DataHoraPadrao(agora));
@@ -480,6 +482,34 @@ void TSessaoPrograma::Passagem(bool modoRestaurante, std::function<void(const QS
             }
             depois(r.Ok ? QString() : r.Mensagem, passagem->Leu);
         });
+}
+
+void TSessaoPrograma::DizerConfiguracoesDaPassagem(bool modoRestauranteDoTick)
+{
+    const QString origem = modoRestauranteDoTick ? kOrigemRestaurante : kOrigemRetaguarda;
+    // Once per change: a pass of the mode left behind asked again (a badge's
+    // click, a noted tick) finds it told already.
+    const bool modo = ModoRestaurante();
+    if (modo != modoRestauranteDoTick && Agenda.ModoDasPassagens != modo)
+        DizerPedidos(origem, QStringLiteral("Modo de importação alterado nas configurações: pedidos seguem como ") +
+                                 (modo ? QStringLiteral("restaurante") : QStringLiteral("retaguarda")));
+    Agenda.ModoDasPassagens = modo;
+    // Each pass meets the switch while it stays set: told the first time.
+    const bool desligado = C2().Delivery_Nao_Atualizar_Pedidos;
+    if (desligado && !Agenda.PedidosDesligadosDito) {
+        DizerPedidos(origem, QStringLiteral("Importação de pedidos desligada nas configurações"));
+        // The first pass that lists again replaces it in the memo.
+        FRelatorio->MemoDePassagem = true;
+    }
+    Agenda.PedidosDesligadosDito = desligado;
+}
+
+void TSessaoPrograma::DizerPedidos(const QString& origem, const QString& texto)
+{
+    DizerSituacaoPedidos(texto);
+    emit Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - ") + texto);
+    // The memo keeps one line, which the next message replaces.
+    FRelatorio->GravarErro(origem, texto);
 }
 
 void TSessaoPrograma::RelerPedidosPendentes()

@@ -83,6 +83,11 @@ struct TEstadoAgenda {
     // on again when it closes.
     bool RearmarCatalogo = false, RearmarRetaguarda = false, RearmarRestaurante = false;
     bool EnviarHabilitado = true;  // "Enviar Produtos Para Site" may be clicked
+    // What the order passes last found stored, so a change made elsewhere is
+    // told once: the mode they follow (none before the first pass) and
+    // whether the switch "Não atualizar pedidos" was told set.
+    std::optional<bool> ModoDasPassagens;
+    bool PedidosDesligadosDito = false;
 };
 
 // The settings the worker's sessions are made from, as values.
@@ -107,7 +112,7 @@ public:
 
     // What it holds, as it stands.
     // The settings as last read through their controllers (on the worker,
-    // at each local reconnection, each restaurant pass and when the settings
+    // at each local reconnection, each order pass and when the settings
     // dialog closes); not read until both rows could be.
     const TConfiguracoesDelivery& Configuracoes() const { return FConfiguracoes; }
     // What the last reconnection found.
@@ -297,6 +302,10 @@ private:
     // One pass of the mode's import; `depois` gets the failure's text (empty
     // when it went through) and whether orders were looked at.
     void Passagem(bool modoRestaurante, std::function<void(const QString&, bool)> depois);
+    // What a pass found stored and that keeps it from importing: a mode
+    // changed elsewhere or the switch set, told once each.
+    void DizerConfiguracoesDaPassagem(bool modoRestauranteDoTick);
+    void DizerPedidos(const QString& origem, const QString& texto);
     // The pause rule: the operational timers off, and the pause on now, or
     // when the last tool window closes.
     void Pausar();

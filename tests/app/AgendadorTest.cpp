@@ -14,33 +14,63 @@ TEstadoTick Pronto()
     return e;
 }
 
+// Before the pass, after its settings read, and the timer left on: a pass
+// lists only in its own mode with the switch clear and a login; the timer of
+// the mode stored comes on whichever tick ran, unless the pause began or
+// "Sair" came.
 TEST(AgendadorTest, OrderTick)
 {
+    constexpr bool R = true, B = false;
+    using T = TTimerPedidos;
     const struct {
         const char* caso;
+        bool modoDoTick;
         void (*mudar)(TEstadoTick&);
         TDecisaoTick antes;
-        bool importa, religa;
+        bool importa;
+        TTimerPedidos religa;
     } casos[] = {
-        {"pronto", [](TEstadoTick&) {}, TDecisaoTick::Trabalhar, true, true},
-        {"passagem em curso", [](TEstadoTick& e) { e.EmTrabalho = true; }, TDecisaoTick::Esperar, true, true},
-        {"plataforma caiu", [](TEstadoTick& e) { e.NuvemConectada = false; }, TDecisaoTick::Reconectar, true, true},
-        {"sem configuracao2", [](TEstadoTick& e) { e.ConfiguracoesLidas = false; }, TDecisaoTick::Reconectar, false,
-         false},
-        {"pedidos desligados", [](TEstadoTick& e) { e.NaoAtualizarPedidos = true; }, TDecisaoTick::Trabalhar, false,
-         true},
-        {"sem login", [](TEstadoTick& e) { e.UserId = 0; }, TDecisaoTick::Trabalhar, false, true},
-        {"modo mudou", [](TEstadoTick& e) { e.ModoRestaurante = false; }, TDecisaoTick::Trabalhar, false, false},
-        {"pausa", [](TEstadoTick& e) { e.PausaAtiva = true; }, TDecisaoTick::Trabalhar, true, false},
-        {"saindo", [](TEstadoTick& e) { e.Fechando = true; }, TDecisaoTick::Trabalhar, true, false},
+        {"pronto", R, [](TEstadoTick&) {}, TDecisaoTick::Trabalhar, true, T::Restaurante},
+        {"pronto, retaguarda", B, [](TEstadoTick& e) { e.ModoRestaurante = false; }, TDecisaoTick::Trabalhar, true,
+         T::Retaguarda},
+        {"passagem em curso", R, [](TEstadoTick& e) { e.EmTrabalho = true; }, TDecisaoTick::Esperar, true,
+         T::Restaurante},
+        {"plataforma caiu", R, [](TEstadoTick& e) { e.NuvemConectada = false; }, TDecisaoTick::Reconectar, true,
+         T::Restaurante},
+        {"sem configuracao2", R, [](TEstadoTick& e) { e.ConfiguracoesLidas = false; }, TDecisaoTick::Reconectar,
+         false, T::Nenhum},
+        {"pedidos desligados", R, [](TEstadoTick& e) { e.NaoAtualizarPedidos = true; }, TDecisaoTick::Trabalhar,
+         false, T::Restaurante},
+        {"pedidos desligados, retaguarda", B,
+         [](TEstadoTick& e) {
+             e.ModoRestaurante = false;
+             e.NaoAtualizarPedidos = true;
+         },
+         TDecisaoTick::Trabalhar, false, T::Retaguarda},
+        {"sem login", R, [](TEstadoTick& e) { e.UserId = 0; }, TDecisaoTick::Trabalhar, false, T::Restaurante},
+        {"modo mudou para retaguarda", R, [](TEstadoTick& e) { e.ModoRestaurante = false; }, TDecisaoTick::Trabalhar,
+         false, T::Retaguarda},
+        {"modo mudou para restaurante", B, [](TEstadoTick&) {}, TDecisaoTick::Trabalhar, false, T::Restaurante},
+        {"modo mudou e pedidos desligados", B, [](TEstadoTick& e) { e.NaoAtualizarPedidos = true; },
+         TDecisaoTick::Trabalhar, false, T::Restaurante},
+        {"modo mudou durante a pausa", R,
+         [](TEstadoTick& e) {
+             e.ModoRestaurante = false;
+             e.PausaAtiva = true;
+         },
+         TDecisaoTick::Trabalhar, false, T::Nenhum},
+        {"modo mudou e saindo", B, [](TEstadoTick& e) { e.Fechando = true; }, TDecisaoTick::Trabalhar, false,
+         T::Nenhum},
+        {"pausa", R, [](TEstadoTick& e) { e.PausaAtiva = true; }, TDecisaoTick::Trabalhar, true, T::Nenhum},
+        {"saindo", R, [](TEstadoTick& e) { e.Fechando = true; }, TDecisaoTick::Trabalhar, true, T::Nenhum},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         TEstadoTick e = Pronto();
         c.mudar(e);
         EXPECT_EQ(DecidirTickPedidos(e), c.antes);
-        EXPECT_EQ(ImportarNaPassagem(e, true), c.importa);
-        EXPECT_EQ(ReligarPedidosAoFim(e, true), c.religa);
+        EXPECT_EQ(ImportarNaPassagem(e, c.modoDoTick), c.importa);
+        EXPECT_EQ(ReligarPedidosAoFim(e), c.religa);
     }
 }
 

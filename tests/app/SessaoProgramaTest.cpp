@@ -433,19 +433,30 @@ TEST_F(AgendaTest, OrderTickFrame)
     EXPECT_FALSE(S().ImportandoPedidos());
     EXPECT_TRUE(S().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
 
-    // The mode changed: the tick does not re-arm.
+    // The mode changed elsewhere: the tick's own timer stays off and the
+    // stored mode's comes on at the interval stored; nothing else moves.
+    Local("update configuracao set delivery_tempoverificacaopedido = 15000");
     Local("update configuracao2 set delivery_usar_restaurante = false");
+    const bool catalogo = S().Ligado(TTemporizador::EnviaCadastros);
     S().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
     EXPECT_FALSE(S().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
+    EXPECT_TRUE(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
+    EXPECT_EQ(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).interval(), 15000);
+    EXPECT_EQ(S().Ligado(TTemporizador::EnviaCadastros), catalogo);
+    EXPECT_FALSE(S().Ligado(TTemporizador::PausarAposErro));
+    EXPECT_EQ(Memo, "14/12/2026 09:05:07 - Modo de importação alterado nas configurações: pedidos seguem como "
+                    "retaguarda");
 
     // A tick that ends while the pause is on does not re-arm either.
+    testsupport::TSondaSessao::Ligar(S(), TTemporizador::ImportaPedidoRetaguarda, false);
     Local("update configuracao2 set delivery_usar_restaurante = true");
     testsupport::TSondaSessao::Ligar(S(), TTemporizador::ImportaPedidoSiteRestaurante, true);
     testsupport::TSondaSessao::Ligar(S(), TTemporizador::PausarAposErro, true);
     S().tImportaPedidoSiteRestauranteTimer();
     ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
     EXPECT_FALSE(S().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
+    EXPECT_FALSE(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
 
     // Without a usable connection and no way to reconnect: the pause.
     testsupport::TSondaSessao::Ligar(S(), TTemporizador::PausarAposErro, false);
