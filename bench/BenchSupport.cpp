@@ -148,7 +148,7 @@ void TAlternancia::ImprimirEmOrdem(const char* recuo) const
     for (size_t i = 0; i < FRazoes.size(); ++i) {
         const std::string& p = FPrimeiros[i];
         std::printf("%s %.2f %s", i ? "," : "", FRazoes[i],
-                    blocos ? p.c_str() : p == "o" ? "ours" : p == "b" ? "baseline" : "none");
+                    blocos ? p.c_str() : p == "o" ? "ours" : p == "b" ? "baseline" : "unknown");
     }
     std::printf("\n");
 }
