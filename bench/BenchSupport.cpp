@@ -107,12 +107,49 @@ double Mediana(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-void ImprimirRodadas(std::vector<double> razoes)
+std::array<bool, 2> TAlternancia::Par()
 {
+    const bool nossoPrimeiro = FPares++ % 2 == 0;
+    FAberta += nossoPrimeiro ? 'o' : 'b';
+    return {nossoPrimeiro, !nossoPrimeiro};
+}
+
+void TAlternancia::Rodada(double razao)
+{
+    FPrimeiros.push_back(FAberta);
+    FRazoes.push_back(razao);
+    FAberta.clear();
+}
+
+void TAlternancia::Aquecimento()
+{
+    FAberta.clear();
+}
+
+void TAlternancia::Imprimir(const char* recuo) const
+{
+    std::vector<double> razoes = FRazoes;
     std::sort(razoes.begin(), razoes.end());
-    std::printf("  rounds ours/baseline:");
+    std::printf("%srounds ours/baseline:", recuo);
     for (double r : razoes)
         std::printf(" %.2f", r);
+    std::printf("\n");
+    ImprimirEmOrdem(recuo);
+}
+
+void TAlternancia::ImprimirEmOrdem(const char* recuo) const
+{
+    const bool blocos =
+        std::any_of(FPrimeiros.begin(), FPrimeiros.end(), [](const std::string& p) { return p.size() > 1; });
+    if (blocos)
+        std::printf("%srounds in order, side first in each block (o ours, b baseline):", recuo);
+    else
+        std::printf("%srounds in order, side first:", recuo);
+    for (size_t i = 0; i < FRazoes.size(); ++i) {
+        const std::string& p = FPrimeiros[i];
+        std::printf("%s %.2f %s", i ? "," : "", FRazoes[i],
+                    blocos ? p.c_str() : p == "o" ? "ours" : p == "b" ? "baseline" : "unknown");
+    }
     std::printf("\n");
 }
 

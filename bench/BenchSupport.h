@@ -10,7 +10,9 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -75,7 +77,35 @@ std::map<int, double> Movido(const std::map<int, double>& antes, const std::map<
 
 // The middle value of a side's rounds (the machine is shared and noisy).
 double Mediana(std::vector<double> v);
-// The line of each round's ratio ours/baseline, smallest first.
-void ImprimirRodadas(std::vector<double> razoes);
+
+// Which side goes first, for a benchmark whose sides take turns: decided here
+// for each pair of turns (a round's, or each block's inside a round), the
+// sides alternating from one pair to the next, ours first in the first; and
+// remembered with each round's ratio, so what is printed is the order that ran.
+class TAlternancia {
+public:
+    // The next pair's two turns in the order they are to run: true is ours.
+    std::array<bool, 2> Par();
+    // Closes the round of the pairs since the last round closed, with its
+    // ratio ours/baseline.
+    void Rodada(double razao);
+    // Closes a warm-up round: its pairs took their turn in the alternation
+    // but are neither kept nor printed.
+    void Aquecimento();
+
+    // Each round's ratio smallest first, then the line of `ImprimirEmOrdem`.
+    void Imprimir(const char* recuo = "  ") const;
+    // Each round's ratio in the order the rounds ran, with the side that went
+    // first: "1.10 ours, 0.98 baseline, ..."; with blocks, each block's first
+    // side in a letter: "3.41 obob, 3.52 obob, ...".
+    void ImprimirEmOrdem(const char* recuo) const;
+
+private:
+    int FPares = 0;
+    // Per round, a letter per pair: 'o' ours first, 'b' the baseline first.
+    std::string FAberta;
+    std::vector<std::string> FPrimeiros;
+    std::vector<double> FRazoes;
+};
 
 }

@@ -199,7 +199,8 @@ int main(int argc, char** argv)
         }
         const double base = bench::Mediana(bases);
 
-        std::printf("catalogue export, %d products in %d groups, one bar code each (median of %d rounds each)\n",
+        std::printf("catalogue export, %d products in %d groups, one bar code each (median of %d rounds each; "
+                    "no alternation: each round runs the baseline, then the first and second runs)\n",
                     tam.Produtos, tam.Grupos, rodadas);
         const double primeira = bench::Mediana(tempos[0]), segunda = bench::Mediana(tempos[1]);
         std::printf("  first run : %7.3f s  %9.0f products/s  %6.3f statements/product  ratio to baseline %.2f\n",

@@ -7,9 +7,11 @@
 //   (c) 5,000 existing rows upserted one by one (InsertOrUpdate) against a prepared
 //       upsert statement per row.
 // The contenders take turns, which goes first alternating from round to round; each
-// figure is the best of several runs after a warm-up.
-// After each run the rows are read back (untimed); a side that did not write them
-// all stops the benchmark.
+// figure is the best of several runs after a warm-up, and each round's ratio is
+// printed in round order with the side that went first.
+// After each run, untimed, what it did is checked: every entity a read made, each
+// of its 15 columns, against the rows inserted; the rows a write left, counted on
+// the server. A side that fell short or read a value wrong stops the benchmark.
 // "--rapido": 60, 30 and 20 rows, one run after the warm-up.
 //
 //   scripts/dbs.sh start && build/bench/dao_bench && scripts/dbs.sh stop
@@ -25,10 +27,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -134,6 +139,20 @@ void Lista(vt::TObjectList<TItemBench>& lista, int n)
         lista.Add(Item(i));
 }
 
+// The rows the read finds, by key: the inserted list over and over, keys from
+// 1 on (the table is emptied with its keys restarted before it is filled).
+std::vector<std::unique_ptr<TItemBench>> Esperados(const TTamanho& tam)
+{
+    std::vector<std::unique_ptr<TItemBench>> linhas;
+    linhas.reserve(tam.Leitura);
+    for (int codigo = 1; codigo <= tam.Leitura; ++codigo) {
+        auto e = Item((codigo - 1) % tam.Insercao + 1);
+        e->Codigo = codigo;
+        linhas.push_back(std::move(e));
+    }
+    return linhas;
+}
+
 // ------------------------------------------------------------- plain Qt Sql
 
 void LeituraCrua(plat::TDBConnection& c, vt::TObjectList<TItemBench>& lista)
@@ -225,32 +244,44 @@ void UpsertCru(plat::TDBConnection& c, const vt::TObjectList<TItemBench>& lista)
 struct Tempos {
     double nosso = 1e30;
     double base = 1e30;
+    bench::TAlternancia turnos;
 };
+
+const char* Lado(bool nosso)
+{
+    return nosso ? "DAO" : "Qt Sql";
+}
 
 // The two contenders take turns, which goes first alternating from round to round,
 // so neither the order nor a busy moment of the machine falls on one side only; the
 // first round warms up and each keeps its best time of the others. `prepara` runs
-// before each turn and `confere` after it (given the side's name), both untimed.
+// before each turn and `confere` after it (told whether the turn was ours), both
+// untimed.
 Tempos Compara(int rodadas, const std::function<void()>& prepara, const std::function<void()>& nosso,
-               const std::function<void()>& base, const std::function<void(const char*)>& confere)
+               const std::function<void()>& base, const std::function<void(bool)>& confere)
 {
     Tempos t;
-    auto mede = [&](const std::function<void()>& f, double& melhor, bool conta, const char* lado) {
+    auto mede = [&](bool nossaVez) {
         prepara();
         QElapsedTimer relogio;
         relogio.start();
-        f();
-        if (conta)
-            melhor = std::min(melhor, relogio.nsecsElapsed() / 1e9);
-        confere(lado);
+        (nossaVez ? nosso : base)();
+        const double s = relogio.nsecsElapsed() / 1e9;
+        confere(nossaVez);
+        return s;
     };
-    for (int i = 0; i <= rodadas; ++i)
-        for (int vez = 0; vez < 2; ++vez) {
-            if ((vez + i) % 2 == 0)
-                mede(nosso, t.nosso, i > 0, "DAO");
-            else
-                mede(base, t.base, i > 0, "Qt Sql");
+    for (int i = 0; i <= rodadas; ++i) {
+        double sNosso = 0, sBase = 0;
+        for (const bool nossaVez : t.turnos.Par())
+            (nossaVez ? sNosso : sBase) = mede(nossaVez);
+        if (i == 0) {
+            t.turnos.Aquecimento();
+            continue;
         }
+        t.nosso = std::min(t.nosso, sNosso);
+        t.base = std::min(t.base, sBase);
+        t.turnos.Rodada(sNosso / sBase);
+    }
     return t;
 }
 
@@ -270,10 +301,100 @@ void Exige(int obtido, int esperado, const char* lado, const char* oque)
                                  std::to_string(esperado));
 }
 
+// A value as the message of a wrong read shows it.
+QString Mostra(int32_t v)
+{
+    return QString::number(v);
+}
+QString Mostra(int64_t v)
+{
+    return QString::number(v);
+}
+QString Mostra(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+QString Mostra(bool v)
+{
+    return v ? QStringLiteral("true") : QStringLiteral("false");
+}
+QString Mostra(const QString& v)
+{
+    return u'"' + v + u'"';
+}
+template <typename Tag>
+QString Mostra(vt::DayCount<Tag> v)
+{
+    try {
+        return vt::ToQDateTime(v.value).toString(Qt::ISODateWithMs);
+    } catch (...) {
+        return QString::number(v.value, 'g', 17);
+    }
+}
+
+template <typename V>
+bool Mesmo(const V& a, const V& b)
+{
+    return a == b;
+}
+// Dates and date-times to the millisecond: the two sides may reach one
+// instant's day count by different arithmetic.
+template <typename Tag>
+bool Mesmo(vt::DayCount<Tag> a, vt::DayCount<Tag> b)
+{
+    return std::abs(a.value - b.value) * vt::MSecsPerDay < 0.5;
+}
+
+template <typename V>
+void Coluna(bool nosso, int32_t codigo, const char* coluna, const V& lido, const V& inserido)
+{
+    if (!Mesmo(lido, inserido))
+        throw std::runtime_error(QStringLiteral("%1: a leitura trouxe %2 = %3 na linha de código %4, inserida com %5")
+                                     .arg(Lado(nosso), coluna, Mostra(lido))
+                                     .arg(codigo)
+                                     .arg(Mostra(inserido))
+                                     .toStdString());
+}
+
+// What a side's read made, against the rows inserted: every row once, each of
+// its 15 columns as it was written. A side that decoded less, or decoded a
+// column wrong, stops the benchmark (checking it against the other side alone
+// would pass two sides wrong the same way).
+void ConfereLidos(bool nosso, const vt::TObjectList<TItemBench>& lidos,
+                  const std::vector<std::unique_ptr<TItemBench>>& esperados)
+{
+    Exige(int(lidos.Count()), int(esperados.size()), Lado(nosso), "entidades lidas");
+    std::vector<bool> visto(esperados.size());
+    for (const TItemBench& e : lidos) {
+        const bool inserido = e.Codigo >= 1 && size_t(e.Codigo) <= esperados.size();
+        if (!inserido || visto[e.Codigo - 1])
+            throw std::runtime_error(std::string(Lado(nosso)) + ": a leitura trouxe o código " +
+                                     std::to_string(e.Codigo) + (inserido ? " mais de uma vez" : ", que não foi inserido"));
+        visto[e.Codigo - 1] = true;
+        const TItemBench& x = *esperados[e.Codigo - 1];
+        Coluna(nosso, e.Codigo, "grupo", e.Grupo, x.Grupo);
+        Coluna(nosso, e.Codigo, "quantidade", e.Quantidade, x.Quantidade);
+        Coluna(nosso, e.Codigo, "estoque", e.Estoque, x.Estoque);
+        Coluna(nosso, e.Codigo, "preco", e.Preco, x.Preco);
+        Coluna(nosso, e.Codigo, "custo", e.Custo, x.Custo);
+        Coluna(nosso, e.Codigo, "peso", e.Peso, x.Peso);
+        Coluna(nosso, e.Codigo, "ativo", e.Ativo, x.Ativo);
+        Coluna(nosso, e.Codigo, "destaque", e.Destaque, x.Destaque);
+        Coluna(nosso, e.Codigo, "nome", e.Nome, x.Nome);
+        Coluna(nosso, e.Codigo, "descricao", e.Descricao, x.Descricao);
+        Coluna(nosso, e.Codigo, "unidade", e.Unidade, x.Unidade);
+        Coluna(nosso, e.Codigo, "codbarras", e.Codbarras, x.Codbarras);
+        Coluna(nosso, e.Codigo, "validade", e.Validade, x.Validade);
+        Coluna(nosso, e.Codigo, "updated_at", e.Updated_at, x.Updated_at);
+    }
+}
+
+// The measurement's line, then its rounds in the order they ran.
 void Linha(const QString& nome, const Tempos& t, const char* meta)
 {
     std::printf("  %-38s DAO %7.3f s   Qt Sql %7.3f s   ratio %5.2f  %s\n", qPrintable(nome), t.nosso, t.base, t.nosso / t.base,
                 meta);
+    t.turnos.ImprimirEmOrdem("      ");
 }
 
 QString Milhares(int n)
@@ -293,27 +414,30 @@ void Mede(plat::TDBConnection& c, const char* servidor, const TTamanho& tam)
     Lista(lista, tam.Insercao);
     const Tempos insercao = Compara(
         tam.Rodadas, limpa, [&] { dao()->Insert(true, lista, 0); }, [&] { InsercaoCrua(c, lista); },
-        [&](const char* lado) {
-            Exige(Conta(c, QStringLiteral("select count(*) from itembench")), tam.Insercao, lado, "linhas inseridas");
+        [&](bool nosso) {
+            Exige(Conta(c, QStringLiteral("select count(*) from itembench")), tam.Insercao, Lado(nosso),
+                  "linhas inseridas");
         });
 
     limpa();
     for (int feito = 0; feito < tam.Leitura; feito += tam.Insercao)
         InsercaoCrua(c, lista);
-    vt::TObjectList<TItemBench> lidos;
+    // Each side's entities outlive its timed call, to be checked untimed, and
+    // are let go before the next turn of either side.
+    const std::vector<std::unique_ptr<TItemBench>> esperados = Esperados(tam);
+    std::optional<vt::TItens<TItemBench>> lidosNosso;
+    vt::TObjectList<TItemBench> lidosBase;
     const Tempos leitura = Compara(
-        tam.Rodadas, [] {},
+        tam.Rodadas,
         [&] {
-            auto d = dao();
-            if (d->Find(0).Itens().Count() != tam.Leitura)
-                throw std::runtime_error("a leitura não trouxe todas as linhas");
+            lidosNosso.reset();
+            lidosBase.Clear();
         },
-        [&] {
-            LeituraCrua(c, lidos);
-            if (lidos.Count() != tam.Leitura)
-                throw std::runtime_error("a leitura de referência não trouxe todas as linhas");
-        },
-        [](const char*) {});
+        [&] { lidosNosso.emplace(dao()->Find(0).Itens()); },
+        [&] { LeituraCrua(c, lidosBase); },
+        [&](bool nosso) { ConfereLidos(nosso, nosso ? lidosNosso->Lista() : lidosBase, esperados); });
+    lidosNosso.reset();
+    lidosBase.Clear();
 
     // Each side finds the upserted rows' price at 0 and leaves it one above
     // the price they were inserted with; no row is added.
@@ -329,11 +453,12 @@ void Mede(plat::TDBConnection& c, const char* servidor, const TTamanho& tam)
                 d->InsertOrUpdate(e, 0);
         },
         [&] { UpsertCru(c, lista); },
-        [&](const char* lado) {
+        [&](bool nosso) {
             Exige(Conta(c, QStringLiteral("select count(*) from itembench where %1 and preco = 11 + mod(codigo, 500) / "
                                           "4.0").arg(upsertados)),
-                  tam.Upsert, lado, "linhas com o preço novo");
-            Exige(Conta(c, QStringLiteral("select count(*) from itembench")), tam.Leitura, lado, "linhas na tabela");
+                  tam.Upsert, Lado(nosso), "linhas com o preço novo");
+            Exige(Conta(c, QStringLiteral("select count(*) from itembench")), tam.Leitura, Lado(nosso),
+                  "linhas na tabela");
         });
 
     std::printf("%s\n", servidor);

@@ -8,6 +8,7 @@
 //   scripts/dbs.sh start && build/bench/dashboard_bench && scripts/dbs.sh stop
 #include "Application.h"
 #include "BenchOpcoes.h"
+#include "BenchSupport.h"
 #include "DashboardStandIn.h"
 #include "TestDatabases.h"
 #include "HttpClient.h"
@@ -17,36 +18,14 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
-#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
-
-void Executar(QSqlQuery& q)
-{
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
-}
-
-QSqlQuery Preparada(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw std::runtime_error(q.lastError().text().toStdString());
-    return q;
-}
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 constexpr int kEmitentes = 4;
 const QString kChave = QStringLiteral("chave-do-bench");
@@ -130,10 +109,10 @@ std::string Recebidos(const tools::DashboardStandIn& servico, int movimentos)
 // of one issuer, one update per row.
 void Baseline(const QSqlDatabase& db, const QString& base)
 {
-    QSqlQuery sel = Preparada(db, QStringLiteral("select id, payload_json, cnpj_emitente from "
+    QSqlQuery sel = bench::Preparada(db, QStringLiteral("select id, payload_json, cnpj_emitente from "
                                                         "dashboard_movimento where status_fila = 'PENDENTE' "
                                                         "order by cnpj_emitente, created_at"));
-    Executar(sel);
+    bench::Executar(sel);
     struct Linha {
         int id;
         QString json, cnpj;
@@ -141,7 +120,7 @@ void Baseline(const QSqlDatabase& db, const QString& base)
     std::vector<Linha> linhas;
     while (sel.next())
         linhas.push_back({sel.value(0).toInt(), sel.value(1).toString(), sel.value(2).toString()});
-    QSqlQuery upd = Preparada(
+    QSqlQuery upd = bench::Preparada(
         db, QStringLiteral("update dashboard_movimento set status_fila = 'ENVIADO', enviado_em = now() where id = ?"));
     size_t i = 0;
     while (i < linhas.size()) {
@@ -166,7 +145,7 @@ void Baseline(const QSqlDatabase& db, const QString& base)
         if (r.Status / 100 == 2)
             for (size_t k = i; k < fim; ++k) {
                 upd.bindValue(0, linhas[k].id);
-                Executar(upd);
+                bench::Executar(upd);
             }
         i = fim;
     }
@@ -222,33 +201,31 @@ int main(int argc, char** argv)
     };
     // A warm-up of each side (none in the small run), then the rounds, which
     // side goes first alternating from round to round.
-    std::vector<double> nossos, base, razoes;
+    std::vector<double> nossos, base;
+    bench::TAlternancia turnos;
     for (int rodada = rapido ? 1 : 0; rodada <= kRodadas; ++rodada) {
         double sNosso = 0, sBase = 0;
-        for (int vez = 0; vez < 2; ++vez) {
-            const bool nossaVez = (vez + rodada) % 2 == 0;
+        for (const bool nossaVez : turnos.Par()) {
             const double s = drenar(nossaVez);
             if (s < 0)
                 return 1;
             (nossaVez ? sNosso : sBase) = s;
         }
-        if (rodada == 0)
+        if (rodada == 0) {
+            turnos.Aquecimento();
             continue;
+        }
         nossos.push_back(sNosso);
         base.push_back(sBase);
-        razoes.push_back(sNosso / sBase);
+        turnos.Rodada(sNosso / sBase);
     }
-    const double n = Mediana(nossos), b = Mediana(base);
+    const double n = bench::Mediana(nossos), b = bench::Mediana(base);
     std::printf("dashboard sender, %d stored movements of %d issuers (~%lld chars each) to the stand-in, "
                 "batches of 25 (median of %d rounds each)\n",
                 kMovimentos, kEmitentes, static_cast<long long>(Modelo().size()), kRodadas);
     std::printf("  ours:     %7.3f s   %7.0f movements/s\n", n, kMovimentos / n);
     std::printf("  baseline: %7.3f s   %7.0f movements/s\n", b, kMovimentos / b);
     std::printf("  ratio ours/baseline: %.2f (goal: at most 2)\n", n / b);
-    std::sort(razoes.begin(), razoes.end());
-    std::printf("  rounds ours/baseline:");
-    for (double r : razoes)
-        std::printf(" %.2f", r);
-    std::printf("\n");
+    turnos.Imprimir();
     return 0;
 }

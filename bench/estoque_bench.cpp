@@ -270,12 +270,13 @@ int main(int argc, char** argv)
             Referencia(bancos.Local, itens, baixadosBase);
             Reiniciar(bancos.Local);
         }
-        std::vector<double> nossos, bases, razoes;
+        std::vector<double> nossos, bases;
+        bench::TAlternancia turnos;
         qsizetype instrNossa = 0, instrBase = 0;
         for (int r = 0; r < rodadas; ++r) {
             Medida a{}, b{};
-            for (int vez = 0; vez < 2; ++vez) {
-                if ((vez == 0) == (r % 2 == 0)) {
+            for (const bool nossa : turnos.Par()) {
+                if (nossa) {
                     a = Nossa(bancos.Local, itens, baixadosNossa);
                     semSaldoMovido("a nossa saída");
                 } else {
@@ -294,7 +295,7 @@ int main(int argc, char** argv)
                 throw std::runtime_error("nenhuma das saídas baixou estoque");
             nossos.push_back(a.segundos);
             bases.push_back(b.segundos);
-            razoes.push_back(a.segundos / b.segundos);
+            turnos.Rodada(a.segundos / b.segundos);
             instrNossa = a.instrucoes;
             instrBase = b.instrucoes;
         }
@@ -309,7 +310,7 @@ int main(int argc, char** argv)
         std::printf("  baseline: %7.3f s  %7.0f items/s  %5.1f statements/item\n", base, itens / base,
                     double(instrBase) / itens);
         std::printf("  ratio ours/baseline: %.2f (goal: at most 4)\n", nosso / base);
-        bench::ImprimirRodadas(razoes);
+        turnos.Imprimir();
         std::printf("  by way, each item lowered and returned alone (ours):\n");
         PorVia(bancos.Local, itens);
     } catch (const std::exception& e) {

@@ -269,7 +269,8 @@ std::map<int, double> Movido(const std::map<int, double>& antes, const std::map<
 // by the baseline in turn (which goes first alternates), so that both sides
 // meet the same moments of a shared, noisy machine. Both must move the same
 // stock in every block.
-std::pair<Medida, Medida> Rodada(bench::TBancos& bancos, TDMImportarPeriodo& dm, const TTamanho& tam)
+std::pair<Medida, Medida> Rodada(bench::TBancos& bancos, TDMImportarPeriodo& dm, const TTamanho& tam,
+                                 bench::TAlternancia& turnos)
 {
     Limpar(bancos.Local, bancos.Nuvem());
     Nossa nossa(bancos.PgName, bancos.Nuvem(), dm);
@@ -277,23 +278,18 @@ std::pair<Medida, Medida> Rodada(bench::TBancos& bancos, TDMImportarPeriodo& dm,
     Medida a, b;
     for (int de = 0, bloco = 0; de < tam.Pedidos; de += tam.Bloco, ++bloco) {
         const int ate = std::min(de + tam.Bloco, tam.Pedidos);
-        const auto s0 = Saldos(bancos.Local);
-        Medida primeira, segunda;
-        if (bloco % 2 == 0)
-            primeira = nossa.Importar(de, ate);
-        else
-            primeira = base.Gravar(de, ate);
-        const auto s1 = Saldos(bancos.Local);
-        if (bloco % 2 == 0)
-            segunda = base.Gravar(de, ate);
-        else
-            segunda = nossa.Importar(de, ate);
-        const auto s2 = Saldos(bancos.Local);
-        if (Movido(s0, s1) != Movido(s1, s2))
+        std::map<int, double> movidoNossa, movidoBase;
+        for (const bool nossaVez : turnos.Par()) {
+            const auto antes = Saldos(bancos.Local);
+            if (nossaVez)
+                a += nossa.Importar(de, ate);
+            else
+                b += base.Gravar(de, ate);
+            (nossaVez ? movidoNossa : movidoBase) = Movido(antes, Saldos(bancos.Local));
+        }
+        if (movidoNossa != movidoBase)
             throw std::runtime_error("as duas importações não moveram o mesmo estoque no bloco " +
                                      std::to_string(bloco));
-        a += bloco % 2 == 0 ? primeira : segunda;
-        b += bloco % 2 == 0 ? segunda : primeira;
     }
     return {a, b};
 }
@@ -325,15 +321,18 @@ int main(int argc, char** argv)
         TDMImportarPeriodo dm(bancos.Local);
 
         // A warm-up round (none in the small run), then the rounds in turn.
-        std::vector<double> nossos, bases, razoes;
+        std::vector<double> nossos, bases;
+        bench::TAlternancia turnos;
         qsizetype instrNossa = 0, instrBase = 0;
         for (int rodada = rapido ? 1 : 0; rodada <= tam.Rodadas; ++rodada) {
-            const auto [a, b] = Rodada(bancos, dm, tam);
-            if (rodada == 0)
+            const auto [a, b] = Rodada(bancos, dm, tam, turnos);
+            if (rodada == 0) {
+                turnos.Aquecimento();
                 continue;
+            }
             nossos.push_back(a.segundos);
             bases.push_back(b.segundos);
-            razoes.push_back(a.segundos / b.segundos);
+            turnos.Rodada(a.segundos / b.segundos);
             instrNossa = a.instrucoes;
             instrBase = b.instrucoes;
         }
@@ -346,7 +345,7 @@ int main(int argc, char** argv)
         std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, tam.Pedidos / base,
                     double(instrBase) / tam.Pedidos);
         std::printf("  ratio ours/baseline: %.2f (goal: at most 3.5, each round at most 4)\n", nosso / base);
-        bench::ImprimirRodadas(razoes);
+        turnos.Imprimir();
 
         // Where the time goes: the same import with the shop's stock settings
         // off, so the item writer stores the rows and moves no stock.

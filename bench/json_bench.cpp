@@ -226,7 +226,8 @@ int main(int argc, char** argv)
     }
     const double mb = double(ours.size()) / (1024.0 * 1024.0);
     std::printf("json_bench: %d entities of 20 properties, %.1f MB of JSON (UTF-8), best of %d runs; both sides to "
-                "and from UTF-8 bytes, both reading the same bytes\n",
+                "and from UTF-8 bytes, both reading the same bytes; no alternation: each side's runs in a row, "
+                "ours first\n",
                 n, mb, runs);
     // Beside, labelled: ours on a QString, without the UTF-8 step.
     std::printf("%-6s %14s %14s %16s %20s\n", "", "ours", "Qt", "time ours/Qt", "ours on a QString");

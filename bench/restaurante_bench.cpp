@@ -208,12 +208,12 @@ int main(int argc, char** argv)
         // each, in turn, which goes first alternating; the median of each side
         // is kept (the machine is shared and noisy).
         std::vector<double> bases, nossos;
+        bench::TAlternancia turnos;
         qsizetype instrNossa = 0, instrBase = 0;
         for (int rodada = rapido ? 1 : 0; rodada <= rodadas; ++rodada) {
             double b = 0, n = 0;
             TContagem contaBase, contaNossa;
-            for (int vez = 0; vez < 2; ++vez) {
-                const bool nossaVez = (vez + rodada) % 2 == 0;
+            for (const bool nossaVez : turnos.Par()) {
                 Limpar(bancos.Local, bancos.Nuvem());
                 vt::SqlTrace::Recorder rec(false);
                 if (nossaVez) {
@@ -234,10 +234,13 @@ int main(int argc, char** argv)
             if (contaNossa != contaBase)
                 throw std::runtime_error("os dois lados não gravaram as mesmas linhas: nosso " + contaNossa.Texto() +
                                          "; referência " + contaBase.Texto());
-            if (rodada == 0)
+            if (rodada == 0) {
+                turnos.Aquecimento();
                 continue;
+            }
             bases.push_back(b);
             nossos.push_back(n);
+            turnos.Rodada(n / b);
         }
         const double base = bench::Mediana(bases), nosso = bench::Mediana(nossos);
 
@@ -247,10 +250,7 @@ int main(int argc, char** argv)
         std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, pedidos / base,
                     double(instrBase) / pedidos);
         std::printf("  ratio ours/baseline: %.2f (goal: at most 3.5, each round at most 4)\n", nosso / base);
-        std::vector<double> razoes;
-        for (size_t i = 0; i < nossos.size(); ++i)
-            razoes.push_back(nossos[i] / bases[i]);
-        bench::ImprimirRodadas(razoes);
+        turnos.Imprimir();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "restaurante_bench: %s\n", e.what());
         return 1;
