@@ -98,7 +98,7 @@ TFPrincipal::TFPrincipal(TSessaoPrograma& sessao, QWidget* parent) : QMainWindow
     setObjectName(QStringLiteral("FPrincipal"));
     CriarComponentes();
     CriarMenus();
-    // The client area the Part gives, below the menu bar (sized once it has
+    // The designed client area, below the menu bar (sized once it has
     // its menus).
     FixarTamanhoJanela(this, QSize(765, 304 + menuBar()->sizeHint().height()));
     LigarSessao();

@@ -68,6 +68,31 @@ QString ListaDeEntregas(const QList<int32_t>& entregas)
     return nomes.isEmpty() ? ultima : nomes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultima;
 }
 
+// Why a skip leaves deliveries of the order standing, "...; cancele a venda
+// no Orvalis"; `vivas` holds every delivery that stays, when more than one
+// does. The question tells in the future what the skip will not do, as a
+// sentence of its own (`maiuscula`); the answer in the past what it did not
+// do, inside the answer's sentence.
+enum class TempoPulo { Futuro, Passado };
+QString FraseEntregaNaVenda(const QList<int32_t>& vivas, int32_t entregaNaVenda, int32_t venda, TempoPulo tempo,
+                            bool maiuscula)
+{
+    const bool futuro = tempo == TempoPulo::Futuro;
+    QString f = vivas.size() > 1
+                    ? QStringLiteral("as entregas %1 não %2 canceladas: a entrega %3 está na venda %4")
+                          .arg(ListaDeEntregas(vivas), futuro ? QStringLiteral("serão") : QStringLiteral("foram"))
+                          .arg(entregaNaVenda)
+                          .arg(venda)
+                    : QStringLiteral("a entrega %1 está na venda %2 e não %3 cancelada")
+                          .arg(entregaNaVenda)
+                          .arg(venda)
+                          .arg(futuro ? QStringLiteral("será") : QStringLiteral("foi"));
+    f += QStringLiteral("; cancele a venda no Orvalis");
+    if (maiuscula)
+        f[0] = f[0].toUpper();
+    return f;
+}
+
 // "O Pedido nº X (Nome) já foi importado como ..." and what the skip will do
 // to it; empty when the order has no local rows. `vivas`: every delivery
 // that stays when a sale holds the skip back, when more than one does.
@@ -80,15 +105,7 @@ QString FraseImportado(const QString& pedido, const TPedidoNaLoja& l, const QLis
     const QString cancelar =
         !l.EmVenda() ? QStringLiteral("A entrega ") + entrega + QStringLiteral(" será cancelada") +
                            (l.EstoqueADevolver ? QStringLiteral(" e o estoque dela devolvido") : QString())
-        : vivas.size() > 1
-            ? QStringLiteral("As entregas %1 não serão canceladas: a entrega %2 está na venda %3; cancele a venda no "
-                             "Orvalis")
-                  .arg(ListaDeEntregas(vivas))
-                  .arg(l.EntregaNaVenda)
-                  .arg(l.VendaDaEntrega)
-            : QStringLiteral("A entrega %1 está na venda %2 e não será cancelada; cancele a venda no Orvalis")
-                  .arg(l.EntregaNaVenda)
-                  .arg(l.VendaDaEntrega);
+                      : FraseEntregaNaVenda(vivas, l.EntregaNaVenda, l.VendaDaEntrega, TempoPulo::Futuro, true);
     QString f = pedido + QStringLiteral(" já foi importado como ");
     if (l.Codpedidovenda <= 0)
         return f + QStringLiteral("entrega ") + entrega +
@@ -130,16 +147,9 @@ QString ResultadoPulo(const QString& codigoPedido, const TPuloLocal& pulo)
                      (pulo.DevolveuEstoque ? QStringLiteral(" e estoque devolvido") : QString());
     else if (l.Codentrega > 0 && l.EntregaCancelada() && pulo.FalhaLocal.isEmpty())
         feito << QStringLiteral("a entrega %1 já estava cancelada").arg(l.Codentrega);
-    else if (l.Codentrega > 0 && l.EmVenda() && pulo.FalhaLocal.isEmpty() && pulo.EntregasVivas.size() > 1)
-        feito << QStringLiteral("as entregas %1 não foram canceladas: a entrega %2 está na venda %3; cancele a venda "
-                                "no Orvalis")
-                     .arg(ListaDeEntregas(pulo.EntregasVivas))
-                     .arg(l.EntregaNaVenda)
-                     .arg(l.VendaDaEntrega);
     else if (l.Codentrega > 0 && l.EmVenda() && pulo.FalhaLocal.isEmpty())
-        feito << QStringLiteral("a entrega %1 está na venda %2 e não foi cancelada; cancele a venda no Orvalis")
-                     .arg(l.EntregaNaVenda)
-                     .arg(l.VendaDaEntrega);
+        feito << FraseEntregaNaVenda(pulo.EntregasVivas, l.EntregaNaVenda, l.VendaDaEntrega, TempoPulo::Passado,
+                                     false);
     if (l.Codpedidovenda > 0)
         feito << QStringLiteral("o pedido %1 continua no sistema").arg(l.Codpedidovenda);
     QString texto = QStringLiteral("Pedido nº ") + codigoPedido +

@@ -1,7 +1,8 @@
 -- Demo shop for scripts/run.sh: settings that log in to the demo platform
 -- account, a small catalogue and the payment forms its orders use.
--- Deliveries lower stock (utilizarbaixaestoquerestaurante): the orders the
--- period tool imports take their products' balances down.
+-- The period tool's imports lower stock (utilizarbaixaestoquerestaurante):
+-- the orders it imports take their products' balances down; the timer
+-- passes lower none.
 INSERT INTO configuracao (codconfiguracao, delivery_tempoverificacao, delivery_nomebanco, delivery_usuario,
   delivery_senha, delivery_tempoverificacaopedido, delivery_tiporeserva, delivery_qtdreserva,
   utilizarbaixaestoquerestaurante)

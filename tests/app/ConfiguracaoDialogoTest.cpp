@@ -456,8 +456,9 @@ TEST_F(ConfiguracaoDialogoTest, FieldsTheDialogRefusesNeverReachTheServer)
         } else if (c.texto) {
             Digitar(edit, QString::fromUtf8(c.texto));
         }
-        if (c.texto)
+        if (c.texto) {
             ASSERT_EQ(edit->text(), QString::fromUtf8(c.texto));
+        }
         QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
         ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
         EXPECT_TRUE(dlg.isVisible());
@@ -491,8 +492,9 @@ TEST_F(ConfiguracaoDialogoTest, FieldsTheDialogRefusesNeverReachTheServer)
         EXPECT_FALSE(dlg.isVisible()) << dlg.lblErro->text().toStdString();
         const QVariant guardado = Configuracao("delivery_qtdreserva");
         EXPECT_EQ(guardado.isNull(), c.guardado.isNull());
-        if (!c.guardado.isNull())
+        if (!c.guardado.isNull()) {
             EXPECT_DOUBLE_EQ(guardado.toDouble(), c.guardado.toDouble());
+        }
     }
 }
 

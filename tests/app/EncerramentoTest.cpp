@@ -379,9 +379,10 @@ protected:
     // is still running two seconds later.
     void Ouvido()
     {
-        if (!ComTela())
+        if (!ComTela()) {
             ASSERT_TRUE(Esperar([this] { return Saida.contains("Encerrando após o pedido em andamento..."); }, 20000))
                 << Saida.toStdString();
+        }
         EXPECT_FALSE(Processo.waitForFinished(2000)) << Saida.toStdString();
         ASSERT_EQ(Processo.state(), QProcess::Running);
     }

@@ -616,8 +616,11 @@ TEST_F(ImportacaoPedidoTest, ARowHeldByThePointOfSaleLeavesTheOrderPendingUntilR
 // and the flag waits for the caller's commit (never written on its rollback).
 TEST_F(ImportacaoPedidoTest, CallersTransactionDecides)
 {
-    for (int id : {70, 71})
-        InserirPedido(PedidoPlataforma{.Id = id});
+    for (int id : {70, 71}) {
+        PedidoPlataforma p;
+        p.Id = id;
+        InserirPedido(p);
+    }
     PedidoPlataforma semForma;
     semForma.Id = 72;
     semForma.Forma = "Vale";
@@ -1004,8 +1007,12 @@ TEST_F(ImportacaoPedidoTest, ATelephoneOfAnyLengthIsKeptAndTold)
 
 TEST_F(ImportacaoPedidoTest, CancellationOutcomes)
 {
-    for (int id : {110, 111, 112})
-        InserirPedido(PedidoPlataforma{.Id = id, .Telefone = QStringLiteral("119000001%1").arg(id)});
+    for (int id : {110, 111, 112}) {
+        PedidoPlataforma p;
+        p.Id = id;
+        p.Telefone = QStringLiteral("119000001%1").arg(id);
+        InserirPedido(p);
+    }
     for (int id : {110, 111, 112})
         ASSERT_EQ(Importar(id).Situacao, TS::siImportado);
     Platform("update ws_pedidos set enviado = 0");
@@ -1254,15 +1261,17 @@ TEST(PuloTextosTest, TheQuestionAndTheOutcomeSayWhatTheSkipDoes)
         QString resultado;
     } resultados[] = {
         {{}, "Pedido nº Z6A7 pulado com sucesso!"},
-        {{naLoja(11, false, true, 0), true, true, {}}, "Pedido nº Z6A7 pulado; entrega 11 cancelada e estoque devolvido."},
-        {{naLoja(11, false, false, 0), true, false, {}}, "Pedido nº Z6A7 pulado; entrega 11 cancelada."},
-        {{naLoja(11, true, false, 0), false, false, {}}, "Pedido nº Z6A7 pulado; a entrega 11 já estava cancelada."},
-        {{naLoja(0, false, false, 4), false, false, {}}, "Pedido nº Z6A7 pulado; o pedido 4 continua no sistema."},
-        {{naLoja(11, false, true, 4), true, true, {}},
+        {{naLoja(11, false, true, 0), true, true, {}, {}},
+         "Pedido nº Z6A7 pulado; entrega 11 cancelada e estoque devolvido."},
+        {{naLoja(11, false, false, 0), true, false, {}, {}}, "Pedido nº Z6A7 pulado; entrega 11 cancelada."},
+        {{naLoja(11, true, false, 0), false, false, {}, {}},
+         "Pedido nº Z6A7 pulado; a entrega 11 já estava cancelada."},
+        {{naLoja(0, false, false, 4), false, false, {}, {}}, "Pedido nº Z6A7 pulado; o pedido 4 continua no sistema."},
+        {{naLoja(11, false, true, 4), true, true, {}, {}},
          "Pedido nº Z6A7 pulado; entrega 11 cancelada e estoque devolvido; o pedido 4 continua no sistema."},
         // A cancellation that did not stand is never told as done.
-        {{naLoja(11, false, true, 0), false, false, "recusada"}, "Pedido nº Z6A7 pulado com sucesso!" + falha},
-        {{naLoja(11, false, true, 4), false, false, "recusada"},
+        {{naLoja(11, false, true, 0), false, false, "recusada", {}}, "Pedido nº Z6A7 pulado com sucesso!" + falha},
+        {{naLoja(11, false, true, 4), false, false, "recusada", {}},
          "Pedido nº Z6A7 pulado; o pedido 4 continua no sistema." + falha},
     };
     for (const auto& c : resultados)

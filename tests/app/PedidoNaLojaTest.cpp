@@ -1590,10 +1590,11 @@ TEST_F(PedidoNaLojaTest, TheSkipNamesEveryDeliveryASaleLeavesStanding)
 {
     const struct {
         const char* nome;
-        int vivas;  // deliveries not in a sale, written before the one in the sale
+        int vivas;          // deliveries not in a sale, written before the one in the sale
+        const char* lista;  // how the texts name all of them, in the order written
     } casos[] = {
-        {"first live, second in a sale", 1},
-        {"two live and one in a sale", 2},
+        {"first live, second in a sale", 1, "%1 e %2"},
+        {"two live and one in a sale", 2, "%1, %2 e %3"},
     };
     int id = 16000;
     for (const auto& c : casos) {
@@ -1615,11 +1616,9 @@ TEST_F(PedidoNaLojaTest, TheSkipNamesEveryDeliveryASaleLeavesStanding)
 
         const TPassou r = Passar(Estrada::Pulo, {id});
         EXPECT_EQ(r.Erro, "");
-        QStringList numeros;
+        QString lista = QString::fromLatin1(c.lista);
         for (int e : entregas)
-            numeros << QString::number(e);
-        const QString lista = numeros.size() == 2 ? numeros.join(" e ")
-                                                  : numeros.mid(0, 2).join(", ") + " e " + numeros.last();
+            lista = lista.arg(e);
         EXPECT_EQ(r.Pergunta, QStringLiteral("O Pedido nº P%1 (Cliente Teste) já foi importado como entrega %2. As "
                                              "entregas %3 não serão canceladas: a entrega %4 está na venda 77; cancele a "
                                              "venda no Orvalis. Deseja pular o pedido e marcá-lo como enviado na nuvem?")

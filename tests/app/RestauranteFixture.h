@@ -19,9 +19,14 @@ namespace testsupport {
 // What a service told the operator, as the window would show it.
 struct RelatorioGravado : TRelatorioSync {
     QString UltimoMemo, UltimaSituacao, UltimaSituacaoPedidos;
+    QStringList Memos;  // every memo line, in order
     QStringList Erros;  // the error log's records, "Funcao: mensagem"
     int UltimoProgresso = -1, Passos = 0;
-    void Memo(const QString& t) override { UltimoMemo = t; }
+    void Memo(const QString& t) override
+    {
+        UltimoMemo = t;
+        Memos << t;
+    }
     void Situacao(const QString& t) override { UltimaSituacao = t; }
     void SituacaoPedidos(const QString& t) override { UltimaSituacaoPedidos = t; }
     void Progresso(int valor, int) override { UltimoProgresso = valor; ++Passos; }

@@ -382,6 +382,8 @@ TEST_F(RestauranteTest, BadPlatformRows)
         }
         EXPECT_FALSE(Enviado(c.p.Id)) << onde.toStdString();
         EXPECT_EQ(entregas, 0) << onde.toStdString();
+        EXPECT_EQ(Relatorio.Memos.filter(QStringLiteral(" - Pedido P%1 ficou pendente:\r\n").arg(c.p.Id)).size(), 1)
+            << onde.toStdString() << ": " << Relatorio.Memos.join("\n").toStdString();
         const QString registro = Relatorio.Erros.filter(QStringLiteral("(id %1 na plataforma)").arg(c.p.Id)).join("");
         EXPECT_TRUE(registro.contains(QStringLiteral("Pedido P%1 recusado: ").arg(c.p.Id)) &&
                     registro.contains(QLatin1String(c.recusa)))
@@ -414,13 +416,22 @@ TEST_F(RestauranteTest, BadPlatformRows)
     // Each imported order has its customer; a refused one left none.
     EXPECT_EQ(Contar("select count(*) from cliente"), importados);
 
-    // A refused order stays pending, and is refused again, alone: told in
-    // the memo again, recorded in the error log once.
+    // A refused order stays pending, and is refused again, alone: each one
+    // told in the memo again, with its reason, recorded in the error log once.
     Relatorio.Erros.clear();
-    Relatorio.UltimoMemo.clear();
+    Relatorio.Memos.clear();
     PassarRestaurante();
     EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join("\n").toStdString();
-    EXPECT_TRUE(Relatorio.UltimoMemo.contains(" ficou pendente:")) << Relatorio.UltimoMemo.toStdString();
+    for (const auto& c : casos) {
+        if (!c.recusa)
+            continue;
+        const QStringList ditas =
+            Relatorio.Memos.filter(QStringLiteral(" - Pedido P%1 ficou pendente:\r\n").arg(c.p.Id));
+        EXPECT_TRUE(ditas.size() == 1 && ditas[0].contains(QStringLiteral("Pedido P%1 recusado: ").arg(c.p.Id)) &&
+                    ditas[0].contains(QLatin1String(c.recusa)))
+            << c.name << " (" << c.p.Id << "): " << Relatorio.Memos.join("\n").toStdString();
+    }
+    EXPECT_EQ(Relatorio.Memos.size(), casos.size() - importados) << Relatorio.Memos.join("\n").toStdString();
     EXPECT_EQ(Contar("select count(*) from entrega"), importados);
 }
 

@@ -204,8 +204,9 @@ TEST_F(TrabalhadoresTest, SyncWorkerRenewsItsSessionsWhenAnySettingChanges)
         laco.exec();
         QObject::disconnect(ligacao);
         EXPECT_TRUE(fim.has_value());
-        if (fim)
+        if (fim) {
             EXPECT_TRUE(fim->Ok) << fim->Mensagem.toStdString();
+        }
         return *lido;
     };
     const auto primeira = sessao(c);

@@ -149,8 +149,9 @@ TEST_F(Configuracao, TheSingleReadAnswersAsTheGettersDoInOneStatement)
         EXPECT_EQ(Lidos(), semEscopo) << c.nome;
         // With both rows one statement; a getter that raises for a missing row
         // keeps nothing, so the next ask reads again.
-        if (*c.configuracao && *c.configuracao2)
+        if (*c.configuracao && *c.configuracao2) {
             EXPECT_EQ(rec.Entries().size(), 1) << c.nome;
+        }
     }
 }
 

@@ -274,8 +274,9 @@ void CompararMembros(const QJsonValue& Esperado, const QJsonValue& Obtido, const
 {
     if (Esperado.isObject() && Obtido.isObject()) {
         const QJsonObject e = Esperado.toObject(), o = Obtido.toObject();
-        if (!Mais)
+        if (!Mais) {
             EXPECT_EQ(e.keys(), o.keys()) << Caminho.toStdString();
+        }
         for (const QString& k : e.keys()) {
             EXPECT_TRUE(o.contains(k)) << (Caminho + u'.' + k).toStdString();
             CompararMembros(e.value(k), o.value(k), Caminho + u'.' + k, Mais);

@@ -259,9 +259,10 @@ TEST_F(PayloadMesa, StatusClosedAndCancelledFollowTheOrdersFlags)
         EXPECT_EQ(m.Cancelado.GetValueOrDefault(), c.eCancelado);
         EXPECT_EQ(m.Fechado.GetValueOrDefault(), c.eFechado);
         EXPECT_EQ(m.Data_cancelamento.GetHasValue(), c.comDataCancelamento);
-        if (c.comDataCancelamento)
+        if (c.comDataCancelamento) {
             EXPECT_DOUBLE_EQ(m.Data_cancelamento.GetValueOrDefault().value,
                              vt::EncodeDateTime(2026, 3, 7, 21, 5, 30, 0));
+        }
         EXPECT_EQ(m.Data_fechamento.GetHasValue(), QLatin1String(c.fechamento) != QLatin1String("null"));
         EXPECT_EQ(m.Observacoes, c.observacoes);
     }

@@ -192,8 +192,9 @@ TEST_P(DAOLeitura, PagesClampTheirArgumentsAndTellWhetherMoreFollow)
         EXPECT_EQ(pagina->TotalItems, c.total);
         EXPECT_EQ(pagina->Items.Count(), c.itens);
         EXPECT_EQ(pagina->HasNextPage, c.haMais);
-        if (c.itens > 0)
+        if (c.itens > 0) {
             EXPECT_EQ(pagina->Items[0].Codopcoesitens, c.deslocamentoVisto + 1);
+        }
     }
 }
 

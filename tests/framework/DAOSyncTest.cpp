@@ -121,8 +121,9 @@ TEST_P(DAOSync, ChangeDateCriterionFromARequest)
         dao->AddWhereUpdateAt(c.valor);
         try {
             const int32_t n = dao->Count();
-            if (c.linhas >= 0)
+            if (c.linhas >= 0) {
                 EXPECT_EQ(n, c.linhas);
+            }
         } catch (const std::exception&) {
             EXPECT_EQ(c.linhas, -1);
         }

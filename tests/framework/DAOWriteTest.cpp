@@ -185,8 +185,9 @@ TEST_P(DAOEscrita, BatchInsertsKeepQuotesAndBackslashesEitherSideOfTheLiteralThr
         const bool parametros = rec.Entries()[0].Sql.contains(":p_0");
         EXPECT_EQ(parametros, int64_t(linhas) * colunas < 60000);
         EXPECT_EQ(Linhas("opcoesitens"), linhas);
-        if (!Pg())
+        if (!Pg()) {
             EXPECT_EQ(Conta("empresa_id = 4"), linhas);
+        }
         auto leitura = Dao<TOpcoesItens>();
         const auto& lidas = leitura->AddWhere("posicao", 7, TCVWhere::twMenorIgual).Find(0).Itens();
         ASSERT_EQ(lidas.Count(), 7);
@@ -357,7 +358,7 @@ TEST_P(DAOEscrita, FailedWritesKeepTheirSecretsOutOfTheMessage)
     } volta{conn};
 
     auto dao = Dao<TOpcaoSigilosa>();
-    for (const QString segredo : {QString("s3nha-do-caixa"), QString("se\"g,r\\do")}) {
+    for (const QString& segredo : {QString("s3nha-do-caixa"), QString("se\"g,r\\do")}) {
         TOpcaoSigilosa existente;
         existente.Codopcoesitens = 1;
         existente.Empresa_id = 4;
@@ -388,9 +389,10 @@ TEST_P(DAOEscrita, FailedWritesKeepTheirSecretsOutOfTheMessage)
             } catch (const plat::EDatabaseError& e) {
                 EXPECT_FALSE(e.message().contains(segredo)) << nome << ": " << e.message().toStdString();
                 // Only PostgreSQL quotes the row; MariaDB names the constraint alone.
-                if (Pg())
+                if (Pg()) {
                     EXPECT_TRUE(e.message().contains("Failing row contains") && e.message().contains("***"))
                         << nome << ": " << e.message().toStdString();
+                }
             }
         }
     }

@@ -432,8 +432,9 @@ TEST_F(Salvar, AFailedOperationNatureLookUpDoesNotAbortTheSave)
         auto e = Entrega30();
         e->Observacoes = chamador ? "dentro" : "sozinha";
         EXPECT_NO_THROW(TController_Entrega::Salvar(*e, 3, false, false));
-        if (transacao)
+        if (transacao) {
             EXPECT_NO_THROW(transacao->Commit());
+        }
         EXPECT_EQ(Valor("select observacoes from entrega where codentrega = 30").toString(), e->Observacoes);
     }
     EXPECT_TRUE(Log().contains("GetNaturezaPadrao")) << Log().toStdString();
