@@ -140,6 +140,7 @@ private:
         double Quantidade = 0, ValorUnitario = 0, ValorTotal = 0;
         QString Obs, Nome;
         bool NomeAlterado = false;
+        QStringList Adicionais;
     };
 
     // The pass shared by both modes: `tratar` gets each order once, with
@@ -168,10 +169,13 @@ private:
     // Restaurant: one order, customer, delivery, payment and items in one
     // transaction, under the order's lock. Existente: the order was found in
     // the shop under the lock (`encontrado`) and nothing was written;
-    // Divergente: the item count diverged and nothing was kept.
-    enum class TEntregaImportada { Gravada, Divergente, Existente };
-    TEntregaImportada ImportarEntrega(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
-                                      TRelatorioSync& relatorio, TPedidoNaLoja& encontrado);
+    // Pendente: the item check refused it (`motivoItens`, told) or the shop
+    // imports no status, nothing written; Divergente: the item count
+    // diverged and nothing was kept.
+    enum class TEntregaImportada { Gravada, Divergente, Existente, Pendente };
+    TEntregaImportada ImportarEntrega(const TPedidoPlataforma& p, const QString& motivoItens,
+                                      const QVariant& codCidade, TConfigPedidos& cfg, TRelatorioSync& relatorio,
+                                      TPedidoNaLoja& encontrado);
     // Gives back the stock a delivery's items lowered and have not given
     // back yet, inside the unit open on the service's local connection.
     void DevolverEstoqueEntrega(int codentrega);
@@ -214,12 +218,14 @@ private:
     // under the lock (`encontrado`) and nothing was written.
     bool ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade, TPedidoNaLoja& encontrado);
 
+    // The item check; told when the order fails it.
     bool ItensValidos(const TPedidoPlataforma& p, TRelatorioSync& relatorio);
-    // The platform items of an order linked to a local product, in the
-    // order returned; `qtdNuvem` gets the platform's count of the order's items.
-    QList<TItemPedido> ItensLigados(const TPedidoPlataforma& p, int64_t& qtdNuvem);
-    // The names of the add-ons of an order's items, by item (ID_TABELA).
-    QHash<int, QStringList> AdicionaisDoPedido(int pedidoId);
+    void RelatarItensInvalidos(const TPedidoPlataforma& p, const QString& motivo, TRelatorioSync& relatorio);
+    // The items read (LerItensDoPedido) that are linked to a local product,
+    // in their order, with their values checked; `qtdNuvem` gets the
+    // platform's count of the order's items (those whose product the
+    // catalogue has).
+    QList<TItemPedido> ItensLigados(const TPedidoPlataforma& p, const QList<TItemLido>& itens, int64_t& qtdNuvem);
     // The rows in one statement, prepared once per table and row count.
     void InserirLinhas(const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas);
     // By the digits of the stored form (see TelefoneDoCliente).
