@@ -246,7 +246,7 @@ int main(int argc, char** argv)
                     double(instrNossa) / pedidos);
         std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, pedidos / base,
                     double(instrBase) / pedidos);
-        std::printf("  ratio ours/baseline: %.2f (goal: at most 3.5, each round at most 4)\n", nosso / base);
+        std::printf("  ratio ours/baseline: %.2f (goal: at most 3.0, each round at most 4)\n", nosso / base);
         std::vector<double> razoes;
         for (size_t i = 0; i < nossos.size(); ++i)
             razoes.push_back(nossos[i] / bases[i]);
