@@ -163,11 +163,12 @@ public:
     // See TImportacaoTarune::ValidarItensPedido. A pass may hand in the set
     // of local product codes it has already found, so each is looked up once.
     bool Validar(int APedidoId, int AUserId, QString& AMotivo, QSet<int>* AProdutosExistentes = nullptr);
-    // The same over lines already read (LerItensParaConferir): only the
-    // products are looked up, those not in AProdutosExistentes.
-    bool Conferir(const QList<TItemLido>& AItens, QString& AMotivo, QSet<int>* AProdutosExistentes = nullptr);
 
 private:
+    // The check over the lines read: only the products not in
+    // AProdutosExistentes are looked up.
+    bool Conferir(const QList<TItemLido>& AItens, QString& AMotivo, QSet<int>* AProdutosExistentes);
+
     plat::TDBConnection& FLocal;
     plat::TDBConnection& FNuvem;
 };

@@ -14,7 +14,8 @@
 // machines may pass over the same orders at once, in the same mode or not:
 // an order's unit begins with the order's lock, which every pass and the
 // per-order import take (TController_Entrega::TravarPedidoSite), and looks
-// for the order in both tables again under it; a cancellation locks the rows
+// for the order in both tables under it (the restaurant pass and the
+// per-order import there alone); a cancellation locks the rows
 // of the order's documents and items too, which the point of sale writes
 // beside us, before it decides. Daily numbers are drawn under
 // the shop's numbering lock, held to the order's commit. Whatever an order's
