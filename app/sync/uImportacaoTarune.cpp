@@ -264,6 +264,11 @@ QList<TItemLido> LerItensParaConferir(plat::TDBConnection& nuvem, int32_t pedido
 
 bool TVerificadorItens::Conferir(const QList<TItemLido>& AItens, QString& AMotivo, QSet<int>* AProdutosExistentes)
 {
+    AMotivo.clear();
+    if (!FNuvem.Connected() || !FLocal.Connected()) {
+        AMotivo = QStringLiteral("Sem conexão ativa com o banco de dados da nuvem ou local.");
+        return false;
+    }
     // Only the products not known to stand yet are looked up.
     QList<int32_t> procurar;
     for (int32_t codigo : ProdutosDosItens(AItens))
@@ -277,6 +282,31 @@ bool TVerificadorItens::Conferir(const QList<TItemLido>& AItens, QString& AMotiv
                 AProdutosExistentes->insert(codigo);
     AMotivo = MotivoDosItens(AItens, existentes);
     return AMotivo.isEmpty();
+}
+
+QHash<int32_t, QList<TItemLido>> LerItensParaConferirDaConta(plat::TDBConnection& nuvem, int32_t userId)
+{
+    // Each order's lines in the order stored, as the one order's read brings them.
+    const auto r = vt::TvtPoolQuery::Alugar(
+        &nuvem,
+        QStringLiteral("select ip.ID_WS_PEDIDOS, ip.nome, ip.ID_PRODUTO, i.codigo_orvalis from ws_pedidos p inner join "
+                       "ws_pedidos_itens ip on ip.ID_WS_PEDIDOS = p.id left join ws_itens i on i.id = ip.ID_PRODUTO "
+                       "and i.user_id = :user_id where p.user_id = :user_id and p.enviado = false order by "
+                       "ip.ID_WS_PEDIDOS, ip.ID_TABELA"),
+        false);
+    auto& q = *r;
+    q.ParamByName(QStringLiteral("user_id")) = userId;
+    q.Open();
+    QHash<int32_t, QList<TItemLido>> porPedido;
+    for (q.First(); !q.Eof(); q.Next()) {
+        TItemLido& item = porPedido[F(q, "ID_WS_PEDIDOS").AsInteger()].emplaceBack();
+        item.Linha.Nome = TextoDaColuna(F(q, "nome").AsString());
+        item.Linha.IdProduto = F(q, "ID_PRODUTO").AsInteger();
+        const auto& codigo = F(q, "codigo_orvalis");
+        item.CodProduto = codigo.IsNull() ? 0 : std::max(codigo.AsInteger(), 0);
+    }
+    q.Close();
+    return porPedido;
 }
 
 QList<TItemLido> LerItensDoPedido(plat::TDBConnection& nuvem, int32_t pedidoId, int32_t userId)

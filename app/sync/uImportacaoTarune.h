@@ -142,6 +142,9 @@ QList<TItemLido> LerItensDoPedido(plat::TDBConnection& nuvem, int32_t pedidoId, 
 // What the item check reads of them: each line's name and product, and the
 // account's link (nothing else is read).
 QList<TItemLido> LerItensParaConferir(plat::TDBConnection& nuvem, int32_t pedidoId, int32_t userId);
+// The same of every order of the account not flagged as taken, by order, in
+// one statement: what a pass checks its orders with.
+QHash<int32_t, QList<TItemLido>> LerItensParaConferirDaConta(plat::TDBConnection& nuvem, int32_t userId);
 // The local products the lines link to, each once.
 QList<int32_t> ProdutosDosItens(const QList<TItemLido>& itens);
 // The text of an integer[] parameter holding `codigos`.
@@ -163,12 +166,11 @@ public:
     // See TImportacaoTarune::ValidarItensPedido. A pass may hand in the set
     // of local product codes it has already found, so each is looked up once.
     bool Validar(int APedidoId, int AUserId, QString& AMotivo, QSet<int>* AProdutosExistentes = nullptr);
+    // The same over the lines already read (LerItensParaConferir, ...DaConta):
+    // only the products not in AProdutosExistentes are looked up.
+    bool Conferir(const QList<TItemLido>& AItens, QString& AMotivo, QSet<int>* AProdutosExistentes = nullptr);
 
 private:
-    // The check over the lines read: only the products not in
-    // AProdutosExistentes are looked up.
-    bool Conferir(const QList<TItemLido>& AItens, QString& AMotivo, QSet<int>* AProdutosExistentes);
-
     plat::TDBConnection& FLocal;
     plat::TDBConnection& FNuvem;
 };

@@ -410,11 +410,13 @@ void TImportadorPedidos::ImportarPedidosRestaurante(const QList<TPedidoPlataform
 bool TImportadorPedidos::TratarRestaurante(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
                                            TRelatorioSync& relatorio)
 {
-    // The item check reads the platform before any lock of the shop is
-    // taken (none stands for the platform's rows); what it found counts only
-    // for an order not in the shop.
+    // The item check's platform rows, of every pending order at once, come
+    // before any lock of the shop is taken (none stands for them); what the
+    // check finds counts only for an order not in the shop.
+    if (!FCache.ItensConferir)
+        FCache.ItensConferir = LerItensParaConferirDaConta(FNuvem, FUserId);
     QString motivo;
-    const bool validos = FVerificador.Validar(p.Id, FUserId, motivo, &FCache.Produtos);
+    const bool validos = FVerificador.Conferir(FCache.ItensConferir->value(p.Id), motivo, &FCache.Produtos);
     TPedidoNaLoja encontrado;
     switch (ImportarEntrega(p, validos ? QString() : motivo, codCidade, cfg, relatorio, encontrado)) {
     case TEntregaImportada::Gravada:

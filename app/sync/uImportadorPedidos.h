@@ -134,6 +134,9 @@ private:
         QHash<QString, QVariant> Cidades;  // "nome|uf" -> codcidade or null
         QHash<int, QPair<QVariant, QString>> Formas;  // code -> (codformapagamento, descricao)
         QSet<int> Produtos;  // local product codes found
+        // What the item check reads of every pending order of the account,
+        // by order: read once, when the pass checks its first order.
+        std::optional<QHash<int32_t, QList<TItemLido>>> ItensConferir;
     };
     // A platform item linked to a local product, its values checked.
     struct TItemPedido {
