@@ -153,6 +153,26 @@ void TAlternancia::ImprimirEmOrdem(const char* recuo) const
     std::printf("\n");
 }
 
+std::vector<int> TAlternancia::Rodizio(const std::vector<std::string>& nomes, bool aquecimento)
+{
+    const int n = int(nomes.size());
+    const int primeiro = FPares++ % n;
+    std::vector<int> ordem;
+    for (int vez = 0; vez < n; ++vez)
+        ordem.push_back((primeiro + vez) % n);
+    if (!aquecimento)
+        FPrimeiros.push_back(nomes[size_t(primeiro)]);
+    return ordem;
+}
+
+void TAlternancia::ImprimirRodizio(const char* recuo) const
+{
+    std::printf("%srounds in order, side first:", recuo);
+    for (size_t i = 0; i < FPrimeiros.size(); ++i)
+        std::printf("%s %s", i ? "," : "", FPrimeiros[i].c_str());
+    std::printf("\n");
+}
+
 void SemearPlataforma(plat::TDBConnection& nuvem, int pedidos, int itens)
 {
     nuvem.ExecSQL("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Cartão', 2)");

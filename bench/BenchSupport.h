@@ -100,6 +100,13 @@ public:
     // side in a letter: "3.41 obob, 3.52 obob, ...".
     void ImprimirEmOrdem(const char* recuo) const;
 
+    // More than two sides: the next round's turns, as indexes into `nomes`,
+    // which goes first rotating from round to round. A round that is no
+    // warm-up is remembered by the name of its first side.
+    std::vector<int> Rodizio(const std::vector<std::string>& nomes, bool aquecimento);
+    // "rounds in order, side first: ..." for the rounds of `Rodizio`.
+    void ImprimirRodizio(const char* recuo = "  ") const;
+
 private:
     int FPares = 0;
     // Per round, a letter per pair: 'o' ours first, 'b' the baseline first.

@@ -249,7 +249,7 @@ int main(int argc, char** argv)
                     double(instrNossa) / pedidos);
         std::printf("  baseline: %7.3f s  %8.1f orders/s  %5.1f statements/order\n", base, pedidos / base,
                     double(instrBase) / pedidos);
-        std::printf("  ratio ours/baseline: %.2f (goal: at most 3.5, each round at most 4)\n", nosso / base);
+        std::printf("  ratio ours/baseline: %.2f (goal: at most 3.0, each round at most 4)\n", nosso / base);
         turnos.Imprimir();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "restaurante_bench: %s\n", e.what());

@@ -15,30 +15,30 @@ thread_local std::optional<TValoresConfiguracao> tValores;
 // Each table's first row as the database returns it, in one row that is
 // there even when both tables are empty; a side without rows comes back as
 // NULLs. `extras`: more columns of the caller's.
-QString Texto(const QString& extras)
+QString Texto(const configuracaounica::TLeituraExtra& extra)
 {
-    return QStringLiteral("select c.*, c2.*") + (extras.isEmpty() ? QString() : QStringLiteral(", ") + extras) +
+    return QStringLiteral("select c.*, c2.*") +
+           (extra.Colunas.isEmpty() ? QString() : QStringLiteral(", ") + extra.Colunas) +
            QStringLiteral(" from (select 1) as um left join (select true as tem_configuracao, sequenciaunificada, "
                           "zerarsequenciadiaria, utilizarbaixaestoquerestaurante, "
                           "utilizabaixaautomaticacomposicao from configuracao limit 1) c on true left join (select "
                           "true as tem_configuracao2, identificacaoacrescimo, rest_quebrarlinhaobsitens from "
-                          "configuracao2 limit 1) c2 on true");
+                          "configuracao2 limit 1) c2 on true") +
+           extra.Juncoes;
 }
 
-TValoresConfiguracao Le(const QString& extras = QString(),
-                        const std::function<void(plat::TDBQuery&)>& parametros = nullptr,
-                        const std::function<void(plat::TDBQuery&)>& ler = nullptr)
+TValoresConfiguracao Le(const configuracaounica::TLeituraExtra& extra = {})
 {
-    const auto r = vt::TvtPoolQuery::Alugar(&vt::TConexaoLocal::Atual(), Texto(extras), false);
+    const auto r = vt::TvtPoolQuery::Alugar(&vt::TConexaoLocal::Atual(), Texto(extra), false);
     auto& q = *r;
-    if (parametros)
-        parametros(q);
+    if (extra.Parametros)
+        extra.Parametros(q);
     q.Open();
     TValoresConfiguracao v;
     if (q.IsEmpty())
         return v;
-    if (ler)
-        ler(q);
+    if (extra.Ler)
+        extra.Ler(q);
     auto campo = [&q](const char* nome) -> plat::TDBField& { return q.FieldByName(QLatin1String(nome)); };
     v.TemConfiguracao = campo("tem_configuracao").AsBoolean();
     v.TemConfiguracao2 = campo("tem_configuracao2").AsBoolean();
@@ -81,11 +81,10 @@ void Esquecer()
     tValores.reset();
 }
 
-TValoresConfiguracao LerCom(const QString& extras, const std::function<void(plat::TDBQuery&)>& parametros,
-                            const std::function<void(plat::TDBQuery&)>& ler)
+TValoresConfiguracao LerCom(const TLeituraExtra& extra)
 {
     tValores.reset();
-    TValoresConfiguracao v = Le(extras, parametros, ler);
+    TValoresConfiguracao v = Le(extra);
     if (!v.TemConfiguracao)
         vt::RaiseArgumentOutOfRange();
     if (tEscopos > 0)

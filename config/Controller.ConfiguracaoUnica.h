@@ -46,13 +46,18 @@ const TValoresConfiguracao* Valores(bool TValoresConfiguracao::*temLinha);
 // The values read are stale: the next ask reads again.
 void Esquecer();
 
+// What a caller reads with the settings, in their one statement: `Colunas`,
+// more of the select list; `Juncoes`, joins after the settings' own (each
+// row source one row at most: the answer is one row); `Parametros` binds
+// their parameters and `Ler` takes their values off the row.
+struct TLeituraExtra {
+    QString Colunas, Juncoes;
+    std::function<void(plat::TDBQuery&)> Parametros, Ler;
+};
 // Reads the settings now, whatever was read before, in one statement that
-// also reads the caller's columns `extras` (a select list of scalar
-// subqueries, their parameters bound by `parametros`; `ler` takes their
-// values off the row), and keeps them for the open scope as a first ask
+// also reads the caller's, and keeps them for the open scope as a first ask
 // would. For a caller that must read both at one moment, under a lock.
 // Raises as the getters do when `configuracao` has no row, keeping nothing.
-TValoresConfiguracao LerCom(const QString& extras, const std::function<void(plat::TDBQuery&)>& parametros,
-                            const std::function<void(plat::TDBQuery&)>& ler);
+TValoresConfiguracao LerCom(const TLeituraExtra& extra);
 
 } // namespace configuracaounica

@@ -130,31 +130,51 @@ void TController_Entrega::DefineSequencia(TEntrega& Entrega, bool _Salvar)
 
 void TController_Entrega::DefineSequenciaTravada(TEntrega& Entrega)
 {
+    DefineSequenciaTravada(Entrega, LerSequenciaTravada(Entrega.Tipo, Entrega.Codentrega));
+}
+
+TController_Entrega::TSequenciaLida TController_Entrega::LerSequenciaTravada(
+    const QString& Tipo, int32_t CodEntrega, const configuracaounica::TLeituraExtra& Extra)
+{
     // The last number of either way of numbering, so that one read serves
     // whichever the settings read with it ask for.
-    const QString coluna = Entrega.Tipo == Entrega_Tipo ? QStringLiteral("sequenciadiariaentrega")
-                                                        : QStringLiteral("sequenciadiariabalcao");
-    int32_t ultimaUnificada = 0, ultimaDoTipo = 0;
-    const TValoresConfiguracao v = configuracaounica::LerCom(
+    const QString coluna =
+        Tipo == Entrega_Tipo ? QStringLiteral("sequenciadiariaentrega") : QStringLiteral("sequenciadiariabalcao");
+    configuracaounica::TLeituraExtra leitura = Extra;
+    leitura.Colunas =
         QStringLiteral("(select sequenciadiariabalcao from entrega where codentrega <> :propria_unificada order by "
                        "codentrega desc limit 1) as ultima_unificada, (select %1 from entrega where tipo = :tipo and "
                        "codentrega <> :propria_tipo order by codentrega desc limit 1) as ultima_tipo")
-            .arg(coluna),
-        [&Entrega](plat::TDBQuery& q) {
-            q.ParamByName(QStringLiteral("propria_unificada")) = Entrega.Codentrega;
-            q.ParamByName(QStringLiteral("tipo")) = Entrega.Tipo;
-            q.ParamByName(QStringLiteral("propria_tipo")) = Entrega.Codentrega;
-        },
-        [&](plat::TDBQuery& q) {
-            ultimaUnificada = q.FieldByName(QStringLiteral("ultima_unificada")).AsInteger();
-            ultimaDoTipo = q.FieldByName(QStringLiteral("ultima_tipo")).AsInteger();
-        });
-    int32_t ultima = v.SequenciaUnificada ? ultimaUnificada : ultimaDoTipo;
-    if (v.ZerarSequenciaDiaria) {
+            .arg(coluna) +
+        (Extra.Colunas.isEmpty() ? QString() : QStringLiteral(", ") + Extra.Colunas);
+    TSequenciaLida lida;
+    leitura.Parametros = [&](plat::TDBQuery& q) {
+        q.ParamByName(QStringLiteral("propria_unificada")) = CodEntrega;
+        q.ParamByName(QStringLiteral("tipo")) = Tipo;
+        q.ParamByName(QStringLiteral("propria_tipo")) = CodEntrega;
+        if (Extra.Parametros)
+            Extra.Parametros(q);
+    };
+    leitura.Ler = [&](plat::TDBQuery& q) {
+        lida.UltimaUnificada = q.FieldByName(QStringLiteral("ultima_unificada")).AsInteger();
+        lida.UltimaDoTipo = q.FieldByName(QStringLiteral("ultima_tipo")).AsInteger();
+        if (Extra.Ler)
+            Extra.Ler(q);
+    };
+    const TValoresConfiguracao v = configuracaounica::LerCom(leitura);
+    lida.Unificada = v.SequenciaUnificada;
+    lida.Zerar = v.ZerarSequenciaDiaria;
+    return lida;
+}
+
+void TController_Entrega::DefineSequenciaTravada(TEntrega& Entrega, const TSequenciaLida& Lida)
+{
+    int32_t ultima = Lida.Unificada ? Lida.UltimaUnificada : Lida.UltimaDoTipo;
+    if (Lida.Zerar) {
         TController_Configuracao::setZerarSequenciaDiaria(false);
         ultima = 0;
     }
-    AtribuiSequencia(Entrega, v.SequenciaUnificada, ultima + 1);
+    AtribuiSequencia(Entrega, Lida.Unificada, ultima + 1);
 }
 
 void TController_Entrega::TravarPedidoSite(plat::TDBConnection& Conexao, int32_t PedidoId)

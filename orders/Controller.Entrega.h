@@ -4,6 +4,7 @@
 // consumer, production printing, the stock of a cancelled delivery, the dashboard)
 // and the reads of a delivery with its payments and items.
 
+#include "Controller.ConfiguracaoUnica.h"
 #include "DTO.Entrega.h"
 #include "DTO.PagamentoParcial.h"
 #include "vtDAO.h"
@@ -48,6 +49,18 @@ public:
     // rest of the unit's scope (TConfiguracaoUnica), and the last numbers are
     // read in one statement.
     static void DefineSequenciaTravada(TEntrega& Entrega);
+    // That one statement alone, for a delivery of Tipo (key CodEntrega, 0 for
+    // a new one), carrying the caller's own reads under the same lock
+    // (`Extra`: more columns and joins; see configuracaounica::LerCom); then
+    // the number from what it read, for a unit that read it under the lock it
+    // still holds.
+    struct TSequenciaLida {
+        bool Unificada = false, Zerar = false;
+        int32_t UltimaUnificada = 0, UltimaDoTipo = 0;
+    };
+    static TSequenciaLida LerSequenciaTravada(const QString& Tipo, int32_t CodEntrega,
+                                              const configuracaounica::TLeituraExtra& Extra = {});
+    static void DefineSequenciaTravada(TEntrega& Entrega, const TSequenciaLida& Lida);
     static int32_t GetUltimaSequencia(const QString& Tipo, int32_t CodEntrega);
     static int32_t GetUltimaSequenciaUnificada(int32_t CodEntrega);
 

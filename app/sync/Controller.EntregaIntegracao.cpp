@@ -3,6 +3,7 @@
 #include "Controller.Entrega.h"
 #include "DBComponents.h"
 #include "uComando.h"
+#include "uImportacaoTarune.h"
 #include "vtConexaoLocal.h"
 #include "vtEstoque.h"
 #include "vtPoolQuery.h"
@@ -249,13 +250,30 @@ TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
     return feito;
 }
 
-TPedidoNaLoja TController_EntregaIntegracao::ReservarPedido(int32_t APedidoId)
+TController_EntregaIntegracao::TReservaPedido TController_EntregaIntegracao::ReservarPedido(
+    int32_t APedidoId, const QString& ATipo, const QList<int32_t>& AProdutos)
 {
-    plat::TDBConnection& conn = vt::TConexaoLocal::Atual();
-    // One statement for both locks; the look for the order comes after it,
-    // so it sees what the session that held the order committed.
-    TController_Entrega::TravarPedidoSiteESequencia(conn, APedidoId);
-    return pedidonaloja::Consultar(conn, APedidoId);
+    // One statement for both locks; the reads come after it, so they see what
+    // the session that held the order committed.
+    TController_Entrega::TravarPedidoSiteESequencia(vt::TConexaoLocal::Atual(), APedidoId);
+    TReservaPedido reserva;
+    configuracaounica::TLeituraExtra extra;
+    extra.Colunas = pedidonaloja::Colunas() +
+                    QStringLiteral(", (select string_agg(cast(codproduto as text), ',') from produto where codproduto "
+                                   "= any(cast(:codigos as integer[]))) as produtos_existentes");
+    extra.Juncoes = QStringLiteral(" cross join ") + pedidonaloja::Origem() + pedidonaloja::Juncoes();
+    extra.Parametros = [&](plat::TDBQuery& q) {
+        q.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
+        q.ParamByName(QStringLiteral("codigos")) = ListaDeInteiros(AProdutos);
+    };
+    extra.Ler = [&](plat::TDBQuery& q) {
+        reserva.Loja = pedidonaloja::Ler(q);
+        for (const QString& codigo :
+             q.FieldByName(QStringLiteral("produtos_existentes")).AsString().split(u',', Qt::SkipEmptyParts))
+            reserva.Produtos.insert(codigo.toInt());
+    };
+    reserva.Sequencia = TController_Entrega::LerSequenciaTravada(ATipo, 0, extra);
+    return reserva;
 }
 
 TPedidoNaLoja TController_EntregaIntegracao::TravarPedido(int32_t APedidoId)

@@ -6,11 +6,13 @@
 // (vt::TUnidadeConjunta, on its stack). The cancellation of what of a platform
 // order stands in the shop is here too, shared by every road that cancels one.
 
+#include "Controller.Entrega.h"
 #include "DTO.Entrega.h"
 #include "DTO.PagamentoParcial.h"
 #include "uPedidoNaLoja.h"
 #include "vtDAO.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -96,10 +98,21 @@ public:
                                                     const std::function<void(int32_t)>& ACancelarEntrega,
                                                     const std::function<void(const QString&)>& APontoDeFalha = {});
 
+    // What a per-order import reads under its locks, in one statement: where
+    // the order stands in the shop (in either mode's table), the settings and
+    // the last daily numbers for a delivery of its type, and which of its
+    // items' products stand.
+    struct TReservaPedido {
+        TPedidoNaLoja Loja;
+        TController_Entrega::TSequenciaLida Sequencia;
+        QSet<int> Produtos;
+    };
     // Waits until no other session imports the platform order, then for the
-    // numbering, both held to the end of the open transaction; then where the
-    // order stands in the shop, in either mode's table.
-    static TPedidoNaLoja ReservarPedido(int32_t APedidoId);
+    // numbering, both held to the end of the open transaction; then reads, in
+    // a statement of its own so that it sees what the session that held the
+    // order committed, the above for a delivery of ATipo and the products
+    // AProdutos. The settings are kept for the open TConfiguracaoUnica scope.
+    static TReservaPedido ReservarPedido(int32_t APedidoId, const QString& ATipo, const QList<int32_t>& AProdutos);
     // The same with the order's lock alone, for a cancellation.
     static TPedidoNaLoja TravarPedido(int32_t APedidoId);
 };

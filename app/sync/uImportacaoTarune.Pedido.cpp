@@ -73,20 +73,6 @@ const QString& CanceladoSemMarcar()
     return m;
 }
 
-// An order imported before, found before any transaction: siJaImportado with
-// its delivery, and its flag written now.
-TResultadoImportacaoTarune JaImportado(const TAmbienteImportacao& A, int32_t pedidoId, int32_t userId,
-                                       const QString& status, int32_t codEntrega)
-{
-    TResultadoImportacaoTarune r{TSituacaoImportacao::siJaImportado, codEntrega, QString()};
-    try {
-        TImportacaoTarune::MarcarEnviadoNaNuvem(A.Nuvem, pedidoId, userId, status);
-    } catch (const std::exception& e) {
-        r.Mensagem = NaoMarcouEnviado() + plat::ErrorMessage(e);
-    }
-    return r;
-}
-
 // The platform flag of an order whose delivery the unit holds, written once
 // that delivery is kept: right after the unit's own commit, whose caller
 // reads a failure in Falha; or, inside a caller's transaction, after the
@@ -215,14 +201,51 @@ std::unique_ptr<TEntrega> CabecalhoDoPedido(const TPedidoPlataforma& P, const QD
     return e;
 }
 
+// The order's items built for the item writer: each linked to its local
+// product, its note with its add-ons.
+std::vector<std::unique_ptr<TProdutoEntrega>> ItensDoPedido(const TAmbienteImportacao& A,
+                                                           const QList<TItemLido>& lidos, int32_t ACodEntrega,
+                                                           const QDateTime& ADataPedido)
+{
+    // A line whose product the catalogue lacks is not the order's item.
+    QList<const TItemLido*> linhas;
+    for (const TItemLido& lido : lidos)
+        if (lido.NoCatalogo)
+            linhas << &lido;
+    if (linhas.isEmpty())
+        throw plat::Exception(QStringLiteral("Pedido sem itens na nuvem."));
+    std::vector<std::unique_ptr<TProdutoEntrega>> produtos;
+    for (const TItemLido* lidoPtr : linhas) {
+        const TItemLido& lido = *lidoPtr;
+        const TItemPedidoPlataforma& linha = lido.Linha;
+        if (lido.CodProduto <= 0)
+            throw plat::Exception(QStringLiteral("Item \"%1\" (ws_itens.id %2) sem vínculo com produto do Orvalis.")
+                                      .arg(linha.Nome)
+                                      .arg(linha.IdProduto));
+        const TQuantidadeEValores v = QuantidadeEValores(linha.Qtde, linha.Valor);
+        auto& item = *produtos.emplace_back(std::make_unique<TProdutoEntrega>());
+        item.Codentrega = ACodEntrega;
+        item.Codproduto = lido.CodProduto;
+        item.Quantidade = v.Quantidade;
+        item.Valorunitario = v.ValorUnitario;
+        item.Valortotal = v.ValorTotal;
+        item.Cancelado = false;
+        item.DataHoraInsercao = DataHora(ADataPedido);
+        item.Observacoes =
+            TImportacaoTarune::MontarObservacaoItem(linha, lido.Adicionais, A.Config.IdentificacaoAcrescimo);
+    }
+    return produtos;
+}
+
 // The order's customer, header, link, items and payment; the delivery's key.
+// The numbering lock came with the order's, and the last numbers with the
+// look for the order (ReservarPedido).
 int32_t GravarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& P, const QDateTime& data,
-                     const QString& tipo)
+                     const QString& tipo, const TController_Entrega::TSequenciaLida& sequencia)
 {
     const int32_t codcliente = TImportacaoTarune::ResolverCliente(A, P, data);
     const auto entrega = CabecalhoDoPedido(P, data, tipo, codcliente);
-    // The numbering lock came with the order's (ReservarPedido).
-    TController_Entrega::DefineSequenciaTravada(*entrega);
+    TController_Entrega::DefineSequenciaTravada(*entrega, sequencia);
     int32_t seqEntrega = entrega->Sequenciadiariaentrega, seqBalcao = entrega->Sequenciadiariabalcao;
     TImportacaoTarune::DefinirSequencia(A.Config, P, tipo, seqEntrega, seqBalcao);
     entrega->Sequenciadiariaentrega = seqEntrega;
@@ -247,34 +270,39 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         r.Mensagem = QStringLiteral("Sem conexão ativa com o banco de dados da nuvem ou local.");
         return r;
     }
-    // In the shop already, as either mode's document: nothing is written again.
+    // The item check's platform rows first: no lock of the shop stands for
+    // them, and none is held while they come. Its products are looked up
+    // under the lock, with the order.
+    const QList<TItemLido> conferir = LerItensParaConferir(A.Nuvem, P.Id, P.UserId);
     const bool cancelado = CanceladoNoSite(P.Status);
-    if (const TPedidoNaLoja loja = pedidonaloja::Consultar(A.Local, P.Id); loja.NaLoja()) {
-        if (DestinoDoPedido(loja, P.Status) == TDestinoPedido::JaImportado)
-            return JaImportado(A, P.Id, P.UserId, P.Status, loja.Codentrega);
-        return CancelarNaLoja(A, P.Id, P.UserId, P.Status);
-    }
-    const QDateTime data = P.Data.toDateTime();
-    if (P.Data.isNull() || !data.isValid()) {
-        r.Mensagem = QStringLiteral("Pedido sem data na nuvem.");
-        return r;
-    }
-    if (!ValidarItensPedido(A.Local, A.Nuvem, P.Id, P.UserId, r.Mensagem))
-        return r;
     const QString tipo = TipoEntregaDoPedido(P.OpcaoDelivery);
 
     // The settings that the header, each item's note and each item's stock ask
-    // for, read once for the order.
+    // for, read once for the order, with the look for it.
     const TConfiguracaoUnica configuracao;
     try {
         // The order's own unit: inside a caller's transaction a savepoint, so a
         // refused order undoes only its rows. Items and stock join it.
         vt::TUnidadeConjunta unidade(vt::TUnidadeConjunta::TModo::Propria);
-        // A concurrent import of the same order, by any road in either mode,
-        // waits here until this one ends, then finds what it wrote.
-        if (const TPedidoNaLoja loja = Ctrl::ReservarPedido(P.Id); loja.NaLoja())
-            return ResolverNaUnidade(A, unidade, P.Id, P.UserId, P.Status, loja, cancelado);
-        r.CodEntrega = GravarPedido(A, P, data, tipo);
+        // Where the order stands is asked here alone, under its lock: a
+        // concurrent import of it, by any road in either mode, ends first
+        // and what it wrote is found.
+        const Ctrl::TReservaPedido reserva = Ctrl::ReservarPedido(P.Id, tipo, ProdutosDosItens(conferir));
+        // In the shop already, as either mode's document: nothing is written again.
+        if (reserva.Loja.NaLoja())
+            return ResolverNaUnidade(A, unidade, P.Id, P.UserId, P.Status, reserva.Loja, cancelado);
+        const QDateTime data = P.Data.toDateTime();
+        if (P.Data.isNull() || !data.isValid()) {
+            unidade.Rollback();
+            r.Mensagem = QStringLiteral("Pedido sem data na nuvem.");
+            return r;
+        }
+        if (const QString motivo = MotivoDosItens(conferir, reserva.Produtos); !motivo.isEmpty()) {
+            unidade.Rollback();
+            r.Mensagem = motivo;
+            return r;
+        }
+        r.CodEntrega = GravarPedido(A, P, data, tipo, reserva.Sequencia);
         const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, P.Id, P.UserId, P.Status);
         unidade.Commit();
         r.Mensagem = ResultadoDoAviso(*aviso);
@@ -373,63 +401,9 @@ void TImportacaoTarune::DefinirSequencia(const TConfigPedidos& ACfg, const TPedi
 void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEntrega, int32_t APedidoId,
                                     int32_t AUserId, const QDateTime& ADataPedido)
 {
-    // The product link comes with each item (ws_itens.id is its key), and the
-    // add-ons of every item in one read, each item's in their stored order.
-    const auto rItens = Consulta(A.Nuvem, QStringLiteral("select ip.*,case when i.nome_item<>ip.nome then true else "
-                                                         "false end as alterou_nome, case when i.user_id = :user_id "
-                                                         "then i.codigo_orvalis end as codigo_vinculo from "
-                                                         "ws_pedidos_itens ip inner join ws_itens i on "
-                                                         "i.id=ip.ID_PRODUTO where ip.ID_WS_PEDIDOS = :pedido_id;"));
-    const auto rAdicionais = Consulta(
-        A.Nuvem, QStringLiteral("select pedidos_itens_id, nome from ws_adicionais_itens_pedidos where pedidos_itens_id "
-                                "in (select ID_TABELA from ws_pedidos_itens where ID_WS_PEDIDOS = :pedido_id) order by "
-                                "pedidos_itens_id, id"));
-    auto &itens = *rItens, &adicionais = *rAdicionais;
-
-    QHash<int32_t, QStringList> adicionaisDoItem;
-    adicionais.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
-    adicionais.Open();
-    for (adicionais.First(); !adicionais.Eof(); adicionais.Next())
-        adicionaisDoItem[F(adicionais, "pedidos_itens_id").AsInteger()]
-            << TextoDaColuna(F(adicionais, "nome").AsString());
-    adicionais.Close();
-
-    itens.ParamByName(QStringLiteral("user_id")) = AUserId;
-    itens.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
-    itens.Open();
-    if (itens.IsEmpty())
-        throw plat::Exception(QStringLiteral("Pedido sem itens na nuvem."));
-    // Every item checked and built first, then all written by the item writer.
-    std::vector<std::unique_ptr<TProdutoEntrega>> produtos;
-    for (itens.First(); !itens.Eof(); itens.Next()) {
-        TItemPedidoPlataforma linha;
-        linha.IdTabela = F(itens, "ID_TABELA").AsInteger();
-        linha.IdProduto = F(itens, "ID_PRODUTO").AsInteger();
-        linha.Nome = TextoDaColuna(F(itens, "nome").AsString());
-        linha.Obs = TextoDaColuna(F(itens, "OBS").AsString());
-        linha.NomeAlterado = F(itens, "alterou_nome").AsString() != QLatin1String("0");
-        linha.Qtde = F(itens, "QTDE").AsFloat();
-        linha.Valor = F(itens, "VALOR").AsFloat();
-
-        const auto& vinculo = F(itens, "codigo_vinculo");
-        const int32_t codproduto = vinculo.IsNull() ? 0 : vinculo.AsInteger();
-        if (codproduto <= 0)
-            throw plat::Exception(QStringLiteral("Item \"%1\" (ws_itens.id %2) sem vínculo com produto do Orvalis.")
-                                      .arg(linha.Nome)
-                                      .arg(linha.IdProduto));
-        const QStringList nomes = adicionaisDoItem.value(linha.IdTabela);
-
-        const TQuantidadeEValores v = QuantidadeEValores(linha.Qtde, linha.Valor);
-        auto& item = *produtos.emplace_back(std::make_unique<TProdutoEntrega>());
-        item.Codentrega = ACodEntrega;
-        item.Codproduto = codproduto;
-        item.Quantidade = v.Quantidade;
-        item.Valorunitario = v.ValorUnitario;
-        item.Valortotal = v.ValorTotal;
-        item.Cancelado = false;
-        item.DataHoraInsercao = DataHora(ADataPedido);
-        item.Observacoes = MontarObservacaoItem(linha, nomes, A.Config.IdentificacaoAcrescimo);
-    }
+    // Read at write time, with their add-ons; every item checked and built
+    // first, then all written by the item writer.
+    const auto produtos = ItensDoPedido(A, LerItensDoPedido(A.Nuvem, APedidoId, AUserId), ACodEntrega, ADataPedido);
     std::vector<TProdutoEntrega*> lista;
     for (const auto& item : produtos)
         lista.push_back(item.get());

@@ -6,6 +6,7 @@
 #include "uPedidoPlataforma.h"
 #include "vtPoolQuery.h"
 
+#include <algorithm>
 #include <cmath>
 
 QString SomenteNumero(const QString& texto)
@@ -213,6 +214,14 @@ QString ObservacaoItemEntrega(const QString& nome, bool nomeAlterado, const QStr
 
 // ------------------------------------------------------------- item check
 
+QString ListaDeInteiros(const QList<int32_t>& codigos)
+{
+    QStringList textos;
+    for (int32_t codigo : codigos)
+        textos << QString::number(codigo);
+    return u'{' + textos.join(u',') + u'}';
+}
+
 TVerificadorItens::TVerificadorItens(plat::TDBConnection& local, plat::TDBConnection& nuvem)
     : FLocal(local), FNuvem(nuvem)
 {
@@ -227,72 +236,162 @@ bool TVerificadorItens::Validar(int APedidoId, int AUserId, QString& AMotivo, QS
         AMotivo = QStringLiteral("Sem conexão ativa com o banco de dados da nuvem ou local.");
         return false;
     }
-    const auto rItens = vt::TvtPoolQuery::Alugar(
-        &FNuvem,
+    return Conferir(LerItensParaConferir(FNuvem, APedidoId, AUserId), AMotivo, AProdutosExistentes);
+}
+
+QList<TItemLido> LerItensParaConferir(plat::TDBConnection& nuvem, int32_t pedidoId, int32_t userId)
+{
+    const auto r = vt::TvtPoolQuery::Alugar(
+        &nuvem,
         QStringLiteral("select ip.nome, ip.ID_PRODUTO, i.codigo_orvalis from ws_pedidos_itens ip left join ws_itens i "
                        "on i.id = ip.ID_PRODUTO and i.user_id = :user_id where ip.ID_WS_PEDIDOS = :pedido_id"),
         false);
-    // The order's products are looked up in one statement.
-    const auto rProduto = vt::TvtPoolQuery::Alugar(
-        &FLocal, QStringLiteral("select codproduto from produto where codproduto = any(cast(:codigos as integer[]))"),
-        false);
-    auto& itens = *rItens;
-    itens.ParamByName(QStringLiteral("user_id")) = AUserId;
-    itens.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
-    itens.Open();
-    if (itens.IsEmpty()) {
-        itens.Close();
-        AMotivo = QStringLiteral("Pedido não possui itens na nuvem.");
+    auto& q = *r;
+    q.ParamByName(QStringLiteral("user_id")) = userId;
+    q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    q.Open();
+    QList<TItemLido> itens;
+    for (q.First(); !q.Eof(); q.Next()) {
+        TItemLido& item = itens.emplaceBack();
+        item.Linha.Nome = TextoDaColuna(F(q, "nome").AsString());
+        item.Linha.IdProduto = F(q, "ID_PRODUTO").AsInteger();
+        const auto& codigo = F(q, "codigo_orvalis");
+        item.CodProduto = codigo.IsNull() ? 0 : std::max(codigo.AsInteger(), 0);
+    }
+    q.Close();
+    return itens;
+}
+
+bool TVerificadorItens::Conferir(const QList<TItemLido>& AItens, QString& AMotivo, QSet<int>* AProdutosExistentes)
+{
+    AMotivo.clear();
+    if (!FNuvem.Connected() || !FLocal.Connected()) {
+        AMotivo = QStringLiteral("Sem conexão ativa com o banco de dados da nuvem ou local.");
         return false;
     }
-    struct TLinha {
-        QString Rotulo;
-        int Codigo = 0; // 0: no local code on the platform
-    };
-    QList<TLinha> linhas;
-    QSet<int> procurar;
-    for (itens.First(); !itens.Eof(); itens.Next()) {
-        TLinha l;
-        l.Rotulo = TextoDaColuna(F(itens, "nome").AsString()).trimmed();
-        if (l.Rotulo.isEmpty())
-            l.Rotulo = QStringLiteral("Item ID ") + F(itens, "ID_PRODUTO").AsString();
-        const auto& codigo = F(itens, "codigo_orvalis");
-        if (!codigo.IsNull() && codigo.AsInteger() > 0) {
-            l.Codigo = codigo.AsInteger();
-            if (!AProdutosExistentes || !AProdutosExistentes->contains(l.Codigo))
-                procurar.insert(l.Codigo);
-        }
-        linhas << l;
-    }
+    // Only the products not known to stand yet are looked up.
+    QList<int32_t> procurar;
+    for (int32_t codigo : ProdutosDosItens(AItens))
+        if (!AProdutosExistentes || !AProdutosExistentes->contains(codigo))
+            procurar << codigo;
     QSet<int> existentes = AProdutosExistentes ? *AProdutosExistentes : QSet<int>();
-    if (!procurar.isEmpty()) {
-        QStringList codigos;
-        for (int cod : procurar)
-            codigos << QString::number(cod);
-        auto& produto = *rProduto;
-        produto.ParamByName(QStringLiteral("codigos")) = u'{' + codigos.join(u',') + u'}';
-        produto.Open();
-        for (produto.First(); !produto.Eof(); produto.Next())
-            existentes.insert(F(produto, "codproduto").AsInteger());
-        produto.Close();
+    existentes.unite(ProdutosExistentes(FLocal, procurar));
+    if (AProdutosExistentes)
+        for (int32_t codigo : ProdutosDosItens(AItens))
+            if (existentes.contains(codigo))
+                AProdutosExistentes->insert(codigo);
+    AMotivo = MotivoDosItens(AItens, existentes);
+    return AMotivo.isEmpty();
+}
+
+QHash<int32_t, QList<TItemLido>> LerItensParaConferirDaConta(plat::TDBConnection& nuvem, int32_t userId)
+{
+    // Each order's lines in the order stored, as the one order's read brings them.
+    const auto r = vt::TvtPoolQuery::Alugar(
+        &nuvem,
+        QStringLiteral("select ip.ID_WS_PEDIDOS, ip.nome, ip.ID_PRODUTO, i.codigo_orvalis from ws_pedidos p inner join "
+                       "ws_pedidos_itens ip on ip.ID_WS_PEDIDOS = p.id left join ws_itens i on i.id = ip.ID_PRODUTO "
+                       "and i.user_id = :user_id where p.user_id = :user_id and p.enviado = false order by "
+                       "ip.ID_WS_PEDIDOS, ip.ID_TABELA"),
+        false);
+    auto& q = *r;
+    q.ParamByName(QStringLiteral("user_id")) = userId;
+    q.Open();
+    QHash<int32_t, QList<TItemLido>> porPedido;
+    for (q.First(); !q.Eof(); q.Next()) {
+        TItemLido& item = porPedido[F(q, "ID_WS_PEDIDOS").AsInteger()].emplaceBack();
+        item.Linha.Nome = TextoDaColuna(F(q, "nome").AsString());
+        item.Linha.IdProduto = F(q, "ID_PRODUTO").AsInteger();
+        const auto& codigo = F(q, "codigo_orvalis");
+        item.CodProduto = codigo.IsNull() ? 0 : std::max(codigo.AsInteger(), 0);
     }
+    q.Close();
+    return porPedido;
+}
+
+QList<TItemLido> LerItensDoPedido(plat::TDBConnection& nuvem, int32_t pedidoId, int32_t userId)
+{
+    // Each line once per add-on (once without any), by the lines' key and
+    // then the add-ons': the rows of one line come together.
+    const auto r = vt::TvtPoolQuery::Alugar(
+        &nuvem,
+        QStringLiteral("select ip.ID_TABELA, ip.ID_PRODUTO, ip.QTDE, ip.VALOR, ip.OBS, ip.nome, case when "
+                       "i.nome_item<>ip.nome then true else false end as alterou_nome, i.id is not null as "
+                       "no_catalogo, case when i.user_id = :user_id then i.codigo_orvalis end as codigo_vinculo, "
+                       "a.id as adicional_id, a.nome as adicional from ws_pedidos_itens ip left join ws_itens i on "
+                       "i.id=ip.ID_PRODUTO left join ws_adicionais_itens_pedidos a on a.pedidos_itens_id = "
+                       "ip.ID_TABELA where ip.ID_WS_PEDIDOS = :pedido_id order by ip.ID_TABELA, a.id"),
+        false);
+    auto& q = *r;
+    q.ParamByName(QStringLiteral("user_id")) = userId;
+    q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    q.Open();
+    QList<TItemLido> itens;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int32_t idTabela = F(q, "ID_TABELA").AsInteger();
+        if (itens.isEmpty() || itens.constLast().Linha.IdTabela != idTabela) {
+            TItemLido& item = itens.emplaceBack();
+            item.Linha.IdTabela = idTabela;
+            item.Linha.IdProduto = F(q, "ID_PRODUTO").AsInteger();
+            item.Linha.Nome = TextoDaColuna(F(q, "nome").AsString());
+            item.Linha.Obs = TextoDaColuna(F(q, "OBS").AsString());
+            item.Linha.NomeAlterado = F(q, "alterou_nome").AsString() != QLatin1String("0");
+            item.Linha.Qtde = F(q, "QTDE").AsFloat();
+            item.Linha.Valor = F(q, "VALOR").AsFloat();
+            item.NoCatalogo = F(q, "no_catalogo").AsBoolean();
+            const auto& codigo = F(q, "codigo_vinculo");
+            item.CodProduto = codigo.IsNull() ? 0 : std::max(codigo.AsInteger(), 0);
+        }
+        if (!F(q, "adicional_id").IsNull())
+            itens.last().Adicionais << TextoDaColuna(F(q, "adicional").AsString());
+    }
+    q.Close();
+    return itens;
+}
+
+QList<int32_t> ProdutosDosItens(const QList<TItemLido>& itens)
+{
+    QList<int32_t> codigos;
+    for (const TItemLido& item : itens)
+        if (item.CodProduto > 0 && !codigos.contains(item.CodProduto))
+            codigos << item.CodProduto;
+    return codigos;
+}
+
+QSet<int> ProdutosExistentes(plat::TDBConnection& local, const QList<int32_t>& codigos)
+{
+    QSet<int> existentes;
+    if (codigos.isEmpty())
+        return existentes;
+    const auto r = vt::TvtPoolQuery::Alugar(
+        &local, QStringLiteral("select codproduto from produto where codproduto = any(cast(:codigos as integer[]))"),
+        false);
+    auto& q = *r;
+    q.ParamByName(QStringLiteral("codigos")) = ListaDeInteiros(codigos);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        existentes.insert(F(q, "codproduto").AsInteger());
+    q.Close();
+    return existentes;
+}
+
+QString MotivoDosItens(const QList<TItemLido>& itens, const QSet<int>& existentes)
+{
+    if (itens.isEmpty())
+        return QStringLiteral("Pedido não possui itens na nuvem.");
     QStringList erros;
-    for (const TLinha& l : linhas) {
-        if (l.Codigo <= 0)
-            erros << QStringLiteral("Item \"%1\" não possui código Orvalis na nuvem").arg(l.Rotulo);
-        else if (!existentes.contains(l.Codigo))
+    for (const TItemLido& item : itens) {
+        QString rotulo = item.Linha.Nome.trimmed();
+        if (rotulo.isEmpty())
+            rotulo = QStringLiteral("Item ID ") + QString::number(item.Linha.IdProduto);
+        if (item.CodProduto <= 0)
+            erros << QStringLiteral("Item \"%1\" não possui código Orvalis na nuvem").arg(rotulo);
+        else if (!existentes.contains(item.CodProduto))
             erros << QStringLiteral("Item \"%1\" com código Orvalis %2 não existe no banco PostgreSQL")
-                         .arg(l.Rotulo)
-                         .arg(l.Codigo);
-        else if (AProdutosExistentes)
-            AProdutosExistentes->insert(l.Codigo);
+                         .arg(rotulo)
+                         .arg(item.CodProduto);
     }
-    itens.Close();
-    if (!erros.isEmpty()) {
-        AMotivo = erros.join(QStringLiteral("; "));
-        return false;
-    }
-    return true;
+    return erros.join(QStringLiteral("; "));
 }
 
 bool TImportacaoTarune::ValidarItensPedido(plat::TDBConnection& local, plat::TDBConnection& nuvem, int APedidoId,

@@ -119,6 +119,43 @@ QString TamanhoDoItem(const QString& nome, bool nomeAlterado);
 QString ObservacaoItemEntrega(const QString& nome, bool nomeAlterado, const QString& obsItem,
                               const QStringList& adicionais, const QString& identificacaoAcrescimo);
 
+// One item line of a platform order as the per-order import reads it.
+struct TItemPedidoPlataforma {
+    int32_t IdTabela = 0, IdProduto = 0;
+    QString Nome, Obs;
+    bool NomeAlterado = false;
+    double Qtde = 0, Valor = 0;
+};
+
+// An item line as both import roads read it once, for the item check and for
+// the writing: the line, its product's catalogue entry and its add-ons.
+struct TItemLido {
+    TItemPedidoPlataforma Linha;
+    bool NoCatalogo = false;  // the catalogue has the line's product (of any account)
+    int32_t CodProduto = 0;   // the local product the account links it to; 0: none
+    QStringList Adicionais;   // their names, in the order stored
+};
+// An order's item lines in one platform statement, in the order the platform
+// stored them (its key), each with its link for the account and its add-ons:
+// what the writing of its items reads.
+QList<TItemLido> LerItensDoPedido(plat::TDBConnection& nuvem, int32_t pedidoId, int32_t userId);
+// What the item check reads of them: each line's name and product, and the
+// account's link (nothing else is read).
+QList<TItemLido> LerItensParaConferir(plat::TDBConnection& nuvem, int32_t pedidoId, int32_t userId);
+// The same of every order of the account not flagged as taken, by order, in
+// one statement: what a pass checks its orders with.
+QHash<int32_t, QList<TItemLido>> LerItensParaConferirDaConta(plat::TDBConnection& nuvem, int32_t userId);
+// The local products the lines link to, each once.
+QList<int32_t> ProdutosDosItens(const QList<TItemLido>& itens);
+// The text of an integer[] parameter holding `codigos`.
+QString ListaDeInteiros(const QList<int32_t>& codigos);
+// Which of `codigos` stand in the local product table, in one statement.
+QSet<int> ProdutosExistentes(plat::TDBConnection& local, const QList<int32_t>& codigos);
+// The item check over lines read: empty when the order has items and each is
+// linked to a product of `existentes`; otherwise the reasons, joined by "; ",
+// as TImportacaoTarune::ValidarItensPedido gives them.
+QString MotivoDosItens(const QList<TItemLido>& itens, const QSet<int>& existentes);
+
 // The item check: every item of a platform order linked to an existing local
 // product. Its two statements are prepared once per connection and thread
 // (vt::TvtPoolQuery) and reused.
@@ -129,6 +166,9 @@ public:
     // See TImportacaoTarune::ValidarItensPedido. A pass may hand in the set
     // of local product codes it has already found, so each is looked up once.
     bool Validar(int APedidoId, int AUserId, QString& AMotivo, QSet<int>* AProdutosExistentes = nullptr);
+    // The same over the lines already read (LerItensParaConferir, ...DaConta):
+    // only the products not in AProdutosExistentes are looked up.
+    bool Conferir(const QList<TItemLido>& AItens, QString& AMotivo, QSet<int>* AProdutosExistentes = nullptr);
 
 private:
     plat::TDBConnection& FLocal;
@@ -168,14 +208,6 @@ struct TAmbienteImportacao {
     TConfigPedidos Config;       // the settings as read through their controllers
     // Shared by the copies of one environment.
     std::shared_ptr<TLeiturasDoLote> Lote = std::make_shared<TLeiturasDoLote>();
-};
-
-// One item line of a platform order as the per-order import reads it.
-struct TItemPedidoPlataforma {
-    int32_t IdTabela = 0, IdProduto = 0;
-    QString Nome, Obs;
-    bool NomeAlterado = false;
-    double Qtde = 0, Valor = 0;
 };
 
 class TImportacaoTarune {

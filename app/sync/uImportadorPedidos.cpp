@@ -52,18 +52,6 @@ struct TImportadorPedidos::TComandos {
                                  "descformapgto, troco, horapagamento, datahorainsercao) values (:codpedido, "
                                  ":codentrega, :codformapagamento, :valorpago, :descformapgto, :troco, "
                                  ":horapagamento, :datahorainsercao)"),
-          // Each item with the local product of the account's catalogue entry
-          // (ws_itens.id is its key), read in the one round trip.
-          ws_pedidos_itens(nuvem,
-                           "select ip.*,case when i.nome_item<>ip.nome then true else false end as alterou_nome, case "
-                           "when i.user_id = :user_id then i.codigo_orvalis else 0 end as codigo_orvalis_conta from "
-                           "ws_pedidos_itens ip inner join ws_itens i on i.id=ip.ID_PRODUTO where ip.ID_WS_PEDIDOS = "
-                           ":pedido_id;"),
-          // The add-ons of every item of an order, item by item.
-          ws_adicionais_itens_pedidos(nuvem,
-                                      "select a.pedidos_itens_id, a.nome from ws_adicionais_itens_pedidos a inner join "
-                                      "ws_pedidos_itens ip on ip.ID_TABELA = a.pedidos_itens_id where "
-                                      "ip.ID_WS_PEDIDOS = :pedido_id order by a.pedidos_itens_id, a.id"),
           VerificarQTDItensEntregaOrvalis(local,
                                           "select count(*)  as qtd from produtoentrega e where codentrega=:codentrega"),
           VerificarQTDItensEntregaNuvem(nuvem,
@@ -93,7 +81,6 @@ struct TImportadorPedidos::TComandos {
 
     TComando NaLoja, CancelarEntrega, VerificaCidade, VerificarCliente, InsereCliente, InsereEntrega;
     TComando ZerarSequenciaEntrega, ZerarSequenciaBalcao, TabEntrega, FormaPagamento, InserePagamento;
-    TComando ws_pedidos_itens, ws_adicionais_itens_pedidos;
     TComando VerificarQTDItensEntregaOrvalis, VerificarQTDItensEntregaNuvem;
     TComando ApagarItensEntrega, ApagarPagamentosEntrega, ApagarEntrega;
     TComando AtualizarEnviadoPedido, EnviadoPedido, VerificaFormaPagamento, InserePedido, CancelarEntregra;
@@ -287,54 +274,46 @@ bool TImportadorPedidos::ItensValidos(const TPedidoPlataforma& p, TRelatorioSync
     QString motivo;
     if (FVerificador.Validar(p.Id, FUserId, motivo, &FCache.Produtos))
         return true;
-    relatorio.SituacaoPedidos(QStringLiteral("Pedido ") + p.CodigoPedido + QStringLiteral(": ") + motivo);
-    relatorio.Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - Pedido ") + p.CodigoPedido + u':' + kCRLF +
-                   QString(motivo).replace(QStringLiteral("; "), kCRLF));
+    RelatarItensInvalidos(p, motivo, relatorio);
     return false;
 }
 
+void TImportadorPedidos::RelatarItensInvalidos(const TPedidoPlataforma& p, const QString& motivo,
+                                               TRelatorioSync& relatorio)
+{
+    relatorio.SituacaoPedidos(QStringLiteral("Pedido ") + p.CodigoPedido + QStringLiteral(": ") + motivo);
+    relatorio.Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - Pedido ") + p.CodigoPedido + u':' + kCRLF +
+                   QString(motivo).replace(QStringLiteral("; "), kCRLF));
+}
+
 QList<TImportadorPedidos::TItemPedido> TImportadorPedidos::ItensLigados(const TPedidoPlataforma& p,
+                                                                         const QList<TItemLido>& lidos,
                                                                          int64_t& qtdNuvem)
 {
-    auto& itens = Q->ws_pedidos_itens;
-    itens.ParamByName(QStringLiteral("pedido_id")) = p.Id;
-    itens.ParamByName(QStringLiteral("user_id")) = FUserId;
-    itens.Open();
-    // The same rows the platform's item count counts.
-    qtdNuvem = itens.RecordCount();
+    // The platform's count: its items whose product the catalogue has.
+    qtdNuvem = 0;
     QList<TItemPedido> out;
-    for (itens.First(); !itens.Eof(); itens.Next()) {
+    for (const TItemLido& lido : lidos) {
+        if (!lido.NoCatalogo)
+            continue;
+        ++qtdNuvem;
         // Items whose catalogue entry has no local product are left out.
-        const auto& codigo = F(itens, "codigo_orvalis_conta");
-        if (codigo.IsNull() || codigo.AsInteger() <= 0)
+        if (lido.CodProduto <= 0)
             continue;
         TItemPedido item;
-        item.IdTabela = F(itens, "ID_TABELA").AsInteger();
-        item.CodProduto = codigo.AsInteger();
-        const double qtde = F(itens, "QTDE").AsFloat(), valor = F(itens, "VALOR").AsFloat();
-        const auto v = QuantidadeEValores(qtde, valor);
+        item.IdTabela = lido.Linha.IdTabela;
+        item.CodProduto = lido.CodProduto;
+        const auto v = QuantidadeEValores(lido.Linha.Qtde, lido.Linha.Valor);
         item.ValorTotal = ValorDaColuna(v.ValorTotal, 15, 4, "valortotal", p.CodigoPedido);
         item.ValorUnitario = ValorDaColuna(v.ValorUnitario, 15, 4, "valorunitario", p.CodigoPedido);
         item.Quantidade = ValorDaColuna(v.Quantidade, 15, 3, "quantidade", p.CodigoPedido);
-        item.Obs = TextoDaColuna(F(itens, "OBS").AsString());
-        item.Nome = TextoDaColuna(F(itens, "nome").AsString());
-        item.NomeAlterado = F(itens, "alterou_nome").AsString() != QLatin1String("0");
+        item.Obs = lido.Linha.Obs;
+        item.Nome = lido.Linha.Nome;
+        item.NomeAlterado = lido.Linha.NomeAlterado;
+        item.Adicionais = lido.Adicionais;
         out.append(item);
         PontoDeFalha(QStringLiteral("item:%1").arg(out.size()));
     }
-    itens.Close();
-    return out;
-}
-
-QHash<int, QStringList> TImportadorPedidos::AdicionaisDoPedido(int pedidoId)
-{
-    auto& qa = Q->ws_adicionais_itens_pedidos;
-    qa.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
-    qa.Open();
-    QHash<int, QStringList> out;
-    for (qa.First(); !qa.Eof(); qa.Next())
-        out[F(qa, "pedidos_itens_id").AsInteger()] << TextoDaColuna(F(qa, "nome").AsString());
-    qa.Close();
     return out;
 }
 
@@ -417,19 +396,24 @@ void TImportadorPedidos::ImportarPedidosRestaurante(const QList<TPedidoPlataform
 bool TImportadorPedidos::TratarRestaurante(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
                                            TRelatorioSync& relatorio)
 {
-    if (const TPedidoNaLoja loja = PedidoNaLoja(p.Id); loja.NaLoja())
-        return TratarPedidoNaLoja(p, loja, relatorio);
-    if (!ItensValidos(p, relatorio) || !cfg.ImportaAlgumStatus())
-        return true;
+    // The item check's platform rows, of every pending order at once, come
+    // before any lock of the shop is taken (none stands for them); what the
+    // check finds counts only for an order not in the shop.
+    if (!FCache.ItensConferir)
+        FCache.ItensConferir = LerItensParaConferirDaConta(FNuvem, FUserId);
+    QString motivo;
+    const bool validos = FVerificador.Conferir(FCache.ItensConferir->value(p.Id), motivo, &FCache.Produtos);
     TPedidoNaLoja encontrado;
-    switch (ImportarEntrega(p, codCidade, cfg, relatorio, encontrado)) {
+    switch (ImportarEntrega(p, validos ? QString() : motivo, codCidade, cfg, relatorio, encontrado)) {
     case TEntregaImportada::Gravada:
         relatorio.SituacaoPedidos(QStringLiteral("Último Envio Pedido ") + DataHoraPadrao(plat::Now()));
         return true;
     case TEntregaImportada::Divergente:
+    case TEntregaImportada::Pendente:
         return true;
     case TEntregaImportada::Existente:
-        // Written meanwhile by another machine's pass or import, of either mode.
+        // In the shop already, written by an earlier pass or another road (or
+        // meanwhile by another machine), in either mode.
         return TratarPedidoNaLoja(p, encontrado, relatorio);
     }
     return true;
@@ -534,6 +518,7 @@ int64_t TImportadorPedidos::ContarItensEntrega(int codentrega)
 }
 
 TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const TPedidoPlataforma& p,
+                                                                       const QString& motivoItens,
                                                                        const QVariant& codCidade, TConfigPedidos& cfg,
                                                                        TRelatorioSync& relatorio,
                                                                        TPedidoNaLoja& encontrado)
@@ -542,8 +527,9 @@ TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const 
     // anywhere leaves none of them.
     vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
     // First of all the order's lock, shared with every other machine's pass
-    // and import (the look before the unit may be stale by now), then the
-    // numbering's, held to the end of the unit.
+    // and import, then the numbering's, held to the end of the unit. Where
+    // the order stands is asked only under them, so the answer includes what
+    // a session that held the order committed.
     TController_Entrega::TravarPedidoSiteESequencia(FLocal, p.Id);
     const QString tipo = TipoEntregaDoPedido(p.OpcaoDelivery);
     const TLidoSobTrava lido = LerSobTrava(cfg, tipo, p.Id);
@@ -551,6 +537,14 @@ TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const 
         transacao.Rollback();
         encontrado = lido.Loja;
         return TEntregaImportada::Existente;
+    }
+    // Not in the shop: imported when its items are valid and the shop takes
+    // some status; else it stays pending, nothing written.
+    if (!motivoItens.isEmpty() || !cfg.ImportaAlgumStatus()) {
+        transacao.Rollback();
+        if (!motivoItens.isEmpty())
+            RelatarItensInvalidos(p, motivoItens, relatorio);
+        return TEntregaImportada::Pendente;
     }
     const int codcliente = GravarCliente(p, codCidade);
     PontoDeFalha(QStringLiteral("cliente"));
@@ -751,17 +745,18 @@ void TImportadorPedidos::AjustaPagamentoEntrega(int CodEntrega, int CodPagamento
 bool TImportadorPedidos::importaitensentregabalacao(const TPedidoPlataforma& p, const TConfigPedidos& cfg,
                                                     int codentrega)
 {
+    // Read again at write time, with their add-ons: a link lost since the
+    // check leaves its item out, and the count tells it.
     int64_t qtdNuvem = 0;
-    const QList<TItemPedido> itens = ItensLigados(p, qtdNuvem);
-    const QHash<int, QStringList> adicionais = AdicionaisDoPedido(p.Id);
+    const QList<TItemPedido> itens = ItensLigados(p, LerItensDoPedido(FNuvem, p.Id, FUserId), qtdNuvem);
     // The rows go in held from kitchen printing only when the shop holds
     // them; the order commits only after its count check, so writing them
     // released at once leaves what holding and releasing would.
     const QVariant impressao = cfg.NaoImprimir ? QVariant(QStringLiteral("1")) : QVariant();
     QList<QVariantList> linhas;
     for (const TItemPedido& item : itens) {
-        const QString obs = ObservacaoItemEntrega(item.Nome, item.NomeAlterado, item.Obs,
-                                                  adicionais.value(item.IdTabela), cfg.IdentificacaoAcrescimo);
+        const QString obs = ObservacaoItemEntrega(item.Nome, item.NomeAlterado, item.Obs, item.Adicionais,
+                                                  cfg.IdentificacaoAcrescimo);
         linhas.append({codentrega, item.CodProduto, item.Quantidade, item.ValorUnitario, item.ValorTotal,
                        TextoDaColuna(obs, 5000), false, impressao});
     }
@@ -898,7 +893,7 @@ bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
 
     int64_t qtdNuvem = 0;
     QList<QVariantList> linhas;
-    for (const TItemPedido& item : ItensLigados(p, qtdNuvem))
+    for (const TItemPedido& item : ItensLigados(p, LerItensDoPedido(FNuvem, p.Id, FUserId), qtdNuvem))
         linhas.append({item.CodProduto, codpedidovenda, item.Quantidade, item.ValorUnitario, item.ValorTotal,
                        item.Obs == QStringLiteral("Não") ? QStringLiteral("") : item.Obs});
     InserirLinhas(QStringLiteral("produtopedidovenda"),

@@ -14,10 +14,11 @@
 // machines may pass over the same orders at once, in the same mode or not:
 // an order's unit begins with the order's lock, which every pass and the
 // per-order import take (TController_Entrega::TravarPedidoSite), and looks
-// for the order in both tables again under it; a cancellation locks the rows
-// the point of sale writes beside us too, before it decides: the order's
-// documents, the balances its return raises, its items, in the stock
-// engine's order. Daily numbers are drawn under
+// for the order in both tables under it (the restaurant pass and the
+// per-order import there alone); a cancellation locks the rows the point of
+// sale writes beside us too, before it decides: the order's documents, the
+// balances its return raises, its items, in the stock engine's order. Daily
+// numbers are drawn under
 // the shop's numbering lock, held to the order's commit. Whatever an order's
 // work raises (its values refused by our checks or by the server, its stock
 // by the stock engine) is reported through the sink with the order left
@@ -134,6 +135,9 @@ private:
         QHash<QString, QVariant> Cidades;  // "nome|uf" -> codcidade or null
         QHash<int, QPair<QVariant, QString>> Formas;  // code -> (codformapagamento, descricao)
         QSet<int> Produtos;  // local product codes found
+        // What the item check reads of every pending order of the account,
+        // by order: read once, when the pass checks its first order.
+        std::optional<QHash<int32_t, QList<TItemLido>>> ItensConferir;
     };
     // A platform item linked to a local product, its values checked.
     struct TItemPedido {
@@ -141,6 +145,7 @@ private:
         double Quantidade = 0, ValorUnitario = 0, ValorTotal = 0;
         QString Obs, Nome;
         bool NomeAlterado = false;
+        QStringList Adicionais;
     };
 
     // The pass shared by both modes: `tratar` gets each order once, with
@@ -169,10 +174,13 @@ private:
     // Restaurant: one order, customer, delivery, payment and items in one
     // transaction, under the order's lock. Existente: the order was found in
     // the shop under the lock (`encontrado`) and nothing was written;
-    // Divergente: the item count diverged and nothing was kept.
-    enum class TEntregaImportada { Gravada, Divergente, Existente };
-    TEntregaImportada ImportarEntrega(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
-                                      TRelatorioSync& relatorio, TPedidoNaLoja& encontrado);
+    // Pendente: the item check refused it (`motivoItens`, told) or the shop
+    // imports no status, nothing written; Divergente: the item count
+    // diverged and nothing was kept.
+    enum class TEntregaImportada { Gravada, Divergente, Existente, Pendente };
+    TEntregaImportada ImportarEntrega(const TPedidoPlataforma& p, const QString& motivoItens,
+                                      const QVariant& codCidade, TConfigPedidos& cfg, TRelatorioSync& relatorio,
+                                      TPedidoNaLoja& encontrado);
     // Gives back the stock a delivery's items lowered and have not given
     // back yet, inside the unit open on the service's local connection; how
     // many items it gave back.
@@ -216,12 +224,14 @@ private:
     // under the lock (`encontrado`) and nothing was written.
     bool ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade, TPedidoNaLoja& encontrado);
 
+    // The item check; told when the order fails it.
     bool ItensValidos(const TPedidoPlataforma& p, TRelatorioSync& relatorio);
-    // The platform items of an order linked to a local product, in the
-    // order returned; `qtdNuvem` gets the platform's count of the order's items.
-    QList<TItemPedido> ItensLigados(const TPedidoPlataforma& p, int64_t& qtdNuvem);
-    // The names of the add-ons of an order's items, by item (ID_TABELA).
-    QHash<int, QStringList> AdicionaisDoPedido(int pedidoId);
+    void RelatarItensInvalidos(const TPedidoPlataforma& p, const QString& motivo, TRelatorioSync& relatorio);
+    // The items read (LerItensDoPedido) that are linked to a local product,
+    // in their order, with their values checked; `qtdNuvem` gets the
+    // platform's count of the order's items (those whose product the
+    // catalogue has).
+    QList<TItemPedido> ItensLigados(const TPedidoPlataforma& p, const QList<TItemLido>& itens, int64_t& qtdNuvem);
     // The rows in one statement, prepared once per table and row count.
     void InserirLinhas(const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas);
     // By the digits of the stored form (see TelefoneDoCliente).

@@ -5,8 +5,9 @@
 // written by the restaurant pass and, in both modes, by the period tool), as
 // a back-office order ("pedidovenda", written by the back-office pass), or, on
 // a shop that switched modes while its flag was lost, as both. Every road
-// reads both tables, before the order's lock and again under it, and follows
-// one table (DestinoDoPedido).
+// reads both tables under the order's lock (the back-office pass, the skip's
+// question and a cancellation also before it, where that look decides
+// whether to go on), and follows one table (DestinoDoPedido).
 #include <QList>
 #include <QString>
 #include <cstdint>

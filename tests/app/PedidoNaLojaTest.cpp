@@ -14,6 +14,7 @@
 #include "uPedidoNaLoja.h"
 #include "uPedidoPlataforma.h"
 #include "Sinais.h"
+#include "SqlTrace.h"
 #include "vtConexaoLocal.h"
 #include "vtPoolQuery.h"
 
@@ -1635,6 +1636,108 @@ TEST_F(PedidoNaLojaTest, TheSkipNamesEveryDeliveryASaleLeavesStanding)
         for (int k = 0; k < entregas.size(); ++k)
             EXPECT_EQ(Entrega(entregas[k]), antes[k]) << k;
         EXPECT_EQ(Saldos(), saldos);
+    }
+}
+
+// The restaurant pass and the per-order import ask where an order stands once,
+// under the order's lock: a look before it would decide nothing the one
+// under it does not. So for a new order and for one that stands in the shop
+// with its flag lost; the server shows the order written once and flagged.
+TEST_F(PedidoNaLojaTest, EachImportRoadAsksWhereTheOrderStandsOnceUnderItsLock)
+{
+    enum class Estrada { Restaurante, PorPedido };
+    const struct {
+        const char* nome;
+        Estrada estrada;
+        bool naLoja;
+    } casos[] = {
+        {"restaurant pass, new order", Estrada::Restaurante, false},
+        {"restaurant pass, order in the shop", Estrada::Restaurante, true},
+        {"per-order import, new order", Estrada::PorPedido, false},
+        {"per-order import, order in the shop", Estrada::PorPedido, true},
+    };
+    int id = 700;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Pedido(++id);
+        if (c.naLoja) {
+            ComoEntrega(id);
+            PerderFlag(id);
+        }
+        QStringList instrucoes;
+        {
+            vt::SqlTrace::Recorder rec(false);
+            if (c.estrada == Estrada::Restaurante) {
+                PassarRestaurante(id);
+            } else {
+                const auto r = TImportacaoTarune::ImportarPedido(Ambiente(), Lido(id));
+                EXPECT_EQ(r.Situacao, c.naLoja ? TS::siJaImportado : TS::siImportado) << r.Mensagem.toStdString();
+            }
+            instrucoes = rec.Statements();
+        }
+        EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join("\n").toStdString();
+        EXPECT_EQ(LocalValue(QStringLiteral("select count(*) from entrega where codigopedidotarunedelivery = %1").arg(id))
+                      .toInt(),
+                  1);
+        EXPECT_TRUE(Enviado(id));
+
+        const QStringList perguntas = instrucoes.filter(QStringLiteral("loja_codentrega"));
+        ASSERT_EQ(perguntas.size(), 1) << instrucoes.join("\n").toStdString();
+        qsizetype trava = -1;
+        for (qsizetype i = 0; i < instrucoes.size() && trava < 0; ++i)
+            if (instrucoes[i].contains(QStringLiteral("pg_advisory_xact_lock")))
+                trava = i;
+        ASSERT_GE(trava, 0) << instrucoes.join("\n").toStdString();
+        EXPECT_GT(instrucoes.indexOf(perguntas[0]), trava) << instrucoes.join("\n").toStdString();
+    }
+}
+
+// Both roads read an order's items with their add-ons in one platform
+// statement: each item's add-ons go under it, in the order they were stored,
+// however the platform interleaved them across the order's items.
+TEST_F(PedidoNaLojaTest, EachItemsAddOnsGoUnderItInTheOrderStored)
+{
+    Local("update configuracao2 set identificacaoacrescimo = '+'");
+    const struct {
+        const char* nome;
+        bool restaurante;
+    } casos[] = {{"restaurant pass", true}, {"per-order import", false}};
+    int id = 720;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        PedidoPlataforma p;
+        p.Id = ++id;
+        p.Telefone = QStringLiteral("1196%1").arg(id, 7, 10, QLatin1Char('0'));
+        p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}};
+        InserirPedido(p);
+        const auto itens = PlatformValue(QStringLiteral("select group_concat(ID_TABELA order by ID_TABELA) from "
+                                                        "ws_pedidos_itens where ID_WS_PEDIDOS = %1")
+                                             .arg(id))
+                               .toString()
+                               .split(u',');
+        ASSERT_EQ(itens.size(), 2);
+        for (const auto& [item, nome] : {std::pair{1, "Cheddar"}, std::pair{0, "Bacon"}, std::pair{1, "Catupiry"},
+                                         std::pair{0, "Azeitona"}})
+            Platform(QStringLiteral("insert into ws_adicionais_itens_pedidos (pedidos_itens_id, nome, valor) values "
+                                    "(%1, '%2', 1)")
+                         .arg(itens[item], QLatin1String(nome)));
+        if (c.restaurante) {
+            PassarRestaurante(id);
+        } else {
+            const auto r = TImportacaoTarune::ImportarPedido(Ambiente(), Lido(id));
+            EXPECT_EQ(r.Situacao, TS::siImportado) << r.Mensagem.toStdString();
+        }
+        EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join("\n").toStdString();
+        const auto notas = Linhas(QStringLiteral("select pe.observacoes from produtoentrega pe join entrega e on "
+                                                 "e.codentrega = pe.codentrega where e.codigopedidotarunedelivery = %1 "
+                                                 "order by pe.sequencia")
+                                      .arg(id));
+        ASSERT_EQ(notas.size(), 2);
+        const QString um = notas[0][0].toString(), dois = notas[1][0].toString();
+        EXPECT_TRUE(um.contains("+ Bacon\r\n+ Azeitona")) << um.toStdString();
+        EXPECT_TRUE(dois.contains("+ Cheddar\r\n+ Catupiry")) << dois.toStdString();
+        EXPECT_FALSE(um.contains("Cheddar") || um.contains("Catupiry")) << um.toStdString();
+        EXPECT_FALSE(dois.contains("Bacon") || dois.contains("Azeitona")) << dois.toStdString();
     }
 }
 
