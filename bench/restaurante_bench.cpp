@@ -51,9 +51,13 @@ void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem, int pedidos)
     bench::SemearPlataforma(nuvem, pedidos, kItens);
 }
 
+// Every turn starts from the same empty shop: emptied by truncate, no dead
+// rows of the turns before are left for a pass to read past, whenever
+// autovacuum comes (a delete left each run at its mercy: the same binary
+// measured 2.2 in one run and 2.9 in the next).
 void Limpar(plat::TDBConnection& local, plat::TDBConnection& nuvem)
 {
-    Exec(local, "delete from produtoentrega; delete from pagamentoparcial; delete from entrega; delete from cliente");
+    Exec(local, "truncate produtoentrega, pagamentoparcial, entrega, cliente");
     Exec(nuvem, "update ws_pedidos set enviado = 0");
 }
 

@@ -5,7 +5,7 @@
 #include "uFormatos.h"
 #include "uPedidoPlataforma.h"
 #include "vtPoolQuery.h"
-
+#include <QMap>
 #include <algorithm>
 #include <cmath>
 
@@ -311,8 +311,10 @@ QHash<int32_t, QList<TItemLido>> LerItensParaConferirDaConta(plat::TDBConnection
 
 QList<TItemLido> LerItensDoPedido(plat::TDBConnection& nuvem, int32_t pedidoId, int32_t userId)
 {
-    // Each line once per add-on (once without any), by the lines' key and
-    // then the add-ons': the rows of one line come together.
+    // Each line once per add-on (once without any). Put in order here, by the
+    // lines' key and then the add-ons': asked of the server, an order over
+    // two tables with a text column makes it sort through a temporary table
+    // on disk, which cost more than the rest of the read.
     const auto r = vt::TvtPoolQuery::Alugar(
         &nuvem,
         QStringLiteral("select ip.ID_TABELA, ip.ID_PRODUTO, ip.QTDE, ip.VALOR, ip.OBS, ip.nome, case when "
@@ -320,17 +322,20 @@ QList<TItemLido> LerItensDoPedido(plat::TDBConnection& nuvem, int32_t pedidoId, 
                        "no_catalogo, case when i.user_id = :user_id then i.codigo_orvalis end as codigo_vinculo, "
                        "a.id as adicional_id, a.nome as adicional from ws_pedidos_itens ip left join ws_itens i on "
                        "i.id=ip.ID_PRODUTO left join ws_adicionais_itens_pedidos a on a.pedidos_itens_id = "
-                       "ip.ID_TABELA where ip.ID_WS_PEDIDOS = :pedido_id order by ip.ID_TABELA, a.id"),
+                       "ip.ID_TABELA where ip.ID_WS_PEDIDOS = :pedido_id"),
         false);
     auto& q = *r;
     q.ParamByName(QStringLiteral("user_id")) = userId;
     q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
     q.Open();
-    QList<TItemLido> itens;
+    QMap<int32_t, TItemLido> porLinha;
+    QMap<int32_t, QMap<int32_t, QString>> adicionais;  // by line, by add-on key
     for (q.First(); !q.Eof(); q.Next()) {
         const int32_t idTabela = F(q, "ID_TABELA").AsInteger();
-        if (itens.isEmpty() || itens.constLast().Linha.IdTabela != idTabela) {
-            TItemLido& item = itens.emplaceBack();
+        auto linha = porLinha.find(idTabela);
+        if (linha == porLinha.end()) {
+            linha = porLinha.insert(idTabela, TItemLido());
+            TItemLido& item = *linha;
             item.Linha.IdTabela = idTabela;
             item.Linha.IdProduto = F(q, "ID_PRODUTO").AsInteger();
             item.Linha.Nome = TextoDaColuna(F(q, "nome").AsString());
@@ -343,9 +348,15 @@ QList<TItemLido> LerItensDoPedido(plat::TDBConnection& nuvem, int32_t pedidoId, 
             item.CodProduto = codigo.IsNull() ? 0 : std::max(codigo.AsInteger(), 0);
         }
         if (!F(q, "adicional_id").IsNull())
-            itens.last().Adicionais << TextoDaColuna(F(q, "adicional").AsString());
+            adicionais[idTabela].insert(F(q, "adicional_id").AsInteger(), TextoDaColuna(F(q, "adicional").AsString()));
     }
     q.Close();
+    QList<TItemLido> itens;
+    itens.reserve(porLinha.size());
+    for (auto linha = porLinha.begin(); linha != porLinha.end(); ++linha) {
+        linha->Adicionais = adicionais.value(linha.key()).values();
+        itens << std::move(*linha);
+    }
     return itens;
 }
 
