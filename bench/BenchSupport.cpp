@@ -2,6 +2,10 @@
 
 #include "TestDatabases.h"
 
+#include "SqlTrace.h"
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QMultiHash>
 #include <QSqlError>
 #include <algorithm>
 #include <cmath>
@@ -99,6 +103,83 @@ std::map<int, double> Movido(const std::map<int, double>& antes, const std::map<
     for (const auto& [produto, saldo] : depois)
         movido[produto] = std::round((saldo - antes.at(produto)) * 1e4) / 1e4;
     return movido;
+}
+
+namespace {
+
+// A baseline's statement, run and recorded where ours are.
+void Registrada(QSqlQuery& q)
+{
+    vt::SqlTrace::Add(q.lastQuery(), {});
+    Executar(q);
+}
+
+}  // namespace
+
+double PassagemReferencia(QSqlDatabase pg, QSqlDatabase my)
+{
+    QSqlQuery ped = Preparada(my, "select id, codigo_pedido, data, sub_total, valor_taxa, total, telefone, "
+                                  "nome, rua, cep from ws_pedidos where user_id = 1 and enviado = 0");
+    QSqlQuery itens = Preparada(my, "select ip.ID_WS_PEDIDOS, i.codigo_orvalis, ip.QTDE, ip.VALOR from "
+                                    "ws_pedidos_itens ip join ws_itens i on i.id = ip.ID_PRODUTO join "
+                                    "ws_pedidos p on p.id = ip.ID_WS_PEDIDOS where p.user_id = 1 and "
+                                    "p.enviado = 0");
+    QSqlQuery flag = Preparada(my, "update ws_pedidos set enviado = 1 where id = ? and user_id = 1");
+    QSqlQuery cli = Preparada(pg, "insert into cliente (razaosocialnome, telefone, logradouro, cep, "
+                                  "datacadastro) values (?, ?, ?, ?, now()) returning codcliente");
+    QSqlQuery ent = Preparada(pg, "insert into entrega (datahorasolicitacao, codcliente, totalprodutos, "
+                                  "taxaentrega, taxatotalgeral, observacoes, status, tipo, "
+                                  "codigopedidotarunedelivery, sequenciadiariaentrega) values (?, ?, ?, ?, ?, "
+                                  "?, 'Aberta', 'ENTREGA', ?, ?) returning codentrega");
+    QSqlQuery pag = Preparada(pg, "insert into pagamentoparcial (codpedido, codentrega, codformapagamento, "
+                                  "valorpago, troco, horapagamento, datahorainsercao) values (0, ?, 2, ?, 0, "
+                                  "now(), now())");
+    QSqlQuery item = Preparada(pg, "insert into produtoentrega (codentrega, codproduto, quantidade, "
+                                   "valorunitario, valortotal, observacoes, cancelado) values (?, ?, ?, ?, ?, "
+                                   "'', false)");
+    QElapsedTimer t;
+    t.start();
+    Registrada(ped);
+    Registrada(itens);
+    QMultiHash<int, QVariantList> porPedido;
+    while (itens.next())
+        porPedido.insert(itens.value(0).toInt(), {itens.value(1), itens.value(2), itens.value(3)});
+    int seq = 0;
+    while (ped.next()) {
+        pg.transaction();
+        cli.addBindValue(ped.value(7));
+        cli.addBindValue(ped.value(6));
+        cli.addBindValue(ped.value(8));
+        cli.addBindValue(ped.value(9));
+        Registrada(cli);
+        cli.next();
+        ent.addBindValue(ped.value(2).toDateTime().toString(Qt::ISODate));
+        ent.addBindValue(cli.value(0));
+        ent.addBindValue(ped.value(3));
+        ent.addBindValue(ped.value(4));
+        ent.addBindValue(ped.value(5));
+        ent.addBindValue(QStringLiteral("COD SITE: ") + ped.value(1).toString());
+        ent.addBindValue(ped.value(0));
+        ent.addBindValue(++seq);
+        Registrada(ent);
+        ent.next();
+        const QVariant codentrega = ent.value(0);
+        pag.addBindValue(codentrega);
+        pag.addBindValue(ped.value(5));
+        Registrada(pag);
+        for (const QVariantList& i : porPedido.values(ped.value(0).toInt())) {
+            item.addBindValue(codentrega);
+            item.addBindValue(i[0]);
+            item.addBindValue(i[1]);
+            item.addBindValue(i[2].toDouble() / i[1].toDouble());
+            item.addBindValue(i[2]);
+            Registrada(item);
+        }
+        pg.commit();
+        flag.addBindValue(ped.value(0));
+        Registrada(flag);
+    }
+    return t.nsecsElapsed() / 1e9;
 }
 
 double Mediana(std::vector<double> v)

@@ -75,6 +75,13 @@ std::map<int, double> Saldos(plat::TDBConnection& local);
 // (the two sides add their quantities in different orders).
 std::map<int, double> Movido(const std::map<int, double>& antes, const std::map<int, double>& depois);
 
+// The restaurant pass's baseline for account 1: its pending orders and their
+// items read once, then per order one transaction of prepared inserts
+// (customer, delivery, payment, items), then the flag. Its statements are
+// recorded where ours are, so one recorder counts both sides. Seconds from
+// the first read.
+double PassagemReferencia(QSqlDatabase pg, QSqlDatabase my);
+
 // The middle value of a side's rounds (the machine is shared and noisy).
 double Mediana(std::vector<double> v);
 

@@ -26,7 +26,6 @@
 #include "vtConexaoLocal.h"
 
 #include <QElapsedTimer>
-#include <QMultiHash>
 #include <QSqlQuery>
 #include <algorithm>
 #include <array>
@@ -198,75 +197,6 @@ double PassagemNossa(TLoja& loja, TImportadorPedidos& importador, bench::TRelato
     return s;
 }
 
-// The restaurant baseline: the pending orders and their items read once, then
-// per order one transaction of prepared inserts, then the flag.
-double PassagemReferencia(TLoja& loja)
-{
-    QSqlDatabase pg = loja.Sessoes->Local.Db(), my = loja.Sessoes->Nuvem.Db();
-    QSqlQuery ped = bench::Preparada(my, "select id, codigo_pedido, data, sub_total, valor_taxa, total, telefone, "
-                                         "nome, rua, cep from ws_pedidos where user_id = 1 and enviado = 0");
-    QSqlQuery itens = bench::Preparada(my, "select ip.ID_WS_PEDIDOS, i.codigo_orvalis, ip.QTDE, ip.VALOR from "
-                                           "ws_pedidos_itens ip join ws_itens i on i.id = ip.ID_PRODUTO join "
-                                           "ws_pedidos p on p.id = ip.ID_WS_PEDIDOS where p.user_id = 1 and "
-                                           "p.enviado = 0");
-    QSqlQuery flag = bench::Preparada(my, "update ws_pedidos set enviado = 1 where id = ? and user_id = 1");
-    QSqlQuery cli = bench::Preparada(pg, "insert into cliente (razaosocialnome, telefone, logradouro, cep, "
-                                         "datacadastro) values (?, ?, ?, ?, now()) returning codcliente");
-    QSqlQuery ent = bench::Preparada(pg, "insert into entrega (datahorasolicitacao, codcliente, totalprodutos, "
-                                         "taxaentrega, taxatotalgeral, observacoes, status, tipo, "
-                                         "codigopedidotarunedelivery, sequenciadiariaentrega) values (?, ?, ?, ?, ?, "
-                                         "?, 'Aberta', 'ENTREGA', ?, ?) returning codentrega");
-    QSqlQuery pag = bench::Preparada(pg, "insert into pagamentoparcial (codpedido, codentrega, codformapagamento, "
-                                         "valorpago, troco, horapagamento, datahorainsercao) values (0, ?, 2, ?, 0, "
-                                         "now(), now())");
-    QSqlQuery item = bench::Preparada(pg, "insert into produtoentrega (codentrega, codproduto, quantidade, "
-                                          "valorunitario, valortotal, observacoes, cancelado) values (?, ?, ?, ?, ?, "
-                                          "'', false)");
-    QElapsedTimer t;
-    t.start();
-    bench::Executar(ped);
-    bench::Executar(itens);
-    QMultiHash<int, QVariantList> porPedido;
-    while (itens.next())
-        porPedido.insert(itens.value(0).toInt(), {itens.value(1), itens.value(2), itens.value(3)});
-    int seq = 0;
-    while (ped.next()) {
-        pg.transaction();
-        cli.addBindValue(ped.value(7));
-        cli.addBindValue(ped.value(6));
-        cli.addBindValue(ped.value(8));
-        cli.addBindValue(ped.value(9));
-        bench::Executar(cli);
-        cli.next();
-        ent.addBindValue(ped.value(2).toDateTime().toString(Qt::ISODate));
-        ent.addBindValue(cli.value(0));
-        ent.addBindValue(ped.value(3));
-        ent.addBindValue(ped.value(4));
-        ent.addBindValue(ped.value(5));
-        ent.addBindValue(QStringLiteral("COD SITE: ") + ped.value(1).toString());
-        ent.addBindValue(ped.value(0));
-        ent.addBindValue(++seq);
-        bench::Executar(ent);
-        ent.next();
-        const QVariant codentrega = ent.value(0);
-        pag.addBindValue(codentrega);
-        pag.addBindValue(ped.value(5));
-        bench::Executar(pag);
-        for (const QVariantList& i : porPedido.values(ped.value(0).toInt())) {
-            item.addBindValue(codentrega);
-            item.addBindValue(i[0]);
-            item.addBindValue(i[1]);
-            item.addBindValue(i[2].toDouble() / i[1].toDouble());
-            item.addBindValue(i[2]);
-            bench::Executar(item);
-        }
-        pg.commit();
-        flag.addBindValue(ped.value(0));
-        bench::Executar(flag);
-    }
-    return t.nsecsElapsed() / 1e9;
-}
-
 // The per-order import as the period tool runs it, order by order.
 double PorPedidoNossa(TLoja& loja, int pedidos)
 {
@@ -428,7 +358,10 @@ int main(int argc, char** argv)
             const auto s = Medir("passagem", vazia, grande, tam.Rodadas, !rapido,
                                  {[&] { return PassagemNossa(vazia, nossaVazia, relatorio); },
                                   [&] { return PassagemNossa(grande, nossaGrande, relatorio); },
-                                  [&] { return PassagemReferencia(grande); }},
+                                  [&] {
+                                      return bench::PassagemReferencia(grande.Sessoes->Local.Db(),
+                                                                       grande.Sessoes->Nuvem.Db());
+                                  }},
                                  pedidos, turnos);
             Imprimir("restaurant pass", pedidos, s);
             turnos.ImprimirRodizio("    ");

@@ -245,26 +245,6 @@ private:
     QSqlQuery flag = bench::Preparada(my, "update ws_pedidos set enviado = 1 where id = ?");
 };
 
-// Each product's balance, to see what a stretch of orders moved.
-std::map<int, double> Saldos(plat::TDBConnection& local)
-{
-    plat::TDBQuery q(&local);
-    q.SetSQL("select codproduto, quantidade::float8 as q from produto");
-    q.Open();
-    std::map<int, double> saldos;
-    for (q.First(); !q.Eof(); q.Next())
-        saldos[q.FieldByName("codproduto").AsInteger()] = q.FieldByName("q").AsFloat();
-    return saldos;
-}
-
-std::map<int, double> Movido(const std::map<int, double>& antes, const std::map<int, double>& depois)
-{
-    std::map<int, double> movido;
-    for (const auto& [produto, saldo] : depois)
-        movido[produto] = std::round((saldo - antes.at(produto)) * 1e4) / 1e4;
-    return movido;
-}
-
 // One round: the orders in blocks, each block imported by our side and written
 // by the baseline in turn (which goes first alternates), so that both sides
 // meet the same moments of a shared, noisy machine. Both must move the same
@@ -280,12 +260,12 @@ std::pair<Medida, Medida> Rodada(bench::TBancos& bancos, TDMImportarPeriodo& dm,
         const int ate = std::min(de + tam.Bloco, tam.Pedidos);
         std::map<int, double> movidoNossa, movidoBase;
         for (const bool nossaVez : turnos.Par()) {
-            const auto antes = Saldos(bancos.Local);
+            const auto antes = bench::Saldos(bancos.Local);
             if (nossaVez)
                 a += nossa.Importar(de, ate);
             else
                 b += base.Gravar(de, ate);
-            (nossaVez ? movidoNossa : movidoBase) = Movido(antes, Saldos(bancos.Local));
+            (nossaVez ? movidoNossa : movidoBase) = bench::Movido(antes, bench::Saldos(bancos.Local));
         }
         if (movidoNossa != movidoBase)
             throw std::runtime_error("as duas importações não moveram o mesmo estoque no bloco " +

@@ -21,9 +21,6 @@
 #include "uPedidoPlataforma.h"
 
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -96,23 +93,8 @@ TContagem Contagem(plat::TDBConnection& local, plat::TDBConnection& nuvem)
     return c;
 }
 
-// A baseline's statement, run and recorded where ours are, so both sides'
-// statements are counted by the same recorder.
-void Executar(QSqlQuery& q)
-{
-    vt::SqlTrace::Add(q.lastQuery(), {});
-    bench::Executar(q);
-}
-
-void Preparar(QSqlQuery& q, const QString& sql)
-{
-    if (!q.prepare(sql))
-        throw std::runtime_error(q.lastError().text().toStdString());
-}
-
-// The same rows, written the plainest way: its statements prepared before the
-// timing, pending orders and their items read once, then per order one
-// transaction of prepared inserts, then the flag.
+// The baseline on sessions of its own, its statements prepared before the
+// timing.
 double Referencia(const QString& pgName, const QString& myName)
 {
     plat::TDBConnection local, nuvem;
@@ -120,67 +102,7 @@ double Referencia(const QString& pgName, const QString& myName)
     testsupport::ConfigureMy(nuvem, myName);
     local.Connect();
     nuvem.Connect();
-    QSqlDatabase pg = local.Db(), my = nuvem.Db();
-    QSqlQuery ped(my), itens(my), flag(my);
-    Preparar(ped, "select id, codigo_pedido, data, sub_total, valor_taxa, total, telefone, nome, rua, cep from "
-                  "ws_pedidos where user_id = 1 and enviado = 0");
-    Preparar(itens, "select ip.ID_WS_PEDIDOS, i.codigo_orvalis, ip.QTDE, ip.VALOR from ws_pedidos_itens ip join "
-                    "ws_itens i on i.id = ip.ID_PRODUTO join ws_pedidos p on p.id = ip.ID_WS_PEDIDOS where "
-                    "p.user_id = 1 and p.enviado = 0");
-    Preparar(flag, "update ws_pedidos set enviado = 1 where id = ? and user_id = 1");
-    QSqlQuery cli(pg), ent(pg), pag(pg), item(pg);
-    Preparar(cli, "insert into cliente (razaosocialnome, telefone, logradouro, cep, datacadastro) values (?, ?, ?, ?, "
-                  "now()) returning codcliente");
-    Preparar(ent, "insert into entrega (datahorasolicitacao, codcliente, totalprodutos, taxaentrega, taxatotalgeral, "
-                  "observacoes, status, tipo, codigopedidotarunedelivery, sequenciadiariaentrega) values (?, ?, ?, ?, "
-                  "?, ?, 'Aberta', 'ENTREGA', ?, ?) returning codentrega");
-    Preparar(pag, "insert into pagamentoparcial (codpedido, codentrega, codformapagamento, valorpago, troco, "
-                  "horapagamento, datahorainsercao) values (0, ?, 2, ?, 0, now(), now())");
-    Preparar(item, "insert into produtoentrega (codentrega, codproduto, quantidade, valorunitario, valortotal, "
-                   "observacoes, cancelado) values (?, ?, ?, ?, ?, '', false)");
-    QElapsedTimer t;
-    t.start();
-    Executar(ped);
-    Executar(itens);
-    QMultiHash<int, QVariantList> porPedido;
-    while (itens.next())
-        porPedido.insert(itens.value(0).toInt(), {itens.value(1), itens.value(2), itens.value(3)});
-    int seq = 0;
-    while (ped.next()) {
-        pg.transaction();
-        cli.addBindValue(ped.value(7));
-        cli.addBindValue(ped.value(6));
-        cli.addBindValue(ped.value(8));
-        cli.addBindValue(ped.value(9));
-        Executar(cli);
-        cli.next();
-        ent.addBindValue(ped.value(2).toDateTime().toString(Qt::ISODate));
-        ent.addBindValue(cli.value(0));
-        ent.addBindValue(ped.value(3));
-        ent.addBindValue(ped.value(4));
-        ent.addBindValue(ped.value(5));
-        ent.addBindValue(QStringLiteral("COD SITE: ") + ped.value(1).toString());
-        ent.addBindValue(ped.value(0));
-        ent.addBindValue(++seq);
-        Executar(ent);
-        ent.next();
-        const QVariant codentrega = ent.value(0);
-        pag.addBindValue(codentrega);
-        pag.addBindValue(ped.value(5));
-        Executar(pag);
-        for (const QVariantList& i : porPedido.values(ped.value(0).toInt())) {
-            item.addBindValue(codentrega);
-            item.addBindValue(i[0]);
-            item.addBindValue(i[1]);
-            item.addBindValue(i[2].toDouble() / i[1].toDouble());
-            item.addBindValue(i[2]);
-            Executar(item);
-        }
-        pg.commit();
-        flag.addBindValue(ped.value(0));
-        Executar(flag);
-    }
-    return t.nsecsElapsed() / 1e9;
+    return bench::PassagemReferencia(local.Db(), nuvem.Db());
 }
 
 // One restaurant pass as the worker runs it: the settings as stored now, the

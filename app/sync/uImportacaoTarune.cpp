@@ -239,6 +239,25 @@ bool TVerificadorItens::Validar(int APedidoId, int AUserId, QString& AMotivo, QS
     return Conferir(LerItensParaConferir(FNuvem, APedidoId, AUserId), AMotivo, AProdutosExistentes);
 }
 
+namespace {
+
+// The local product a line's link names; 0 when it names none (null, or a
+// code of 0 or below).
+int32_t ProdutoDoVinculo(const plat::TDBField& codigo)
+{
+    return codigo.IsNull() ? 0 : std::max(codigo.AsInteger(), 0);
+}
+
+// What the item check reads of a line: its name, its product and its link.
+void LerItemParaConferir(plat::TDBQuery& q, TItemLido& item)
+{
+    item.Linha.Nome = TextoDaColuna(F(q, "nome").AsString());
+    item.Linha.IdProduto = F(q, "ID_PRODUTO").AsInteger();
+    item.CodProduto = ProdutoDoVinculo(F(q, "codigo_orvalis"));
+}
+
+}  // namespace
+
 QList<TItemLido> LerItensParaConferir(plat::TDBConnection& nuvem, int32_t pedidoId, int32_t userId)
 {
     const auto r = vt::TvtPoolQuery::Alugar(
@@ -251,13 +270,8 @@ QList<TItemLido> LerItensParaConferir(plat::TDBConnection& nuvem, int32_t pedido
     q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
     q.Open();
     QList<TItemLido> itens;
-    for (q.First(); !q.Eof(); q.Next()) {
-        TItemLido& item = itens.emplaceBack();
-        item.Linha.Nome = TextoDaColuna(F(q, "nome").AsString());
-        item.Linha.IdProduto = F(q, "ID_PRODUTO").AsInteger();
-        const auto& codigo = F(q, "codigo_orvalis");
-        item.CodProduto = codigo.IsNull() ? 0 : std::max(codigo.AsInteger(), 0);
-    }
+    for (q.First(); !q.Eof(); q.Next())
+        LerItemParaConferir(q, itens.emplaceBack());
     q.Close();
     return itens;
 }
@@ -298,13 +312,8 @@ QHash<int32_t, QList<TItemLido>> LerItensParaConferirDaConta(plat::TDBConnection
     q.ParamByName(QStringLiteral("user_id")) = userId;
     q.Open();
     QHash<int32_t, QList<TItemLido>> porPedido;
-    for (q.First(); !q.Eof(); q.Next()) {
-        TItemLido& item = porPedido[F(q, "ID_WS_PEDIDOS").AsInteger()].emplaceBack();
-        item.Linha.Nome = TextoDaColuna(F(q, "nome").AsString());
-        item.Linha.IdProduto = F(q, "ID_PRODUTO").AsInteger();
-        const auto& codigo = F(q, "codigo_orvalis");
-        item.CodProduto = codigo.IsNull() ? 0 : std::max(codigo.AsInteger(), 0);
-    }
+    for (q.First(); !q.Eof(); q.Next())
+        LerItemParaConferir(q, porPedido[F(q, "ID_WS_PEDIDOS").AsInteger()].emplaceBack());
     q.Close();
     return porPedido;
 }
@@ -344,8 +353,7 @@ QList<TItemLido> LerItensDoPedido(plat::TDBConnection& nuvem, int32_t pedidoId, 
             item.Linha.Qtde = F(q, "QTDE").AsFloat();
             item.Linha.Valor = F(q, "VALOR").AsFloat();
             item.NoCatalogo = F(q, "no_catalogo").AsBoolean();
-            const auto& codigo = F(q, "codigo_vinculo");
-            item.CodProduto = codigo.IsNull() ? 0 : std::max(codigo.AsInteger(), 0);
+            item.CodProduto = ProdutoDoVinculo(F(q, "codigo_vinculo"));
         }
         if (!F(q, "adicional_id").IsNull())
             adicionais[idTabela].insert(F(q, "adicional_id").AsInteger(), TextoDaColuna(F(q, "adicional").AsString()));
