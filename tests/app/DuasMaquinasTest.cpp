@@ -22,6 +22,7 @@ using testsupport::PedidoPlataforma;
 using testsupport::RelatorioGravado;
 using TS = TSituacaoImportacao;
 
+namespace duas_maquinas_test {
 namespace {
 
 // The session lock a test holds to stop an import at its customer.
@@ -440,3 +441,4 @@ TEST_F(DuasMaquinasTest, FortyOrdersOnTwoMachinesAreEachImportedOnceWithNumbersO
 }
 
 }
+}  // namespace duas_maquinas_test

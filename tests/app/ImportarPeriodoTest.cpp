@@ -37,6 +37,7 @@
 using testsupport::AppFixture;
 using testsupport::QuandoModal;
 
+namespace importar_periodo_test {
 namespace {
 
 const QDateTime kAgora(QDate(2026, 3, 10), QTime(15, 0));
@@ -849,3 +850,4 @@ TEST_F(ImportarPeriodoLoteTest, LostPlatformSessionIsRenewedBeforeTheNextOrder)
     EXPECT_EQ(Contar("select count(*) from entrega where codigopedidotarunedelivery = 42"), 0);
     EXPECT_TRUE(FPrincipal->Sessao().NuvemConectada());
 }
+}  // namespace importar_periodo_test

@@ -24,6 +24,7 @@
 
 using testsupport::PedidoPlataforma;
 
+namespace modo_alterado_test {
 namespace {
 
 constexpr bool R = true, B = false;
@@ -491,3 +492,4 @@ TEST_F(DuasCopiasTest, BothFollowTheModeChangedInTheDatabaseAndEveryOrderStandsO
 }
 
 }  // namespace
+}  // namespace modo_alterado_test

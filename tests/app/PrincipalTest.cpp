@@ -36,6 +36,7 @@ using testsupport::AppFixture;
 using testsupport::PedidoPlataforma;
 using testsupport::RestauranteFixture;
 
+namespace principal_test {
 namespace {
 
 const QDateTime kAgora(QDate(2026, 12, 14), QTime(9, 5, 7));
@@ -405,3 +406,4 @@ TEST_F(JanelaComPedidosTest, SecondCopyOnADisplayShowsItsMessageAndNeverTicks)
 }
 
 }
+}  // namespace principal_test

@@ -22,6 +22,7 @@
 
 using testsupport::AppFixture;
 
+namespace sessao_programa_test {
 namespace {
 
 const QDateTime kAgora(QDate(2026, 12, 14), QTime(9, 5, 7));
@@ -643,3 +644,4 @@ TEST_F(AgendaTest, ShowingTheWindowLogsInOnce)
 }
 
 }  // namespace
+}  // namespace sessao_programa_test

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+namespace payload_json_test {
 namespace {
 
 using Membros = std::vector<std::pair<const char*, const char*>>;
@@ -340,3 +341,4 @@ TEST(PayloadJson, WrittenThenReadGivesTheSameDocument)
 }
 
 } // namespace
+}  // namespace payload_json_test

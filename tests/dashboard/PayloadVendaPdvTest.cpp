@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 
+namespace payload_venda_pdv_test {
 namespace {
 
 using vt::Nullable;
@@ -605,3 +606,4 @@ TEST_F(PayloadVendaPdv, SaleExtrasWithoutAnNfceRecord)
 }
 
 } // namespace
+}  // namespace payload_venda_pdv_test

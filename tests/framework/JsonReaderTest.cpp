@@ -9,6 +9,7 @@
 using namespace vt;
 using namespace jsontest;
 
+namespace json_reader_test {
 namespace {
 
 QString u8(const char* text)
@@ -330,3 +331,4 @@ TEST(JsonReader, HostileInputNeverCrashes)
 }
 
 } // namespace
+}  // namespace json_reader_test

@@ -12,6 +12,7 @@
 using namespace vt;
 using namespace jsontest;
 
+namespace json_writer_test {
 namespace {
 
 QString u8(const char* text)
@@ -255,3 +256,4 @@ TEST(JsonWriter, ThreadsShareTheMemberLists)
 }
 
 } // namespace
+}  // namespace json_writer_test

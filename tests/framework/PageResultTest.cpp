@@ -13,6 +13,7 @@
 
 using namespace vt;
 
+namespace page_result_test {
 namespace {
 
 std::unique_ptr<TOpcoesItens> Opcao(int32_t codigo, const QString& descricao)
@@ -130,3 +131,4 @@ TEST_F(AtualizacaoApp, AnswerAsJsonGzipAndFile)
 }
 
 } // namespace
+}  // namespace page_result_test

@@ -18,6 +18,7 @@ using rttitest::TItemTeste;
 using rttitest::TPedidoTeste;
 using rttitest::TTodosTeste;
 
+namespace rtti_fragment_test {
 namespace {
 
 class RTTIFragment : public ::testing::Test {
@@ -476,3 +477,4 @@ TEST_F(RTTIFragment, SpreadsheetRowsIntoEntities)
 }
 
 } // namespace
+}  // namespace rtti_fragment_test

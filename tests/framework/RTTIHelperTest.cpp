@@ -10,6 +10,7 @@
 
 using namespace vt;
 
+namespace rtti_helper_test {
 namespace {
 
 class TRttiItem : public TvtEntidade {
@@ -387,3 +388,4 @@ TEST(TCacheMetaRTTI, StoresAndAnswersUnderConcurrentUse)
 }
 
 } // namespace
+}  // namespace rtti_helper_test

@@ -19,6 +19,7 @@ using rttitest::Executa;
 using rttitest::TPedidoTeste;
 using rttitest::TTodosTeste;
 
+namespace sql_servers_test {
 namespace {
 
 class SQLServers : public rttitest::TabelasNosDoisServidores {};
@@ -229,3 +230,4 @@ TEST_P(SQLServers, TextsCutInsideAnEscapeStoreExactlyTheCut)
 FW_BOTH_SERVERS(SQLServers);
 
 } // namespace
+}  // namespace sql_servers_test

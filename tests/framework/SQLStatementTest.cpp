@@ -14,6 +14,7 @@
 using namespace vt;
 using rttitest::TPedidoTeste;
 
+namespace sql_statement_test {
 namespace {
 
 std::unique_ptr<TOpcoesItens> Opcao(int32_t codigo)
@@ -360,3 +361,4 @@ TEST(SQLStatement, NamesFromCallersAndPagesBelowOneAreRefusedBeforeAnyText)
 }
 
 } // namespace
+}  // namespace sql_statement_test

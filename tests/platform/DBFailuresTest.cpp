@@ -16,6 +16,7 @@
 using namespace plat;
 using testsupport::DatabaseSuite;
 
+namespace db_failures_test {
 namespace {
 
 enum class Side { Pg, My };
@@ -310,3 +311,4 @@ TEST(ServidorParado, AStoppedMariaDbIsALostConnection)
 }
 
 }
+}  // namespace db_failures_test

@@ -16,6 +16,7 @@
 using namespace plat;
 using testsupport::DatabaseSuite;
 
+namespace unit_of_work_test {
 namespace {
 
 enum class Side { Pg, My };
@@ -332,3 +333,4 @@ INSTANTIATE_TEST_SUITE_P(BothServers, UnitOfWork, ::testing::Values(Side::Pg, Si
                          [](const auto& info) { return info.param == Side::Pg ? "Pg" : "My"; });
 
 } // namespace
+}  // namespace unit_of_work_test
