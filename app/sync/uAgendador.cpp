@@ -43,6 +43,12 @@ TDecisaoTick DecidirTickPedidos(const TEstadoTick& e)
         return TDecisaoTick::Esperar;
     if (e.UserId <= 0)
         return TDecisaoTick::SoConfiguracoes;
+    // Imports off by the settings need nothing of the platform: with a
+    // connection down the tick only reads the settings again, so a platform
+    // that is away while nothing is imported starts no pause.
+    const bool desligados = e.LinhaFaltando || (e.ConfiguracoesLidas && e.NaoAtualizarPedidos);
+    if (desligados && !(e.LocalConectado && e.NuvemConectada))
+        return TDecisaoTick::SoConfiguracoes;
     if (!(e.LocalConectado && (e.ConfiguracoesLidas || e.LinhaFaltando) && e.NuvemConectada))
         return TDecisaoTick::Reconectar;
     return TDecisaoTick::Trabalhar;

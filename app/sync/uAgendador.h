@@ -48,9 +48,10 @@ bool Importando(TEstadoPedidos estado);
 // changed, imports resumed, or why they are off.
 QString TextoEstadoPedidos(TEstadoPedidos novo, TEstadoPedidos anterior);
 
-// An order tick before its pass: one pass at a time; without a login it
-// only reads the settings (a shop with no platform configured reconnects
-// and pauses no more than the catalogue tick makes it).
+// An order tick before its pass: one pass at a time; without a login, or
+// with imports off by the settings and a connection down, it only reads the
+// settings (a shop with no platform configured, or one importing nothing,
+// reconnects and pauses no more than the catalogue tick makes it).
 TDecisaoTick DecidirTickPedidos(const TEstadoTick& e);
 // After the settings are read again: whether the pass of the tick's mode
 // lists and imports, that is whether the imports go on in its mode.

@@ -17,7 +17,8 @@ TEstadoTick Pronto()
 
 // Before the pass, after its settings read, and the timer left on: a pass
 // lists only while the imports go on in its own mode (the switch clear, a
-// login, both rows there); without a login the tick only reads the settings;
+// login, both rows there); without a login, or with imports off and a
+// connection down, the tick only reads the settings;
 // the timer of the mode stored comes on whichever tick ran, with a row
 // missing the tick's own, and none once the pause began or "Sair" came.
 TEST(AgendadorTest, OrderTick)
@@ -68,6 +69,18 @@ TEST(AgendadorTest, OrderTick)
              e.NaoAtualizarPedidos = true;
          },
          D::Trabalhar, E::Desligados, false, T::Retaguarda},
+        {"pedidos desligados e plataforma caiu", R,
+         [](TEstadoTick& e) {
+             e.NaoAtualizarPedidos = true;
+             e.NuvemConectada = false;
+         },
+         D::SoConfiguracoes, E::Desligados, false, T::Restaurante},
+        {"configuracao2 sumiu e banco local caiu", R,
+         [](TEstadoTick& e) {
+             e.LinhaFaltando = true;
+             e.LocalConectado = false;
+         },
+         D::SoConfiguracoes, E::SemConfiguracao, false, T::Restaurante},
         {"sem login", R, [](TEstadoTick& e) { e.UserId = 0; }, D::SoConfiguracoes, E::SemLogin, false,
          T::Restaurante},
         {"sem login e sem plataforma", R,

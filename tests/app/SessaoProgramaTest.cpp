@@ -611,6 +611,34 @@ TEST_F(AgendaTest, AnOrderTickWithoutALoginNeitherLogsInNorPauses)
     EXPECT_FALSE(S().PausaAtiva());
 }
 
+// Imports off by the switch need nothing of the platform: while it is away
+// the order ticks read the settings only and start no pause; cleared, the
+// next tick goes for the platform again, and its absence is the pause.
+TEST_F(AgendaTest, WhileTheSwitchIsSetAPlatformAwayStartsNoPause)
+{
+    Settings({}, "delivery_usar_restaurante = false, delivery_nao_atualizar_pedidos = true");
+    testsupport::TSondaSessao::DefinirUsuario(S(), 7);
+    testsupport::TSondaSessao::DefinirNuvemConectada(S(), false);
+    testsupport::TSondaSessao::Conexoes(S()).Nuvem.Port = 1;
+    S().AplicarConfiguracaoTimers();
+    for (int i = 0; i < 2; ++i) {
+        S().tImportaPedidoRetaguardaTimer();
+        ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+        EXPECT_FALSE(S().PausaAtiva());
+        EXPECT_TRUE(S().Ligado(TTemporizador::ImportaPedidoRetaguarda));
+        EXPECT_FALSE(Painel.PedidosAtivos);
+    }
+    Local("update configuracao2 set delivery_nao_atualizar_pedidos = false");
+    S().tImportaPedidoRetaguardaTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_EQ(Memo, "14/12/2026 09:05:07 - Importação de pedidos retomada: pedidos seguem como retaguarda");
+    EXPECT_FALSE(S().PausaAtiva());
+    S().tImportaPedidoRetaguardaTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_TRUE(S().PausaAtiva());
+    EXPECT_EQ(Situacao, "Aguardando rede... (ImportaRetaguarda)");
+}
+
 TEST_F(AgendaTest, ReconnectLoopOutcomes)
 {
     testsupport::PrivateMariaDb server;
