@@ -135,16 +135,29 @@ struct TItemLido {
     int32_t CodProduto = 0;   // the local product the account links it to; 0: none
     QStringList Adicionais;   // their names, in the order stored
 };
+// One row of an order's item read: a line with its link (its add-ons not yet
+// gathered), and one of its add-ons, if the row carries one.
+struct TLinhaItemLida {
+    TItemLido Item;
+    int32_t AdicionalId = 0;  // the add-on's key; 0: the row carries none
+    QString Adicional;
+};
+// The rows of one order's read as its items: one per line, in the order of
+// the lines' key (ID_TABELA), each with its add-ons in the order of theirs.
+// The server returns the rows in no promised order.
+QList<TItemLido> AgruparItensLidos(QList<TLinhaItemLida> linhas);
 // An order's item lines in one platform statement, in the order the platform
 // stored them (its key), each with its link for the account and its add-ons:
 // what the writing of its items reads.
 QList<TItemLido> LerItensDoPedido(plat::TDBConnection& nuvem, int32_t pedidoId, int32_t userId);
 // What the item check reads of them: each line's name and product, and the
-// account's link (nothing else is read).
+// account's link (nothing else is read), in the order stored.
 QList<TItemLido> LerItensParaConferir(plat::TDBConnection& nuvem, int32_t pedidoId, int32_t userId);
-// The same of every order of the account not flagged as taken, by order, in
-// one statement: what a pass checks its orders with.
-QHash<int32_t, QList<TItemLido>> LerItensParaConferirDaConta(plat::TDBConnection& nuvem, int32_t userId);
+// The same of the orders `pedidoIds` (a pass's listing of the account), by
+// order: one entry for each id, empty when the platform has no line of it.
+// A statement for every 64 orders.
+QHash<int32_t, QList<TItemLido>> LerItensParaConferirDosPedidos(plat::TDBConnection& nuvem, int32_t userId,
+                                                                const QList<int32_t>& pedidoIds);
 // The local products the lines link to, each once.
 QList<int32_t> ProdutosDosItens(const QList<TItemLido>& itens);
 // The text of an integer[] parameter holding `codigos`.
@@ -166,8 +179,9 @@ public:
     // See TImportacaoTarune::ValidarItensPedido. A pass may hand in the set
     // of local product codes it has already found, so each is looked up once.
     bool Validar(int APedidoId, int AUserId, QString& AMotivo, QSet<int>* AProdutosExistentes = nullptr);
-    // The same over the lines already read (LerItensParaConferir, ...DaConta):
-    // only the products not in AProdutosExistentes are looked up.
+    // The same over the lines already read (LerItensParaConferir,
+    // ...DosPedidos, LerItensDoPedido): only the products not in
+    // AProdutosExistentes are looked up.
     bool Conferir(const QList<TItemLido>& AItens, QString& AMotivo, QSet<int>* AProdutosExistentes = nullptr);
 
 private:

@@ -183,8 +183,11 @@ void TImportadorPedidos::PercorrerPedidos(
     FPedidoInterrompido = 0;
     // The list is every pending order: one not in it is held back no more.
     QSet<int> pendentes;
-    for (const TPedidoPlataforma& p : pedidos)
+    for (const TPedidoPlataforma& p : pedidos) {
+        if (!pendentes.contains(p.Id))
+            FCache.Listados << p.Id;
         pendentes.insert(p.Id);
+    }
     FRecusas.ManterSomente(pendentes);
     // A payment name mapped twice lists an order twice: it is handled once.
     QSet<int> vistos;
@@ -396,11 +399,11 @@ void TImportadorPedidos::ImportarPedidosRestaurante(const QList<TPedidoPlataform
 bool TImportadorPedidos::TratarRestaurante(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
                                            TRelatorioSync& relatorio)
 {
-    // The item check's platform rows, of every pending order at once, come
-    // before any lock of the shop is taken (none stands for them); what the
-    // check finds counts only for an order not in the shop.
+    // The item check's platform rows, of every order of the pass at once,
+    // come before any lock of the shop is taken (none stands for them); what
+    // the check finds counts only for an order not in the shop.
     if (!FCache.ItensConferir)
-        FCache.ItensConferir = LerItensParaConferirDaConta(FNuvem, FUserId);
+        FCache.ItensConferir = LerItensParaConferirDosPedidos(FNuvem, FUserId, FCache.Listados);
     QString motivo;
     const bool validos = FVerificador.Conferir(FCache.ItensConferir->value(p.Id), motivo, &FCache.Produtos);
     TPedidoNaLoja encontrado;

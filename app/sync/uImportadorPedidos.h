@@ -135,8 +135,9 @@ private:
         QHash<QString, QVariant> Cidades;  // "nome|uf" -> codcidade or null
         QHash<int, QPair<QVariant, QString>> Formas;  // code -> (codformapagamento, descricao)
         QSet<int> Produtos;  // local product codes found
-        // What the item check reads of every pending order of the account,
-        // by order: read once, when the pass checks its first order.
+        QList<int32_t> Listados;  // the pass's orders, each once, in order
+        // What the item check reads of the pass's orders (Listados), by
+        // order: read once, when the pass checks its first order.
         std::optional<QHash<int32_t, QList<TItemLido>>> ItensConferir;
     };
     // A platform item linked to a local product, its values checked.
