@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace plat {
@@ -222,6 +223,10 @@ struct TAmbienteImportacao {
     TConfigPedidos Config;       // the settings as read through their controllers
     // Shared by the copies of one environment.
     std::shared_ptr<TLeiturasDoLote> Lote = std::make_shared<TLeiturasDoLote>();
+    // Test seam: called on the import's thread at "conferido", once the item
+    // check's lines are read and before the lines written are; a test pauses
+    // or makes it fail there.
+    std::function<void(const QString&)> InjetarFalha = nullptr;
 };
 
 class TImportacaoTarune {
@@ -242,6 +247,9 @@ public:
     // failure then goes to the error log; the platform connection must outlive
     // that transaction), and never when the caller undoes it. A lost
     // connection (plat::EConexaoPerdida) reaches the caller, with nothing kept.
+    // Both platform reads (the item check's lines, then the lines written)
+    // come before the order's and the numbering's locks, which are held for
+    // local statements only; what is written is what the second read brought.
     static TResultadoImportacaoTarune ImportarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& APedido);
     // Cancels what of a platform order stands in the shop, under the order's
     // lock and in one unit of work: every delivery not cancelled, with its
@@ -265,7 +273,9 @@ public:
     // The platform's daily number over ours, when the shop asks for it.
     static void DefinirSequencia(const TConfigPedidos& ACfg, const TPedidoPlataforma& APedido, const QString& ATipo,
                                  int32_t& ASequenciaEntrega, int32_t& ASequenciaBalcao);
-    static void GravarItens(const TAmbienteImportacao& A, int32_t ACodEntrega, int32_t APedidoId, int32_t AUserId,
+    // The lines AItens (LerItensDoPedido, read before the unit's locks) as the
+    // delivery's items, each lowering its stock.
+    static void GravarItens(const TAmbienteImportacao& A, int32_t ACodEntrega, const QList<TItemLido>& AItens,
                             const QDateTime& ADataPedido);
     static void GravarPagamento(const TAmbienteImportacao& A, int32_t ACodEntrega, const TPedidoPlataforma& APedido,
                                 const QDateTime& ADataPedido, double ATroco);

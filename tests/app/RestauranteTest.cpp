@@ -241,8 +241,8 @@ TEST_F(RestauranteTest, PendingOrdersBecomeDeliveries)
 // every order once.
 TEST_F(RestauranteTest, EachWriteStepFailingOnceStillImportsEveryOrderOnce)
 {
-    const QStringList passos{"cliente", "entrega", "pagamento", "item:1", "item:2", "itens", "contagem", "commit",
-                             "flag"};
+    const QStringList passos{"conferido", "cliente", "entrega", "pagamento", "item:1", "item:2", "itens", "contagem",
+                             "commit", "flag"};
     int base = 100;
     for (TipoFalha tipo : {TipoFalha::Recusa, TipoFalha::ConexaoPerdida, TipoFalha::Outra}) {
         for (const QString& passo : passos) {
@@ -511,8 +511,9 @@ TEST_F(RestauranteTest, ProductLinkVanishingAfterValidationDiverges)
     p.Codigo = "DV1";
     p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{102, 1, 5, "Não", "Refri", {}}};
     InserirPedido(p);
+    // Between the check and the read of the lines written.
     Importador->InjetarFalha = [this](const QString& passo) {
-        if (passo == "entrega")
+        if (passo == "conferido")
             Platform("update ws_itens set codigo_orvalis = 0 where id = 102");
     };
     PassarRestaurante();
