@@ -123,6 +123,14 @@ QString MotivoEmVenda(int32_t codentrega, int32_t codvenda)
     return QStringLiteral("Entrega %1 já transmitida na venda %2; cancele manualmente.").arg(codentrega).arg(codvenda);
 }
 
+// An order of these statuses is written with its items; another (cancelled
+// before its import) as its header alone.
+bool EntraComItens(const QString& status)
+{
+    return status == QLatin1String("Em Andamento") || status == QLatin1String("Aberto") ||
+           status == QLatin1String("Finalizado");
+}
+
 // A cash value as its numeric(15,4) column keeps it, where only its sign decides.
 bool PositivoNaColuna(double valor)
 {
@@ -183,8 +191,11 @@ void TImportadorPedidos::PercorrerPedidos(
     FPedidoInterrompido = 0;
     // The list is every pending order: one not in it is held back no more.
     QSet<int> pendentes;
-    for (const TPedidoPlataforma& p : pedidos)
+    for (const TPedidoPlataforma& p : pedidos) {
+        if (!pendentes.contains(p.Id))
+            FCache.Listados << p.Id;
         pendentes.insert(p.Id);
+    }
     FRecusas.ManterSomente(pendentes);
     // A payment name mapped twice lists an order twice: it is handled once.
     QSet<int> vistos;
@@ -267,15 +278,6 @@ int TImportadorPedidos::MarcarEnviado(int id, bool enviado)
 void TImportadorPedidos::MarcarEnviadoNoStatus(const TPedidoPlataforma& p)
 {
     TImportacaoTarune::MarcarEnviadoNaNuvem(FNuvem, p.Id, FUserId, p.Status);
-}
-
-bool TImportadorPedidos::ItensValidos(const TPedidoPlataforma& p, TRelatorioSync& relatorio)
-{
-    QString motivo;
-    if (FVerificador.Validar(p.Id, FUserId, motivo, &FCache.Produtos))
-        return true;
-    RelatarItensInvalidos(p, motivo, relatorio);
-    return false;
 }
 
 void TImportadorPedidos::RelatarItensInvalidos(const TPedidoPlataforma& p, const QString& motivo,
@@ -396,15 +398,21 @@ void TImportadorPedidos::ImportarPedidosRestaurante(const QList<TPedidoPlataform
 bool TImportadorPedidos::TratarRestaurante(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
                                            TRelatorioSync& relatorio)
 {
-    // The item check's platform rows, of every pending order at once, come
-    // before any lock of the shop is taken (none stands for them); what the
-    // check finds counts only for an order not in the shop.
+    // The platform's rows come before any lock of the shop is taken (none
+    // stands for them, and the platform may keep us up to its statement
+    // limit): the item check's, of every order of the pass at once, then the
+    // lines written, for an order the check lets through. What the check
+    // finds counts only for an order not in the shop.
     if (!FCache.ItensConferir)
-        FCache.ItensConferir = LerItensParaConferirDaConta(FNuvem, FUserId);
+        FCache.ItensConferir = LerItensParaConferirDosPedidos(FNuvem, FUserId, FCache.Listados);
     QString motivo;
     const bool validos = FVerificador.Conferir(FCache.ItensConferir->value(p.Id), motivo, &FCache.Produtos);
+    PontoDeFalha(QStringLiteral("conferido"));
+    const QList<TItemLido> itens = validos && cfg.ImportaAlgumStatus() && EntraComItens(p.Status)
+                                       ? LerItensDoPedido(FNuvem, p.Id, FUserId)
+                                       : QList<TItemLido>();
     TPedidoNaLoja encontrado;
-    switch (ImportarEntrega(p, validos ? QString() : motivo, codCidade, cfg, relatorio, encontrado)) {
+    switch (ImportarEntrega(p, validos ? QString() : motivo, itens, codCidade, cfg, relatorio, encontrado)) {
     case TEntregaImportada::Gravada:
         relatorio.SituacaoPedidos(QStringLiteral("Último Envio Pedido ") + DataHoraPadrao(plat::Now()));
         return true;
@@ -519,6 +527,7 @@ int64_t TImportadorPedidos::ContarItensEntrega(int codentrega)
 
 TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const TPedidoPlataforma& p,
                                                                        const QString& motivoItens,
+                                                                       const QList<TItemLido>& itens,
                                                                        const QVariant& codCidade, TConfigPedidos& cfg,
                                                                        TRelatorioSync& relatorio,
                                                                        TPedidoNaLoja& encontrado)
@@ -550,9 +559,7 @@ TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const 
     PontoDeFalha(QStringLiteral("cliente"));
     TSequencias seq;
     const int codentrega = importaentregabalacaocabecalhorodape(p, cfg, codcliente, tipo, lido, seq);
-    const bool ativo = p.Status == QLatin1String("Em Andamento") || p.Status == QLatin1String("Aberto") ||
-                       p.Status == QLatin1String("Finalizado");
-    if (!ativo) {
+    if (!EntraComItens(p.Status)) {
         // Cancelled before its import: the header stays, the next pass
         // cancels it.
         PontoDeFalha(QStringLiteral("commit"));
@@ -560,7 +567,7 @@ TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const 
         ConfirmarSequencias(cfg, seq);
         return TEntregaImportada::Gravada;
     }
-    if (!importaitensentregabalacao(p, cfg, codentrega)) {
+    if (!importaitensentregabalacao(p, cfg, codentrega, itens)) {
         transacao.Rollback();
         ApagarEntregaDivergente(codentrega);
         relatorio.SituacaoPedidos(QStringLiteral("Pedido ") + p.CodigoPedido +
@@ -743,12 +750,12 @@ void TImportadorPedidos::AjustaPagamentoEntrega(int CodEntrega, int CodPagamento
 }
 
 bool TImportadorPedidos::importaitensentregabalacao(const TPedidoPlataforma& p, const TConfigPedidos& cfg,
-                                                    int codentrega)
+                                                    int codentrega, const QList<TItemLido>& lidos)
 {
-    // Read again at write time, with their add-ons: a link lost since the
+    // Read again after the check, with their add-ons: a link lost since the
     // check leaves its item out, and the count tells it.
     int64_t qtdNuvem = 0;
-    const QList<TItemPedido> itens = ItensLigados(p, LerItensDoPedido(FNuvem, p.Id, FUserId), qtdNuvem);
+    const QList<TItemPedido> itens = ItensLigados(p, lidos, qtdNuvem);
     // The rows go in held from kitchen printing only when the shop holds
     // them; the order commits only after its count check, so writing them
     // released at once leaves what holding and releasing would.
@@ -810,10 +817,16 @@ bool TImportadorPedidos::TratarRetaguarda(const TPedidoPlataforma& p, const QVar
         MarcarEnviado(p.Id, false);
         return true;
     }
-    if (!ItensValidos(p, relatorio))
+    // One platform read serves the item check and the writing, taken before
+    // any lock of the shop: the platform may keep us up to its statement
+    // limit, and nothing it answers needs the locks.
+    const QList<TItemLido> itens = FNuvem.Connected() ? LerItensDoPedido(FNuvem, p.Id, FUserId) : QList<TItemLido>();
+    if (QString motivo; !FVerificador.Conferir(itens, motivo, &FCache.Produtos)) {
+        RelatarItensInvalidos(p, motivo, relatorio);
         return true;
+    }
     TPedidoNaLoja encontrado;
-    if (!ImportarPedidoRetaguarda(p, codCidade, encontrado)) {
+    if (!ImportarPedidoRetaguarda(p, codCidade, itens, encontrado)) {
         // Written meanwhile by another machine's pass or import, of either mode.
         return TratarPedidoNaLoja(p, encontrado, relatorio);
     }
@@ -824,7 +837,7 @@ bool TImportadorPedidos::TratarRetaguarda(const TPedidoPlataforma& p, const QVar
 }
 
 bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade,
-                                                  TPedidoNaLoja& encontrado)
+                                                  const QList<TItemLido>& itens, TPedidoNaLoja& encontrado)
 {
     auto valor = [&p](double v, const char* coluna) { return ValorDaColuna(v, 15, 4, coluna, p.CodigoPedido); };
     const double acrescimo = valor(p.ValorTaxa + p.TaxaPagamento, "acrescimo");
@@ -893,7 +906,7 @@ bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
 
     int64_t qtdNuvem = 0;
     QList<QVariantList> linhas;
-    for (const TItemPedido& item : ItensLigados(p, LerItensDoPedido(FNuvem, p.Id, FUserId), qtdNuvem))
+    for (const TItemPedido& item : ItensLigados(p, itens, qtdNuvem))
         linhas.append({item.CodProduto, codpedidovenda, item.Quantidade, item.ValorUnitario, item.ValorTotal,
                        item.Obs == QStringLiteral("Não") ? QStringLiteral("") : item.Obs});
     InserirLinhas(QStringLiteral("produtopedidovenda"),

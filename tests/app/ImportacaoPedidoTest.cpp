@@ -54,10 +54,12 @@ TPedidoPlataforma LerPedido(plat::TDBConnection& nuvem, int id)
 }
 
 // One import on a thread of its own, with its own three connections, as a
-// second copy of the period tool would run it.
+// second copy of the period tool would run it. `pausarConferido`: once its
+// item check is read, it waits (for kPausa, on its local session) before it
+// reads the lines it writes.
 class ImportacaoNaThread {
 public:
-    ImportacaoNaThread(const QString& pg, const QString& my, int id, TConfigPedidos cfg)
+    ImportacaoNaThread(const QString& pg, const QString& my, int id, TConfigPedidos cfg, bool pausarConferido = false)
         : FThread([=, this] {
               try {
                   plat::TDBConnection local, nuvem, ctl;
@@ -69,7 +71,14 @@ public:
                   nuvem.Connect();
                   vt::TConexaoLocal::TRegistro registro(ctl);
                   TDMImportarPeriodo dm(ctl);
-                  Resultado = TImportacaoTarune::ImportarPedido({local, nuvem, dm, cfg}, LerPedido(nuvem, id));
+                  TAmbienteImportacao ambiente{local, nuvem, dm, cfg};
+                  if (pausarConferido)
+                      ambiente.InjetarFalha = [&local](const QString& passo) {
+                          if (passo == QLatin1String("conferido"))
+                              local.ExecSQL(QStringLiteral("select pg_advisory_lock(%1), pg_advisory_unlock(%1)")
+                                                .arg(kPausa));
+                      };
+                  Resultado = TImportacaoTarune::ImportarPedido(ambiente, LerPedido(nuvem, id));
               } catch (const std::exception& e) {
                   Erro = plat::ErrorMessage(e);
               }
@@ -466,8 +475,9 @@ TEST_F(ImportacaoPedidoTest, SessionTerminatedMidImport)
     EXPECT_DOUBLE_EQ(Saldo(1), 99);
 }
 
-// The rows "at write time": the platform order changes between the item
-// check and the item writes (here while the import waits at its customer).
+// The rows written are those of the second read: the platform order changes
+// between the item check and that read (here while the import waits between
+// them, before any lock of the shop).
 TEST_F(ImportacaoPedidoTest, ItemsChangingAfterTheCheck)
 {
     const struct {
@@ -478,16 +488,19 @@ TEST_F(ImportacaoPedidoTest, ItemsChangingAfterTheCheck)
         {"item query empty", "delete from ws_pedidos_itens where ID_WS_PEDIDOS = %1", "Pedido sem itens na nuvem."},
         {"product not linked", "update ws_itens set codigo_orvalis = null where id = 102",
          "Item \"Refri\" (ws_itens.id 102) sem vínculo com produto do Orvalis."},
+        // Looked up under the lock with the products the check read.
+        {"linked to a product the shop lacks", "update ws_itens set codigo_orvalis = 77 where id = 102",
+         "Item \"Refri\" com código Orvalis 77 não existe no banco PostgreSQL"},
     };
-    PausarNoCliente();
     int id = 40;
     for (const auto& c : casos) {
         PedidoPlataforma p = Pedido(++id);
         p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{102, 1, 6, "Não", "Refri", {}}};
         InserirPedido(p);
         const QString antes = Rastro();
+        // Held between the check and the read of the lines written.
         Local(QStringLiteral("select pg_advisory_lock(%1)").arg(kPausa));
-        ImportacaoNaThread t(PgName(), MyName(), p.Id, Config());
+        ImportacaoNaThread t(PgName(), MyName(), p.Id, Config(), true);
         while (Esperando() == 0)
             QThread::msleep(20);
         Platform(QString::fromUtf8(c.mudanca).replace(QStringLiteral("%1"), QString::number(p.Id)));
