@@ -167,13 +167,17 @@ TResultadoImportacaoTarune ResolverNaUnidade(const TAmbienteImportacao& A, vt::T
 }
 
 // The cancellation of what of the order stands in the shop, in one unit
-// under the order's lock (see ResolverNaUnidade).
+// under the order's lock (see ResolverNaUnidade); tried again in a new unit,
+// `tentativas` times in all, while an item lowered beside it after its
+// balances were locked undoes it.
 TResultadoImportacaoTarune CancelarNaLoja(const TAmbienteImportacao& A, int32_t pedidoId, int32_t userId,
-                                          const QString& status)
+                                          const QString& status, int tentativas = kTentativasCancelamento)
 {
     try {
-        vt::TUnidadeConjunta unidade(vt::TUnidadeConjunta::TModo::Propria);
-        return ResolverNaUnidade(A, unidade, pedidoId, userId, status, Ctrl::TravarPedido(pedidoId), true);
+        return RepetirCancelamento(tentativas, [&] {
+            vt::TUnidadeConjunta unidade(vt::TUnidadeConjunta::TModo::Propria);
+            return ResolverNaUnidade(A, unidade, pedidoId, userId, status, Ctrl::TravarPedido(pedidoId), true);
+        });
     } catch (const plat::EConexaoPerdida&) {
         throw;
     } catch (const plat::Exception& e) {
@@ -308,6 +312,11 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         r.Mensagem = ResultadoDoAviso(*aviso);
         if (r.Mensagem.isEmpty())
             r.Mensagem = AvisoTelefone(P);
+    } catch (const ESaldoForaDaTrava&) {
+        // The cancellation met an item lowered beside it after its balances
+        // were locked: its unit is undone, the numbering lock with it, and it
+        // is tried again under the order's lock alone.
+        return CancelarNaLoja(A, P.Id, P.UserId, P.Status, kTentativasCancelamento - 1);
     } catch (const plat::EConexaoPerdida&) {
         throw;
     } catch (const plat::Exception& e) {
