@@ -1,5 +1,6 @@
 #include "Controller.EntregaIntegracao.h"
 
+#include "Controller.Configuracao.h"
 #include "Controller.Entrega.h"
 #include "DBComponents.h"
 #include "uComando.h"
@@ -189,6 +190,24 @@ TDocumentosDoPedido TController_EntregaIntegracao::TravarCancelamento(plat::TDBC
     if (ASaldos)
         *ASaldos = saldos;
     return documentos;
+}
+
+void TController_EntregaIntegracao::TravarSaldosDaBaixa(const QList<int32_t>& AProdutos)
+{
+    // A shop that lowers no stock on deliveries moves no balance.
+    if (AProdutos.isEmpty() || !TController_Configuracao::BaixaEstoqueRestaurante())
+        return;
+    // The product itself, its origin link's product or its recipe's lines,
+    // whichever the engine takes; the superset costs nothing more to lock.
+    const auto r = vt::TvtPoolQuery::Alugar(
+        &vt::TConexaoLocal::Atual(),
+        QStringLiteral("select p.codproduto from produto p where p.codproduto in (select unnest(cast(:codigos as "
+                       "integer[])) union select o.codprodutoorigem from produtoorigemfinal o where "
+                       "o.codprodutofinal = any(cast(:codigos as integer[]))) order by p.codproduto for update of p"),
+        false);
+    r->ParamByName(QStringLiteral("codigos")) = ListaDeInteiros(AProdutos);
+    r->Open();
+    r->Close();
 }
 
 int32_t TController_EntregaIntegracao::DevolverEstoqueEntrega(int32_t ACodEntrega,

@@ -131,6 +131,14 @@ public:
     static TDocumentosDoPedido TravarCancelamento(plat::TDBConnection& AConexao, int32_t APedidoId,
                                                   int32_t ACodEntrega = 0, QSet<int32_t>* ASaldos = nullptr);
 
+    // Locks, in one statement ordered by codproduto (`for update`), every
+    // balance that lowering delivery items of the products AProdutos may
+    // move: the products, their origin products and their recipes' lines;
+    // nothing when the shop lowers no stock on deliveries. Taken by an import
+    // before it lowers its first item, so that it never holds one balance
+    // while it waits for a lower one a cancellation holds.
+    static void TravarSaldosDaBaixa(const QList<int32_t>& AProdutos);
+
     // Cancels what of platform order APedidoId stands in the shop, under the
     // order's lock, which the caller holds, as a step of the caller's unit of
     // work: every delivery not "Cancelada" is cancelled, the stock its items

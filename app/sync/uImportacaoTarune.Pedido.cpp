@@ -241,6 +241,19 @@ std::vector<std::unique_ptr<TProdutoEntrega>> ItensDoPedido(const TAmbienteImpor
     return produtos;
 }
 
+// Every balance the items' lowering may move, locked in one statement by
+// product code before the first is lowered: the lowering goes item by item
+// in the platform's order, and one balance held while it waits for a lower
+// one a cancellation holds would close a cycle with it.
+void TravarSaldosDosItens(const std::vector<std::unique_ptr<TProdutoEntrega>>& produtos)
+{
+    QList<int32_t> codigos;
+    for (const auto& item : produtos)
+        if (!codigos.contains(item->Codproduto))
+            codigos << item->Codproduto;
+    Ctrl::TravarSaldosDaBaixa(codigos);
+}
+
 // The order's customer, header, link, items and payment; the delivery's key.
 // The numbering lock came with the order's, and the last numbers with the
 // look for the order (ReservarPedido).
@@ -413,6 +426,7 @@ void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEn
     // Read at write time, with their add-ons; every item checked and built
     // first, then all written by the item writer.
     const auto produtos = ItensDoPedido(A, LerItensDoPedido(A.Nuvem, APedidoId, AUserId), ACodEntrega, ADataPedido);
+    TravarSaldosDosItens(produtos);
     std::vector<TProdutoEntrega*> lista;
     for (const auto& item : produtos)
         lista.push_back(item.get());
