@@ -167,13 +167,17 @@ TResultadoImportacaoTarune ResolverNaUnidade(const TAmbienteImportacao& A, vt::T
 }
 
 // The cancellation of what of the order stands in the shop, in one unit
-// under the order's lock (see ResolverNaUnidade).
+// under the order's lock (see ResolverNaUnidade); tried again in a new unit,
+// `tentativas` times in all, while an item lowered beside it after its
+// balances were locked undoes it.
 TResultadoImportacaoTarune CancelarNaLoja(const TAmbienteImportacao& A, int32_t pedidoId, int32_t userId,
-                                          const QString& status)
+                                          const QString& status, int tentativas = kTentativasCancelamento)
 {
     try {
-        vt::TUnidadeConjunta unidade(vt::TUnidadeConjunta::TModo::Propria);
-        return ResolverNaUnidade(A, unidade, pedidoId, userId, status, Ctrl::TravarPedido(pedidoId), true);
+        return RepetirCancelamento(tentativas, [&] {
+            vt::TUnidadeConjunta unidade(vt::TUnidadeConjunta::TModo::Propria);
+            return ResolverNaUnidade(A, unidade, pedidoId, userId, status, Ctrl::TravarPedido(pedidoId), true);
+        });
     } catch (const plat::EConexaoPerdida&) {
         throw;
     } catch (const plat::Exception& e) {
@@ -247,6 +251,19 @@ QString ProdutosQueFaltam(const QList<TItemLido>& itens, const QSet<int>& existe
         if (item.NoCatalogo && item.CodProduto > 0)
             ligados << item;
     return ligados.isEmpty() ? QString() : MotivoDosItens(ligados, existentes);
+}
+
+// Every balance the items' lowering may move, locked in one statement by
+// product code before the first is lowered: the lowering goes item by item
+// in the platform's order, and one balance held while it waits for a lower
+// one a cancellation holds would close a cycle with it.
+void TravarSaldosDosItens(const std::vector<std::unique_ptr<TProdutoEntrega>>& produtos)
+{
+    QList<int32_t> codigos;
+    for (const auto& item : produtos)
+        if (!codigos.contains(item->Codproduto))
+            codigos << item->Codproduto;
+    Ctrl::TravarSaldosDaBaixa(codigos);
 }
 
 // The order's customer, header, link, items (`itens`, as read before the
@@ -336,6 +353,11 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         r.Mensagem = ResultadoDoAviso(*aviso);
         if (r.Mensagem.isEmpty())
             r.Mensagem = AvisoTelefone(P);
+    } catch (const ESaldoForaDaTrava&) {
+        // The cancellation met an item lowered beside it after its balances
+        // were locked: its unit is undone, the numbering lock with it, and it
+        // is tried again under the order's lock alone.
+        return CancelarNaLoja(A, P.Id, P.UserId, P.Status, kTentativasCancelamento - 1);
     } catch (const plat::EConexaoPerdida&) {
         throw;
     } catch (const plat::Exception& e) {
@@ -429,8 +451,10 @@ void TImportacaoTarune::DefinirSequencia(const TConfigPedidos& ACfg, const TPedi
 void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEntrega, const QList<TItemLido>& AItens,
                                     const QDateTime& ADataPedido)
 {
-    // Every item checked and built first, then all written by the item writer.
+    // Every item checked and built first, its balances locked, then all
+    // written by the item writer.
     const auto produtos = ItensDoPedido(A, AItens, ACodEntrega, ADataPedido);
+    TravarSaldosDosItens(produtos);
     std::vector<TProdutoEntrega*> lista;
     for (const auto& item : produtos)
         lista.push_back(item.get());

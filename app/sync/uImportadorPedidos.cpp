@@ -455,40 +455,47 @@ bool TImportadorPedidos::CancelarPedidoNaLoja(const TPedidoPlataforma& p)
 {
     // The local state, with the stock the deliveries' imports lowered, is
     // written first: if that fails the order stays pending and is cancelled on
-    // a later pass (returned items are not returned twice).
-    vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
-    TController_Entrega::TravarPedidoSite(FLocal, p.Id);
-    // The stock engine and the cancellation work on the thread's registered
-    // connection: here the service's own, so they join the unit open on it.
-    const vt::TConexaoLocal::TRegistro registro(FLocal);
-    const TCancelamentoNaLoja feito = TController_EntregaIntegracao::CancelarPedidoNaLoja(
-        p.Id,
-        [this](int32_t codentrega) {
-            auto& entrega = Q->CancelarEntrega;
-            entrega.ParamByName(QStringLiteral("codentrega")) = codentrega;
-            entrega.ExecSQL();
-        },
-        [this](const QString& passo) { PontoDeFalha(passo); });
+    // a later pass (returned items are not returned twice). An item lowered
+    // beside us after the balances were locked undoes the unit; it is tried
+    // again in a new one, its locks chosen afresh.
+    const TCancelamentoNaLoja feito = RepetirCancelamento(kTentativasCancelamento, [&] {
+        vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
+        TController_Entrega::TravarPedidoSite(FLocal, p.Id);
+        // The stock engine and the cancellation work on the thread's registered
+        // connection: here the service's own, so they join the unit open on it.
+        const vt::TConexaoLocal::TRegistro registro(FLocal);
+        const TCancelamentoNaLoja cancelamento = TController_EntregaIntegracao::CancelarPedidoNaLoja(
+            p.Id,
+            [this](int32_t codentrega) {
+                auto& entrega = Q->CancelarEntrega;
+                entrega.ParamByName(QStringLiteral("codentrega")) = codentrega;
+                entrega.ExecSQL();
+            },
+            [this](const QString& passo) { PontoDeFalha(passo); });
+        // Cancelled meanwhile by another machine, or held by a sale: nothing to keep.
+        if (cancelamento.Cancelou())
+            transacao.Commit();
+        else
+            transacao.Rollback();
+        return cancelamento;
+    });
     if (feito.EmVenda())
         throw EPedidoRecusado(MotivoEmVenda(feito.EntregaNaVenda, feito.VendaDaEntrega));
     if (!feito.Cancelou()) {
-        // Cancelled meanwhile by another machine.
-        transacao.Rollback();
         if (feito.NaLoja)
             MarcarEnviadoNoStatus(p);
         return true;
     }
-    transacao.Commit();
     MarcarEnviadoNoStatus(p);
     return false;  // one cancellation per pass
 }
 
-int TImportadorPedidos::DevolverEstoqueEntrega(int codentrega)
+int TImportadorPedidos::DevolverEstoqueEntrega(int codentrega, const QSet<int32_t>& saldos)
 {
     // The stock engine works on the thread's registered connection: here
     // the service's own, so the return joins the unit open on it.
     const vt::TConexaoLocal::TRegistro registro(FLocal);
-    return TController_EntregaIntegracao::DevolverEstoqueEntrega(codentrega);
+    return TController_EntregaIntegracao::DevolverEstoqueEntrega(codentrega, &saldos);
 }
 
 void TImportadorPedidos::ConfirmarEntregaExistente(const TPedidoPlataforma& p, int codentrega,
@@ -929,12 +936,27 @@ TPedidoNaLoja TImportadorPedidos::PedidoNaLoja(int pedidoId)
 TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
 {
     FUserId = userId;
-    // The delivery's cancellation and its stock are one local unit, held
-    // open across the flag: a refused flag undoes them. A cancellation that
-    // fails is undone alone and told; the order is flagged all the same.
+    bool marcado = false;
+    const auto marcar = [&] {
+        // No row changed: the order is not the account's (or is gone), unless
+        // it was already flagged, which is what the skip asks for.
+        if (MarcarEnviado(pedidoId, true) == 0 && !JaEnviado(pedidoId))
+            throw EPedidoRecusado(QStringLiteral("o pedido %1 não foi encontrado na nuvem para esta conta; nada foi "
+                                                 "alterado")
+                                      .arg(pedidoId));
+        marcado = true;
+    };
+    // The local unit decides under the order's lock and its documents' rows,
+    // which it holds across the flag, so what it decided stands; the delivery's
+    // cancellation and its stock come after the flag, in the same unit: no
+    // balance stays locked across the platform's round trip, so a sale of
+    // those products never waits for it. A refused flag undoes the unit; a
+    // cancellation that fails is undone alone and told, the order flagged all
+    // the same.
     TPuloLocal pulo;
-    std::optional<vt::TUnidadeConjunta> transacao;
-    if (FLocal.Connected()) {
+    for (int tentativa = 1; FLocal.Connected(); ++tentativa) {
+        std::optional<vt::TUnidadeConjunta> transacao;
+        int codentrega = 0;
         try {
             transacao.emplace(FLocal, vt::TUnidadeConjunta::TModo::Propria);
             // Under the order's lock: an import of it running elsewhere ends
@@ -944,44 +966,57 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
             // committed while we waited is seen by the look below.
             TController_EntregaIntegracao::TravarDocumentosDoPedido(FLocal, pedidoId);
             pulo.Encontrado = PedidoNaLoja(pedidoId);
-            if (PuloNomeiaEntregasVivas(pulo.Encontrado))
-                pulo.EntregasVivas = pedidonaloja::EntregasVivas(FLocal, pedidoId);
+            pulo.EntregasVivas = PuloNomeiaEntregasVivas(pulo.Encontrado)
+                                     ? pedidonaloja::EntregasVivas(FLocal, pedidoId)
+                                     : QList<int32_t>();
             // A cancelled delivery was given its stock back by the road that
             // cancelled it: its notes are not marked twice. While a delivery
             // of the order stands in a sale, none is cancelled: the goods
             // would count as sold and as back on the shelf.
-            if (const int codentrega = pulo.Encontrado.Codentrega;
-                codentrega > 0 && !pulo.Encontrado.EntregaCancelada() && !pulo.Encontrado.EmVenda()) {
-                // Only now the balances its return raises and its items, in
-                // the stock engine's order: held across the flag below, they
-                // would keep the till's sales of those products waiting for
-                // nothing when a sale holds the skip back.
-                TController_EntregaIntegracao::TravarCancelamento(FLocal, pedidoId, codentrega);
+            if (!pulo.Encontrado.EntregaCancelada() && !pulo.Encontrado.EmVenda())
+                codentrega = pulo.Encontrado.Codentrega;
+        } catch (const std::exception& e) {
+            pulo.FalhaLocal = plat::ErrorMessage(e);
+            break;
+        }
+        if (!marcado)
+            marcar();
+        if (codentrega > 0) {
+            try {
+                // Only now the balances its return raises and its items, in the
+                // stock engine's order.
+                const QSet<int32_t> saldos =
+                    TController_EntregaIntegracao::TravarEstoqueDasEntregas(FLocal, {codentrega});
                 auto& cancelar = Q->CancelarEntregra;
                 cancelar.ParamByName(QStringLiteral("codentrega")) = codentrega;
                 cancelar.ExecSQL();
-                pulo.DevolveuEstoque = DevolverEstoqueEntrega(codentrega) > 0;
+                pulo.DevolveuEstoque = DevolverEstoqueEntrega(codentrega, saldos) > 0;
                 pulo.Cancelou = true;
+            } catch (const ESaldoForaDaTrava& e) {
+                // An item lowered beside us after the balances' statement:
+                // the unit is undone and the order looked at again in a new one.
+                pulo.Cancelou = pulo.DevolveuEstoque = false;
+                transacao.reset();
+                if (tentativa < kTentativasCancelamento)
+                    continue;
+                pulo.FalhaLocal = plat::ErrorMessage(e);
+                break;
+            } catch (const std::exception& e) {
+                pulo.FalhaLocal = plat::ErrorMessage(e);
+                pulo.Cancelou = pulo.DevolveuEstoque = false;
+                break;
             }
-        } catch (const std::exception& e) {
-            pulo.FalhaLocal = plat::ErrorMessage(e);
-            pulo.Cancelou = pulo.DevolveuEstoque = false;
-            transacao.reset();
         }
-    }
-    // No row changed: the order is not the account's (or is gone), unless
-    // it was already flagged, which is what the skip asks for.
-    if (MarcarEnviado(pedidoId, true) == 0 && !JaEnviado(pedidoId))
-        throw EPedidoRecusado(
-            QStringLiteral("o pedido %1 não foi encontrado na nuvem para esta conta; nada foi alterado").arg(pedidoId));
-    if (transacao) {
         try {
             transacao->Commit();
         } catch (const std::exception& e) {
             pulo.FalhaLocal = plat::ErrorMessage(e);
             pulo.Cancelou = pulo.DevolveuEstoque = false;
         }
+        break;
     }
+    if (!marcado)
+        marcar();
     return pulo;
 }
 

@@ -107,14 +107,14 @@ public:
     // delivery and its first back-office order, committed rows.
     TPedidoNaLoja PedidoNaLoja(int pedidoId);
     // Skipping: under the order's lock and its documents' row locks, where
-    // the order stands is looked up again; its first delivery, not yet
-    // cancelled, is cancelled with the stock its items lowered given back
-    // (its balances and items locked first), unless a delivery of the order
-    // went into a sale (a back-office order is left as it is), then the
-    // platform order is flagged as taken, then the local work commits. A
-    // failed flag throws (so does a flag that found no order of the
-    // account) and undoes the local work; a failed cancellation or local
-    // commit leaves the delivery as it was and is told in FalhaLocal.
+    // the order stands is looked up again; the platform order is flagged as
+    // taken; then its first delivery, not yet cancelled, is cancelled with the
+    // stock its items lowered given back (its balances and items locked
+    // first), unless a delivery of the order went into a sale (a back-office
+    // order is left as it is), and the local work commits. A failed flag
+    // throws (so does a flag that found no order of the account) and undoes
+    // the local work; a failed cancellation or local commit leaves the
+    // delivery as it was and is told in FalhaLocal.
     TPuloLocal PularPedido(int pedidoId, int userId);
     // The order a pass's failure ended it on; 0 when the last pass ended
     // normally.
@@ -189,8 +189,9 @@ private:
                                       TRelatorioSync& relatorio, TPedidoNaLoja& encontrado);
     // Gives back the stock a delivery's items lowered and have not given
     // back yet, inside the unit open on the service's local connection; how
-    // many items it gave back.
-    int DevolverEstoqueEntrega(int codentrega);
+    // many items it gave back. `saldos`: the balances the unit locked (see
+    // TController_EntregaIntegracao::DevolverEstoqueEntrega).
+    int DevolverEstoqueEntrega(int codentrega, const QSet<int32_t>& saldos);
     int GravarCliente(const TPedidoPlataforma& p, const QVariant& codCidade);
     // What a unit reads in one statement once it holds the numbering lock:
     // the restart flags and the last daily number the next one follows and,
