@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 
 namespace bench {
@@ -107,6 +108,24 @@ std::map<int, double> Movido(const std::map<int, double>& antes, const std::map<
 
 namespace {
 
+// An order's texts as the shop keeps them, for the bench's platform orders
+// (telephones of eleven digits, postcodes of eight): what ours writes, so
+// that the rows compare equal.
+QString TelefoneDaLoja(const QString& t)
+{
+    return t.size() == 11 ? u'(' + t.left(2) + u')' + t.mid(2, 5) + u'-' + t.mid(7) : t;
+}
+
+QString CepDaLoja(const QString& cep)
+{
+    return cep.size() == 8 ? cep.left(5) + u'-' + cep.mid(5) : cep;
+}
+
+QString ObservacaoDaLoja(const QString& observacao, const QString& codigo)
+{
+    return (observacao.isEmpty() ? QString() : observacao + u' ') + QStringLiteral("COD SITE: ") + codigo;
+}
+
 // A baseline's statement, run and recorded where ours are.
 void Registrada(QSqlQuery& q)
 {
@@ -119,7 +138,7 @@ void Registrada(QSqlQuery& q)
 double PassagemReferencia(QSqlDatabase pg, QSqlDatabase my)
 {
     QSqlQuery ped = Preparada(my, "select id, codigo_pedido, data, sub_total, valor_taxa, total, telefone, "
-                                  "nome, rua, cep from ws_pedidos where user_id = 1 and enviado = 0");
+                                  "nome, rua, cep, observacao from ws_pedidos where user_id = 1 and enviado = 0");
     QSqlQuery itens = Preparada(my, "select ip.ID_WS_PEDIDOS, i.codigo_orvalis, ip.QTDE, ip.VALOR from "
                                     "ws_pedidos_itens ip join ws_itens i on i.id = ip.ID_PRODUTO join "
                                     "ws_pedidos p on p.id = ip.ID_WS_PEDIDOS where p.user_id = 1 and "
@@ -148,9 +167,9 @@ double PassagemReferencia(QSqlDatabase pg, QSqlDatabase my)
     while (ped.next()) {
         pg.transaction();
         cli.addBindValue(ped.value(7));
-        cli.addBindValue(ped.value(6));
+        cli.addBindValue(TelefoneDaLoja(ped.value(6).toString()));
         cli.addBindValue(ped.value(8));
-        cli.addBindValue(ped.value(9));
+        cli.addBindValue(CepDaLoja(ped.value(9).toString()));
         Registrada(cli);
         cli.next();
         ent.addBindValue(ped.value(2).toDateTime().toString(Qt::ISODate));
@@ -158,7 +177,7 @@ double PassagemReferencia(QSqlDatabase pg, QSqlDatabase my)
         ent.addBindValue(ped.value(3));
         ent.addBindValue(ped.value(4));
         ent.addBindValue(ped.value(5));
-        ent.addBindValue(QStringLiteral("COD SITE: ") + ped.value(1).toString());
+        ent.addBindValue(ObservacaoDaLoja(ped.value(10).toString(), ped.value(1).toString()));
         ent.addBindValue(ped.value(0));
         ent.addBindValue(++seq);
         Registrada(ent);
@@ -180,6 +199,261 @@ double PassagemReferencia(QSqlDatabase pg, QSqlDatabase my)
         Registrada(flag);
     }
     return t.nsecsElapsed() / 1e9;
+}
+
+TPorPedidoReferencia::TPorPedidoReferencia(QSqlDatabase pg, QSqlDatabase my, std::vector<TItemReferencia> itens,
+                                           bool aParte)
+    : FItens(std::move(itens)),
+      FAParte(aParte),
+      FPg(pg),
+      FCliente(Preparada(pg, "insert into cliente (razaosocialnome, cep, logradouro, numero, telefone, datacadastro, "
+                             "codcidade, observacao) values (?, ?, ?, ?, ?, ?, 1, ?) returning codcliente")),
+      FEntrega(Preparada(pg, "insert into entrega (datahorasolicitacao, datahorafechamento, datahoraetapa, "
+                             "datautilizacao, codcliente, totalprodutos, taxaentrega, taxatotalgeral, observacoes, "
+                             "status, etapa, tipo, codigopedidotarunedelivery, sequenciadiariaentrega) values (?, ?, "
+                             "?, ?, ?, ?, ?, ?, ?, 'Fechada', 'FINALIZADO', 'ENTREGA', ?, ?) returning codentrega")),
+      FItem(Preparada(pg, "insert into produtoentrega (codentrega, codproduto, quantidade, valorunitario, valortotal, "
+                          "observacoes, cancelado, impressao, datahorainsercao) values (?, ?, 1, 10, 10, '', false, "
+                          "'1', ?) returning sequencia")),
+      FMove(Preparada(pg, "update produto set quantidade = quantidade - ? where codproduto = ?")),
+      FBaixou(Preparada(pg, "update produtoentrega set baixouestoque = true, codproducao = ? where sequencia = ?")),
+      FProducao(Preparada(pg, "insert into producao (codentrega, codprodutogerado, qtdproducao, sequenciaitem, status, "
+                              "data, tipoentrada) values (?, ?, 1, ?, 'Produzido', current_date, false) returning "
+                              "codproducao")),
+      FIngrediente(Preparada(pg, "insert into producaoproduto (codproducao, codprodutoproducao, quantidadeunt, "
+                                 "quantidadetot) values (?, ?, ?, ?)")),
+      FPagamento(Preparada(pg, "insert into pagamentoparcial (codentrega, codformapagamento, descformapgto, valorpago, "
+                               "troco, horapagamento, datahorainsercao, cancelado) values (?, 2, 'Cartão', ?, 0, ?, ?, "
+                               "false)")),
+      FFlag(Preparada(my, "update ws_pedidos set enviado = 1 where id = ?"))
+{
+}
+
+int TPorPedidoReferencia::Gravar(const TPedidoPlataforma& p)
+{
+    int n = 0;
+    auto exec = [&n](QSqlQuery& q) {
+        Executar(q);
+        ++n;
+    };
+    const QDateTime data = p.Data.toDateTime();
+    FPg.transaction();
+    const QString telefone = TelefoneDaLoja(p.Telefone);
+    FCliente.addBindValue(p.Nome);
+    FCliente.addBindValue(CepDaLoja(p.Cep));
+    FCliente.addBindValue(p.Rua);
+    FCliente.addBindValue(p.Unidade);
+    FCliente.addBindValue(FAParte ? u'B' + telefone.mid(1) : telefone);
+    FCliente.addBindValue(data.date());
+    FCliente.addBindValue(p.Nome);
+    exec(FCliente);
+    FCliente.next();
+    for (int k = 0; k < 3; ++k)
+        FEntrega.addBindValue(data);
+    FEntrega.addBindValue(data.date());
+    FEntrega.addBindValue(FCliente.value(0));
+    FEntrega.addBindValue(p.SubTotal);
+    FEntrega.addBindValue(p.ValorTaxa);
+    FEntrega.addBindValue(p.Total);
+    FEntrega.addBindValue(ObservacaoDaLoja(p.Observacao, p.CodigoPedido));
+    FEntrega.addBindValue(FAParte ? -p.Id : p.Id);
+    FEntrega.addBindValue(++FSequencia);
+    exec(FEntrega);
+    FEntrega.next();
+    const QVariant codentrega = FEntrega.value(0);
+    for (const TItemReferencia& item : FItens) {
+        FItem.addBindValue(codentrega);
+        FItem.addBindValue(item.Produto);
+        FItem.addBindValue(data);
+        exec(FItem);
+        FItem.next();
+        const QVariant sequencia = FItem.value(0);
+        QVariant producao(QMetaType(QMetaType::Int));
+        if (item.Receita.empty()) {
+            FMove.addBindValue(1.0);
+            FMove.addBindValue(item.Produto);
+            exec(FMove);
+        } else {
+            FProducao.addBindValue(codentrega);
+            FProducao.addBindValue(item.Produto);
+            FProducao.addBindValue(sequencia);
+            exec(FProducao);
+            FProducao.next();
+            producao = FProducao.value(0);
+            for (const auto& [ingrediente, porUnidade] : item.Receita) {
+                FIngrediente.addBindValue(producao);
+                FIngrediente.addBindValue(ingrediente);
+                FIngrediente.addBindValue(porUnidade);
+                FIngrediente.addBindValue(porUnidade);
+                exec(FIngrediente);
+                FMove.addBindValue(porUnidade);
+                FMove.addBindValue(ingrediente);
+                exec(FMove);
+            }
+        }
+        FBaixou.addBindValue(producao);
+        FBaixou.addBindValue(sequencia);
+        exec(FBaixou);
+    }
+    FPagamento.addBindValue(codentrega);
+    FPagamento.addBindValue(p.Total);
+    FPagamento.addBindValue(data.time());
+    FPagamento.addBindValue(data);
+    exec(FPagamento);
+    FPg.commit();
+    FFlag.addBindValue(p.Id);
+    exec(FFlag);
+    return n;
+}
+
+const std::vector<TTabelaConferida>& TabelasDaPassagem()
+{
+    static const std::vector<TTabelaConferida> tabelas{
+        {"cliente", "join cliente c on c.codcliente = e.codcliente",
+         {"c.razaosocialnome", "c.telefone", "c.logradouro", "c.cep"}},
+        {"entrega", "",
+         {"e.datahorasolicitacao", "e.totalprodutos", "e.taxaentrega", "e.taxatotalgeral", "e.observacoes", "e.status",
+          "e.tipo"}},
+        {"produtoentrega", "join produtoentrega pe on pe.codentrega = e.codentrega",
+         {"pe.codproduto", "pe.quantidade", "pe.valorunitario", "pe.valortotal", "pe.observacoes", "pe.cancelado"}},
+        {"pagamentoparcial", "join pagamentoparcial pg on pg.codentrega = e.codentrega",
+         {"pg.codformapagamento", "pg.valorpago", "pg.codpedido", "pg.troco"}},
+    };
+    return tabelas;
+}
+
+const std::vector<TTabelaConferida>& TabelasPorPedido()
+{
+    // The baseline's telephones carry its mark in their first character,
+    // put back here as the shop's form begins.
+    static const std::vector<TTabelaConferida> tabelas{
+        {"cliente", "join cliente c on c.codcliente = e.codcliente",
+         {"c.razaosocialnome", "c.cep", "c.logradouro", "c.numero", "'(' || substr(c.telefone, 2)", "c.datacadastro",
+          "c.codcidade", "c.observacao"}},
+        {"entrega", "",
+         {"e.datahorasolicitacao", "e.datahorafechamento", "e.datahoraetapa", "e.datautilizacao", "e.totalprodutos",
+          "e.taxaentrega", "e.taxatotalgeral", "e.observacoes", "e.status", "e.etapa", "e.tipo"}},
+        {"produtoentrega",
+         "join produtoentrega pe on pe.codentrega = e.codentrega left join producao pr on pr.codproducao = "
+         "pe.codproducao",
+         {"pe.codproduto", "pe.quantidade", "pe.valorunitario", "pe.valortotal", "pe.observacoes", "pe.cancelado",
+          "pe.impressao", "pe.datahorainsercao", "pe.baixouestoque", "pr.codprodutogerado"}},
+        {"producao",
+         "join producao pr on pr.codentrega = e.codentrega left join produtoentrega pe on pe.sequencia = "
+         "pr.sequenciaitem",
+         {"pr.codprodutogerado", "pe.codproduto", "pr.qtdproducao", "pr.status", "pr.data", "pr.tipoentrada"}},
+        {"producaoproduto",
+         "join producao pr on pr.codentrega = e.codentrega join producaoproduto pp on pp.codproducao = "
+         "pr.codproducao",
+         {"pr.codprodutogerado", "pp.codprodutoproducao", "pp.quantidadeunt", "pp.quantidadetot"}},
+        {"pagamentoparcial", "join pagamentoparcial pg on pg.codentrega = e.codentrega",
+         {"pg.codformapagamento", "pg.descformapgto", "pg.valorpago", "pg.troco", "pg.horapagamento",
+          "pg.datahorainsercao", "pg.cancelado"}},
+    };
+    return tabelas;
+}
+
+TGravado LerGravado(plat::TDBConnection& local, const std::vector<TTabelaConferida>& tabelas, const QString& entregas)
+{
+    TGravado g;
+    for (const TTabelaConferida& t : tabelas) {
+        g.Colunas[t.Nome] = t.Colunas;
+        QStringList colunas, ordem{QStringLiteral("1")};
+        for (qsizetype c = 0; c < t.Colunas.size(); ++c) {
+            colunas << QStringLiteral("coalesce((%1)::text, 'null')").arg(t.Colunas[c]);
+            ordem << QString::number(c + 2);
+        }
+        plat::TDBQuery q(&local);
+        q.SetSQL(QStringLiteral("select abs(e.codigopedidotarunedelivery), %1 from entrega e %2 where %3 order by %4")
+                     .arg(colunas.join(QStringLiteral(", ")), t.Juncao, entregas, ordem.join(QStringLiteral(", "))));
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList linha;
+            for (qsizetype c = 1; c <= t.Colunas.size(); ++c)
+                linha << q.Fields()[c]->AsString();
+            g.Pedidos[q.Fields()[0]->AsInteger()][t.Nome].push_back(linha);
+        }
+    }
+    return g;
+}
+
+namespace {
+
+// A refusal names the first differences; the rest are counted.
+constexpr qsizetype kDiferencasMostradas = 12;
+
+std::string Juntar(QStringList linhas)
+{
+    const qsizetype n = linhas.size();
+    if (n > kDiferencasMostradas) {
+        linhas.resize(kDiferencasMostradas);
+        linhas << QStringLiteral("... e mais %1").arg(n - kDiferencasMostradas);
+    }
+    return linhas.join(QStringLiteral("\n  ")).toStdString();
+}
+
+}  // namespace
+
+std::string Diferencas(const TGravado& a, const char* nomeA, const TGravado& b, const char* nomeB)
+{
+    static const std::map<QString, std::vector<QStringList>> nenhuma;
+    static const std::vector<QStringList> vazia;
+    const QString na = QString::fromUtf8(nomeA), nb = QString::fromUtf8(nomeB);
+    std::set<int> pedidos;
+    for (const TGravado* g : {&a, &b})
+        for (const auto& [pedido, tabelas] : g->Pedidos)
+            pedidos.insert(pedido);
+    QStringList linhas;
+    for (const int pedido : pedidos) {
+        const auto ia = a.Pedidos.find(pedido), ib = b.Pedidos.find(pedido);
+        const auto& ta = ia == a.Pedidos.end() ? nenhuma : ia->second;
+        const auto& tb = ib == b.Pedidos.end() ? nenhuma : ib->second;
+        for (const auto& [tabela, colunas] : a.Colunas) {
+            const auto ra = ta.find(tabela), rb = tb.find(tabela);
+            const auto& la = ra == ta.end() ? vazia : ra->second;
+            const auto& lb = rb == tb.end() ? vazia : rb->second;
+            if (la.size() != lb.size()) {
+                linhas << QStringLiteral("pedido %1, %2: %3 %4 linha(s), %5 %6")
+                              .arg(pedido)
+                              .arg(tabela, na)
+                              .arg(la.size())
+                              .arg(nb)
+                              .arg(lb.size());
+                continue;
+            }
+            for (size_t i = 0; i < la.size(); ++i)
+                for (qsizetype c = 0; c < colunas.size(); ++c)
+                    if (la[i][c] != lb[i][c])
+                        linhas << QStringLiteral("pedido %1, %2 linha %3, %4: %5 %6, %7 %8")
+                                      .arg(pedido)
+                                      .arg(tabela)
+                                      .arg(i + 1)
+                                      .arg(colunas[c], na, la[i][c], nb, lb[i][c]);
+        }
+    }
+    return Juntar(linhas);
+}
+
+std::string DiferencasEstoque(const std::map<int, double>& a, const char* nomeA, const std::map<int, double>& b,
+                              const char* nomeB)
+{
+    std::set<int> produtos;
+    for (const auto* m : {&a, &b})
+        for (const auto& [produto, movido] : *m)
+            produtos.insert(produto);
+    QStringList linhas;
+    for (const int produto : produtos) {
+        const auto ia = a.find(produto), ib = b.find(produto);
+        const double ma = ia == a.end() ? 0 : ia->second, mb = ib == b.end() ? 0 : ib->second;
+        if (ma != mb)
+            linhas << QStringLiteral("produto %1: %2 moveu %3, %4 %5")
+                          .arg(produto)
+                          .arg(QString::fromUtf8(nomeA))
+                          .arg(ma)
+                          .arg(QString::fromUtf8(nomeB))
+                          .arg(mb);
+    }
+    return Juntar(linhas);
 }
 
 double Mediana(std::vector<double> v)

@@ -3,6 +3,7 @@
 // servers (the env file of scripts/dbs.sh, as the tests find it), the
 // sessions a sync job runs on, and the baselines' helpers.
 #include "DBComponents.h"
+#include "uPedidoPlataforma.h"
 #include "uRelatorioSync.h"
 #include "vtConexaoLocal.h"
 
@@ -13,6 +14,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -81,6 +83,66 @@ std::map<int, double> Movido(const std::map<int, double>& antes, const std::map<
 // recorded where ours are, so one recorder counts both sides. Seconds from
 // the first read.
 double PassagemReferencia(QSqlDatabase pg, QSqlDatabase my);
+
+// An item of the per-order baseline, its way known in advance: the product
+// lowered by one, or, with a recipe, the product made of it, each ingredient
+// lowered by its quantity per unit.
+struct TItemReferencia {
+    int Produto = 0;
+    std::vector<std::pair<int, double>> Receita;
+};
+
+// The per-order import's baseline: per order one transaction of prepared
+// statements (customer, delivery, each item with its production and the
+// balances it lowers, the payment), then the flag; the statements prepared
+// here, before any timing. `aParte`: its customers' telephones start with "B"
+// in place of their first character and its deliveries link to the order's
+// id negated, so that our side, importing beside it in one shop, never takes
+// its rows for its own.
+class TPorPedidoReferencia {
+public:
+    TPorPedidoReferencia(QSqlDatabase pg, QSqlDatabase my, std::vector<TItemReferencia> itens, bool aParte);
+    // Writes one order; the statements sent.
+    int Gravar(const TPedidoPlataforma& p);
+
+private:
+    const std::vector<TItemReferencia> FItens;
+    const bool FAParte;
+    QSqlDatabase FPg;
+    int FSequencia = 0;
+    QSqlQuery FCliente, FEntrega, FItem, FMove, FBaixou, FProducao, FIngrediente, FPagamento, FFlag;
+};
+
+// A table a side writes for an order, as the check reads it back: joined to
+// the side's deliveries (`e`), the columns that must come out the same
+// whichever side wrote them, each compared as its text.
+struct TTabelaConferida {
+    QString Nome;
+    QString Juncao;
+    QStringList Colunas;
+};
+// The restaurant pass's tables: the columns its baseline writes from the
+// order (not the keys, the daily number or the clock's).
+const std::vector<TTabelaConferida>& TabelasDaPassagem();
+// The per-order import's, with the productions its composed items make.
+const std::vector<TTabelaConferida>& TabelasPorPedido();
+
+// What a side wrote, per platform order: each table's rows, each the compared
+// columns' texts, in the order of those columns.
+struct TGravado {
+    std::map<int, std::map<QString, std::vector<QStringList>>> Pedidos;
+    std::map<QString, QStringList> Colunas;
+};
+// Reads it back for the deliveries `entregas` picks (a condition on `e`, the
+// bench's own text), each under its order's id (negated ids too).
+TGravado LerGravado(plat::TDBConnection& local, const std::vector<TTabelaConferida>& tabelas,
+                    const QString& entregas);
+// What differs between two sides' rows, a line each (the first few); empty
+// when nothing does.
+std::string Diferencas(const TGravado& a, const char* nomeA, const TGravado& b, const char* nomeB);
+// The same for the stock the two moved, product by product.
+std::string DiferencasEstoque(const std::map<int, double>& a, const char* nomeA, const std::map<int, double>& b,
+                              const char* nomeB);
 
 // The middle value of a side's rounds (the machine is shared and noisy).
 double Mediana(std::vector<double> v);

@@ -5,9 +5,10 @@
 // beside a baseline on the large shop that writes the same rows with
 // prepared statements, one transaction per order. Each round runs the three
 // sides in turn, which goes first rotating from round to round; after each,
-// what it wrote is counted (and the stock it moved), and the three must
-// agree. Per order, ours on the large shop against ours on the empty one is
-// what the history costs; against the baseline, what ours costs there.
+// what it wrote is counted and read back column by column (and the stock it
+// moved), and the three must agree: a refusal names what differed. Per
+// order, ours on the large shop against ours on the empty one is what the
+// history costs; against the baseline, what ours costs there.
 // "--rapido": a history of 2,000, 20 orders, one round.
 //
 //   scripts/dbs.sh start && build/bench/historico_bench && scripts/dbs.sh stop
@@ -26,7 +27,6 @@
 #include "vtConexaoLocal.h"
 
 #include <QElapsedTimer>
-#include <QSqlQuery>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -147,11 +147,12 @@ public:
         Bancos.Nuvem().ExecSQL("update ws_pedidos set enviado = 0 where id < 1000000");
     }
 
-    // What a side wrote above the history, and the stock it moved.
+    // What a side wrote above the history: its rows counted, each read back
+    // column by column, and the stock it moved.
     struct TEscrito {
         std::array<int, 5> Linhas{};  // deliveries, items, payments, customers, orders flagged
+        bench::TGravado Gravado;
         std::map<int, double> Estoque;
-        bool operator==(const TEscrito&) const = default;
         std::string Texto() const
         {
             return QStringLiteral("%1 entregas, %2 itens, %3 pagamentos, %4 clientes, %5 pedidos marcados")
@@ -163,7 +164,7 @@ public:
                 .toStdString();
         }
     };
-    TEscrito Escrito(const std::map<int, double>& saldosAntes)
+    TEscrito Escrito(const std::map<int, double>& saldosAntes, const std::vector<bench::TTabelaConferida>& tabelas)
     {
         auto& l = Bancos.Local;
         TEscrito e;
@@ -173,6 +174,7 @@ public:
                                  .arg(Ultimas[3])),
                     Valor(l, QStringLiteral("select count(*) from cliente where codcliente > %1").arg(Ultimas[1])),
                     Valor(Bancos.Nuvem(), "select count(*) from ws_pedidos where enviado = 1 and id < 1000000")};
+        e.Gravado = bench::LerGravado(l, tabelas, QStringLiteral("e.codentrega > %1").arg(Ultimas[0]));
         e.Estoque = bench::Movido(saldosAntes, bench::Saldos(l));
         return e;
     }
@@ -215,80 +217,37 @@ double PorPedidoNossa(TLoja& loja, int pedidos)
     return t.nsecsElapsed() / 1e9;
 }
 
-// Its baseline: the same rows, each item's way known in advance; per order
-// one transaction of prepared statements, then the flag.
+// Its baseline: the benches' per-order baseline, each of the three items
+// lowering its own product.
 double PorPedidoReferencia(TLoja& loja, int pedidos)
 {
     const QList<TPedidoPlataforma> lista = LerPedidosPendentes(loja.Sessoes->Nuvem, kUserId).Pedidos;
-    QSqlDatabase pg = loja.Sessoes->Local.Db(), my = loja.Sessoes->Nuvem.Db();
-    QSqlQuery cli = bench::Preparada(pg, "insert into cliente (razaosocialnome, cep, logradouro, numero, telefone, "
-                                         "datacadastro, codcidade, observacao) values (?, ?, ?, ?, ?, ?, 1, ?) "
-                                         "returning codcliente");
-    QSqlQuery ent = bench::Preparada(pg, "insert into entrega (datahorasolicitacao, datahorafechamento, "
-                                         "datahoraetapa, datautilizacao, codcliente, totalprodutos, taxaentrega, "
-                                         "taxatotalgeral, observacoes, status, etapa, tipo, "
-                                         "codigopedidotarunedelivery, sequenciadiariaentrega) values (?, ?, ?, ?, ?, "
-                                         "?, ?, ?, ?, 'Fechada', 'FINALIZADO', 'ENTREGA', ?, ?) returning codentrega");
-    QSqlQuery item = bench::Preparada(pg, "insert into produtoentrega (codentrega, codproduto, quantidade, "
-                                          "valorunitario, valortotal, observacoes, cancelado, impressao, "
-                                          "datahorainsercao) values (?, ?, 1, 10, 10, '', false, '1', ?) returning "
-                                          "sequencia");
-    QSqlQuery move = bench::Preparada(pg, "update produto set quantidade = quantidade - 1 where codproduto = ?");
-    QSqlQuery flags = bench::Preparada(pg, "update produtoentrega set baixouestoque = true where sequencia = ?");
-    QSqlQuery pag = bench::Preparada(pg, "insert into pagamentoparcial (codentrega, codformapagamento, descformapgto, "
-                                         "valorpago, troco, horapagamento, datahorainsercao, cancelado) values (?, 2, "
-                                         "'Cartão', ?, 0, ?, ?, false)");
-    QSqlQuery flag = bench::Preparada(my, "update ws_pedidos set enviado = 1 where id = ?");
-    int sequencia = 0;
+    bench::TPorPedidoReferencia referencia(loja.Sessoes->Local.Db(), loja.Sessoes->Nuvem.Db(),
+                                           {{1, {}}, {2, {}}, {3, {}}}, false);
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < pedidos; ++i) {
-        const TPedidoPlataforma& p = lista[i];
-        const QDateTime data = p.Data.toDateTime();
-        pg.transaction();
-        cli.addBindValue(p.Nome);
-        cli.addBindValue(p.Cep);
-        cli.addBindValue(p.Rua);
-        cli.addBindValue(p.Unidade);
-        cli.addBindValue(p.Telefone);
-        cli.addBindValue(data.date());
-        cli.addBindValue(p.Nome);
-        bench::Executar(cli);
-        cli.next();
-        for (int k = 0; k < 3; ++k)
-            ent.addBindValue(data);
-        ent.addBindValue(data.date());
-        ent.addBindValue(cli.value(0));
-        ent.addBindValue(p.SubTotal);
-        ent.addBindValue(p.ValorTaxa);
-        ent.addBindValue(p.Total);
-        ent.addBindValue(QStringLiteral("COD SITE: ") + p.CodigoPedido);
-        ent.addBindValue(p.Id);
-        ent.addBindValue(++sequencia);
-        bench::Executar(ent);
-        ent.next();
-        const QVariant codentrega = ent.value(0);
-        for (int produto = 1; produto <= kItens; ++produto) {
-            item.addBindValue(codentrega);
-            item.addBindValue(produto);
-            item.addBindValue(data);
-            bench::Executar(item);
-            item.next();
-            move.addBindValue(produto);
-            bench::Executar(move);
-            flags.addBindValue(item.value(0));
-            bench::Executar(flags);
-        }
-        pag.addBindValue(codentrega);
-        pag.addBindValue(p.Total);
-        pag.addBindValue(data.time());
-        pag.addBindValue(data);
-        bench::Executar(pag);
-        pg.commit();
-        flag.addBindValue(p.Id);
-        bench::Executar(flag);
-    }
+    for (int i = 0; i < pedidos; ++i)
+        referencia.Gravar(lista[i]);
     return t.nsecsElapsed() / 1e9;
+}
+
+// What differs between two sides' writing, a line each: the counts, the
+// rows, the stock.
+std::string Diferencas(const TLoja::TEscrito& a, const char* nomeA, const TLoja::TEscrito& b, const char* nomeB)
+{
+    static const char* const kContados[] = {"entregas", "itens", "pagamentos", "clientes", "pedidos marcados"};
+    std::string texto;
+    const auto juntar = [&texto](const std::string& parte) {
+        if (!parte.empty())
+            texto += (texto.empty() ? "" : "\n  ") + parte;
+    };
+    for (size_t i = 0; i < a.Linhas.size(); ++i)
+        if (a.Linhas[i] != b.Linhas[i])
+            juntar(std::string(kContados[i]) + ": " + nomeA + " " + std::to_string(a.Linhas[i]) + ", " + nomeB + " " +
+                   std::to_string(b.Linhas[i]));
+    juntar(bench::Diferencas(a.Gravado, nomeA, b.Gravado, nomeB));
+    juntar(bench::DiferencasEstoque(a.Estoque, nomeA, b.Estoque, nomeB));
+    return texto;
 }
 
 // One road: each round the three sides in turn (who goes first rotating), each
@@ -296,8 +255,9 @@ double PorPedidoReferencia(TLoja& loja, int pedidos)
 // ours on the empty shop, ours on the large one, the baseline on the large one.
 std::array<double, 3> Medir(const char* estrada, TLoja& vazia, TLoja& grande, int rodadas, bool aquecer,
                             const std::array<std::function<double()>, 3>& lados, int pedidosEsperados,
-                            bench::TAlternancia& turnos)
+                            const std::vector<bench::TTabelaConferida>& tabelas, bench::TAlternancia& turnos)
 {
+    static const char* const kLados[] = {"nosso na loja vazia", "nosso na loja grande", "referência"};
     std::array<std::vector<double>, 3> tempos;
     TLoja* lojas[] = {&vazia, &grande, &grande};
     for (int rodada = aquecer ? 0 : 1; rodada <= rodadas; ++rodada) {
@@ -308,16 +268,15 @@ std::array<double, 3> Medir(const char* estrada, TLoja& vazia, TLoja& grande, in
             loja.Limpar();
             const auto saldos = bench::Saldos(loja.Bancos.Local);
             const double s = lados[lado]();
-            escritos[lado] = loja.Escrito(saldos);
+            escritos[lado] = loja.Escrito(saldos, tabelas);
             if (rodada > 0)
                 tempos[lado].push_back(s);
         }
         if (escritos[0].Linhas[0] != pedidosEsperados)
             throw std::runtime_error(std::string(estrada) + ": não gravou todos os pedidos: " + escritos[0].Texto());
         for (int lado = 1; lado < 3; ++lado)
-            if (!(escritos[lado] == escritos[0]))
-                throw std::runtime_error(std::string(estrada) + ": os lados não gravaram o mesmo: " +
-                                         escritos[0].Texto() + "; " + escritos[lado].Texto());
+            if (const std::string d = Diferencas(escritos[0], kLados[0], escritos[lado], kLados[lado]); !d.empty())
+                throw std::runtime_error(std::string(estrada) + ": os lados não gravaram o mesmo:\n  " + d);
     }
     return {bench::Mediana(tempos[0]), bench::Mediana(tempos[1]), bench::Mediana(tempos[2])};
 }
@@ -362,7 +321,7 @@ int main(int argc, char** argv)
                                       return bench::PassagemReferencia(grande.Sessoes->Local.Db(),
                                                                        grande.Sessoes->Nuvem.Db());
                                   }},
-                                 pedidos, turnos);
+                                 pedidos, bench::TabelasDaPassagem(), turnos);
             Imprimir("restaurant pass", pedidos, s);
             turnos.ImprimirRodizio("    ");
         }
@@ -373,7 +332,7 @@ int main(int argc, char** argv)
             const auto s = Medir("por pedido", vazia, grande, tam.Rodadas, !rapido,
                                  {[&] { return PorPedidoNossa(vazia, n); }, [&] { return PorPedidoNossa(grande, n); },
                                   [&] { return PorPedidoReferencia(grande, n); }},
-                                 n, turnos);
+                                 n, bench::TabelasPorPedido(), turnos);
             Imprimir("per-order import", n, s);
             turnos.ImprimirRodizio("    ");
         }

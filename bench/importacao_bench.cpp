@@ -4,7 +4,9 @@
 // that writes the same customer, delivery, item, balance, production and
 // payment rows with prepared statements, one transaction per order. The two
 // sides take turns in blocks of orders, so both meet the same moments of the
-// machine. "--rapido": 40 orders in blocks of 10, one round.
+// machine; each block's stock moves and, after each round, every row each
+// side wrote are compared, column by column, and a difference ends the run
+// naming it. "--rapido": 40 orders in blocks of 10, one round.
 //
 //   scripts/dbs.sh start && build/bench/importacao_bench && scripts/dbs.sh stop
 #include "Application.h"
@@ -20,10 +22,7 @@
 #include "vtConexaoLocal.h"
 
 #include <QElapsedTimer>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <string>
 #include <cstdio>
@@ -121,134 +120,35 @@ private:
     TAmbienteImportacao FAmbiente;
 };
 
-// The same rows, knowing each item's way in advance: per order one
-// transaction of prepared statements, then the flag. Its customers and
-// deliveries carry a telephone and a platform link that no platform order
-// has, so our side never takes them for its own.
+// The same rows, knowing each item's way in advance: the benches' per-order
+// baseline, its rows marked apart from ours in the same shop.
 class Referencia {
 public:
     Referencia(plat::TDBConnection& local, plat::TDBConnection& nuvem)
-        : FPedidos(Listar(nuvem)), pg(local.Db()), my(nuvem.Db())
+        : FPedidos(Listar(nuvem)),
+          FGravacao(local.Db(), nuvem.Db(), {{1, {}}, {2, {}}, {3, {{20, 1.0}, {21, 0.5}, {22, 0.25}}}}, true)
     {
     }
 
     Medida Gravar(int de, int ate)
     {
         qsizetype n = 0;
-        auto exec = [&n](QSqlQuery& q) {
-            bench::Executar(q);
-            ++n;
-        };
         QElapsedTimer t;
         t.start();
-        for (int i = de; i < ate; ++i) {
-            const TPedidoPlataforma& p = FPedidos[i];
-            const QDateTime data = p.Data.toDateTime();
-            pg.transaction();
-            cli.addBindValue(p.Nome);
-            cli.addBindValue(p.Cep);
-            cli.addBindValue(p.Rua);
-            cli.addBindValue(p.Unidade);
-            cli.addBindValue(QStringLiteral("B") + p.Telefone);
-            cli.addBindValue(data.date());
-            cli.addBindValue(p.Nome);
-            exec(cli);
-            cli.next();
-            for (int k = 0; k < 3; ++k)
-                ent.addBindValue(data);
-            ent.addBindValue(data.date());
-            ent.addBindValue(cli.value(0));
-            ent.addBindValue(p.SubTotal);
-            ent.addBindValue(p.ValorTaxa);
-            ent.addBindValue(p.Total);
-            ent.addBindValue(QStringLiteral("COD SITE: ") + p.CodigoPedido);
-            ent.addBindValue(-p.Id);
-            ent.addBindValue(++FSequencia);
-            exec(ent);
-            ent.next();
-            const QVariant codentrega = ent.value(0);
-            for (int produto = 1; produto <= kItens; ++produto) {
-                item.addBindValue(codentrega);
-                item.addBindValue(produto);
-                item.addBindValue(data);
-                exec(item);
-                item.next();
-                const QVariant sequencia = item.value(0);
-                QVariant producao(QMetaType(QMetaType::Int));
-                if (produto == 3) {
-                    cab.addBindValue(codentrega);
-                    cab.addBindValue(sequencia);
-                    exec(cab);
-                    cab.next();
-                    producao = cab.value(0);
-                    for (int k = 0; k < 3; ++k) {
-                        linha.addBindValue(producao);
-                        linha.addBindValue(kIngredientes[k]);
-                        linha.addBindValue(kPorUnidade[k]);
-                        linha.addBindValue(kPorUnidade[k]);
-                        exec(linha);
-                        move.addBindValue(kPorUnidade[k]);
-                        move.addBindValue(kIngredientes[k]);
-                        exec(move);
-                    }
-                } else {
-                    move.addBindValue(1.0);
-                    move.addBindValue(produto);
-                    exec(move);
-                }
-                flags.addBindValue(producao);
-                flags.addBindValue(sequencia);
-                exec(flags);
-            }
-            pag.addBindValue(codentrega);
-            pag.addBindValue(p.Total);
-            pag.addBindValue(data.time());
-            pag.addBindValue(data);
-            exec(pag);
-            pg.commit();
-            flag.addBindValue(p.Id);
-            exec(flag);
-        }
+        for (int i = de; i < ate; ++i)
+            n += FGravacao.Gravar(FPedidos[i]);
         return {t.nsecsElapsed() / 1e9, n};
     }
 
 private:
-    static constexpr int kIngredientes[] = {20, 21, 22};
-    static constexpr double kPorUnidade[] = {1.0, 0.5, 0.25};
-
     const QList<TPedidoPlataforma> FPedidos;
-    QSqlDatabase pg, my;
-    int FSequencia = 0;
-    QSqlQuery cli = bench::Preparada(pg, "insert into cliente (razaosocialnome, cep, logradouro, numero, telefone, "
-                                         "datacadastro, codcidade, observacao) values (?, ?, ?, ?, ?, ?, 1, ?) "
-                                         "returning codcliente");
-    QSqlQuery ent = bench::Preparada(pg, "insert into entrega (datahorasolicitacao, datahorafechamento, "
-                                         "datahoraetapa, datautilizacao, codcliente, totalprodutos, taxaentrega, "
-                                         "taxatotalgeral, observacoes, status, etapa, tipo, "
-                                         "codigopedidotarunedelivery, sequenciadiariaentrega) values (?, ?, ?, ?, ?, "
-                                         "?, ?, ?, ?, 'Fechada', 'FINALIZADO', 'ENTREGA', ?, ?) returning codentrega");
-    QSqlQuery item = bench::Preparada(pg, "insert into produtoentrega (codentrega, codproduto, quantidade, "
-                                          "valorunitario, valortotal, observacoes, cancelado, impressao, "
-                                          "datahorainsercao) values (?, ?, 1, 10, 10, '', false, '1', ?) returning "
-                                          "sequencia");
-    QSqlQuery move = bench::Preparada(pg, "update produto set quantidade = quantidade - ? where codproduto = ?");
-    QSqlQuery flags = bench::Preparada(pg, "update produtoentrega set baixouestoque = true, codproducao = ? where "
-                                           "sequencia = ?");
-    QSqlQuery cab = bench::Preparada(pg, "insert into producao (codentrega, codprodutogerado, qtdproducao, "
-                                         "sequenciaitem, status, data, tipoentrada) values (?, 3, 1, ?, 'Produzido', "
-                                         "current_date, false) returning codproducao");
-    QSqlQuery linha = bench::Preparada(pg, "insert into producaoproduto (codproducao, codprodutoproducao, "
-                                           "quantidadeunt, quantidadetot) values (?, ?, ?, ?)");
-    QSqlQuery pag = bench::Preparada(pg, "insert into pagamentoparcial (codentrega, codformapagamento, descformapgto, "
-                                         "valorpago, troco, horapagamento, datahorainsercao, cancelado) values (?, 2, "
-                                         "'Cartão', ?, 0, ?, ?, false)");
-    QSqlQuery flag = bench::Preparada(my, "update ws_pedidos set enviado = 1 where id = ?");
+    bench::TPorPedidoReferencia FGravacao;
 };
 
 // One round: the orders in blocks, each block imported by our side and written
 // by the baseline in turn (which goes first alternates), so that both sides
 // meet the same moments of a shared, noisy machine. Both must move the same
-// stock in every block.
+// stock in every block and write the same rows in the round.
 std::pair<Medida, Medida> Rodada(bench::TBancos& bancos, TDMImportarPeriodo& dm, const TTamanho& tam,
                                  bench::TAlternancia& turnos)
 {
@@ -269,8 +169,17 @@ std::pair<Medida, Medida> Rodada(bench::TBancos& bancos, TDMImportarPeriodo& dm,
         }
         if (movidoNossa != movidoBase)
             throw std::runtime_error("as duas importações não moveram o mesmo estoque no bloco " +
-                                     std::to_string(bloco));
+                                     std::to_string(bloco) + ":\n  " +
+                                     bench::DiferencasEstoque(movidoNossa, "nosso", movidoBase, "referência"));
     }
+    // Every row each side wrote, column by column, ours by its orders' ids,
+    // the baseline's by their negation.
+    const auto& tabelas = bench::TabelasPorPedido();
+    const std::string diferencas =
+        bench::Diferencas(bench::LerGravado(bancos.Local, tabelas, "e.codigopedidotarunedelivery > 0"), "nosso",
+                          bench::LerGravado(bancos.Local, tabelas, "e.codigopedidotarunedelivery < 0"), "referência");
+    if (!diferencas.empty())
+        throw std::runtime_error("as duas importações não gravaram as mesmas linhas:\n  " + diferencas);
     return {a, b};
 }
 

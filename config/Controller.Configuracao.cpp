@@ -100,6 +100,8 @@ std::unique_ptr<TConfiguracao> TController_Configuracao::GetConfigDelivery()
                  QStringLiteral("delivery_diassemmovimentacaonaoenviar"), QStringLiteral("sequenciaunificada"),
                  QStringLiteral("zerarsequenciadiaria"), QStringLiteral("zerarsequenciadiariabalcao")})
         .Find(1);
+    if (dao->Itens().IsEmpty())
+        return nullptr;
     return dao->First();
 }
 

@@ -55,7 +55,8 @@ public:
     static std::unique_ptr<TConfiguracao> GetConfigDanfeNfce();
     static std::unique_ptr<TConfiguracao> getConfigLocalizaProduto();
     // The same with the delivery platform's settings and the daily-sequence
-    // flags read.
+    // flags read; null when the table is empty (the platform is not run by
+    // initial values).
     static std::unique_ptr<TConfiguracao> GetConfigDelivery();
     // The NFC-e logo of the first row, one character per byte (toLatin1 gives the
     // bytes back); empty when it is null or empty.

@@ -47,6 +47,8 @@ std::unique_ptr<TConfiguracao2> TController_Configuracao2::GetConfigDelivery()
                  QStringLiteral("zerasequenciadiariadeliveryerestaurante"),
                  QStringLiteral("naoimprimirimportacaodelivery")})
         .Find(1);
+    if (dao->Itens().IsEmpty())
+        return nullptr;
     return dao->First();
 }
 

@@ -13,7 +13,8 @@ public:
     static std::shared_ptr<vt::ivtDAO<TConfiguracao2>> GetDao();
 
     // A copy of the first row with how the delivery platform's orders and
-    // catalogue are handled read; initial values when the table is empty.
+    // catalogue are handled read; null when the table is empty (no mode, no
+    // switch is made up).
     static std::unique_ptr<TConfiguracao2> GetConfigDelivery();
 
     // The first row's column; an empty table raises "Argument out of range".

@@ -10,10 +10,15 @@
 #include <memory>
 
 struct TConfiguracoesDelivery {
+    // Null when not read, or when its table has no row.
     std::shared_ptr<const TConfiguracao> Configuracao;
     std::shared_ptr<const TConfiguracao2> Configuracao2;
+    // Read, and a table had no row: settings that are not there, never
+    // their initial values (a rewrite or a restore may leave a table empty
+    // for a while).
+    bool LinhaFaltando = false;
 
-    // Both rows were read (a table without a row reads as initial values).
+    // Both rows were read.
     bool Lidas() const { return Configuracao && Configuracao2; }
 
     // Raises what the reads raise; nothing is kept of a failed read.

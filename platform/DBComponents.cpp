@@ -32,6 +32,12 @@ QString ErrorMessage(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+QString TextoRegistroEmUso()
+{
+    return QStringLiteral("Outro programa está com o registro em uso (bloqueado por outra conexão ao banco de dados); "
+                          "tente de novo em instantes. ");
+}
+
 namespace {
 
 std::atomic<uint64_t> gNextConnectionId{1};
@@ -246,10 +252,7 @@ void TDBConnection::ServerError(const QSqlError& err) const
     // PostgreSQL's code is the SQLSTATE; MySQL's a number of its own.
     const QString estado = FDriver == QLatin1String("QPSQL") ? err.nativeErrorCode() : QString();
     if (estado == QLatin1String("55P03"))
-        throw EDatabaseError(QStringLiteral("Outro programa está com o registro em uso (bloqueado por outra conexão "
-                                            "ao banco de dados); tente de novo em instantes. ") +
-                                 SqlErrorText(err),
-                             estado);
+        throw EDatabaseError(TextoRegistroEmUso() + SqlErrorText(err), estado);
     Falha(*this, SqlErrorText(err), SessionLost(err.nativeErrorCode().toUInt()), estado);
 }
 

@@ -54,6 +54,11 @@ public:
 // The message of any exception, decoded from UTF-8.
 QString ErrorMessage(const std::exception& e);
 
+// What the operator reads, before the details, when a row another program
+// holds stopped an order's work: the server's lock timeout or NOWAIT, or our
+// own finding that the rows we locked no longer cover what we must write.
+QString TextoRegistroEmUso();
+
 // Its settings are the fields of TConfiguracaoConexao, so a copy through
 // Configuracao() always carries every one of them.
 class TDBConnection : public TConfiguracaoConexao {

@@ -1,5 +1,6 @@
 #include "Controller.EntregaIntegracao.h"
 
+#include "Controller.Configuracao.h"
 #include "Controller.Entrega.h"
 #include "DBComponents.h"
 #include "uComando.h"
@@ -77,92 +78,187 @@ void TController_EntregaIntegracao::CancelarPedidoVenda(int32_t ACodPedidoVenda)
     q->ExecSQL();
 }
 
+ESaldoForaDaTrava::ESaldoForaDaTrava(const QString& detalhe)
+    : plat::EDatabaseError(plat::TextoRegistroEmUso() + detalhe, QStringLiteral("55P03"))
+{
+}
+
+const TDocumentosDoPedido::TDocumento* TDocumentosDoPedido::EntregaNaVenda() const
+{
+    for (const TDocumento& e : Entregas)
+        if (e.Ativo && e.CodVenda > 0)
+            return &e;
+    return nullptr;
+}
+
 namespace {
 
-// The order's documents, then, with `estoque`, the balances and items a
-// cancellation of its deliveries (of every one not cancelled, or of
-// `codentrega` alone) touches, in the stock engine's own order: documents,
-// balances, items. Each table's rows are locked in a query of their own (the
-// clause is refused on aggregates and on a union), run in the order the outer
-// select lists them: the server's way, not its promise, so the tests probe it.
-// The balances are those the return will raise, as the engine decides it
-// per item still out: the origin product when the item lowered one, else the
-// lines of the production it went out through, else the item's own product;
-// `for update` by codproduto, the engine's own locked read. Documents and
-// items take `for no key update`, since what we write there changes no key.
-// A delivery not cancelled that went into a sale stops the cancellation, so
-// its balances and items are left alone; the documents' columns are read as
-// the lock found them, after any writer we waited for.
-void Travar(plat::TDBConnection& conn, int32_t pedidoId, bool estoque, int32_t codentrega)
+// One kind of the order's documents, locked `for no key update` (what we
+// write there changes no key) and read as the lock found each row: after any
+// writer we waited for.
+void TravarDocumentos(plat::TDBConnection& conn, const QString& sql, int32_t pedidoId,
+                      std::vector<TDocumentosDoPedido::TDocumento>& documentos)
 {
-    const auto trava = vt::TvtPoolQuery::Alugar(
-        &conn,
-        QStringLiteral(
-            "with pedido as (select cast(:pedido_id as integer) as id), e as (select entrega.codentrega, "
-            "upper(coalesce(entrega.status, '')) <> 'CANCELADA' as ativa, coalesce(entrega.codvenda, 0) > 0 as "
-            "navenda from entrega, pedido where entrega.codigopedidotarunedelivery = pedido.id for no key update of "
-            "entrega), v as (select pedidovenda.codpedidovenda from pedidovenda, pedido where "
-            "pedidovenda.codigopedidotarunedelivery = pedido.id for no key update of pedidovenda), c as (select "
-            "e.codentrega from e where cast(:estoque as boolean) and e.ativa and cast(:codentrega as integer) in (0, "
-            "e.codentrega) and not exists (select from e where e.ativa and e.navenda)), f as (select pe.codproduto, "
-            "coalesce(pe.codbaixar, 0) as codbaixar, coalesce(pe.codproducao, 0) as codproducao from produtoentrega "
-            "pe where pe.codentrega in (select codentrega from c) and coalesce(pe.baixouestoque, false) and not "
-            "coalesce(pe.voltouestoque, false)), s as (select p.codproduto from produto p where p.codproduto in "
-            "(select case when f.codbaixar > 0 then f.codbaixar else f.codproduto end from f where f.codbaixar > 0 "
-            "or f.codproducao <= 0 union all select pp.codprodutoproducao from f join producaoproduto pp on "
-            "pp.codproducao = f.codproducao where f.codbaixar <= 0 and f.codproducao > 0) order by p.codproduto for "
-            "update of p), i as (select pe.sequencia from produtoentrega pe where pe.codentrega in (select "
-            "codentrega from c) for no key update of pe) select (select count(*) from e) as entregas, (select "
-            "count(*) from v) as pedidos, (select count(*) from s) as saldos, (select count(*) from i) as itens"),
-        false);
-    trava->ParamByName(QStringLiteral("pedido_id")) = pedidoId;
-    trava->ParamByName(QStringLiteral("estoque")) = estoque;
-    trava->ParamByName(QStringLiteral("codentrega")) = codentrega;
-    trava->Open();
-    trava->Close();
+    const auto r = vt::TvtPoolQuery::Alugar(&conn, sql, false);
+    auto& q = *r;
+    q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        documentos.push_back(
+            {F(q, "codigo").AsInteger(), F(q, "codvenda").AsInteger(), F(q, "ativo").AsBoolean()});
+    q.Close();
 }
 
 }  // namespace
 
-void TController_EntregaIntegracao::TravarDocumentosDoPedido(plat::TDBConnection& AConexao, int32_t APedidoId)
+TDocumentosDoPedido TController_EntregaIntegracao::TravarDocumentosDoPedido(plat::TDBConnection& AConexao,
+                                                                             int32_t APedidoId)
 {
-    Travar(AConexao, APedidoId, false, 0);
+    TDocumentosDoPedido documentos;
+    TravarDocumentos(AConexao,
+                     QStringLiteral("with pedido as (select cast(:pedido_id as integer) as id) select "
+                                    "entrega.codentrega as codigo, upper(coalesce(entrega.status, '')) <> "
+                                    "'CANCELADA' as ativo, coalesce(entrega.codvenda, 0) as codvenda from entrega, "
+                                    "pedido where entrega.codigopedidotarunedelivery = pedido.id order by "
+                                    "entrega.codentrega for no key update of entrega"),
+                     APedidoId, documentos.Entregas);
+    TravarDocumentos(AConexao,
+                     QStringLiteral("with pedido as (select cast(:pedido_id as integer) as id) select "
+                                    "pedidovenda.codpedidovenda as codigo, pedidovenda.status is distinct from 'C' as "
+                                    "ativo, 0 as codvenda from pedidovenda, pedido where "
+                                    "pedidovenda.codigopedidotarunedelivery = pedido.id order by "
+                                    "pedidovenda.codpedidovenda for no key update of pedidovenda"),
+                     APedidoId, documentos.PedidosVenda);
+    return documentos;
 }
 
-void TController_EntregaIntegracao::TravarCancelamento(plat::TDBConnection& AConexao, int32_t APedidoId,
-                                                       int32_t ACodEntrega)
+QSet<int32_t> TController_EntregaIntegracao::TravarEstoqueDasEntregas(plat::TDBConnection& AConexao,
+                                                                      const QList<int32_t>& ACodEntregas)
 {
-    Travar(AConexao, APedidoId, true, ACodEntrega);
+    QSet<int32_t> saldos;
+    if (ACodEntregas.isEmpty())
+        return saldos;
+    const QString entregas = ListaDeInteiros(ACodEntregas);
+    {
+        // As the engine decides it per item still out: the origin product
+        // when the item lowered one, else the lines of the production it went
+        // out through, else the item's own product. Locked in the order of
+        // the sort below them, the engine's own locked read.
+        const auto r = vt::TvtPoolQuery::Alugar(
+            &AConexao,
+            QStringLiteral(
+                "with f as (select pe.codproduto, coalesce(pe.codbaixar, 0) as codbaixar, coalesce(pe.codproducao, "
+                "0) as codproducao from produtoentrega pe where pe.codentrega = any(cast(:entregas as integer[])) and "
+                "coalesce(pe.baixouestoque, false) and not coalesce(pe.voltouestoque, false)) select p.codproduto "
+                "from produto p where p.codproduto in (select case when f.codbaixar > 0 then f.codbaixar else "
+                "f.codproduto end from f where f.codbaixar > 0 or f.codproducao <= 0 union all select "
+                "pp.codprodutoproducao from f join producaoproduto pp on pp.codproducao = f.codproducao where "
+                "f.codbaixar <= 0 and f.codproducao > 0) order by p.codproduto for update of p"),
+            false);
+        auto& q = *r;
+        q.ParamByName(QStringLiteral("entregas")) = entregas;
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            saldos.insert(F(q, "codproduto").AsInteger());
+        q.Close();
+    }
+    const auto r = vt::TvtPoolQuery::Alugar(
+        &AConexao,
+        QStringLiteral("select pe.sequencia from produtoentrega pe where pe.codentrega = any(cast(:entregas as "
+                       "integer[])) order by pe.sequencia for no key update of pe"),
+        false);
+    r->ParamByName(QStringLiteral("entregas")) = entregas;
+    r->Open();
+    r->Close();
+    return saldos;
 }
 
-int32_t TController_EntregaIntegracao::DevolverEstoqueEntrega(int32_t ACodEntrega)
+TDocumentosDoPedido TController_EntregaIntegracao::TravarCancelamento(plat::TDBConnection& AConexao,
+                                                                      int32_t APedidoId, int32_t ACodEntrega,
+                                                                      QSet<int32_t>* ASaldos)
+{
+    const TDocumentosDoPedido documentos = TravarDocumentosDoPedido(AConexao, APedidoId);
+    // A delivery in a sale stops the cancellation: its balances and items are
+    // left alone.
+    if (documentos.EntregaNaVenda())
+        return documentos;
+    QList<int32_t> entregas;
+    for (const auto& e : documentos.Entregas)
+        if (e.Ativo && (ACodEntrega == 0 || e.Codigo == ACodEntrega))
+            entregas << e.Codigo;
+    const QSet<int32_t> saldos = TravarEstoqueDasEntregas(AConexao, entregas);
+    if (ASaldos)
+        *ASaldos = saldos;
+    return documentos;
+}
+
+void TController_EntregaIntegracao::TravarSaldosDaBaixa(const QList<int32_t>& AProdutos)
+{
+    // A shop that lowers no stock on deliveries moves no balance.
+    if (AProdutos.isEmpty() || !TController_Configuracao::BaixaEstoqueRestaurante())
+        return;
+    // The product itself, its origin link's product or its recipe's lines,
+    // whichever the engine takes; the superset costs nothing more to lock.
+    const auto r = vt::TvtPoolQuery::Alugar(
+        &vt::TConexaoLocal::Atual(),
+        QStringLiteral("select p.codproduto from produto p where p.codproduto in (select unnest(cast(:codigos as "
+                       "integer[])) union select o.codprodutoorigem from produtoorigemfinal o where "
+                       "o.codprodutofinal = any(cast(:codigos as integer[]))) order by p.codproduto for update of p"),
+        false);
+    r->ParamByName(QStringLiteral("codigos")) = ListaDeInteiros(AProdutos);
+    r->Open();
+    r->Close();
+}
+
+int32_t TController_EntregaIntegracao::DevolverEstoqueEntrega(int32_t ACodEntrega,
+                                                              const QSet<int32_t>* ASaldosTravados)
 {
     struct TItem {
         int32_t Sequencia = 0, Produto = 0, Baixou = 0;
         bool Lido = false;  // the stock engine finds the item with its own product
+        QString Saldos;     // the balances its return raises, of the products that stand
     };
     std::vector<TItem> itens;
     {
         // The items still out, as the stock engine decides it; the balance a
-        // return raises is the origin product's when the item lowered one.
+        // return raises is the origin product's when the item lowered one,
+        // the production's lines when it went out through one.
         const auto r = vt::TvtPoolQuery::Alugar(
             &vt::TConexaoLocal::Atual(),
             QStringLiteral("select pe.sequencia, pe.codproduto, case when coalesce(pe.codbaixar, 0) > 0 then "
-                           "pe.codbaixar else pe.codproduto end as baixou, p.codproduto is not null as lido from "
-                           "produtoentrega pe left join produto p on p.codproduto = pe.codproduto where pe.codentrega "
-                           "= :codentrega and coalesce(pe.baixouestoque, false) and not coalesce(pe.voltouestoque, "
-                           "false) order by pe.sequencia"),
+                           "pe.codbaixar else pe.codproduto end as baixou, p.codproduto is not null as lido, "
+                           "array_to_string(array(select s.codproduto from produto s where s.codproduto = any(case "
+                           "when coalesce(pe.codbaixar, 0) > 0 then array[pe.codbaixar] when coalesce(pe.codproducao, "
+                           "0) > 0 then array(select pp.codprodutoproducao from producaoproduto pp where "
+                           "pp.codproducao = pe.codproducao) else array[pe.codproduto] end)), ',') as saldos from "
+                           "produtoentrega pe left join produto p on p.codproduto = pe.codproduto "
+                           "where pe.codentrega = :codentrega and coalesce(pe.baixouestoque, false) and not "
+                           "coalesce(pe.voltouestoque, false) order by pe.sequencia"),
             false);
         auto& q = *r;
         q.ParamByName(QStringLiteral("codentrega")) = ACodEntrega;
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
             itens.push_back({F(q, "sequencia").AsInteger(), F(q, "codproduto").AsInteger(), F(q, "baixou").AsInteger(),
-                             F(q, "lido").AsBoolean()});
+                             F(q, "lido").AsBoolean(), F(q, "saldos").AsString()});
         q.Close();
     }
     if (itens.empty())
         return 0;
+    // This read came after the locks; an item it finds out whose balance
+    // they did not take was lowered since the balances' statement: raising
+    // that balance now, after the items, could close a cycle with a point of
+    // sale giving it back in the engine's order.
+    if (ASaldosTravados)
+        for (const TItem& item : itens)
+            for (const QString& saldo : item.Saldos.split(u',', Qt::SkipEmptyParts))
+                if (!ASaldosTravados->contains(saldo.toInt()))
+                    throw ESaldoForaDaTrava(
+                        QStringLiteral("o estoque do item %1 (produto %2) da entrega %3 foi baixado depois da trava "
+                                       "do cancelamento")
+                            .arg(item.Sequencia)
+                            .arg(saldo)
+                            .arg(ACodEntrega));
     const auto saida = NewvtEstoque()->Saida();
     for (const TItem& item : itens) {
         const QString onde = QStringLiteral("o estoque do item %1 (produto %2) da entrega %3 não foi devolvido: ")
@@ -189,58 +285,35 @@ TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
     int32_t APedidoId, const std::function<void(int32_t)>& ACancelarEntrega,
     const std::function<void(const QString&)>& APontoDeFalha)
 {
-    plat::TDBConnection& conn = vt::TConexaoLocal::Atual();
-    TravarCancelamento(conn, APedidoId);
-    struct TDocumento {
-        int32_t Codigo = 0, CodVenda = 0;
-        bool Ativo = false;
-    };
-    std::vector<TDocumento> entregas, pedidos;
-    {
-        // Every document of the order, also those an earlier version wrote
-        // twice (the look-up reads only the first of each), as they stand now
-        // that their rows are ours.
-        const auto r = vt::TvtPoolQuery::Alugar(
-            &conn,
-            QStringLiteral("with pedido as (select cast(:pedido_id as integer) as id) select 1 as tipo, codentrega as "
-                           "codigo, upper(coalesce(status, '')) <> 'CANCELADA' as ativo, coalesce(codvenda, 0) as "
-                           "codvenda from entrega, pedido where codigopedidotarunedelivery = pedido.id union all "
-                           "select 2, codpedidovenda, status is distinct from 'C', 0 from pedidovenda, pedido where "
-                           "codigopedidotarunedelivery = pedido.id order by 1, 2"),
-            false);
-        auto& q = *r;
-        q.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            (F(q, "tipo").AsInteger() == 1 ? entregas : pedidos)
-                .push_back({F(q, "codigo").AsInteger(), F(q, "codvenda").AsInteger(), F(q, "ativo").AsBoolean()});
-        q.Close();
-    }
+    QSet<int32_t> saldos;
+    const TDocumentosDoPedido documentos = TravarCancelamento(vt::TConexaoLocal::Atual(), APedidoId, 0, &saldos);
 
     TCancelamentoNaLoja feito;
-    feito.NaLoja = !entregas.empty() || !pedidos.empty();
-    for (const TDocumento& e : entregas)
-        if (e.Ativo && e.CodVenda > 0) {
-            // Cancelled here, the goods would count as sold and as back on
-            // the shelf: the sale is the operator's to undo.
-            feito.EntregaNaVenda = e.Codigo;
-            feito.VendaDaEntrega = e.CodVenda;
-            return feito;
-        }
+    // Every document of the order, also those an earlier version wrote twice
+    // (the look-up reads only the first of each), as they stand now that
+    // their rows are ours.
+    feito.NaLoja = !documentos.Entregas.empty() || !documentos.PedidosVenda.empty();
+    if (const auto* e = documentos.EntregaNaVenda()) {
+        // Cancelled here, the goods would count as sold and as back on
+        // the shelf: the sale is the operator's to undo.
+        feito.EntregaNaVenda = e->Codigo;
+        feito.VendaDaEntrega = e->CodVenda;
+        return feito;
+    }
 
     auto ponto = [&APontoDeFalha](const char* tipo, int32_t n) {
         if (APontoDeFalha)
             APontoDeFalha(QStringLiteral("cancelamento:%1:%2").arg(QLatin1String(tipo)).arg(n));
     };
     vt::TUnidadeConjunta unidade;
-    for (const TDocumento& e : entregas) {
+    for (const auto& e : documentos.Entregas) {
         if (!e.Ativo)
             continue;
-        DevolverEstoqueEntrega(e.Codigo);
+        DevolverEstoqueEntrega(e.Codigo, &saldos);
         ACancelarEntrega(e.Codigo);
         ponto("entrega", ++feito.EntregasCanceladas);
     }
-    for (const TDocumento& p : pedidos) {
+    for (const auto& p : documentos.PedidosVenda) {
         if (!p.Ativo)
             continue;
         CancelarPedidoVenda(p.Codigo);

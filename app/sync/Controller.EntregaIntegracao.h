@@ -7,6 +7,7 @@
 // order stands in the shop is here too, shared by every road that cancels one.
 
 #include "Controller.Entrega.h"
+#include "DBComponents.h"
 #include "DTO.Entrega.h"
 #include "DTO.PagamentoParcial.h"
 #include "uPedidoNaLoja.h"
@@ -19,10 +20,49 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
-namespace plat {
-class TDBConnection;
+// A cancellation's stock return met an item still out whose balance its lock
+// statement did not take (the item was lowered or added after it): nothing
+// is raised out of the stock engine's order. Told as a row another program
+// holds; the unit is undone and the order tried again in a new unit
+// (RepetirCancelamento), which chooses its balances from a fresh read.
+class ESaldoForaDaTrava : public plat::EDatabaseError {
+public:
+    explicit ESaldoForaDaTrava(const QString& detalhe);
+};
+
+// Runs AUnidade, one whole unit of work that cancels (it opens and ends its
+// own unit), again while it ends in ESaldoForaDaTrava, at most ATentativas
+// times in all; the last one's is raised.
+template <class F>
+auto RepetirCancelamento(int ATentativas, F&& AUnidade) -> decltype(AUnidade())
+{
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            return AUnidade();
+        } catch (const ESaldoForaDaTrava&) {
+            if (tentativa >= ATentativas)
+                throw;
+        }
+    }
 }
+
+// How many times a road tries a cancellation within one pass or call before
+// the order stays pending for the next.
+constexpr int kTentativasCancelamento = 3;
+
+// The documents of a platform order as their lock statements left them
+// (each row's latest version, locked), by key.
+struct TDocumentosDoPedido {
+    struct TDocumento {
+        int32_t Codigo = 0, CodVenda = 0;
+        bool Ativo = false;  // not cancelled
+    };
+    std::vector<TDocumento> Entregas, PedidosVenda;
+    // The first delivery not cancelled that went into a sale; nullptr: none.
+    const TDocumento* EntregaNaVenda() const;
+};
 
 // What the cancellation of a platform order found and did.
 struct TCancelamentoNaLoja {
@@ -61,25 +101,43 @@ public:
     // lowered one): "o estoque do item S (produto P) da entrega N não foi
     // devolvido: " and the stock engine's own message, or "produto P não
     // encontrado" for an item whose own product is gone (the engine would pass
-    // it over). A lost connection stays what it is.
-    static int32_t DevolverEstoqueEntrega(int32_t ACodEntrega);
+    // it over). A lost connection stays what it is. With ASaldosTravados (the
+    // balances the caller's lock statement took), an item still out whose
+    // return would raise another balance raises ESaldoForaDaTrava before any
+    // balance is raised.
+    static int32_t DevolverEstoqueEntrega(int32_t ACodEntrega, const QSet<int32_t>* ASaldosTravados = nullptr);
 
-    // Locks the rows of every delivery and back-office order of platform order
-    // APedidoId, on AConexao, to the end of its open transaction (`for no key
-    // update`): the order's own lock keeps this program's roads out, not the
-    // point of sale, which may put a delivery into a sale or give an item's
-    // stock back meanwhile. What the caller reads after this (the session runs
-    // READ COMMITTED) is what such a writer committed while we waited for its
-    // row, and stays so until our commit.
-    static void TravarDocumentosDoPedido(plat::TDBConnection& AConexao, int32_t APedidoId);
-    // The same documents, then, in the same statement and in the stock
-    // engine's order, what cancelling the order's deliveries not cancelled
-    // (ACodEntrega: that one alone) touches: the balances their items still
-    // out will raise (`for update`, by codproduto), then their item rows. A
-    // point of sale giving an item back (its balance, then the item) waits for
-    // us or goes first. Nothing beyond the documents when a delivery not
-    // cancelled went into a sale: nothing is cancelled then.
-    static void TravarCancelamento(plat::TDBConnection& AConexao, int32_t APedidoId, int32_t ACodEntrega = 0);
+    // Locks the rows of every delivery, then of every back-office order, of
+    // platform order APedidoId, each kind in a statement of its own, on
+    // AConexao, to the end of its open transaction (`for no key update`): the
+    // order's own lock keeps this program's roads out, not the point of sale,
+    // which may put a delivery into a sale or give an item's stock back
+    // meanwhile. Answers the rows as locked: what such a writer committed
+    // while we waited, and so until our commit.
+    static TDocumentosDoPedido TravarDocumentosDoPedido(plat::TDBConnection& AConexao, int32_t APedidoId);
+    // After the documents, in the stock engine's order, each in a statement
+    // of its own, so that each chooses from what the waits before it let
+    // through: the balances that giving back the items still out of the
+    // deliveries ACodEntregas will raise (`for update`, by codproduto, as the
+    // engine's own locked read), then those deliveries' item rows (`for no key
+    // update`). The balances locked. A point of sale giving an item back (its
+    // balance, then the item) waits for us or goes first; an item lowered
+    // after the balances' statement is caught by DevolverEstoqueEntrega.
+    static QSet<int32_t> TravarEstoqueDasEntregas(plat::TDBConnection& AConexao, const QList<int32_t>& ACodEntregas);
+    // Both for a cancellation of the order's deliveries not cancelled
+    // (ACodEntrega: that one alone): nothing beyond the documents when a
+    // delivery not cancelled went into a sale, since nothing is cancelled
+    // then. The documents, and in ASaldos the balances locked.
+    static TDocumentosDoPedido TravarCancelamento(plat::TDBConnection& AConexao, int32_t APedidoId,
+                                                  int32_t ACodEntrega = 0, QSet<int32_t>* ASaldos = nullptr);
+
+    // Locks, in one statement ordered by codproduto (`for update`), every
+    // balance that lowering delivery items of the products AProdutos may
+    // move: the products, their origin products and their recipes' lines;
+    // nothing when the shop lowers no stock on deliveries. Taken by an import
+    // before it lowers its first item, so that it never holds one balance
+    // while it waits for a lower one a cancellation holds.
+    static void TravarSaldosDaBaixa(const QList<int32_t>& AProdutos);
 
     // Cancels what of platform order APedidoId stands in the shop, under the
     // order's lock, which the caller holds, as a step of the caller's unit of
@@ -91,7 +149,9 @@ public:
     // "C". When a delivery not cancelled went into a sale, nothing is written.
     // The order's documents, balances and items are locked
     // (TravarCancelamento), then read and decided on, so a sale or a stock
-    // return committed beside us is seen. APontoDeFalha, a test seam, is
+    // return committed beside us is seen; an item lowered after the balances'
+    // statement raises ESaldoForaDaTrava (the caller tries again in a new
+    // unit: RepetirCancelamento). APontoDeFalha, a test seam, is
     // called after each step: "cancelamento:entrega:<n>" once the n-th
     // delivery and its stock are written, "cancelamento:pedido:<n>".
     static TCancelamentoNaLoja CancelarPedidoNaLoja(int32_t APedidoId,

@@ -167,13 +167,17 @@ TResultadoImportacaoTarune ResolverNaUnidade(const TAmbienteImportacao& A, vt::T
 }
 
 // The cancellation of what of the order stands in the shop, in one unit
-// under the order's lock (see ResolverNaUnidade).
+// under the order's lock (see ResolverNaUnidade); tried again in a new unit,
+// `tentativas` times in all, while an item lowered beside it after its
+// balances were locked undoes it.
 TResultadoImportacaoTarune CancelarNaLoja(const TAmbienteImportacao& A, int32_t pedidoId, int32_t userId,
-                                          const QString& status)
+                                          const QString& status, int tentativas = kTentativasCancelamento)
 {
     try {
-        vt::TUnidadeConjunta unidade(vt::TUnidadeConjunta::TModo::Propria);
-        return ResolverNaUnidade(A, unidade, pedidoId, userId, status, Ctrl::TravarPedido(pedidoId), true);
+        return RepetirCancelamento(tentativas, [&] {
+            vt::TUnidadeConjunta unidade(vt::TUnidadeConjunta::TModo::Propria);
+            return ResolverNaUnidade(A, unidade, pedidoId, userId, status, Ctrl::TravarPedido(pedidoId), true);
+        });
     } catch (const plat::EConexaoPerdida&) {
         throw;
     } catch (const plat::Exception& e) {
@@ -237,11 +241,37 @@ std::vector<std::unique_ptr<TProdutoEntrega>> ItensDoPedido(const TAmbienteImpor
     return produtos;
 }
 
-// The order's customer, header, link, items and payment; the delivery's key.
-// The numbering lock came with the order's, and the last numbers with the
-// look for the order (ReservarPedido).
+// Every line of `itens` the catalogue has and the account links stands as a
+// local product of `existentes`; otherwise the reasons, as the item check
+// gives them. Unlinked lines are ItensDoPedido's to tell.
+QString ProdutosQueFaltam(const QList<TItemLido>& itens, const QSet<int>& existentes)
+{
+    QList<TItemLido> ligados;
+    for (const TItemLido& item : itens)
+        if (item.NoCatalogo && item.CodProduto > 0)
+            ligados << item;
+    return ligados.isEmpty() ? QString() : MotivoDosItens(ligados, existentes);
+}
+
+// Every balance the items' lowering may move, locked in one statement by
+// product code before the first is lowered: the lowering goes item by item
+// in the platform's order, and one balance held while it waits for a lower
+// one a cancellation holds would close a cycle with it.
+void TravarSaldosDosItens(const std::vector<std::unique_ptr<TProdutoEntrega>>& produtos)
+{
+    QList<int32_t> codigos;
+    for (const auto& item : produtos)
+        if (!codigos.contains(item->Codproduto))
+            codigos << item->Codproduto;
+    Ctrl::TravarSaldosDaBaixa(codigos);
+}
+
+// The order's customer, header, link, items (`itens`, as read before the
+// locks) and payment; the delivery's key. The numbering lock came with the
+// order's, and the last numbers with the look for the order (ReservarPedido).
 int32_t GravarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& P, const QDateTime& data,
-                     const QString& tipo, const TController_Entrega::TSequenciaLida& sequencia)
+                     const QString& tipo, const TController_Entrega::TSequenciaLida& sequencia,
+                     const QList<TItemLido>& itens)
 {
     const int32_t codcliente = TImportacaoTarune::ResolverCliente(A, P, data);
     const auto entrega = CabecalhoDoPedido(P, data, tipo, codcliente);
@@ -256,7 +286,7 @@ int32_t GravarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& P, c
     const int32_t codentrega = Ctrl::InserirEntrega(*entrega);
     if (codentrega <= 0 || A.DM.GravarCodigoPedidoTarune(codentrega, P.Id) == 0)
         throw plat::Exception(QStringLiteral("A inserção da entrega não devolveu o código."));
-    TImportacaoTarune::GravarItens(A, codentrega, P.Id, P.UserId, data);
+    TImportacaoTarune::GravarItens(A, codentrega, itens, data);
     TImportacaoTarune::GravarPagamento(A, codentrega, P, data, entrega->Troco);
     return codentrega;
 }
@@ -270,9 +300,10 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         r.Mensagem = QStringLiteral("Sem conexão ativa com o banco de dados da nuvem ou local.");
         return r;
     }
-    // The item check's platform rows first: no lock of the shop stands for
-    // them, and none is held while they come. Its products are looked up
-    // under the lock, with the order.
+    // The platform's rows first, the item check's and then those written: no
+    // lock of the shop stands for them, and none is held while they come (the
+    // platform may keep us up to its statement limit). The products of both
+    // are looked up under the lock, with the order.
     const QList<TItemLido> conferir = LerItensParaConferir(A.Nuvem, P.Id, P.UserId);
     const bool cancelado = CanceladoNoSite(P.Status);
     const QString tipo = TipoEntregaDoPedido(P.OpcaoDelivery);
@@ -281,13 +312,24 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
     // for, read once for the order, with the look for it.
     const TConfiguracaoUnica configuracao;
     try {
+        if (A.InjetarFalha)
+            A.InjetarFalha(QStringLiteral("conferido"));
+        // Lines the check refuses whatever the shop holds are not read again.
+        QList<int32_t> produtos = ProdutosDosItens(conferir);
+        const QList<TItemLido> itens =
+            MotivoDosItens(conferir, QSet<int>(produtos.cbegin(), produtos.cend())).isEmpty()
+                ? LerItensDoPedido(A.Nuvem, P.Id, P.UserId)
+                : QList<TItemLido>();
+        for (int32_t codigo : ProdutosDosItens(itens))
+            if (!produtos.contains(codigo))
+                produtos << codigo;
         // The order's own unit: inside a caller's transaction a savepoint, so a
         // refused order undoes only its rows. Items and stock join it.
         vt::TUnidadeConjunta unidade(vt::TUnidadeConjunta::TModo::Propria);
         // Where the order stands is asked here alone, under its lock: a
         // concurrent import of it, by any road in either mode, ends first
         // and what it wrote is found.
-        const Ctrl::TReservaPedido reserva = Ctrl::ReservarPedido(P.Id, tipo, ProdutosDosItens(conferir));
+        const Ctrl::TReservaPedido reserva = Ctrl::ReservarPedido(P.Id, tipo, produtos);
         // In the shop already, as either mode's document: nothing is written again.
         if (reserva.Loja.NaLoja())
             return ResolverNaUnidade(A, unidade, P.Id, P.UserId, P.Status, reserva.Loja, cancelado);
@@ -297,17 +339,25 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
             r.Mensagem = QStringLiteral("Pedido sem data na nuvem.");
             return r;
         }
-        if (const QString motivo = MotivoDosItens(conferir, reserva.Produtos); !motivo.isEmpty()) {
-            unidade.Rollback();
-            r.Mensagem = motivo;
-            return r;
+        for (const QString& motivo :
+             {MotivoDosItens(conferir, reserva.Produtos), ProdutosQueFaltam(itens, reserva.Produtos)}) {
+            if (!motivo.isEmpty()) {
+                unidade.Rollback();
+                r.Mensagem = motivo;
+                return r;
+            }
         }
-        r.CodEntrega = GravarPedido(A, P, data, tipo, reserva.Sequencia);
+        r.CodEntrega = GravarPedido(A, P, data, tipo, reserva.Sequencia, itens);
         const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, P.Id, P.UserId, P.Status);
         unidade.Commit();
         r.Mensagem = ResultadoDoAviso(*aviso);
         if (r.Mensagem.isEmpty())
             r.Mensagem = AvisoTelefone(P);
+    } catch (const ESaldoForaDaTrava&) {
+        // The cancellation met an item lowered beside it after its balances
+        // were locked: its unit is undone, the numbering lock with it, and it
+        // is tried again under the order's lock alone.
+        return CancelarNaLoja(A, P.Id, P.UserId, P.Status, kTentativasCancelamento - 1);
     } catch (const plat::EConexaoPerdida&) {
         throw;
     } catch (const plat::Exception& e) {
@@ -398,12 +448,13 @@ void TImportacaoTarune::DefinirSequencia(const TConfigPedidos& ACfg, const TPedi
     ASequenciaBalcao = seq.Balcao.toInt();
 }
 
-void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEntrega, int32_t APedidoId,
-                                    int32_t AUserId, const QDateTime& ADataPedido)
+void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEntrega, const QList<TItemLido>& AItens,
+                                    const QDateTime& ADataPedido)
 {
-    // Read at write time, with their add-ons; every item checked and built
-    // first, then all written by the item writer.
-    const auto produtos = ItensDoPedido(A, LerItensDoPedido(A.Nuvem, APedidoId, AUserId), ACodEntrega, ADataPedido);
+    // Every item checked and built first, its balances locked, then all
+    // written by the item writer.
+    const auto produtos = ItensDoPedido(A, AItens, ACodEntrega, ADataPedido);
+    TravarSaldosDosItens(produtos);
     std::vector<TProdutoEntrega*> lista;
     for (const auto& item : produtos)
         lista.push_back(item.get());

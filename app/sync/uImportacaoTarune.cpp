@@ -5,7 +5,7 @@
 #include "uFormatos.h"
 #include "uPedidoPlataforma.h"
 #include "vtPoolQuery.h"
-#include <QMap>
+#include <utility>
 #include <algorithm>
 #include <cmath>
 
@@ -248,32 +248,68 @@ int32_t ProdutoDoVinculo(const plat::TDBField& codigo)
     return codigo.IsNull() ? 0 : std::max(codigo.AsInteger(), 0);
 }
 
-// What the item check reads of a line: its name, its product and its link.
-void LerItemParaConferir(plat::TDBQuery& q, TItemLido& item)
+// What the item check reads of a line: its key, name, product and link.
+TItemLido ItemParaConferir(plat::TDBQuery& q)
 {
+    TItemLido item;
+    item.Linha.IdTabela = F(q, "ID_TABELA").AsInteger();
     item.Linha.Nome = TextoDaColuna(F(q, "nome").AsString());
     item.Linha.IdProduto = F(q, "ID_PRODUTO").AsInteger();
     item.CodProduto = ProdutoDoVinculo(F(q, "codigo_orvalis"));
+    return item;
+}
+
+// The lines of the check for up to this many orders go in one statement. Its
+// text takes a power of two of ids (the last one repeated), so that a few
+// prepared texts serve any listing.
+constexpr qsizetype kPedidosPorLeitura = 64;
+
+QString TextoItensParaConferir(qsizetype pedidos)
+{
+    QStringList ids;
+    for (qsizetype k = 0; k < pedidos; ++k)
+        ids << QStringLiteral(":pedido_%1").arg(k);
+    return QStringLiteral("select ip.ID_WS_PEDIDOS, ip.ID_TABELA, ip.nome, ip.ID_PRODUTO, i.codigo_orvalis from "
+                          "ws_pedidos_itens ip left join ws_itens i on i.id = ip.ID_PRODUTO and i.user_id = :user_id "
+                          "where ip.ID_WS_PEDIDOS in (%1)")
+        .arg(ids.join(QStringLiteral(", ")));
 }
 
 }  // namespace
+
+QList<TItemLido> AgruparItensLidos(QList<TLinhaItemLida> linhas)
+{
+    // By line, then by add-on: a line's rows side by side, its add-ons in order.
+    std::stable_sort(linhas.begin(), linhas.end(), [](const TLinhaItemLida& a, const TLinhaItemLida& b) {
+        return std::pair(a.Item.Linha.IdTabela, a.AdicionalId) < std::pair(b.Item.Linha.IdTabela, b.AdicionalId);
+    });
+    QList<TItemLido> itens;
+    for (TLinhaItemLida& linha : linhas) {
+        if (itens.isEmpty() || itens.constLast().Linha.IdTabela != linha.Item.Linha.IdTabela)
+            itens << std::move(linha.Item);
+        if (linha.AdicionalId > 0)
+            itens.last().Adicionais << linha.Adicional;
+    }
+    return itens;
+}
 
 QList<TItemLido> LerItensParaConferir(plat::TDBConnection& nuvem, int32_t pedidoId, int32_t userId)
 {
     const auto r = vt::TvtPoolQuery::Alugar(
         &nuvem,
-        QStringLiteral("select ip.nome, ip.ID_PRODUTO, i.codigo_orvalis from ws_pedidos_itens ip left join ws_itens i "
-                       "on i.id = ip.ID_PRODUTO and i.user_id = :user_id where ip.ID_WS_PEDIDOS = :pedido_id"),
+        QStringLiteral("select ip.ID_TABELA, ip.nome, ip.ID_PRODUTO, i.codigo_orvalis from ws_pedidos_itens ip left "
+                       "join ws_itens i on i.id = ip.ID_PRODUTO and i.user_id = :user_id where ip.ID_WS_PEDIDOS = "
+                       ":pedido_id"),
         false);
     auto& q = *r;
     q.ParamByName(QStringLiteral("user_id")) = userId;
     q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
     q.Open();
-    QList<TItemLido> itens;
+    QList<TLinhaItemLida> linhas;
     for (q.First(); !q.Eof(); q.Next())
-        LerItemParaConferir(q, itens.emplaceBack());
+        linhas.emplaceBack().Item = ItemParaConferir(q);
     q.Close();
-    return itens;
+    return AgruparItensLidos(std::move(linhas));
 }
 
 bool TVerificadorItens::Conferir(const QList<TItemLido>& AItens, QString& AMotivo, QSet<int>* AProdutosExistentes)
@@ -298,32 +334,43 @@ bool TVerificadorItens::Conferir(const QList<TItemLido>& AItens, QString& AMotiv
     return AMotivo.isEmpty();
 }
 
-QHash<int32_t, QList<TItemLido>> LerItensParaConferirDaConta(plat::TDBConnection& nuvem, int32_t userId)
+QHash<int32_t, QList<TItemLido>> LerItensParaConferirDosPedidos(plat::TDBConnection& nuvem, int32_t userId,
+                                                                const QList<int32_t>& pedidoIds)
 {
-    // Each order's lines in the order stored, as the one order's read brings them.
-    const auto r = vt::TvtPoolQuery::Alugar(
-        &nuvem,
-        QStringLiteral("select ip.ID_WS_PEDIDOS, ip.nome, ip.ID_PRODUTO, i.codigo_orvalis from ws_pedidos p inner join "
-                       "ws_pedidos_itens ip on ip.ID_WS_PEDIDOS = p.id left join ws_itens i on i.id = ip.ID_PRODUTO "
-                       "and i.user_id = :user_id where p.user_id = :user_id and p.enviado = false order by "
-                       "ip.ID_WS_PEDIDOS, ip.ID_TABELA"),
-        false);
-    auto& q = *r;
-    q.ParamByName(QStringLiteral("user_id")) = userId;
-    q.Open();
+    QHash<int32_t, QList<TLinhaItemLida>> linhas;
+    for (int32_t id : pedidoIds)
+        linhas.insert(id, {});
+    const QList<int32_t> ids = linhas.keys();
+    for (qsizetype inicio = 0; inicio < ids.size(); inicio += kPedidosPorLeitura) {
+        const qsizetype quantos = std::min(kPedidosPorLeitura, ids.size() - inicio);
+        qsizetype texto = 1;
+        while (texto < quantos)
+            texto *= 2;
+        // By the ids alone: no order the listing did not bring is read, and
+        // no sort is asked of the server (each order's lines are put in
+        // order here).
+        const auto r = vt::TvtPoolQuery::Alugar(&nuvem, TextoItensParaConferir(texto), false);
+        auto& q = *r;
+        q.ParamByName(QStringLiteral("user_id")) = userId;
+        for (qsizetype k = 0; k < texto; ++k)
+            q.ParamByName(QStringLiteral("pedido_%1").arg(k)) = ids[inicio + std::min(k, quantos - 1)];
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            linhas[F(q, "ID_WS_PEDIDOS").AsInteger()].emplaceBack().Item = ItemParaConferir(q);
+        q.Close();
+    }
     QHash<int32_t, QList<TItemLido>> porPedido;
-    for (q.First(); !q.Eof(); q.Next())
-        LerItemParaConferir(q, porPedido[F(q, "ID_WS_PEDIDOS").AsInteger()].emplaceBack());
-    q.Close();
+    for (auto it = linhas.begin(); it != linhas.end(); ++it)
+        porPedido.insert(it.key(), AgruparItensLidos(std::move(*it)));
     return porPedido;
 }
 
 QList<TItemLido> LerItensDoPedido(plat::TDBConnection& nuvem, int32_t pedidoId, int32_t userId)
 {
-    // Each line once per add-on (once without any). Put in order here, by the
-    // lines' key and then the add-ons': asked of the server, an order over
-    // two tables with a text column makes it sort through a temporary table
-    // on disk, which cost more than the rest of the read.
+    // Each line once per add-on (once without any), put in order here
+    // (AgruparItensLidos): asked of the server, an order over two tables with
+    // a text column makes it sort through a temporary table on disk, which
+    // cost more than the rest of the read.
     const auto r = vt::TvtPoolQuery::Alugar(
         &nuvem,
         QStringLiteral("select ip.ID_TABELA, ip.ID_PRODUTO, ip.QTDE, ip.VALOR, ip.OBS, ip.nome, case when "
@@ -337,35 +384,26 @@ QList<TItemLido> LerItensDoPedido(plat::TDBConnection& nuvem, int32_t pedidoId, 
     q.ParamByName(QStringLiteral("user_id")) = userId;
     q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
     q.Open();
-    QMap<int32_t, TItemLido> porLinha;
-    QMap<int32_t, QMap<int32_t, QString>> adicionais;  // by line, by add-on key
+    QList<TLinhaItemLida> linhas;
     for (q.First(); !q.Eof(); q.Next()) {
-        const int32_t idTabela = F(q, "ID_TABELA").AsInteger();
-        auto linha = porLinha.find(idTabela);
-        if (linha == porLinha.end()) {
-            linha = porLinha.insert(idTabela, TItemLido());
-            TItemLido& item = *linha;
-            item.Linha.IdTabela = idTabela;
-            item.Linha.IdProduto = F(q, "ID_PRODUTO").AsInteger();
-            item.Linha.Nome = TextoDaColuna(F(q, "nome").AsString());
-            item.Linha.Obs = TextoDaColuna(F(q, "OBS").AsString());
-            item.Linha.NomeAlterado = F(q, "alterou_nome").AsString() != QLatin1String("0");
-            item.Linha.Qtde = F(q, "QTDE").AsFloat();
-            item.Linha.Valor = F(q, "VALOR").AsFloat();
-            item.NoCatalogo = F(q, "no_catalogo").AsBoolean();
-            item.CodProduto = ProdutoDoVinculo(F(q, "codigo_vinculo"));
+        TLinhaItemLida& linha = linhas.emplaceBack();
+        TItemLido& item = linha.Item;
+        item.Linha.IdTabela = F(q, "ID_TABELA").AsInteger();
+        item.Linha.IdProduto = F(q, "ID_PRODUTO").AsInteger();
+        item.Linha.Nome = TextoDaColuna(F(q, "nome").AsString());
+        item.Linha.Obs = TextoDaColuna(F(q, "OBS").AsString());
+        item.Linha.NomeAlterado = F(q, "alterou_nome").AsString() != QLatin1String("0");
+        item.Linha.Qtde = F(q, "QTDE").AsFloat();
+        item.Linha.Valor = F(q, "VALOR").AsFloat();
+        item.NoCatalogo = F(q, "no_catalogo").AsBoolean();
+        item.CodProduto = ProdutoDoVinculo(F(q, "codigo_vinculo"));
+        if (!F(q, "adicional_id").IsNull()) {
+            linha.AdicionalId = F(q, "adicional_id").AsInteger();
+            linha.Adicional = TextoDaColuna(F(q, "adicional").AsString());
         }
-        if (!F(q, "adicional_id").IsNull())
-            adicionais[idTabela].insert(F(q, "adicional_id").AsInteger(), TextoDaColuna(F(q, "adicional").AsString()));
     }
     q.Close();
-    QList<TItemLido> itens;
-    itens.reserve(porLinha.size());
-    for (auto linha = porLinha.begin(); linha != porLinha.end(); ++linha) {
-        linha->Adicionais = adicionais.value(linha.key()).values();
-        itens << std::move(*linha);
-    }
-    return itens;
+    return AgruparItensLidos(std::move(linhas));
 }
 
 QList<int32_t> ProdutosDosItens(const QList<TItemLido>& itens)

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace plat {
@@ -135,16 +136,29 @@ struct TItemLido {
     int32_t CodProduto = 0;   // the local product the account links it to; 0: none
     QStringList Adicionais;   // their names, in the order stored
 };
+// One row of an order's item read: a line with its link (its add-ons not yet
+// gathered), and one of its add-ons, if the row carries one.
+struct TLinhaItemLida {
+    TItemLido Item;
+    int32_t AdicionalId = 0;  // the add-on's key; 0: the row carries none
+    QString Adicional;
+};
+// The rows of one order's read as its items: one per line, in the order of
+// the lines' key (ID_TABELA), each with its add-ons in the order of theirs.
+// The server returns the rows in no promised order.
+QList<TItemLido> AgruparItensLidos(QList<TLinhaItemLida> linhas);
 // An order's item lines in one platform statement, in the order the platform
 // stored them (its key), each with its link for the account and its add-ons:
 // what the writing of its items reads.
 QList<TItemLido> LerItensDoPedido(plat::TDBConnection& nuvem, int32_t pedidoId, int32_t userId);
 // What the item check reads of them: each line's name and product, and the
-// account's link (nothing else is read).
+// account's link (nothing else is read), in the order stored.
 QList<TItemLido> LerItensParaConferir(plat::TDBConnection& nuvem, int32_t pedidoId, int32_t userId);
-// The same of every order of the account not flagged as taken, by order, in
-// one statement: what a pass checks its orders with.
-QHash<int32_t, QList<TItemLido>> LerItensParaConferirDaConta(plat::TDBConnection& nuvem, int32_t userId);
+// The same of the orders `pedidoIds` (a pass's listing of the account), by
+// order: one entry for each id, empty when the platform has no line of it.
+// A statement for every 64 orders.
+QHash<int32_t, QList<TItemLido>> LerItensParaConferirDosPedidos(plat::TDBConnection& nuvem, int32_t userId,
+                                                                const QList<int32_t>& pedidoIds);
 // The local products the lines link to, each once.
 QList<int32_t> ProdutosDosItens(const QList<TItemLido>& itens);
 // The text of an integer[] parameter holding `codigos`.
@@ -166,8 +180,9 @@ public:
     // See TImportacaoTarune::ValidarItensPedido. A pass may hand in the set
     // of local product codes it has already found, so each is looked up once.
     bool Validar(int APedidoId, int AUserId, QString& AMotivo, QSet<int>* AProdutosExistentes = nullptr);
-    // The same over the lines already read (LerItensParaConferir, ...DaConta):
-    // only the products not in AProdutosExistentes are looked up.
+    // The same over the lines already read (LerItensParaConferir,
+    // ...DosPedidos, LerItensDoPedido): only the products not in
+    // AProdutosExistentes are looked up.
     bool Conferir(const QList<TItemLido>& AItens, QString& AMotivo, QSet<int>* AProdutosExistentes = nullptr);
 
 private:
@@ -208,6 +223,10 @@ struct TAmbienteImportacao {
     TConfigPedidos Config;       // the settings as read through their controllers
     // Shared by the copies of one environment.
     std::shared_ptr<TLeiturasDoLote> Lote = std::make_shared<TLeiturasDoLote>();
+    // Test seam: called on the import's thread at "conferido", once the item
+    // check's lines are read and before the lines written are; a test pauses
+    // or makes it fail there.
+    std::function<void(const QString&)> InjetarFalha = nullptr;
 };
 
 class TImportacaoTarune {
@@ -228,6 +247,9 @@ public:
     // failure then goes to the error log; the platform connection must outlive
     // that transaction), and never when the caller undoes it. A lost
     // connection (plat::EConexaoPerdida) reaches the caller, with nothing kept.
+    // Both platform reads (the item check's lines, then the lines written)
+    // come before the order's and the numbering's locks, which are held for
+    // local statements only; what is written is what the second read brought.
     static TResultadoImportacaoTarune ImportarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& APedido);
     // Cancels what of a platform order stands in the shop, under the order's
     // lock and in one unit of work: every delivery not cancelled, with its
@@ -251,7 +273,9 @@ public:
     // The platform's daily number over ours, when the shop asks for it.
     static void DefinirSequencia(const TConfigPedidos& ACfg, const TPedidoPlataforma& APedido, const QString& ATipo,
                                  int32_t& ASequenciaEntrega, int32_t& ASequenciaBalcao);
-    static void GravarItens(const TAmbienteImportacao& A, int32_t ACodEntrega, int32_t APedidoId, int32_t AUserId,
+    // The lines AItens (LerItensDoPedido, read before the unit's locks) as the
+    // delivery's items, each lowering its stock.
+    static void GravarItens(const TAmbienteImportacao& A, int32_t ACodEntrega, const QList<TItemLido>& AItens,
                             const QDateTime& ADataPedido);
     static void GravarPagamento(const TAmbienteImportacao& A, int32_t ACodEntrega, const TPedidoPlataforma& APedido,
                                 const QDateTime& ADataPedido, double ATroco);

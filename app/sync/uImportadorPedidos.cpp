@@ -123,6 +123,14 @@ QString MotivoEmVenda(int32_t codentrega, int32_t codvenda)
     return QStringLiteral("Entrega %1 já transmitida na venda %2; cancele manualmente.").arg(codentrega).arg(codvenda);
 }
 
+// An order of these statuses is written with its items; another (cancelled
+// before its import) as its header alone.
+bool EntraComItens(const QString& status)
+{
+    return status == QLatin1String("Em Andamento") || status == QLatin1String("Aberto") ||
+           status == QLatin1String("Finalizado");
+}
+
 // A cash value as its numeric(15,4) column keeps it, where only its sign decides.
 bool PositivoNaColuna(double valor)
 {
@@ -183,8 +191,11 @@ void TImportadorPedidos::PercorrerPedidos(
     FPedidoInterrompido = 0;
     // The list is every pending order: one not in it is held back no more.
     QSet<int> pendentes;
-    for (const TPedidoPlataforma& p : pedidos)
+    for (const TPedidoPlataforma& p : pedidos) {
+        if (!pendentes.contains(p.Id))
+            FCache.Listados << p.Id;
         pendentes.insert(p.Id);
+    }
     FRecusas.ManterSomente(pendentes);
     // A payment name mapped twice lists an order twice: it is handled once.
     QSet<int> vistos;
@@ -267,15 +278,6 @@ int TImportadorPedidos::MarcarEnviado(int id, bool enviado)
 void TImportadorPedidos::MarcarEnviadoNoStatus(const TPedidoPlataforma& p)
 {
     TImportacaoTarune::MarcarEnviadoNaNuvem(FNuvem, p.Id, FUserId, p.Status);
-}
-
-bool TImportadorPedidos::ItensValidos(const TPedidoPlataforma& p, TRelatorioSync& relatorio)
-{
-    QString motivo;
-    if (FVerificador.Validar(p.Id, FUserId, motivo, &FCache.Produtos))
-        return true;
-    RelatarItensInvalidos(p, motivo, relatorio);
-    return false;
 }
 
 void TImportadorPedidos::RelatarItensInvalidos(const TPedidoPlataforma& p, const QString& motivo,
@@ -396,15 +398,21 @@ void TImportadorPedidos::ImportarPedidosRestaurante(const QList<TPedidoPlataform
 bool TImportadorPedidos::TratarRestaurante(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
                                            TRelatorioSync& relatorio)
 {
-    // The item check's platform rows, of every pending order at once, come
-    // before any lock of the shop is taken (none stands for them); what the
-    // check finds counts only for an order not in the shop.
+    // The platform's rows come before any lock of the shop is taken (none
+    // stands for them, and the platform may keep us up to its statement
+    // limit): the item check's, of every order of the pass at once, then the
+    // lines written, for an order the check lets through. What the check
+    // finds counts only for an order not in the shop.
     if (!FCache.ItensConferir)
-        FCache.ItensConferir = LerItensParaConferirDaConta(FNuvem, FUserId);
+        FCache.ItensConferir = LerItensParaConferirDosPedidos(FNuvem, FUserId, FCache.Listados);
     QString motivo;
     const bool validos = FVerificador.Conferir(FCache.ItensConferir->value(p.Id), motivo, &FCache.Produtos);
+    PontoDeFalha(QStringLiteral("conferido"));
+    const QList<TItemLido> itens = validos && cfg.ImportaAlgumStatus() && EntraComItens(p.Status)
+                                       ? LerItensDoPedido(FNuvem, p.Id, FUserId)
+                                       : QList<TItemLido>();
     TPedidoNaLoja encontrado;
-    switch (ImportarEntrega(p, validos ? QString() : motivo, codCidade, cfg, relatorio, encontrado)) {
+    switch (ImportarEntrega(p, validos ? QString() : motivo, itens, codCidade, cfg, relatorio, encontrado)) {
     case TEntregaImportada::Gravada:
         relatorio.SituacaoPedidos(QStringLiteral("Último Envio Pedido ") + DataHoraPadrao(plat::Now()));
         return true;
@@ -447,40 +455,47 @@ bool TImportadorPedidos::CancelarPedidoNaLoja(const TPedidoPlataforma& p)
 {
     // The local state, with the stock the deliveries' imports lowered, is
     // written first: if that fails the order stays pending and is cancelled on
-    // a later pass (returned items are not returned twice).
-    vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
-    TController_Entrega::TravarPedidoSite(FLocal, p.Id);
-    // The stock engine and the cancellation work on the thread's registered
-    // connection: here the service's own, so they join the unit open on it.
-    const vt::TConexaoLocal::TRegistro registro(FLocal);
-    const TCancelamentoNaLoja feito = TController_EntregaIntegracao::CancelarPedidoNaLoja(
-        p.Id,
-        [this](int32_t codentrega) {
-            auto& entrega = Q->CancelarEntrega;
-            entrega.ParamByName(QStringLiteral("codentrega")) = codentrega;
-            entrega.ExecSQL();
-        },
-        [this](const QString& passo) { PontoDeFalha(passo); });
+    // a later pass (returned items are not returned twice). An item lowered
+    // beside us after the balances were locked undoes the unit; it is tried
+    // again in a new one, its locks chosen afresh.
+    const TCancelamentoNaLoja feito = RepetirCancelamento(kTentativasCancelamento, [&] {
+        vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
+        TController_Entrega::TravarPedidoSite(FLocal, p.Id);
+        // The stock engine and the cancellation work on the thread's registered
+        // connection: here the service's own, so they join the unit open on it.
+        const vt::TConexaoLocal::TRegistro registro(FLocal);
+        const TCancelamentoNaLoja cancelamento = TController_EntregaIntegracao::CancelarPedidoNaLoja(
+            p.Id,
+            [this](int32_t codentrega) {
+                auto& entrega = Q->CancelarEntrega;
+                entrega.ParamByName(QStringLiteral("codentrega")) = codentrega;
+                entrega.ExecSQL();
+            },
+            [this](const QString& passo) { PontoDeFalha(passo); });
+        // Cancelled meanwhile by another machine, or held by a sale: nothing to keep.
+        if (cancelamento.Cancelou())
+            transacao.Commit();
+        else
+            transacao.Rollback();
+        return cancelamento;
+    });
     if (feito.EmVenda())
         throw EPedidoRecusado(MotivoEmVenda(feito.EntregaNaVenda, feito.VendaDaEntrega));
     if (!feito.Cancelou()) {
-        // Cancelled meanwhile by another machine.
-        transacao.Rollback();
         if (feito.NaLoja)
             MarcarEnviadoNoStatus(p);
         return true;
     }
-    transacao.Commit();
     MarcarEnviadoNoStatus(p);
     return false;  // one cancellation per pass
 }
 
-int TImportadorPedidos::DevolverEstoqueEntrega(int codentrega)
+int TImportadorPedidos::DevolverEstoqueEntrega(int codentrega, const QSet<int32_t>& saldos)
 {
     // The stock engine works on the thread's registered connection: here
     // the service's own, so the return joins the unit open on it.
     const vt::TConexaoLocal::TRegistro registro(FLocal);
-    return TController_EntregaIntegracao::DevolverEstoqueEntrega(codentrega);
+    return TController_EntregaIntegracao::DevolverEstoqueEntrega(codentrega, &saldos);
 }
 
 void TImportadorPedidos::ConfirmarEntregaExistente(const TPedidoPlataforma& p, int codentrega,
@@ -519,6 +534,7 @@ int64_t TImportadorPedidos::ContarItensEntrega(int codentrega)
 
 TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const TPedidoPlataforma& p,
                                                                        const QString& motivoItens,
+                                                                       const QList<TItemLido>& itens,
                                                                        const QVariant& codCidade, TConfigPedidos& cfg,
                                                                        TRelatorioSync& relatorio,
                                                                        TPedidoNaLoja& encontrado)
@@ -550,9 +566,7 @@ TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const 
     PontoDeFalha(QStringLiteral("cliente"));
     TSequencias seq;
     const int codentrega = importaentregabalacaocabecalhorodape(p, cfg, codcliente, tipo, lido, seq);
-    const bool ativo = p.Status == QLatin1String("Em Andamento") || p.Status == QLatin1String("Aberto") ||
-                       p.Status == QLatin1String("Finalizado");
-    if (!ativo) {
+    if (!EntraComItens(p.Status)) {
         // Cancelled before its import: the header stays, the next pass
         // cancels it.
         PontoDeFalha(QStringLiteral("commit"));
@@ -560,7 +574,7 @@ TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const 
         ConfirmarSequencias(cfg, seq);
         return TEntregaImportada::Gravada;
     }
-    if (!importaitensentregabalacao(p, cfg, codentrega)) {
+    if (!importaitensentregabalacao(p, cfg, codentrega, itens)) {
         transacao.Rollback();
         ApagarEntregaDivergente(codentrega);
         relatorio.SituacaoPedidos(QStringLiteral("Pedido ") + p.CodigoPedido +
@@ -743,12 +757,12 @@ void TImportadorPedidos::AjustaPagamentoEntrega(int CodEntrega, int CodPagamento
 }
 
 bool TImportadorPedidos::importaitensentregabalacao(const TPedidoPlataforma& p, const TConfigPedidos& cfg,
-                                                    int codentrega)
+                                                    int codentrega, const QList<TItemLido>& lidos)
 {
-    // Read again at write time, with their add-ons: a link lost since the
+    // Read again after the check, with their add-ons: a link lost since the
     // check leaves its item out, and the count tells it.
     int64_t qtdNuvem = 0;
-    const QList<TItemPedido> itens = ItensLigados(p, LerItensDoPedido(FNuvem, p.Id, FUserId), qtdNuvem);
+    const QList<TItemPedido> itens = ItensLigados(p, lidos, qtdNuvem);
     // The rows go in held from kitchen printing only when the shop holds
     // them; the order commits only after its count check, so writing them
     // released at once leaves what holding and releasing would.
@@ -810,10 +824,16 @@ bool TImportadorPedidos::TratarRetaguarda(const TPedidoPlataforma& p, const QVar
         MarcarEnviado(p.Id, false);
         return true;
     }
-    if (!ItensValidos(p, relatorio))
+    // One platform read serves the item check and the writing, taken before
+    // any lock of the shop: the platform may keep us up to its statement
+    // limit, and nothing it answers needs the locks.
+    const QList<TItemLido> itens = FNuvem.Connected() ? LerItensDoPedido(FNuvem, p.Id, FUserId) : QList<TItemLido>();
+    if (QString motivo; !FVerificador.Conferir(itens, motivo, &FCache.Produtos)) {
+        RelatarItensInvalidos(p, motivo, relatorio);
         return true;
+    }
     TPedidoNaLoja encontrado;
-    if (!ImportarPedidoRetaguarda(p, codCidade, encontrado)) {
+    if (!ImportarPedidoRetaguarda(p, codCidade, itens, encontrado)) {
         // Written meanwhile by another machine's pass or import, of either mode.
         return TratarPedidoNaLoja(p, encontrado, relatorio);
     }
@@ -824,7 +844,7 @@ bool TImportadorPedidos::TratarRetaguarda(const TPedidoPlataforma& p, const QVar
 }
 
 bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade,
-                                                  TPedidoNaLoja& encontrado)
+                                                  const QList<TItemLido>& itens, TPedidoNaLoja& encontrado)
 {
     auto valor = [&p](double v, const char* coluna) { return ValorDaColuna(v, 15, 4, coluna, p.CodigoPedido); };
     const double acrescimo = valor(p.ValorTaxa + p.TaxaPagamento, "acrescimo");
@@ -893,7 +913,7 @@ bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
 
     int64_t qtdNuvem = 0;
     QList<QVariantList> linhas;
-    for (const TItemPedido& item : ItensLigados(p, LerItensDoPedido(FNuvem, p.Id, FUserId), qtdNuvem))
+    for (const TItemPedido& item : ItensLigados(p, itens, qtdNuvem))
         linhas.append({item.CodProduto, codpedidovenda, item.Quantidade, item.ValorUnitario, item.ValorTotal,
                        item.Obs == QStringLiteral("Não") ? QStringLiteral("") : item.Obs});
     InserirLinhas(QStringLiteral("produtopedidovenda"),
@@ -916,12 +936,27 @@ TPedidoNaLoja TImportadorPedidos::PedidoNaLoja(int pedidoId)
 TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
 {
     FUserId = userId;
-    // The delivery's cancellation and its stock are one local unit, held
-    // open across the flag: a refused flag undoes them. A cancellation that
-    // fails is undone alone and told; the order is flagged all the same.
+    bool marcado = false;
+    const auto marcar = [&] {
+        // No row changed: the order is not the account's (or is gone), unless
+        // it was already flagged, which is what the skip asks for.
+        if (MarcarEnviado(pedidoId, true) == 0 && !JaEnviado(pedidoId))
+            throw EPedidoRecusado(QStringLiteral("o pedido %1 não foi encontrado na nuvem para esta conta; nada foi "
+                                                 "alterado")
+                                      .arg(pedidoId));
+        marcado = true;
+    };
+    // The local unit decides under the order's lock and its documents' rows,
+    // which it holds across the flag, so what it decided stands; the delivery's
+    // cancellation and its stock come after the flag, in the same unit: no
+    // balance stays locked across the platform's round trip, so a sale of
+    // those products never waits for it. A refused flag undoes the unit; a
+    // cancellation that fails is undone alone and told, the order flagged all
+    // the same.
     TPuloLocal pulo;
-    std::optional<vt::TUnidadeConjunta> transacao;
-    if (FLocal.Connected()) {
+    for (int tentativa = 1; FLocal.Connected(); ++tentativa) {
+        std::optional<vt::TUnidadeConjunta> transacao;
+        int codentrega = 0;
         try {
             transacao.emplace(FLocal, vt::TUnidadeConjunta::TModo::Propria);
             // Under the order's lock: an import of it running elsewhere ends
@@ -931,44 +966,57 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
             // committed while we waited is seen by the look below.
             TController_EntregaIntegracao::TravarDocumentosDoPedido(FLocal, pedidoId);
             pulo.Encontrado = PedidoNaLoja(pedidoId);
-            if (PuloNomeiaEntregasVivas(pulo.Encontrado))
-                pulo.EntregasVivas = pedidonaloja::EntregasVivas(FLocal, pedidoId);
+            pulo.EntregasVivas = PuloNomeiaEntregasVivas(pulo.Encontrado)
+                                     ? pedidonaloja::EntregasVivas(FLocal, pedidoId)
+                                     : QList<int32_t>();
             // A cancelled delivery was given its stock back by the road that
             // cancelled it: its notes are not marked twice. While a delivery
             // of the order stands in a sale, none is cancelled: the goods
             // would count as sold and as back on the shelf.
-            if (const int codentrega = pulo.Encontrado.Codentrega;
-                codentrega > 0 && !pulo.Encontrado.EntregaCancelada() && !pulo.Encontrado.EmVenda()) {
-                // Only now the balances its return raises and its items, in
-                // the stock engine's order: held across the flag below, they
-                // would keep the till's sales of those products waiting for
-                // nothing when a sale holds the skip back.
-                TController_EntregaIntegracao::TravarCancelamento(FLocal, pedidoId, codentrega);
+            if (!pulo.Encontrado.EntregaCancelada() && !pulo.Encontrado.EmVenda())
+                codentrega = pulo.Encontrado.Codentrega;
+        } catch (const std::exception& e) {
+            pulo.FalhaLocal = plat::ErrorMessage(e);
+            break;
+        }
+        if (!marcado)
+            marcar();
+        if (codentrega > 0) {
+            try {
+                // Only now the balances its return raises and its items, in the
+                // stock engine's order.
+                const QSet<int32_t> saldos =
+                    TController_EntregaIntegracao::TravarEstoqueDasEntregas(FLocal, {codentrega});
                 auto& cancelar = Q->CancelarEntregra;
                 cancelar.ParamByName(QStringLiteral("codentrega")) = codentrega;
                 cancelar.ExecSQL();
-                pulo.DevolveuEstoque = DevolverEstoqueEntrega(codentrega) > 0;
+                pulo.DevolveuEstoque = DevolverEstoqueEntrega(codentrega, saldos) > 0;
                 pulo.Cancelou = true;
+            } catch (const ESaldoForaDaTrava& e) {
+                // An item lowered beside us after the balances' statement:
+                // the unit is undone and the order looked at again in a new one.
+                pulo.Cancelou = pulo.DevolveuEstoque = false;
+                transacao.reset();
+                if (tentativa < kTentativasCancelamento)
+                    continue;
+                pulo.FalhaLocal = plat::ErrorMessage(e);
+                break;
+            } catch (const std::exception& e) {
+                pulo.FalhaLocal = plat::ErrorMessage(e);
+                pulo.Cancelou = pulo.DevolveuEstoque = false;
+                break;
             }
-        } catch (const std::exception& e) {
-            pulo.FalhaLocal = plat::ErrorMessage(e);
-            pulo.Cancelou = pulo.DevolveuEstoque = false;
-            transacao.reset();
         }
-    }
-    // No row changed: the order is not the account's (or is gone), unless
-    // it was already flagged, which is what the skip asks for.
-    if (MarcarEnviado(pedidoId, true) == 0 && !JaEnviado(pedidoId))
-        throw EPedidoRecusado(
-            QStringLiteral("o pedido %1 não foi encontrado na nuvem para esta conta; nada foi alterado").arg(pedidoId));
-    if (transacao) {
         try {
             transacao->Commit();
         } catch (const std::exception& e) {
             pulo.FalhaLocal = plat::ErrorMessage(e);
             pulo.Cancelou = pulo.DevolveuEstoque = false;
         }
+        break;
     }
+    if (!marcado)
+        marcar();
     return pulo;
 }
 

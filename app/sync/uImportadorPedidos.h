@@ -19,7 +19,9 @@
 // sale writes beside us too, before it decides: the order's documents, the
 // balances its return raises, its items, in the stock engine's order. Daily
 // numbers are drawn under
-// the shop's numbering lock, held to the order's commit. Whatever an order's
+// the shop's numbering lock, held to the order's commit. The platform's rows
+// of an order (its item lines) are read before its unit begins: these locks
+// are held over local statements only. Whatever an order's
 // work raises (its values refused by our checks or by the server, its stock
 // by the stock engine) is reported through the sink with the order left
 // pending, and the pass goes on; only a lost connection reaches the caller,
@@ -105,14 +107,14 @@ public:
     // delivery and its first back-office order, committed rows.
     TPedidoNaLoja PedidoNaLoja(int pedidoId);
     // Skipping: under the order's lock and its documents' row locks, where
-    // the order stands is looked up again; its first delivery, not yet
-    // cancelled, is cancelled with the stock its items lowered given back
-    // (its balances and items locked first), unless a delivery of the order
-    // went into a sale (a back-office order is left as it is), then the
-    // platform order is flagged as taken, then the local work commits. A
-    // failed flag throws (so does a flag that found no order of the
-    // account) and undoes the local work; a failed cancellation or local
-    // commit leaves the delivery as it was and is told in FalhaLocal.
+    // the order stands is looked up again; the platform order is flagged as
+    // taken; then its first delivery, not yet cancelled, is cancelled with the
+    // stock its items lowered given back (its balances and items locked
+    // first), unless a delivery of the order went into a sale (a back-office
+    // order is left as it is), and the local work commits. A failed flag
+    // throws (so does a flag that found no order of the account) and undoes
+    // the local work; a failed cancellation or local commit leaves the
+    // delivery as it was and is told in FalhaLocal.
     TPuloLocal PularPedido(int pedidoId, int userId);
     // The order a pass's failure ended it on; 0 when the last pass ended
     // normally.
@@ -122,10 +124,12 @@ public:
     // the restart flags as stored now.
     void SequenciaDiariaEntrega(int CodEntrega, TConfigPedidos cfg);
 
-    // Test seam: called at each write step of an order ("cliente", "entrega",
-    // "pagamento", "pedido", "item:<n>" as each item is read, "itens" after
-    // they are written, "contagem", "commit" just before it, "flag"); a test
-    // makes a step fail by throwing.
+    // Test seam: called at each write step of an order ("conferido" in
+    // restaurant mode once the item check is done and before the lines
+    // written are read, "cliente", "entrega", "pagamento", "pedido",
+    // "item:<n>" as each item is built, "itens" after they are written,
+    // "contagem", "commit" just before it, "flag"); a test makes a step fail
+    // by throwing.
     std::function<void(const QString&)> InjetarFalha;
 
 private:
@@ -135,8 +139,9 @@ private:
         QHash<QString, QVariant> Cidades;  // "nome|uf" -> codcidade or null
         QHash<int, QPair<QVariant, QString>> Formas;  // code -> (codformapagamento, descricao)
         QSet<int> Produtos;  // local product codes found
-        // What the item check reads of every pending order of the account,
-        // by order: read once, when the pass checks its first order.
+        QList<int32_t> Listados;  // the pass's orders, each once, in order
+        // What the item check reads of the pass's orders (Listados), by
+        // order: read once, when the pass checks its first order.
         std::optional<QHash<int32_t, QList<TItemLido>>> ItensConferir;
     };
     // A platform item linked to a local product, its values checked.
@@ -171,20 +176,22 @@ private:
     // into a sale refuses the order (EPedidoRecusado): nothing is cancelled.
     bool CancelarPedidoNaLoja(const TPedidoPlataforma& p);
 
-    // Restaurant: one order, customer, delivery, payment and items in one
-    // transaction, under the order's lock. Existente: the order was found in
-    // the shop under the lock (`encontrado`) and nothing was written;
-    // Pendente: the item check refused it (`motivoItens`, told) or the shop
-    // imports no status, nothing written; Divergente: the item count
-    // diverged and nothing was kept.
+    // Restaurant: one order, customer, delivery, payment and items (`itens`,
+    // read from the platform before the unit) in one transaction, under the
+    // order's lock and the numbering's, which wait on no platform statement.
+    // Existente: the order was found in the shop under the lock
+    // (`encontrado`) and nothing was written; Pendente: the item check
+    // refused it (`motivoItens`, told) or the shop imports no status, nothing
+    // written; Divergente: the item count diverged and nothing was kept.
     enum class TEntregaImportada { Gravada, Divergente, Existente, Pendente };
     TEntregaImportada ImportarEntrega(const TPedidoPlataforma& p, const QString& motivoItens,
-                                      const QVariant& codCidade, TConfigPedidos& cfg, TRelatorioSync& relatorio,
-                                      TPedidoNaLoja& encontrado);
+                                      const QList<TItemLido>& itens, const QVariant& codCidade, TConfigPedidos& cfg,
+                                      TRelatorioSync& relatorio, TPedidoNaLoja& encontrado);
     // Gives back the stock a delivery's items lowered and have not given
     // back yet, inside the unit open on the service's local connection; how
-    // many items it gave back.
-    int DevolverEstoqueEntrega(int codentrega);
+    // many items it gave back. `saldos`: the balances the unit locked (see
+    // TController_EntregaIntegracao::DevolverEstoqueEntrega).
+    int DevolverEstoqueEntrega(int codentrega, const QSet<int32_t>& saldos);
     int GravarCliente(const TPedidoPlataforma& p, const QVariant& codCidade);
     // What a unit reads in one statement once it holds the numbering lock:
     // the restart flags and the last daily number the next one follows and,
@@ -207,8 +214,9 @@ private:
     // there is some, else the order's total.
     void AjustaPagamentoEntrega(int CodEntrega, int CodPagamentoOrvalis, double EmDinheiro, double TaxaTotalGeral,
                                 double Troco);
-    // The items and the count check; false when the count diverged.
-    bool importaitensentregabalacao(const TPedidoPlataforma& p, const TConfigPedidos& cfg, int codentrega);
+    // The items of `lidos` and the count check; false when the count diverged.
+    bool importaitensentregabalacao(const TPedidoPlataforma& p, const TConfigPedidos& cfg, int codentrega,
+                                    const QList<TItemLido>& lidos);
     // A delivery already written for a pending order (by any road, in any
     // mode): flagged when its item count matches the platform's, else
     // reported.
@@ -219,13 +227,14 @@ private:
     // Takes the numbering lock, then draws.
     TSequencias CalcularSequencias(const TConfigPedidos& cfg, const QString& tipo);
 
-    // Back-office: one order, customer first, then order and items together,
-    // under the order's lock; false when the order was found in the shop
-    // under the lock (`encontrado`) and nothing was written.
-    bool ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade, TPedidoNaLoja& encontrado);
+    // Back-office: one order, customer first, then order and items (`itens`,
+    // read from the platform before the unit) together, under the order's
+    // lock; false when the order was found in the shop under the lock
+    // (`encontrado`) and nothing was written.
+    bool ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade,
+                                  const QList<TItemLido>& itens, TPedidoNaLoja& encontrado);
 
-    // The item check; told when the order fails it.
-    bool ItensValidos(const TPedidoPlataforma& p, TRelatorioSync& relatorio);
+    // An order the item check refused, told.
     void RelatarItensInvalidos(const TPedidoPlataforma& p, const QString& motivo, TRelatorioSync& relatorio);
     // The items read (LerItensDoPedido) that are linked to a local product,
     // in their order, with their values checked; `qtdNuvem` gets the

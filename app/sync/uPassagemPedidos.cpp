@@ -15,6 +15,7 @@ void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, i
     const TConfiguracoesDelivery& configuracoes = passagem.Configuracoes;
     TEstadoTick e;
     e.ConfiguracoesLidas = configuracoes.Lidas();
+    e.LinhaFaltando = configuracoes.LinhaFaltando;
     if (e.ConfiguracoesLidas) {
         e.NaoAtualizarPedidos = configuracoes.Configuracao2->Delivery_Nao_Atualizar_Pedidos;
         e.ModoRestaurante = configuracoes.Configuracao2->Delivery_Usar_Restaurante;

@@ -19,8 +19,9 @@ struct TPassagemPedidos {
 };
 
 // One pass of the mode's import for account `userId`: it takes the settings
-// as stored now (through their controllers) and lists nothing when they say
-// not to import or name the other mode.
+// as stored now (through their controllers) and lists nothing unless the
+// imports go on in its mode (not when a row is missing, the switch is set or
+// the other mode is stored).
 void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, int userId, bool modoRestaurante,
                    TRelatorioSync& relatorio, TPassagemPedidos& passagem);
 

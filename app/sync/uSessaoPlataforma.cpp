@@ -88,14 +88,20 @@ void Logar(const TDadosLogin& d, const QString& usuario, const QString& senha, b
             informar(QStringLiteral("Usuário e/ou Senha não Informados, Informe-os nas Configurações!"));
             return;
         }
+        r.LoginPedido = true;
         const TRespostaLogin resposta = SessaoPlataforma::PedirLogin(rest, usuario, senha);
         if (!resposta.Entregue)
             return;  // no network or no answer: silent, never an error pause
         if (!resposta.Aceito) {
             // Refused: the status line keeps saying so until a login holds.
             r.Recusa = resposta.Erro.isEmpty() ? QStringLiteral("resposta sem usuário") : resposta.Erro;
-            if (!resposta.Erro.isEmpty())
+            // The platform said why: these are refused. An answer with no
+            // account and no reason (a server's error page) is no verdict on
+            // them and is asked again as before.
+            if (!resposta.Erro.isEmpty()) {
+                r.RecusadasPelaPlataforma = TCredenciaisLogin{d.NomeBanco, usuario, senha};
                 informar(resposta.Erro);
+            }
             return;
         }
         r.UserId = resposta.UserId;
@@ -191,13 +197,21 @@ TResultadoSessao Executar(const TPedidoSessao& p, const std::function<bool()>& p
                 r.Configuracoes = {};
                 return r;
             }
-            // The login reads the settings just read.
-            const TConfiguracao& c1 = *r.Configuracoes.Configuracao;
-            dados.ConfiguracaoAberta = true;
-            dados.NomeBanco = c1.Delivery_NomeBanco;
-            dados.Usuario = c1.Delivery_Usuario;
-            dados.Senha = c1.Delivery_Senha;
+            // The login reads the settings just read; without their row
+            // there is nothing stored to log in with.
+            dados = {};
+            if (r.Configuracoes.Configuracao) {
+                const TConfiguracao& c1 = *r.Configuracoes.Configuracao;
+                dados.ConfiguracaoAberta = true;
+                dados.NomeBanco = c1.Delivery_NomeBanco;
+                dados.Usuario = c1.Delivery_Usuario;
+                dados.Senha = c1.Delivery_Senha;
+            }
         }
+        // What the platform refused is not asked again by the logins that
+        // come on their own; the stored user or password must change first.
+        const bool recusadas =
+            p.Recusadas && *p.Recusadas == TCredenciaisLogin{dados.NomeBanco, dados.Usuario, dados.Senha};
         if (parado())
             return r;
         bool logou = false;
@@ -213,14 +227,16 @@ TResultadoSessao Executar(const TPedidoSessao& p, const std::function<bool()>& p
                 return r;
             if ((p.Login == TLoginSessao::SeDeslogado || p.Login == TLoginSessao::NaMostra) && p.UserId < 1 &&
                 dados.ConfiguracaoAberta && !dados.Usuario.isEmpty()) {
-                Logar(dados, dados.Usuario, dados.Senha, true, p.Ambientes, nuvem, rest, r);
+                if (!recusadas)
+                    Logar(dados, dados.Usuario, dados.Senha, true, p.Ambientes, nuvem, rest, r);
                 logou = true;
             }
         }
         if (parado())
             return r;
         // One login a show: when the reconnection did not log in, the show does.
-        if (p.Login == TLoginSessao::NaMostra && !logou && dados.ConfiguracaoAberta && !dados.NomeBanco.isEmpty())
+        if (p.Login == TLoginSessao::NaMostra && !logou && dados.ConfiguracaoAberta && !dados.NomeBanco.isEmpty() &&
+            !recusadas)
             Logar(dados, dados.Usuario, dados.Senha, true, p.Ambientes, nuvem, rest, r);
         if (p.Login == TLoginSessao::Sempre)
             Logar(dados, p.Usuario, p.Senha, p.Silencioso, p.Ambientes, nuvem, rest, r);

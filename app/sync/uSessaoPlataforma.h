@@ -25,6 +25,13 @@ struct TRespostaLogin {
     QString Erro;           // the platform's own text of a refusal
 };
 
+// What a login sends: the platform database named in the settings, the
+// user and the password.
+struct TCredenciaisLogin {
+    QString NomeBanco, Usuario, Senha;
+    bool operator==(const TCredenciaisLogin&) const = default;
+};
+
 // When the session's work logs in.
 enum class TLoginSessao {
     Nenhum,
@@ -52,6 +59,9 @@ struct TPedidoSessao {
     bool ConfiguracaoAberta = false;
     QString NomeBanco, UsuarioConfigurado, SenhaConfigurada;
     QList<TAmbientePreset> Ambientes;  // in the order they are compared
+    // What the platform last refused: the reconnection's and the show's
+    // logins are not tried again with it (the stored ones must change first).
+    std::optional<TCredenciaisLogin> Recusadas;
 };
 
 // How it went, for the session to apply and tell.
@@ -75,11 +85,16 @@ struct TResultadoSessao {
     QString BancoSemConexao;
 
     bool LoginTentado = false;
+    bool LoginPedido = false;  // a request went to the login service
     bool LoginOk = false;
     int32_t UserId = 0;
     std::optional<TAmbientePreset> Ambiente;  // the preset the login put in place
     QString BancoNuvem;                       // the platform database after an accepted login
     std::optional<QString> Recusa;            // why the login was refused
+    // What the platform itself refused, saying why (its answer's "erro"; not
+    // a network's failure, an answer without a reason or a setting left
+    // blank).
+    std::optional<TCredenciaisLogin> RecusadasPelaPlataforma;
     QStringList Avisos;                       // texts to tell in a box
     QString ErroLogin;                        // an unexpected failure: the error pause
 };

@@ -12,8 +12,10 @@
 #include "uImportadorPedidos.h"
 #include "uPassagemPedidos.h"
 #include "uRelatorioSync.h"
+#include "uSessaoPlataforma.h"
 
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -23,6 +25,24 @@ const QString kOrigemRetaguarda = QStringLiteral("ImportaRetaguarda");
 TTemporizador TimerPedidos(bool modoRestaurante)
 {
     return modoRestaurante ? TTemporizador::ImportaPedidoSiteRestaurante : TTemporizador::ImportaPedidoRetaguarda;
+}
+
+const QString& OrigemPedidos(bool modoRestaurante)
+{
+    return modoRestaurante ? kOrigemRestaurante : kOrigemRetaguarda;
+}
+
+// Runs `f`; what it raised, as text (empty when nothing).
+QString Guardar(const std::function<void()>& f)
+{
+    try {
+        f();
+        return QString();
+    } catch (const std::exception& e) {
+        return plat::ErrorMessage(e);
+    } catch (...) {
+        return QStringLiteral("Falha desconhecida");
+    }
 }
 
 }  // namespace
@@ -60,6 +80,7 @@ TEstadoTick TSessaoPrograma::EstadoTick() const
     e.LocalConectado = FLocalConectado;
     e.NuvemConectada = FNuvemConectada;
     e.ConfiguracoesLidas = FConfiguracoes.Lidas();
+    e.LinhaFaltando = FLinhaFaltando;
     e.NaoAtualizarPedidos = C2().Delivery_Nao_Atualizar_Pedidos;
     e.NaoAtualizarProdutos = NaoAtualizarProdutos();
     e.ModoRestaurante = ModoRestaurante();
@@ -103,7 +124,8 @@ void TSessaoPrograma::AplicarConfiguracaoTimers()
     if (FerramentaAberta() || Encerrando())
         return;
     Agenda.PausaPendente = false;
-    if (!FConfiguracoes.Lidas()) {
+    // Settings that could not be read are the pause; a row missing is not.
+    if (!FConfiguracoes.Lidas() && !FLinhaFaltando) {
         DesativarTimersOperacionais();
         Ligar(TTemporizador::PausarAposErro, true);
         return;
@@ -120,12 +142,19 @@ void TSessaoPrograma::AplicarConfiguracaoTimers()
     const bool semProdutos = c2.Delivery_Nao_Atualizar_Produtos;
     Agenda.EnviarHabilitado = !semProdutos;
     Ligar(TTemporizador::EnviaCadastros, !semProdutos);
-    const bool pedidos = !c2.Delivery_Nao_Atualizar_Pedidos && user_id > 0;
-    Ligar(TTemporizador::ImportaPedidoRetaguarda, pedidos && !c2.Delivery_Usar_Restaurante);
-    Ligar(TTemporizador::ImportaPedidoSiteRestaurante, pedidos && c2.Delivery_Usar_Restaurante);
+    // One order timer, the stored mode's, with the switch set or no login
+    // too: its ticks read the settings again, so a switch cleared or a mode
+    // changed elsewhere is seen at the next one.
+    const TTimerPedidos ligado = Ligado(TTemporizador::ImportaPedidoSiteRestaurante) ? TTimerPedidos::Restaurante
+                                 : Ligado(TTemporizador::ImportaPedidoRetaguarda)    ? TTimerPedidos::Retaguarda
+                                                                                     : TTimerPedidos::Nenhum;
+    const TTimerPedidos timer = TimerPedidosAoAplicar(EstadoTick(), ligado);
+    Ligar(TTemporizador::ImportaPedidoRetaguarda, timer == TTimerPedidos::Retaguarda);
+    Ligar(TTemporizador::ImportaPedidoSiteRestaurante, timer == TTimerPedidos::Restaurante);
     Ligar(TTemporizador::PausarAposErro, false);
     ResetarContadorPedidos();
     ResetarContadorProdutos();
+    SeguirEstadoPedidos(OrigemPedidos(timer == TTimerPedidos::Restaurante));
 }
 
 void TSessaoPrograma::DesativarTimersOperacionais()
@@ -182,7 +211,10 @@ void TSessaoPrograma::AtualizarVisualContador()
     TPainel p;
     p.Pedidos = Agenda.ContadorPedidos;
     p.Produtos = Agenda.ContadorProdutos;
-    p.PedidosAtivos = Ligado(TTemporizador::ImportaPedidoRetaguarda) || Ligado(TTemporizador::ImportaPedidoSiteRestaurante);
+    // While the imports are off the badge says so, whatever its timer does.
+    p.PedidosAtivos = (Ligado(TTemporizador::ImportaPedidoRetaguarda) ||
+                       Ligado(TTemporizador::ImportaPedidoSiteRestaurante)) &&
+                      (!Agenda.EstadoPedidos || Importando(*Agenda.EstadoPedidos));
     p.ProdutosAtivos = Ligado(TTemporizador::EnviaCadastros);
     p.ImportandoPedidos = ImportandoPedidos();
     p.EnviandoProdutos = EnviandoProdutos();
@@ -310,8 +342,14 @@ void TSessaoPrograma::TickPedidos(bool modoRestaurante)
 
 void TSessaoPrograma::TickPedidosAgora(bool modoRestaurante)
 {
-    const QString origem = modoRestaurante ? kOrigemRestaurante : kOrigemRetaguarda;
-    if (DecidirTickPedidos(EstadoDoTick()) != TDecisaoTick::Reconectar) {
+    const QString origem = OrigemPedidos(modoRestaurante);
+    switch (DecidirTickPedidos(EstadoDoTick())) {
+    case TDecisaoTick::SoConfiguracoes:
+        VerificacaoSemLogin(modoRestaurante);
+        return;
+    case TDecisaoTick::Reconectar:
+        break;
+    default:
         PassagemDoTick(modoRestaurante);
         return;
     }
@@ -336,19 +374,70 @@ void TSessaoPrograma::TickPedidosAgora(bool modoRestaurante)
 
 void TSessaoPrograma::PassagemDoTick(bool modoRestaurante)
 {
-    const QString origem = modoRestaurante ? kOrigemRestaurante : kOrigemRetaguarda;
+    const QString origem = OrigemPedidos(modoRestaurante);
     Agenda.ContadorPedidos.Restante = 0;
     AtualizarVisualContador();
     Ligar(TimerPedidos(modoRestaurante), false);
     // The pass reads the settings again on the worker and decides there; the
-    // tick ends when it does.
-    Passagem(modoRestaurante, [this, origem, modoRestaurante](const QString& erro, bool passou) {
-        if (passou)
-            AplicarIntervaloPedidos(modoRestaurante);
-        if (!erro.isEmpty())
-            TratarErroTimers(origem, erro);
+    // tick ends when it does, whatever its end met.
+    Passagem(modoRestaurante, [this, origem, modoRestaurante](const TFimPassagem& fim) {
+        QString falha = fim.FalhaNoFim;
+        if (fim.Passou && falha.isEmpty())
+            falha = Guardar([&] { AplicarIntervaloPedidos(modoRestaurante); });
+        if (!fim.Erro.isEmpty())
+            TratarErroTimers(origem, fim.Erro);
+        else if (!falha.isEmpty())
+            // Our own code's failure, not the network's: told as the pass's,
+            // and the timer comes back by the usual rule.
+            DizerPedidos(origem, QStringLiteral("Falha na importação de pedidos: ") + falha);
         FimTickPedidos(modoRestaurante);
     });
+}
+
+void TSessaoPrograma::VerificacaoSemLogin(bool modoRestaurante)
+{
+    Agenda.ContadorPedidos.Restante = 0;
+    AtualizarVisualContador();
+    Ligar(TimerPedidos(modoRestaurante), false);
+    // The settings on a records' session of the worker's own: nothing of the
+    // platform is opened, so a shop with no platform never pauses for it.
+    TPedidoSessao leitura = CapturarSessao(false, false, TLoginSessao::Nenhum);
+    leitura.LerConfiguracoes = true;
+    PassoSessao(leitura, [this, modoRestaurante](const TResultadoSessao&) {
+        if (!LoginNoTickPedidos()) {
+            ConcluirTickPedidos(modoRestaurante);
+            return;
+        }
+        TPedidoSessao login = CapturarSessao(false, false, TLoginSessao::Sempre);
+        login.Usuario = C1().Delivery_Usuario;
+        login.Senha = C1().Delivery_Senha;
+        login.Silencioso = true;
+        PassoSessao(login, [this, modoRestaurante](const TResultadoSessao&) { ConcluirTickPedidos(modoRestaurante); });
+    });
+}
+
+bool TSessaoPrograma::LoginNoTickPedidos() const
+{
+    if (user_id > 0 || !FConfiguracoes.Lidas() || FLinhaFaltando)
+        return false;
+    const TConfiguracao& c1 = C1();
+    TLoginNoTick l;
+    l.Configurado =
+        !c1.Delivery_NomeBanco.isEmpty() && !c1.Delivery_Usuario.isEmpty() && !c1.Delivery_Senha.isEmpty();
+    l.Recusado = FLoginRecusadoCom &&
+                 *FLoginRecusadoCom == TCredenciaisLogin{c1.Delivery_NomeBanco, c1.Delivery_Usuario, c1.Delivery_Senha};
+    l.DesdeUltimaTentativaMs = FUltimoLogin.isValid() ? FUltimoLogin.elapsed() : -1;
+    l.IntervaloCatalogoMs = Temporizador(TTemporizador::EnviaCadastros).interval();
+    return LogarNoTickPedidos(l);
+}
+
+void TSessaoPrograma::ConcluirTickPedidos(bool modoRestaurante)
+{
+    const QString origem = OrigemPedidos(modoRestaurante);
+    const QString falha = Guardar([&] { SeguirEstadoPedidos(origem); });
+    if (!falha.isEmpty())
+        DizerPedidos(origem, QStringLiteral("Falha na importação de pedidos: ") + falha);
+    FimTickPedidos(modoRestaurante);
 }
 
 void TSessaoPrograma::AplicarIntervaloPedidos(bool modoRestaurante)
@@ -361,7 +450,7 @@ void TSessaoPrograma::AplicarIntervaloPedidos(bool modoRestaurante)
 void TSessaoPrograma::FimTickPedidos(bool modoRestaurante)
 {
     ResetarContadorPedidos();
-    const TTimerPedidos religar = ReligarPedidosAoFim(EstadoTick());
+    const TTimerPedidos religar = ReligarPedidosAoFim(EstadoTick(), modoRestaurante);
     if (religar == TTimerPedidos::Nenhum)
         return;
     const bool modo = religar == TTimerPedidos::Restaurante;
@@ -446,68 +535,111 @@ bool TSessaoPrograma::ProdutosAoClique() const
 
 // ------------------------------------------------------------- order passes
 
-void TSessaoPrograma::Passagem(bool modoRestaurante, std::function<void(const QString&, bool)> depois)
+void TSessaoPrograma::Passagem(bool modoRestaurante, std::function<void(const TFimPassagem&)> depois)
 {
     const int userId = user_id;
     // Filled by the worker before the step ends, read here after.
     auto passagem = std::make_shared<TPassagemPedidos>();
     TRelatorioSessao* relatorio = FRelatorio.get();
     relatorio->MemoNaPassagem = relatorio->SituacaoNaPassagem = false;
+    relatorio->MemoDaPassagem.clear();
     Passo(
         [userId, modoRestaurante, passagem](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
             PassarPedidos(A.Importador(), A.Nuvem(), userId, modoRestaurante, relatorio, *passagem);
         },
-        [this, modoRestaurante, relatorio, passagem, depois = std::move(depois)](const TResultadoTrabalho& r) {
-            if (passagem->Configuracoes.Lidas()) {
-                FConfiguracoes = passagem->Configuracoes;
-                DizerConfiguracoesDaPassagem(modoRestaurante);
-            }
-            // The list shows the pending orders as this pass read them, on
-            // the order it stopped on (the one to skip, if any).
-            if (passagem->Leu)
-                emit PedidosPendentes(passagem->Linhas, passagem->PedidoParado);
-            // The status line and the memo tell this pass, never an order an
-            // earlier pass complained of and which has since gone through;
-            // a pass that listed nothing verified nothing.
-            if (r.Ok && passagem->Leu) {
-                const QDateTime agora = plat::Now();
-                if (!relatorio->SituacaoNaPassagem)
-                    DizerSituacaoPedidos(QStringLiteral("Pedidos verificados em ") + DataHoraPadrao(agora));
-                if (relatorio->MemoNaPassagem)
-                    relatorio->MemoDePassagem = true;
-                else if (relatorio->MemoDePassagem) {
-                    emit Memo(CarimboMemo(agora) + QStringLiteral(" - Pedidos verificados: nenhum pendente com problema"));
-                    relatorio->MemoDePassagem = false;
-                }
-            }
-            depois(r.Ok ? QString() : r.Mensagem, passagem->Leu);
+        [this, modoRestaurante, passagem, depois = std::move(depois)](const TResultadoTrabalho& r) {
+            TFimPassagem fim;
+            fim.Erro = r.Ok ? QString() : r.Mensagem;
+            fim.Passou = passagem->Leu;
+            // What this end raises is the pass's own failure: the tick still
+            // ends as a tick does.
+            fim.FalhaNoFim = Guardar([&] { ConcluirPassagem(modoRestaurante, r, *passagem); });
+            depois(fim);
         });
 }
 
-void TSessaoPrograma::DizerConfiguracoesDaPassagem(bool modoRestauranteDoTick)
+void TSessaoPrograma::ConcluirPassagem(bool modoRestaurante, const TResultadoTrabalho& r,
+                                       const TPassagemPedidos& passagem)
 {
-    const QString origem = modoRestauranteDoTick ? kOrigemRestaurante : kOrigemRetaguarda;
-    // Once per change: a pass of the mode left behind asked again (a badge's
-    // click, a noted tick) finds it told already.
-    const bool modo = ModoRestaurante();
-    if (modo != modoRestauranteDoTick && Agenda.ModoDasPassagens != modo)
-        DizerPedidos(origem, QStringLiteral("Modo de importação alterado nas configurações: pedidos seguem como ") +
-                                 (modo ? QStringLiteral("restaurante") : QStringLiteral("retaguarda")));
-    Agenda.ModoDasPassagens = modo;
-    // Each pass meets the switch while it stays set: told the first time.
-    const bool desligado = C2().Delivery_Nao_Atualizar_Pedidos;
-    if (desligado && !Agenda.PedidosDesligadosDito) {
-        DizerPedidos(origem, QStringLiteral("Importação de pedidos desligada nas configurações"));
-        // The first pass that lists again replaces it in the memo.
-        FRelatorio->MemoDePassagem = true;
+    TRelatorioSessao* relatorio = FRelatorio.get();
+    const bool leuConfiguracoes = passagem.Configuracoes.Lidas() || passagem.Configuracoes.LinhaFaltando;
+    TomarConfiguracoes(passagem.Configuracoes);
+    // A change this pass met goes first in the memo, what its orders said
+    // after it.
+    if (leuConfiguracoes)
+        SeguirEstadoPedidos(OrigemPedidos(modoRestaurante),
+                            relatorio->MemoNaPassagem ? relatorio->MemoDaPassagem : QString());
+    // The list shows the pending orders as this pass read them, on the order
+    // it stopped on (the one to skip, if any).
+    if (passagem.Leu)
+        emit PedidosPendentes(passagem.Linhas, passagem.PedidoParado);
+    // The status line and the memo tell this pass, never an order an earlier
+    // pass complained of and which has since gone through; a pass that
+    // listed nothing verified nothing. After "Sair" nothing more is told.
+    if (!r.Ok || !passagem.Leu || Encerrando())
+        return;
+    const QDateTime agora = plat::Now();
+    if (!relatorio->SituacaoNaPassagem)
+        DizerSituacaoPedidos(QStringLiteral("Pedidos verificados em ") + DataHoraPadrao(agora));
+    if (relatorio->MemoNaPassagem)
+        relatorio->MemoDePassagem = true;
+    else if (relatorio->MemoDePassagem) {
+        emit Memo(CarimboMemo(agora) + QStringLiteral(" - Pedidos verificados: nenhum pendente com problema"));
+        relatorio->MemoDePassagem = false;
     }
-    Agenda.PedidosDesligadosDito = desligado;
 }
 
-void TSessaoPrograma::DizerPedidos(const QString& origem, const QString& texto)
+void TSessaoPrograma::TomarConfiguracoes(const TConfiguracoesDelivery& lidas)
 {
+    if (!lidas.Lidas() && !lidas.LinhaFaltando)
+        return;
+    // A row read replaces the one held; a row missing leaves it as last read
+    // (no mode, switch or interval is made up) and the imports say why.
+    if (lidas.Configuracao)
+        FConfiguracoes.Configuracao = lidas.Configuracao;
+    if (lidas.Configuracao2)
+        FConfiguracoes.Configuracao2 = lidas.Configuracao2;
+    FLinhaFaltando = lidas.LinhaFaltando;
+}
+
+void TSessaoPrograma::SeguirEstadoPedidos(const QString& origem, const QString& memoDepois)
+{
+    // The pause tells its own texts; after "Sair" nothing is told. Nothing
+    // read, nothing known.
+    if (Encerrando() || PausaAtiva() || (!FConfiguracoes.Lidas() && !FLinhaFaltando))
+        return;
+    const TEstadoPedidos novo = ::EstadoPedidos(EstadoTick());
+    const std::optional<TEstadoPedidos> anterior = std::exchange(Agenda.EstadoPedidos, novo);
+    AtualizarVisualContador();
+    const QString texto = TextoEstadoPedidos(novo, anterior.value_or(novo));
+    // Once per change, however it was met; the first time only when the
+    // imports are off.
+    if (anterior != novo && (anterior || !Importando(novo))) {
+        DizerPedidos(origem, texto, memoDepois);
+        // While off, the first pass that lists again replaces the line in
+        // the memo; a resume or a change of mode stays there.
+        FRelatorio->MemoDePassagem = !Importando(novo);
+        return;
+    }
+    // Still off: the status line comes back to saying so once another
+    // message took it.
+    if (!Importando(novo) && FUltimaSituacaoPedidos != texto)
+        DizerSituacaoPedidos(texto);
+}
+
+void TSessaoPrograma::SeguirEstadoPedidos()
+{
+    SeguirEstadoPedidos(OrigemPedidos(Ligado(TTemporizador::ImportaPedidoSiteRestaurante)));
+}
+
+void TSessaoPrograma::DizerPedidos(const QString& origem, const QString& texto, const QString& memoDepois)
+{
+    // After "Sair" nothing more is told, on any line.
+    if (Encerrando())
+        return;
     DizerSituacaoPedidos(texto);
-    emit Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - ") + texto);
+    emit Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - ") + texto +
+              (memoDepois.isEmpty() ? QString() : u'\n' + memoDepois));
     // The memo keeps one line, which the next message replaces.
     FRelatorio->GravarErro(origem, texto);
 }
@@ -547,7 +679,7 @@ void TSessaoPrograma::btnEnviarNuvemClick()
 
 void TSessaoPrograma::EnviarCatalogo(std::function<void(const QString&)> depois)
 {
-    if (!FLocalConectado || !FConfiguracoes.Lidas()) {
+    if (!FLocalConectado || (!FConfiguracoes.Lidas() && !FLinhaFaltando)) {
         depois(ComBanco(QStringLiteral("Banco local desconectado")));
         return;
     }
@@ -574,6 +706,13 @@ void TSessaoPrograma::EnviarCatalogo(std::function<void(const QString&)> depois)
 
 void TSessaoPrograma::ExportarCatalogo(const std::function<void(const QString&)>& depois)
 {
+    // The reserve and the stamp's row come from configuracao: with a row
+    // missing nothing is sent by values made up or left from before.
+    if (FLinhaFaltando) {
+        DizerSituacao(QStringLiteral("Produtos não enviados: configurações não encontradas no banco local"));
+        depois(QString());
+        return;
+    }
     if (user_id <= 0) {
         // Said, not silent: the operator sees why nothing went.
         DizerSituacao(FLoginRecusado.isEmpty()

@@ -124,7 +124,12 @@ TIdTrabalho TSessaoPrograma::ImportarPeriodo(const QList<int32_t>& ids, const TF
             // The settings as stored now, through their controllers; the
             // period listed again with the filter of the listing shown, so
             // each order is taken in its state now.
-            const TConfigPedidos cfg = ConfigPedidosDe(TConfiguracoesDelivery::Ler());
+            const TConfiguracoesDelivery configuracoes = TConfiguracoesDelivery::Ler();
+            // A row missing is settings that are not there: no order is
+            // written on values made up in their place.
+            if (configuracoes.LinhaFaltando)
+                throw plat::Exception(QStringLiteral("configurações não encontradas no banco local"));
+            const TConfigPedidos cfg = ConfigPedidosDe(configuracoes);
             TDMImportarPeriodo& dados = A.DadosPeriodo();
             ::ListarPeriodo(dados, filtro);
             TRelatorioLote relatorio(avisos, trabalho, A.Nuvem(), aposPedido);

@@ -14,6 +14,7 @@ public:
     {
         emit FSessao.Memo(texto);
         MemoNaPassagem = true;
+        MemoDaPassagem = texto;
     }
     void Situacao(const QString& texto) override { FSessao.DizerSituacao(texto); }
     void SituacaoPedidos(const QString& texto) override
@@ -31,8 +32,9 @@ public:
             // cannot be written must not stop the work.
         }
     }
-    // What the running order pass has said so far.
+    // What the running order pass has said so far, and its last memo.
     bool MemoNaPassagem = false, SituacaoNaPassagem = false;
+    QString MemoDaPassagem;
     // The memo shows what an order pass said.
     bool MemoDePassagem = false;
 

@@ -187,8 +187,10 @@ void TSessaoPrograma::DizerSituacao(const QString& texto)
 
 void TSessaoPrograma::DizerSituacaoPedidos(const QString& texto)
 {
-    if (!Encerrando())
-        emit SituacaoPedidos(texto);
+    if (Encerrando())
+        return;
+    FUltimaSituacaoPedidos = texto;
+    emit SituacaoPedidos(texto);
 }
 
 bool TSessaoPrograma::PodeFechar()
@@ -249,6 +251,8 @@ TPedidoSessao TSessaoPrograma::CapturarSessao(bool local, bool nuvem, TLoginSess
         p.SenhaConfigurada = C1().Delivery_Senha;
     }
     p.Ambientes = LerAmbientes();
+    if (FLoginRecusadoCom)
+        p.Recusadas = *FLoginRecusadoCom;
     return p;
 }
 
@@ -263,8 +267,8 @@ void TSessaoPrograma::AplicarSessao(const TPedidoSessao& p, const TResultadoSess
             FConexoes.Controladores.Database = FConexoes.Local.Database;
         }
     }
-    if ((p.Local || p.LerConfiguracoes) && r.Configuracoes.Lidas())
-        FConfiguracoes = r.Configuracoes;
+    if ((p.Local || p.LerConfiguracoes) && r.LocalOk)
+        TomarConfiguracoes(r.Configuracoes);
     if (r.NuvemRefeita) {
         FNuvemConectada = r.NuvemOk;
         if (r.NuvemOk)
@@ -276,8 +280,16 @@ void TSessaoPrograma::AplicarSessao(const TPedidoSessao& p, const TResultadoSess
         AplicarAmbiente(*r.Ambiente, FConexoes.Nuvem, FConexoes.Rest);
     if (!r.BancoNuvem.isEmpty())
         FConexoes.Nuvem.Database = r.BancoNuvem;
+    if (r.LoginPedido)
+        FUltimoLogin.start();
     if (r.LoginTentado) {
         user_id = r.LoginOk && r.NuvemOk ? r.UserId : 0;
+        // What the platform refused is not asked again on its own until the
+        // stored user or password changes.
+        if (r.RecusadasPelaPlataforma)
+            FLoginRecusadoCom = std::make_shared<const TCredenciaisLogin>(*r.RecusadasPelaPlataforma);
+        else if (user_id > 0)
+            FLoginRecusadoCom.reset();
         if (r.Recusa)
             LoginRecusado(*r.Recusa);
         else if (user_id > 0) {
@@ -353,7 +365,9 @@ const TConfiguracao2& TSessaoPrograma::C2() const
 
 bool TSessaoPrograma::Reconectado(const TResultadoSessao& r) const
 {
-    return r.LocalOk && FLocalConectado && FConfiguracoes.Lidas() && FNuvemConectada;
+    // A settings row missing is no failure to connect: the imports say why
+    // they are off.
+    return r.LocalOk && FLocalConectado && (FConfiguracoes.Lidas() || FLinhaFaltando) && FNuvemConectada;
 }
 
 void TSessaoPrograma::ReconectarLocal(std::function<void(bool)> fim)
@@ -518,9 +532,11 @@ void TSessaoPrograma::Mostrar()
         PassoSessao(CapturarSessao(true, true, TLoginSessao::NaMostra), [this](const TResultadoSessao& r) {
             if (Reconectado(r)) {
                 // The work logged in already: the preset's server and
-                // address are in place.
-                AvisarSeguranca();
+                // address are in place. A warning that is new then shows in
+                // the memo after what the imports are doing, which their
+                // status line keeps saying.
                 AplicarConfiguracaoTimers();
+                AvisarSeguranca();
             } else
                 TratarErroTimers(QStringLiteral("Inicialização"), ComBanco(QStringLiteral("Aguardando rede inicial")));
         });
@@ -536,8 +552,8 @@ void TSessaoPrograma::PassosDoInicio()
 {
     auto aplicar = [this] {
         // The login put the preset's server and address in place.
-        AvisarSeguranca();
         AplicarConfiguracaoTimers();
+        AvisarSeguranca();
     };
     if (!FConfiguracoes.Lidas() || C1().Delivery_NomeBanco.isEmpty()) {
         aplicar();
@@ -564,6 +580,8 @@ void TSessaoPrograma::AposConfiguracao()
         PassoSessao(p, [this](const TResultadoSessao&) {
             Agenda.EnviarHabilitado = !NaoAtualizarProdutos();
             AtualizarVisualContador();
+            // The login may have started or stopped the imports.
+            SeguirEstadoPedidos();
         });
     });
 }

@@ -20,6 +20,7 @@
 #include "uSessaoFerramentas.h"
 #include "uTrabalho.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -39,6 +40,8 @@ class TRelatorioSync;
 struct TConexoesCapturadas;
 struct TPedidoSessao;
 struct TResultadoSessao;
+struct TCredenciaisLogin;
+struct TPassagemPedidos;
 enum class TLoginSessao;
 
 // A countdown badge's seconds: the whole interval and what is left of it.
@@ -62,7 +65,7 @@ enum class TTemporizador {
 // What the badges and the export button show.
 struct TPainel {
     TContador Pedidos, Produtos;
-    bool PedidosAtivos = false;   // an order timer is on
+    bool PedidosAtivos = false;   // an order timer is on and the imports are not off
     bool ProdutosAtivos = false;  // the catalogue timer is on
     bool ImportandoPedidos = false;
     bool EnviandoProdutos = false;
@@ -83,11 +86,9 @@ struct TEstadoAgenda {
     // on again when it closes.
     bool RearmarCatalogo = false, RearmarRetaguarda = false, RearmarRestaurante = false;
     bool EnviarHabilitado = true;  // "Enviar Produtos Para Site" may be clicked
-    // What the order passes last found stored, so a change made elsewhere is
-    // told once: the mode they follow (none before the first pass) and
-    // whether the switch "Não atualizar pedidos" was told set.
-    std::optional<bool> ModoDasPassagens;
-    bool PedidosDesligadosDito = false;
+    // What the order imports were last found doing, so each change is told
+    // once however it was met (none before the settings were first applied).
+    std::optional<TEstadoPedidos> EstadoPedidos;
 };
 
 // The settings the worker's sessions are made from, as values.
@@ -113,8 +114,13 @@ public:
     // What it holds, as it stands.
     // The settings as last read through their controllers (on the worker,
     // at each local reconnection, each order pass and when the settings
-    // dialog closes); not read until both rows could be.
+    // dialog closes); not read until both rows could be. A read that found
+    // a row missing leaves them as they were and says so (LinhaFaltando).
     const TConfiguracoesDelivery& Configuracoes() const { return FConfiguracoes; }
+    bool LinhaFaltando() const { return FLinhaFaltando; }
+    // What the order imports are doing, as last told; none before the
+    // settings were first applied.
+    std::optional<TEstadoPedidos> EstadoPedidos() const { return Agenda.EstadoPedidos; }
     // What the last reconnection found.
     bool LocalConectado() const { return FLocalConectado; }
     const TConexoesSessao& Conexoes() const { return FConexoes; }
@@ -181,7 +187,9 @@ public:
     // platform's secrets travel or are kept, once a run.
     void AvisarSeguranca();
 
-    // Timers, countdowns and the error pause.
+    // Timers, countdowns and the error pause. Applying the settings arms the
+    // stored mode's order timer, whatever the switch or the login, and tells
+    // what the imports are doing when it changed.
     void AplicarConfiguracaoTimers();
     void DesativarTimersOperacionais();
     void TratarErroTimers(const QString& AOrigem, const QString& AMsg);
@@ -291,6 +299,12 @@ private:
     void TickPedidos(bool modoRestaurante);
     void TickPedidosAgora(bool modoRestaurante);
     void PassagemDoTick(bool modoRestaurante);
+    // A tick without a login: the settings read again (no platform, no
+    // reconnection, no pause), the login tried when LogarNoTickPedidos says.
+    void VerificacaoSemLogin(bool modoRestaurante);
+    // A tick's end: what the imports do told, the countdown, and the timer
+    // by the usual rule.
+    void ConcluirTickPedidos(bool modoRestaurante);
     void FimTickPedidos(bool modoRestaurante);
     void AplicarIntervaloPedidos(bool modoRestaurante);
     void TickCatalogo();
@@ -299,13 +313,32 @@ private:
     // failure's text, empty when it went through or did not start.
     void EnviarCatalogo(std::function<void(const QString&)> depois);
     void ExportarCatalogo(const std::function<void(const QString&)>& depois);
-    // One pass of the mode's import; `depois` gets the failure's text (empty
-    // when it went through) and whether orders were looked at.
-    void Passagem(bool modoRestaurante, std::function<void(const QString&, bool)> depois);
-    // What a pass found stored and that keeps it from importing: a mode
-    // changed elsewhere or the switch set, told once each.
-    void DizerConfiguracoesDaPassagem(bool modoRestauranteDoTick);
-    void DizerPedidos(const QString& origem, const QString& texto);
+    // One pass of the mode's import; `depois` gets the step's failure (empty
+    // when it went through), whether orders were looked at, and what the
+    // pass's own end raised (empty when nothing): it is heard whatever that
+    // end met.
+    struct TFimPassagem {
+        QString Erro;
+        bool Passou = false;
+        QString FalhaNoFim;
+    };
+    void Passagem(bool modoRestaurante, std::function<void(const TFimPassagem&)> depois);
+    void ConcluirPassagem(bool modoRestaurante, const TResultadoTrabalho& r, const TPassagemPedidos& passagem);
+    // What the order imports are doing, from the settings held and the
+    // login: told when it changed since last told (at the first time only
+    // when they are off); while they stay off, the orders' status line says
+    // so again once another message took it. Never in the pause or after
+    // "Sair".
+    // `memoDepois`: what the pass told in the memo, shown after the change.
+    void SeguirEstadoPedidos(const QString& origem, const QString& memoDepois = {});
+    // The same, recorded as the order timer that runs.
+    void SeguirEstadoPedidos();
+    void DizerPedidos(const QString& origem, const QString& texto, const QString& memoDepois = {});
+    // Takes a settings read: a complete one replaces the settings held; one
+    // that found a row missing leaves them and says so.
+    void TomarConfiguracoes(const TConfiguracoesDelivery& lidas);
+    // Whether an order tick without a login tries one now.
+    bool LoginNoTickPedidos() const;
     // The pause rule: the operational timers off, and the pause on now, or
     // when the last tool window closes.
     void Pausar();
@@ -328,6 +361,11 @@ private:
     // The platform account of the current login; 0 when none.
     int32_t user_id = 0;
     TConfiguracoesDelivery FConfiguracoes;
+    bool FLinhaFaltando = false;
+    // What the platform last refused (none once a login holds), and since
+    // when a login was last asked for by any road.
+    std::shared_ptr<const TCredenciaisLogin> FLoginRecusadoCom;
+    QElapsedTimer FUltimoLogin;
     bool FLocalConectado = false;
     bool FNuvemConectada = false;
     TConexoesSessao FConexoes;
@@ -343,5 +381,6 @@ private:
     QString FBancoSemConexao;
     QString FLoginRecusado;
     QString FUltimaSituacao;  // Label1 as last told
+    QString FUltimaSituacaoPedidos;  // Label2 as last told
     QSet<QString> FAvisados;
 };

@@ -21,9 +21,11 @@
 #include <QTimer>
 #include <cmath>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QEventLoop>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <atomic>
+#include <optional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -527,7 +529,10 @@ TEST_F(CatalogoTest, TickRunsTheExportAndReArms)
 TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
 {
     CriarJanela();
-    Config1("delivery_usuario = 'loja', delivery_senha = 'segredo'");
+    // The catalogue timer ticks only by this test's hand: a tick landing on
+    // the jobs below would be noted and log in once more after them.
+    testsupport::TSondaSessao::Temporizador(FPrincipal->Sessao(), TTemporizador::EnviaCadastros).setInterval(600000);
+    Config1("delivery_usuario = 'loja', delivery_senha = 'segredo', delivery_tempoverificacao = 600000");
     ASSERT_TRUE(testsupport::RelerConfiguracoes(FPrincipal->Sessao()));
     testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Rest.BaseURL = Http->BaseUrl() + "/api";
     // A login now logs out: the platform answers account 0.
@@ -535,22 +540,41 @@ TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
     semConta.Body = "{\"user_id\": 0}";
     Http->SetResponse("/api/autenticar.php", semConta);
 
-    // The worker stops at the third product until the window has had its go.
-    auto chegou = std::make_shared<std::atomic<bool>>(false);
-    auto liberar = std::make_shared<std::atomic<bool>>(false);
-    testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaExportador = [chegou, liberar](const QString& passo) {
-        if (passo != "produto:3" || *chegou)
-            return;
-        *chegou = true;
-        for (int i = 0; i < 1000 && !*liberar; ++i)
-            QThread::msleep(10);
+    // The worker stops at the third product until the test lets it go: it
+    // wakes the test's loop, which runs the session meanwhile, and blocks.
+    struct TParada {
+        std::atomic<bool> Chegou{false};
+        QEventLoop* Laco = nullptr;  // touched on the test's thread only
+        QSemaphore Liberar;
     };
+    auto parada = std::make_shared<TParada>();
+    testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).InjetarFalhaExportador = [parada](const QString& passo) {
+        if (passo != "produto:3" || parada->Chegou.exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [parada] {
+                if (parada->Laco)
+                    parada->Laco->quit();
+            },
+            Qt::QueuedConnection);
+        // A long limit only turns a hang into a failure.
+        parada->Liberar.tryAcquire(1, 120000);
+    };
+    // A failure below must not leave the worker held.
+    const auto soltar = qScopeGuard([parada] { parada->Liberar.release(); });
     FPrincipal->btnEnviarNuvemClick();
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!*chegou && relogio.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(*chegou);
+    {
+        QEventLoop laco;
+        QTimer limite;
+        limite.setSingleShot(true);
+        QObject::connect(&limite, &QTimer::timeout, &laco, &QEventLoop::quit);
+        limite.start(60000);
+        parada->Laco = &laco;
+        if (!parada->Chegou)
+            laco.exec();
+        parada->Laco = nullptr;
+    }
+    ASSERT_TRUE(parada->Chegou);
     // The reconnect loop's timer on (it fires only by this test's hand).
     testsupport::TSondaSessao::Temporizador(FPrincipal->Sessao(), TTemporizador::PausarAposErro).setInterval(600000);
     testsupport::TSondaSessao::Ligar(FPrincipal->Sessao(), TTemporizador::PausarAposErro, true);
@@ -563,12 +587,18 @@ TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
     // before it logs in; so do the show and the menu's reconnection asked
     // above, which log in first, one after the other. The loop's tick was
     // noted, and dropped when the show's reconnection ended the pause.
-    QTimer::singleShot(200, [liberar] { *liberar = true; });
     testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 0);
-    testsupport::ReconectarTudo(FPrincipal->Sessao());
-    EXPECT_EQ(Http->Requests().size(), 3);
+    std::optional<bool> reconectou;
+    FPrincipal->Sessao().ReconectarTudo([&reconectou](bool ok) { reconectou = ok; });
+    // All three wait their turn behind the export the worker holds.
+    EXPECT_EQ(FPrincipal->Sessao().Trabalho(), TTrabalho::Exportacao);
+    EXPECT_EQ(FPrincipal->Sessao().TrabalhosNaFila(), 3);
+    EXPECT_TRUE(Http->Requests().isEmpty());
+    parada->Liberar.release();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    EXPECT_TRUE(reconectou.has_value());
+    EXPECT_EQ(Http->Requests().size(), 3) << FPrincipal->Label1->text().toStdString();
     EXPECT_FALSE(FPrincipal->Sessao().Ligado(TTemporizador::PausarAposErro));
-    EXPECT_TRUE(*liberar);
     ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
     for (const char* tabela : {"ws_setor", "ws_cat", "ws_itens", "ws_codigo_barra"})
         EXPECT_EQ(PlatformValue(QStringLiteral("select count(*) from %1 where user_id = 0").arg(QLatin1String(tabela)))

@@ -298,6 +298,88 @@ TEST_F(DuasMaquinasTest, ThePeriodToolsImportWaitsForAPassMidOrder)
     EXPECT_TRUE(Enviado(300));
 }
 
+// While a road waits on the platform for the lines it writes, it holds no
+// lock of the shop: its reads come before its unit. The add-ons' table is
+// held by LOCK TABLES ... WRITE from another platform session (a plain read
+// waits on no row lock); meanwhile no transaction of the road is open on the
+// shop's database, and another machine's import takes the numbering lock and
+// the order's at once. Once the table is free the road writes the order.
+TEST_F(DuasMaquinasTest, ARoadWaitingOnThePlatformForItsLinesHoldsNoLockOfTheShop)
+{
+    enum class Estrada { Restaurante, Retaguarda, PorPedido };
+    const struct {
+        const char* nome;
+        Estrada estrada;
+        const char* documento;  // the table it writes the order to
+    } casos[] = {
+        {"restaurant pass", Estrada::Restaurante, "entrega"},
+        {"back-office pass", Estrada::Retaguarda, "pedidovenda"},
+        {"the period tool's import", Estrada::PorPedido, "entrega"},
+    };
+    // A platform session of this database waiting for a table another holds.
+    auto presas = [this] {
+        return PlatformValue("select count(*) from information_schema.processlist where db = database() and state = "
+                             "'Waiting for table metadata lock'")
+            .toInt();
+    };
+    int id = 400;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++id;
+        PedidoPlataforma p;
+        p.Id = id;
+        p.Telefone = QStringLiteral("1197%1").arg(id, 7, 10, QLatin1Char('0'));
+        p.Itens = {testsupport::ItemPlataforma{101, 1, 25, "Não", "Pizza", {"Queijo"}}};
+        InserirPedido(p);
+
+        RelatorioGravado relatorio;
+        QHash<int, TResultadoImportacaoTarune> resultados;
+        const TConfigPedidos cfg = Config();
+        // Declared first, so the table is let go before the road is joined.
+        std::unique_ptr<Maquina> estrada;
+        plat::TDBConnection trava;
+        testsupport::ConfigureMy(trava, MyName());
+        trava.Connect();
+        trava.ExecSQL("lock tables ws_adicionais_itens_pedidos write");
+        estrada = std::make_unique<Maquina>(
+            PgName(), MyName(),
+            c.estrada == Estrada::PorPedido
+                ? ImportacoesDoPeriodo(PgName(), cfg, resultados)
+                : Passagem(c.estrada == Estrada::Restaurante ? Modo::Restaurante : Modo::Retaguarda, cfg, relatorio));
+        bool presa = false;
+        for (int k = 0; k < 1500 && !(presa = presas() > 0); ++k)
+            QThread::msleep(20);
+        ASSERT_TRUE(presa) << estrada->Erro.toStdString();
+
+        EXPECT_EQ(Contar("select count(*) from pg_stat_activity where datname = current_database() and backend_type = "
+                         "'client backend' and pid <> pg_backend_pid() and xact_start is not null"),
+                  0);
+        {
+            plat::TDBTransaction outra(LocalConn);
+            EXPECT_TRUE(LocalValue(QStringLiteral("select pg_try_advisory_xact_lock(%1, 0) and "
+                                                  "pg_try_advisory_xact_lock(%2, %3)")
+                                       .arg(0x45505351)
+                                       .arg(0x45505444)
+                                       .arg(id))
+                            .toBool());
+            outra.Rollback();
+        }
+
+        trava.ExecSQL("unlock tables");
+        estrada->Terminar();
+        ASSERT_TRUE(estrada->Erro.isEmpty()) << estrada->Erro.toStdString();
+        EXPECT_TRUE(relatorio.Erros.isEmpty()) << relatorio.Erros.join('\n').toStdString();
+        if (c.estrada == Estrada::PorPedido) {
+            EXPECT_EQ(resultados.value(id).Situacao, TS::siImportado) << resultados.value(id).Mensagem.toStdString();
+        }
+        EXPECT_EQ(Contar(QStringLiteral("select count(*) from %1 where codigopedidotarunedelivery = %2")
+                             .arg(QLatin1String(c.documento))
+                             .arg(id)),
+                  1);
+        EXPECT_TRUE(Enviado(id));
+    }
+}
+
 // One statement takes both locks of an import, the order's granted before the
 // numbering's is asked for: a session waiting for the numbering already holds
 // the order, and one waiting for the order holds nothing of the numbering.

@@ -54,10 +54,15 @@ TPedidoPlataforma LerPedido(plat::TDBConnection& nuvem, int id)
 }
 
 // One import on a thread of its own, with its own three connections, as a
-// second copy of the period tool would run it.
+// second copy of the period tool would run it. `Pausar`: once its item
+// check is read, it waits (for kPausa, on its local session) before it reads
+// the lines it writes; `Cancelar`: the period tool's cancellation of the
+// order instead.
+enum class ModoThread { Importar, Pausar, Cancelar };
 class ImportacaoNaThread {
 public:
-    ImportacaoNaThread(const QString& pg, const QString& my, int id, TConfigPedidos cfg)
+    ImportacaoNaThread(const QString& pg, const QString& my, int id, TConfigPedidos cfg,
+                       ModoThread modo = ModoThread::Importar)
         : FThread([=, this] {
               try {
                   plat::TDBConnection local, nuvem, ctl;
@@ -69,7 +74,18 @@ public:
                   nuvem.Connect();
                   vt::TConexaoLocal::TRegistro registro(ctl);
                   TDMImportarPeriodo dm(ctl);
-                  Resultado = TImportacaoTarune::ImportarPedido({local, nuvem, dm, cfg}, LerPedido(nuvem, id));
+                  TAmbienteImportacao ambiente{local, nuvem, dm, cfg};
+                  if (modo == ModoThread::Pausar)
+                      ambiente.InjetarFalha = [&local](const QString& passo) {
+                          if (passo == QLatin1String("conferido"))
+                              local.ExecSQL(QStringLiteral("select pg_advisory_lock(%1), pg_advisory_unlock(%1)")
+                                                .arg(kPausa));
+                      };
+                  const TPedidoPlataforma pedido = LerPedido(nuvem, id);
+                  Resultado = modo == ModoThread::Cancelar
+                                  ? TImportacaoTarune::CancelarEntregaDoPedido(ambiente, id, pedido.UserId,
+                                                                               pedido.Status)
+                                  : TImportacaoTarune::ImportarPedido(ambiente, pedido);
               } catch (const std::exception& e) {
                   Erro = plat::ErrorMessage(e);
               }
@@ -466,8 +482,9 @@ TEST_F(ImportacaoPedidoTest, SessionTerminatedMidImport)
     EXPECT_DOUBLE_EQ(Saldo(1), 99);
 }
 
-// The rows "at write time": the platform order changes between the item
-// check and the item writes (here while the import waits at its customer).
+// The rows written are those of the second read: the platform order changes
+// between the item check and that read (here while the import waits between
+// them, before any lock of the shop).
 TEST_F(ImportacaoPedidoTest, ItemsChangingAfterTheCheck)
 {
     const struct {
@@ -478,16 +495,19 @@ TEST_F(ImportacaoPedidoTest, ItemsChangingAfterTheCheck)
         {"item query empty", "delete from ws_pedidos_itens where ID_WS_PEDIDOS = %1", "Pedido sem itens na nuvem."},
         {"product not linked", "update ws_itens set codigo_orvalis = null where id = 102",
          "Item \"Refri\" (ws_itens.id 102) sem vínculo com produto do Orvalis."},
+        // Looked up under the lock with the products the check read.
+        {"linked to a product the shop lacks", "update ws_itens set codigo_orvalis = 77 where id = 102",
+         "Item \"Refri\" com código Orvalis 77 não existe no banco PostgreSQL"},
     };
-    PausarNoCliente();
     int id = 40;
     for (const auto& c : casos) {
         PedidoPlataforma p = Pedido(++id);
         p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{102, 1, 6, "Não", "Refri", {}}};
         InserirPedido(p);
         const QString antes = Rastro();
+        // Held between the check and the read of the lines written.
         Local(QStringLiteral("select pg_advisory_lock(%1)").arg(kPausa));
-        ImportacaoNaThread t(PgName(), MyName(), p.Id, Config());
+        ImportacaoNaThread t(PgName(), MyName(), p.Id, Config(), ModoThread::Pausar);
         while (Esperando() == 0)
             QThread::msleep(20);
         Platform(QString::fromUtf8(c.mudanca).replace(QStringLiteral("%1"), QString::number(p.Id)));
@@ -533,6 +553,70 @@ TEST_F(ImportacaoPedidoTest, ConcurrentImportsOfOneOrderWriteItOnce)
     EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), 1);
     EXPECT_EQ(Contar("select count(*) from cliente"), 1);
     EXPECT_TRUE(Enviado(50));
+}
+
+// An import lowers its items in the platform's order, here product 3 before
+// product 1, while the period tool cancels another order that lowered both.
+// Driven to the interleaving where the import has lowered its first item and
+// the cancellation then locks the balances it will raise: the import took
+// every balance it will move before its first item, by product code as the
+// stock engine does, so the cancellation waits for the import instead of
+// closing a cycle with it. Neither meets a deadlock; the import writes its
+// order once, the cancellation cancels the other once, both are flagged and
+// every balance ends exact.
+TEST_F(ImportacaoPedidoTest, AnImportTakesItsBalancesBeforeItLowersItsFirstItem)
+{
+    PedidoPlataforma cancelado = Pedido(320);
+    cancelado.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{103, 2, 20, "Não", "Lanche", {}}};
+    InserirPedido(cancelado);
+    ASSERT_EQ(Importar(320).Situacao, TS::siImportado);
+    Platform("update ws_pedidos set status = 'Cancelado', enviado = 0 where id = 320");
+    PedidoPlataforma novo = Pedido(321);
+    novo.Itens = {ItemPlataforma{103, 3, 20, "Não", "Lanche", {}}, ItemPlataforma{101, 4, 10, "Não", "Pizza", {}}};
+    InserirPedido(novo);
+    // The import stops once it has lowered product 3, until the test lets it go.
+    Local(QStringLiteral("create or replace function teste_falha() returns trigger language plpgsql as $$ begin "
+                         "perform pg_advisory_lock(%1); perform pg_advisory_unlock(%1); return new; end $$")
+              .arg(kPausa));
+    Local("create trigger teste_falha before update on produtoentrega for each row when (new.codproduto = 3 and "
+          "new.baixouestoque and not coalesce(old.baixouestoque, false)) execute function teste_falha()");
+    const auto aguardar = [this](const QString& sql) {
+        for (int k = 0; k < 1500; ++k) {
+            if (Contar(sql) > 0)
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    };
+
+    Local(QStringLiteral("select pg_advisory_lock(%1)").arg(kPausa));
+    ImportacaoNaThread importacao(PgName(), MyName(), 321, Config());
+    const bool pausada = aguardar(QStringLiteral("select count(*) from pg_locks l join pg_database d on d.oid = "
+                                                 "l.database where l.locktype = 'advisory' and not l.granted and "
+                                                 "d.datname = current_database() and l.objid = %1")
+                                      .arg(kPausa));
+    ImportacaoNaThread cancelamento(PgName(), MyName(), 320, Config(), ModoThread::Cancelar);
+    // The cancellation waits for a row: a balance the import holds.
+    const bool esperando = pausada && aguardar("select count(*) from pg_stat_activity where datname = "
+                                               "current_database() and wait_event_type = 'Lock' and wait_event in "
+                                               "('transactionid', 'tuple')");
+    Local(QStringLiteral("select pg_advisory_unlock(%1)").arg(kPausa));
+    importacao.Terminar();
+    cancelamento.Terminar();
+    Limpar("produtoentrega");
+    ASSERT_TRUE(pausada) << "the import never stopped at its first item";
+    EXPECT_TRUE(esperando) << "the cancellation never waited for a balance";
+    ASSERT_TRUE(importacao.Erro.isEmpty() && cancelamento.Erro.isEmpty())
+        << importacao.Erro.toStdString() << cancelamento.Erro.toStdString();
+    EXPECT_EQ(importacao.Resultado.Situacao, TS::siImportado) << importacao.Resultado.Mensagem.toStdString();
+    EXPECT_EQ(cancelamento.Resultado.Situacao, TS::siCanceladoLocal) << cancelamento.Resultado.Mensagem.toStdString();
+    EXPECT_EQ(Entregas(320), 1);
+    EXPECT_EQ(Entregas(321), 1);
+    EXPECT_EQ(LocalValue("select status from entrega where codigopedidotarunedelivery = 320").toString(), "Cancelada");
+    EXPECT_TRUE(Enviado(320));
+    EXPECT_TRUE(Enviado(321));
+    EXPECT_DOUBLE_EQ(Saldo(1), 96);
+    EXPECT_DOUBLE_EQ(Saldo(3), 97);
 }
 
 // A flag that cannot be written leaves the import standing with a warning;

@@ -813,6 +813,29 @@ TEST_F(ImportarPeriodoLoteTest, NothingToImport)
     EXPECT_EQ(Contar("select count(*) from entrega"), 0);
 }
 
+// A settings row missing when the batch starts: nothing is imported on
+// values made up in its place; the batch says why, and the order stays
+// pending for when the row is back.
+TEST_F(ImportarPeriodoLoteTest, ASettingsRowMissingImportsNothing)
+{
+    Pedido(51);
+    Abrir();
+    QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    Local("create table configuracao2_guardada as select * from configuracao2");
+    Local("delete from configuracao2");
+    Prompts->Answer(plat::mrYes);
+    QTest::mouseClick(Janela->btnImportar, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    Local("insert into configuracao2 select * from configuracao2_guardada");
+    Local("drop table configuracao2_guardada");
+    EXPECT_EQ(Prompts->Texts().last(),
+              "A importação parou: configurações não encontradas no banco local");
+    EXPECT_EQ(Contar("select count(*) from entrega"), 0);
+    EXPECT_EQ(Contar("select count(*) from pedidovenda"), 0);
+    EXPECT_FALSE(Enviado(51));
+}
+
 // The platform session dies between two orders: the next order fails in the
 // database layer and is logged, the platform connection is renewed, and the
 // batch goes on with the order after it.

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QUrlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::AppFixture;
@@ -258,4 +259,64 @@ TEST_F(LoginTest, RedirectsNeverLeaveTheHost)
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].Path, "/api/v2/autenticar.php");
     EXPECT_TRUE(requests[1].Body.contains("senha=segredo"));
+}
+
+// What the platform refused, saying why, is not asked again by the logins
+// that come on their own (a reconnection's, the show's) while the stored
+// database, user and password stay as refused; the operator's own login
+// asks, and a stored password changed is asked with at once. An answer
+// without a reason is no verdict: it is asked again as before.
+TEST_F(LoginTest, ARefusalIsNotAskedAgainOnItsOwnUntilTheStoredLoginChanges)
+{
+    auto& s = FPrincipal->Sessao();
+    testsupport::TSondaSessao::Conexoes(s).Rest.BaseURL = Http->BaseUrl() + "/api";
+    Http->SetHandler("/api/autenticar.php", [](const tools::HttpStandIn::Request& pedido) {
+        tools::HttpStandIn::Response r;
+        if (pedido.Body.contains("senha=nova"))
+            r.Body = "{\"user_id\": 8}";
+        else if (pedido.Body.contains("senha=instavel")) {
+            r.Status = 500;
+            r.Body = "<html><body>Internal Server Error</body></html>";
+        } else
+            r.Body = "{\"erro\": \"Senha inválida\"}";
+        return r;
+    });
+    const auto pedidos = [this] { return Http->Requests().size(); };
+    const struct {
+        const char* passo;
+        std::function<void()> fazer;
+        qsizetype pedidosDepois;
+        int usuario;
+    } passos[] = {
+        {"a reconexão com a senha gravada: recusada", [&] { testsupport::ReconectarTudo(s); }, 1, 0},
+        {"outra reconexão", [&] { testsupport::ReconectarTudo(s); }, 1, 0},
+        {"a mostra",
+         [&] {
+             s.Mostrar();
+             testsupport::AguardarTrabalho(s);
+         },
+         1, 0},
+        {"o login do operador pede", [&] { testsupport::Login(s, "loja", "segredo", true); }, 2, 0},
+        {"e a reconexão segue sem pedir", [&] { testsupport::ReconectarTudo(s); }, 2, 0},
+        {"uma resposta sem motivo",
+         [&] {
+             Local("update configuracao set delivery_senha = 'instavel'");
+             testsupport::ReconectarTudo(s);
+         },
+         3, 0},
+        {"é pedida de novo", [&] { testsupport::ReconectarTudo(s); }, 4, 0},
+        {"a senha corrigida em outra máquina",
+         [&] {
+             Local("update configuracao set delivery_senha = 'nova'");
+             testsupport::ReconectarTudo(s);
+         },
+         5, 8},
+    };
+    Local("update configuracao set delivery_senha = 'segredo'");
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.passo);
+        p.fazer();
+        EXPECT_EQ(pedidos(), p.pedidosDepois);
+        EXPECT_EQ(s.UsuarioPlataforma(), p.usuario);
+    }
 }

@@ -1,9 +1,11 @@
 // The mode and the switch "Não atualizar pedidos" as another machine stores
-// them (its settings dialog, or anything that writes configuracao2): the
-// session's order passes follow what is stored, tell a change once (memo, the
-// orders' status line, one error-log record) and never stop importing unseen.
-// Two copies of the built program, as two machines, import every order once
-// across the change.
+// them (its settings dialog, or anything that writes configuracao2), the
+// settings row gone and back, the platform login lost: what the order imports
+// are doing is one state, followed by the session's order passes from what is
+// stored, and told once at each change however it was met (memo, the orders'
+// status line, one error-log record); the imports never stop unseen. Copies
+// of the built program, as machines, import every order once across the
+// changes.
 #include "EsperaSessao.h"
 #include "LogErros.h"
 #include "PrivateMariaDb.h"
@@ -18,8 +20,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <stdexcept>
+#include <utility>
 #include <gtest/gtest.h>
 
 using testsupport::PedidoPlataforma;
@@ -36,6 +42,14 @@ const QString kModoRetaguarda =
 const QString kModoRestaurante =
     QStringLiteral("Modo de importação alterado nas configurações: pedidos seguem como restaurante");
 const QString kDesligada = QStringLiteral("Importação de pedidos desligada nas configurações");
+const QString kSemLogin = QStringLiteral("Importação de pedidos parada: login na plataforma não efetuado");
+const QString kSemConfiguracao =
+    QStringLiteral("Importação de pedidos parada: configurações não encontradas no banco local");
+QString Retomada(bool restaurante)
+{
+    return QStringLiteral("Importação de pedidos retomada: pedidos seguem como ") +
+           (restaurante ? QStringLiteral("restaurante") : QStringLiteral("retaguarda"));
+}
 
 TTemporizador TimerDe(bool restaurante)
 {
@@ -71,7 +85,31 @@ protected:
             LocalConn.Rollback();
         Local("select pg_advisory_unlock_all()");
         Local("drop trigger if exists teste_pausa on cliente");
+        DevolverConfiguracao2();
         RestauranteFixture::TearDown();
+    }
+
+    // The settings row taken away, as a rewrite or a restore may leave it
+    // for a while, and put back as it was.
+    void RemoverConfiguracao2()
+    {
+        Local("create temporary table if not exists configuracao2_guardada as select * from configuracao2 with no data");
+        Local("insert into configuracao2_guardada select * from configuracao2");
+        Local("delete from configuracao2");
+    }
+    void DevolverConfiguracao2()
+    {
+        if (LocalValue("select to_regclass('pg_temp.configuracao2_guardada') is not null").toBool()) {
+            Local("insert into configuracao2 select * from configuracao2_guardada");
+            Local("drop table configuracao2_guardada");
+        }
+    }
+    // Reads of configuracao2 the server has counted: each settings read of
+    // a copy's passes is one, so a copy that went through `n` passes has
+    // made this grow by at least `n`.
+    qint64 LeiturasDaConfiguracao2()
+    {
+        return LocalValue("select seq_scan from pg_stat_user_tables where relname = 'configuracao2'").toLongLong();
     }
 
     void Modo(bool restaurante)
@@ -143,12 +181,7 @@ protected:
         Modo(restaurante);
         // No timer fires by itself while a test runs: the test ticks them.
         Config1("delivery_tempoverificacao = 600000, delivery_tempoverificacaopedido = 600000");
-        QFile::remove(plat::ArquivoLog());
-        Sessao = std::make_unique<TSessaoPrograma>();
-        QObject::connect(Sessao.get(), &TSessaoPrograma::SituacaoPedidos,
-                         [this](const QString& t) { SituacoesPedidos << t; });
-        QObject::connect(Sessao.get(), &TSessaoPrograma::Memo, [this](const QString& t) { Memo = t; });
-        QObject::connect(Sessao.get(), &TSessaoPrograma::Fechar, [this] { ++Fechamentos; });
+        NovaSessao();
         testsupport::TSondaSessao::DefinirUsuario(*Sessao, 1);
         ASSERT_TRUE(testsupport::ReconectarTudo(*Sessao));
         Sessao->AplicarConfiguracaoTimers();
@@ -156,7 +189,35 @@ protected:
         ASSERT_FALSE(Sessao->Ligado(TimerDe(!restaurante)));
         SituacoesPedidos.clear();
         Memo.clear();
+        Memos.clear();
         Fechamentos = 0;
+    }
+    // A session of its own, its error log empty and what it tells heard.
+    void NovaSessao()
+    {
+        Sessao.reset();
+        QFile::remove(plat::ArquivoLog());
+        SituacoesPedidos.clear();
+        Memo.clear();
+        Memos.clear();
+        Painel = {};
+        Sessao = std::make_unique<TSessaoPrograma>();
+        testsupport::TSondaSessao::Conexoes(*Sessao).Rest.BaseURL = Http->BaseUrl() + "/api";
+        QObject::connect(Sessao.get(), &TSessaoPrograma::SituacaoPedidos,
+                         [this](const QString& t) { SituacoesPedidos << t; });
+        QObject::connect(Sessao.get(), &TSessaoPrograma::Memo, [this](const QString& t) {
+            Memo = t;
+            Memos << t;
+        });
+        QObject::connect(Sessao.get(), &TSessaoPrograma::Fechar, [this] { ++Fechamentos; });
+        QObject::connect(Sessao.get(), &TSessaoPrograma::Painel, [this](const TPainel& p) { Painel = p; });
+    }
+    // The platform's login: accepting account 1, or refusing.
+    void Login(bool aceito)
+    {
+        tools::HttpStandIn::Response r;
+        r.Body = aceito ? "{\"user_id\": 1}" : "{\"erro\": \"Senha inválida\"}";
+        Http->SetResponse("/api/autenticar.php", r);
     }
     // The tick of a mode's timer, and its work ended.
     void Tick(bool restaurante)
@@ -179,9 +240,20 @@ protected:
         EXPECT_FALSE(Sessao->Ligado(TimerDe(!restaurante)));
     }
 
+    // The memo texts told with a line that ends with `texto`.
+    int NoMemo(const QString& texto) const
+    {
+        return int(std::count_if(Memos.begin(), Memos.end(), [&](const QString& m) {
+            const QStringList linhas = m.split(u'\n');
+            return std::any_of(linhas.begin(), linhas.end(), [&](const QString& l) { return l.endsWith(texto); });
+        }));
+    }
+
     QStringList SituacoesPedidos;
     QString Memo;
+    QStringList Memos;
     int Fechamentos = 0;
+    TPainel Painel;
 };
 
 // A tick of the mode left behind meets the change (after its own reconnection
@@ -251,7 +323,7 @@ TEST_F(ModoAlteradoTest, AChangeMadeElsewhereIsFollowedAndToldOnce)
 
 // The pass that meets the change ends while a tool window holds the timers:
 // the other mode's timer comes on when the window closes, not before. Or it
-// ends after "Sair": no timer comes on.
+// ends after "Sair": no timer comes on, and nothing is told or recorded.
 TEST_F(ModoAlteradoTest, AToolWindowOpenAtTheChangeGetsTheNewModesTimerOnClosingAndSairNone)
 {
     enum class Durante { Ferramenta, Sair };
@@ -275,12 +347,12 @@ TEST_F(ModoAlteradoTest, AToolWindowOpenAtTheChangeGetsTheNewModesTimerOnClosing
         LocalConn.Commit();
         ASSERT_TRUE(testsupport::AguardarTrabalho(*Sessao));
         QCoreApplication::processEvents();
-        // After "Sair" no status line follows its own; the memo and the
-        // error log still tell it.
-        EXPECT_EQ(SituacoesPedidos,
-                  durante == Durante::Sair ? QStringList() : QStringList{kModoRetaguarda});
-        EXPECT_TRUE(Memo.endsWith(" - " + kModoRetaguarda)) << Memo.toStdString();
-        EXPECT_EQ(Registros(kModoRetaguarda), 1);
+        // After "Sair" nothing follows its own status line: no line, no memo,
+        // no record.
+        const bool sair = durante == Durante::Sair;
+        EXPECT_EQ(SituacoesPedidos, sair ? QStringList() : QStringList{kModoRetaguarda});
+        EXPECT_EQ(NoMemo(kModoRetaguarda), sair ? 0 : 1) << Memos.join('\n').toStdString();
+        EXPECT_EQ(Registros(kModoRetaguarda), sair ? 0 : 1);
         for (TTemporizador t : {TTemporizador::ImportaPedidoSiteRestaurante, TTemporizador::ImportaPedidoRetaguarda,
                                 TTemporizador::EnviaCadastros, TTemporizador::PausarAposErro})
             EXPECT_FALSE(Sessao->Ligado(t)) << int(t);
@@ -331,6 +403,9 @@ TEST_F(ModoAlteradoTest, TheSwitchSetElsewhereKeepsTheTimerAndIsToldOnce)
         EXPECT_FALSE(SituacoesPedidos.isEmpty());
         EXPECT_FALSE(SituacoesPedidos.contains(kDesligada)) << SituacoesPedidos.join('\n').toStdString();
         EXPECT_FALSE(Memo.endsWith(kDesligada)) << "the memo still says the imports are off";
+        // The resume is told too, once.
+        EXPECT_EQ(SituacoesPedidos.count(Retomada(modo)), 1) << SituacoesPedidos.join('\n').toStdString();
+        EXPECT_EQ(Registros(Retomada(modo)), 1);
 
         // Set once more: told again.
         Config2("delivery_nao_atualizar_pedidos = true");
@@ -341,6 +416,174 @@ TEST_F(ModoAlteradoTest, TheSwitchSetElsewhereKeepsTheTimerAndIsToldOnce)
         Config2("delivery_nao_atualizar_pedidos = false");
         Sessao.reset();
     }
+}
+
+// What the imports are doing, met by each road the session has to meet it: a
+// pass (the tick of the timer that runs), the error pause's reconnection, the
+// start (the show) and the settings dialog (its close, then the main
+// window's login). Each change is told once: the orders' status line, the
+// memo and one error-log record, nothing more at the next tick; at the start
+// only when the imports are off. Afterwards exactly one order timer runs, the
+// stored mode's (with the row missing, the one that ran; at a start without
+// it, the back-office one), and the order badge shows "-" while they are off.
+TEST_F(ModoAlteradoTest, EachStateOfTheImportsIsToldOnceHoweverItWasMet)
+{
+    enum class Via { Passagem, Reconexao, Inicio, Dialogo };
+    const struct {
+        Via via;
+        const char* nome;
+    } vias[] = {
+        {Via::Passagem, "passagem"},
+        {Via::Reconexao, "reconexão da pausa"},
+        {Via::Inicio, "início"},
+        {Via::Dialogo, "diálogo"},
+    };
+    const struct {
+        const char* nome;
+        std::function<void()> antes;  // stored before the session started
+        std::function<void()> mudar;  // then changed elsewhere
+        QString texto;
+        bool importa;
+        bool restaurante;          // the order timer left on
+        bool restauranteNoInicio;  // ... when the change was there at the start
+    } estados[] = {
+        {"modo para retaguarda", [] {}, [this] { Modo(B); }, kModoRetaguarda, true, B, B},
+        {"retomada", [this] { Config2("delivery_nao_atualizar_pedidos = true"); },
+         [this] { Config2("delivery_nao_atualizar_pedidos = false"); }, Retomada(R), true, R, R},
+        {"desligada", [] {}, [this] { Config2("delivery_nao_atualizar_pedidos = true"); }, kDesligada, false, R, R},
+        {"login recusado", [] {},
+         [this] {
+             Login(false);
+             if (Sessao)
+                 testsupport::TSondaSessao::DefinirUsuario(*Sessao, 0);
+         },
+         kSemLogin, false, R, R},
+        {"configuracao2 removida", [] {}, [this] { RemoverConfiguracao2(); }, kSemConfiguracao, false, R, B},
+    };
+    // A user to log in with; the platform accepts it until a case says not.
+    Config1("delivery_usuario = 'loja'");
+    for (const auto& via : vias) {
+        for (const auto& estado : estados) {
+            SCOPED_TRACE(std::string(via.nome) + ", " + estado.nome);
+            Login(true);
+            Modo(R);
+            Config2("delivery_nao_atualizar_pedidos = false");
+            estado.antes();
+            if (via.via == Via::Inicio) {
+                Config1("delivery_tempoverificacao = 600000, delivery_tempoverificacaopedido = 600000");
+                estado.mudar();
+                NovaSessao();
+                Sessao->Mostrar();
+            } else {
+                ASSERT_NO_FATAL_FAILURE(Comecar(R));
+                estado.mudar();
+                switch (via.via) {
+                case Via::Passagem:
+                    Sessao->tImportaPedidoSiteRestauranteTimer();
+                    break;
+                case Via::Reconexao:
+                    Sessao->TratarErroTimers("Sistema", "rede caiu");
+                    Sessao->tmrPausarAposErroTimer();
+                    break;
+                default:
+                    // As the dialog closes, then as the main window follows it.
+                    Sessao->AplicarConfiguracoes();
+                    Sessao->AposConfiguracao();
+                    break;
+                }
+            }
+            ASSERT_TRUE(testsupport::AguardarTrabalho(*Sessao));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(Sessao->PausaAtiva()) << Memos.join('\n').toStdString();
+
+            const bool timer = via.via == Via::Inicio ? estado.restauranteNoInicio : estado.restaurante;
+            SoOTimer(timer);
+            EXPECT_EQ(Painel.PedidosAtivos, estado.importa);
+            const int vezes = via.via == Via::Inicio && estado.importa ? 0 : 1;
+            EXPECT_EQ(SituacoesPedidos.count(estado.texto), vezes) << SituacoesPedidos.join('\n').toStdString();
+            EXPECT_EQ(NoMemo(estado.texto), vezes) << Memos.join('\n').toStdString();
+            EXPECT_EQ(Registros(estado.texto), vezes);
+
+            // The next tick of the timer that runs finds it told already, and
+            // asks the platform for no login it refused.
+            const auto pedidos = Http->Requests().size();
+            ASSERT_NO_FATAL_FAILURE(Tick(timer));
+            SoOTimer(timer);
+            EXPECT_FALSE(SituacoesPedidos.contains(estado.texto)) << SituacoesPedidos.join('\n').toStdString();
+            EXPECT_EQ(Registros(estado.texto), vezes);
+            EXPECT_EQ(Painel.PedidosAtivos, estado.importa);
+            if (!estado.importa) {
+                EXPECT_EQ(Http->Requests().size(), pedidos);
+            }
+            Sessao.reset();
+            DevolverConfiguracao2();
+        }
+    }
+}
+
+// While the imports stay off, a message that takes the orders' status line
+// (here an order skipped) has its pass; the next tick says again that they
+// are off, on that line only: no memo line, no record.
+TEST_F(ModoAlteradoTest, WhileOffTheStatusLineComesBackToSayingSo)
+{
+    ASSERT_NO_FATAL_FAILURE(Comecar(R));
+    Pedido(450);
+    Config2("delivery_nao_atualizar_pedidos = true");
+    ASSERT_NO_FATAL_FAILURE(Tick(R));
+    EXPECT_EQ(SituacoesPedidos, QStringList{kDesligada});
+
+    // The operator skips the order meanwhile, answering yes.
+    QObject::connect(Sessao.get(), &TSessaoPrograma::Pergunta,
+                     [](const QString&, const QString&, const std::function<void()>& sim) { sim(); });
+    TPedidoPlataforma pedido;
+    pedido.Id = 450;
+    pedido.UserId = 1;
+    pedido.CodigoPedido = QStringLiteral("P450");
+    SituacoesPedidos.clear();
+    Sessao->PularPedido(pedido);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(*Sessao));
+    ASSERT_EQ(SituacoesPedidos.size(), 1);
+    EXPECT_TRUE(SituacoesPedidos[0].startsWith("Pedido P450 pulado em ")) << SituacoesPedidos[0].toStdString();
+    EXPECT_TRUE(Enviado(450));
+
+    const int memos = Memos.size();
+    ASSERT_NO_FATAL_FAILURE(Tick(R));
+    EXPECT_EQ(SituacoesPedidos, QStringList{kDesligada});
+    EXPECT_EQ(Memos.size(), memos);
+    EXPECT_EQ(Registros(kDesligada), 1);
+    // Nothing else took it: the next tick says nothing.
+    ASSERT_NO_FATAL_FAILURE(Tick(R));
+    EXPECT_TRUE(SituacoesPedidos.isEmpty()) << SituacoesPedidos.join('\n').toStdString();
+}
+
+// What a pass's own end raises (here a listener of the pending list) is that
+// pass's failure, told as such on the orders' lines and in one record: no
+// error pause, the timer back on by the usual rule, the next pass as any.
+TEST_F(ModoAlteradoTest, AFailureInAPassesOwnEndIsThatPassesNotANetworkPause)
+{
+    ASSERT_NO_FATAL_FAILURE(Comecar(R));
+    Pedido(460);
+    auto falhou = std::make_shared<bool>(false);
+    QObject::connect(Sessao.get(), &TSessaoPrograma::PedidosPendentes, [falhou] {
+        if (!std::exchange(*falhou, true))
+            throw std::runtime_error("a lista não pôde ser mostrada");
+    });
+    const QString falha = QStringLiteral("Falha na importação de pedidos: a lista não pôde ser mostrada");
+    ASSERT_NO_FATAL_FAILURE(Tick(R));
+    EXPECT_TRUE(*falhou);
+    UmaVez(460, R);
+    SoOTimer(R);
+    EXPECT_FALSE(Sessao->Ligado(TTemporizador::PausarAposErro));
+    EXPECT_EQ(SituacoesPedidos.count(falha), 1) << SituacoesPedidos.join('\n').toStdString();
+    EXPECT_EQ(NoMemo(falha), 1) << Memos.join('\n').toStdString();
+    EXPECT_EQ(Registros(falha), 1);
+    EXPECT_FALSE(Memos.join('\n').contains("Aguardando rede")) << Memos.join('\n').toStdString();
+
+    Pedido(461);
+    ASSERT_NO_FATAL_FAILURE(Tick(R));
+    UmaVez(461, R);
+    EXPECT_FALSE(SituacoesPedidos.contains(falha));
+    EXPECT_EQ(Registros(falha), 1);
 }
 
 // The mode changes while a pass is inside an order: that pass reads the
@@ -439,6 +682,25 @@ protected:
     {
         return Copias[0]->Saida() + "\n----\n" + Copias[1]->Saida();
     }
+    // Until the copies' passes have read the settings `n` more times than
+    // `desde` (each pass reads them once; a pass that imports, more).
+    bool AguardarLeituras(qint64 desde, int n)
+    {
+        return Aguardar([&] { return LeiturasDaConfiguracao2() >= desde + n; }, 90000);
+    }
+    // "Sair" by SIGTERM, and the copy ends well.
+    void Encerrar(Copia& copia)
+    {
+        ASSERT_TRUE(testsupport::Sinalizar(copia.Processo, SIGTERM));
+        ASSERT_TRUE(copia.Processo.waitForFinished(60000)) << copia.Saida().toStdString();
+        EXPECT_EQ(copia.Processo.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copia.Processo.exitCode(), 0) << copia.Saida().toStdString();
+    }
+    void Iniciar(Copia& copia)
+    {
+        copia.Processo.start();
+        ASSERT_TRUE(copia.Processo.waitForStarted());
+    }
 
     std::unique_ptr<testsupport::PrivateMariaDb> Servidor;
     std::unique_ptr<Copia> Copias[2];
@@ -489,6 +751,167 @@ TEST_F(DuasCopiasTest, BothFollowTheModeChangedInTheDatabaseAndEveryOrderStandsO
         EXPECT_EQ(copia->Processo.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(copia->Processo.exitCode(), 0) << copia->Saida().toStdString();
     }
+}
+
+// One copy started while "Não atualizar pedidos" is set: it says so, its
+// order timer runs all the same and its passes leave the orders pending;
+// cleared from another session, the imports resume within two intervals and
+// the copy says so.
+TEST_F(DuasCopiasTest, ACopyStartedWithTheSwitchSetResumesWhenItIsClearedElsewhere)
+{
+    constexpr int kIntervalo = 2000;
+    Config1(QStringLiteral("delivery_tempoverificacaopedido = %1").arg(kIntervalo));
+    Config2("delivery_nao_atualizar_pedidos = true");
+    Pedido(800);
+    Copia& copia = *Copias[0];
+    ASSERT_NO_FATAL_FAILURE(Iniciar(copia));
+    ASSERT_TRUE(Aguardar([&] { return copia.Log().contains(kDesligada); }, 90000)) << copia.Saida().toStdString();
+    ASSERT_TRUE(AguardarLeituras(LeiturasDaConfiguracao2(), 3)) << copia.Saida().toStdString();
+    Pendente(800);
+
+    QElapsedTimer relogio;
+    relogio.start();
+    Config2("delivery_nao_atualizar_pedidos = false");
+    ASSERT_TRUE(Aguardar([this] { return Enviado(800); }, 90000)) << copia.Saida().toStdString();
+    const qint64 ms = relogio.elapsed();
+    RecordProperty("ms_ate_retomar", int(ms));
+    // The next tick imports; a second interval leaves room for its work.
+    EXPECT_LE(ms, 2 * kIntervalo) << "imports resumed " << ms << " ms after the switch was cleared";
+    UmaVez(800, R);
+    EXPECT_EQ(copia.Log().count(kDesligada), 1) << copia.Log().toStdString();
+    EXPECT_EQ(copia.Log().count(Retomada(R)), 1) << copia.Log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(Encerrar(copia));
+}
+
+// A copy whose stored password the platform refuses: it says the imports are
+// off for want of a login and asks the platform nothing more while the
+// stored user and password stay as refused; the password corrected elsewhere
+// is logged in with by the next catalogue interval, and the imports resume.
+// With the catalogue off only the order ticks may log in; with it on, its
+// own ticks too.
+TEST_F(DuasCopiasTest, ARefusedLoginIsNotAskedAgainUntilThePasswordIsCorrectedElsewhere)
+{
+    constexpr int kCatalogo = 3000;
+    Config1(QStringLiteral("delivery_tempoverificacao = %1").arg(kCatalogo));
+    Http->SetHandler("/api/autenticar.php", [](const tools::HttpStandIn::Request& pedido) {
+        tools::HttpStandIn::Response r;
+        r.Body = pedido.Body.contains("senha=nova") ? "{\"user_id\": 1}" : "{\"erro\": \"Senha inválida\"}";
+        return r;
+    });
+    const struct {
+        const char* nome;
+        bool catalogo;
+        int pedido;
+    } casos[] = {{"catálogo desligado", false, 900}, {"catálogo ligado", true, 901}};
+    int k = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Config1("delivery_senha = 'segredo'");
+        Config2(c.catalogo ? "delivery_nao_atualizar_produtos = false" : "delivery_nao_atualizar_produtos = true");
+        Http->ClearRequests();
+        Pedido(c.pedido);
+        Copia& copia = *Copias[k++];
+        ASSERT_NO_FATAL_FAILURE(Iniciar(copia));
+        ASSERT_TRUE(Aguardar([&] { return copia.Log().contains(kSemLogin); }, 90000)) << copia.Saida().toStdString();
+        const auto noInicio = Http->Requests().size();
+        EXPECT_GE(noInicio, 1);
+
+        // Three catalogue intervals of order passes, one a second.
+        QElapsedTimer relogio;
+        relogio.start();
+        ASSERT_TRUE(AguardarLeituras(LeiturasDaConfiguracao2(), 3 * kCatalogo / 1000)) << copia.Saida().toStdString();
+        RecordProperty(c.catalogo ? "ms_recusado_catalogo_ligado" : "ms_recusado_catalogo_desligado",
+                       int(relogio.elapsed()));
+        const qint64 intervalos = relogio.elapsed() / kCatalogo + 1;
+        const auto depois = Http->Requests().size();
+        EXPECT_LE(depois - noInicio, intervalos);
+        EXPECT_EQ(depois, noInicio) << "a refused login was asked again with the same password";
+        Pendente(c.pedido);
+
+        relogio.restart();
+        Config1("delivery_senha = 'nova'");
+        ASSERT_TRUE(Aguardar([&] { return Enviado(c.pedido); }, 90000)) << copia.Saida().toStdString();
+        const qint64 ms = relogio.elapsed();
+        RecordProperty(c.catalogo ? "ms_ate_retomar_catalogo_ligado" : "ms_ate_retomar_catalogo_desligado", int(ms));
+        RecordProperty(c.catalogo ? "logins_recusado_catalogo_ligado" : "logins_recusado_catalogo_desligado",
+                       int(depois - noInicio));
+        EXPECT_LE(ms, kCatalogo + 1000 + 2000) << "imports resumed " << ms << " ms after the password was corrected";
+        UmaVez(c.pedido, R);
+        EXPECT_EQ(Http->Requests().size(), depois + 1);
+        EXPECT_EQ(copia.Log().count(kSemLogin), 1) << copia.Log().toStdString();
+        EXPECT_EQ(copia.Log().count(Retomada(R)), 1) << copia.Log().toStdString();
+        ASSERT_NO_FATAL_FAILURE(Encerrar(copia));
+    }
+}
+
+// The settings row removed from under a restaurant copy and put back: the
+// row missing is no mode, so no order is written as a back-office order
+// meanwhile; the copy says so once, and once that the imports resumed.
+TEST_F(DuasCopiasTest, TheSettingsRowRemovedAndPutBackWritesNothingMeanwhile)
+{
+    Pedido(1000);
+    Copia& copia = *Copias[0];
+    ASSERT_NO_FATAL_FAILURE(Iniciar(copia));
+    ASSERT_TRUE(Aguardar([this] { return Enviado(1000); }, 90000)) << copia.Saida().toStdString();
+    UmaVez(1000, R);
+
+    RemoverConfiguracao2();
+    Pedido(1001);
+    Pedido(1002);
+    ASSERT_TRUE(Aguardar([&] { return copia.Log().contains(kSemConfiguracao); }, 90000))
+        << copia.Saida().toStdString();
+    ASSERT_TRUE(AguardarLeituras(LeiturasDaConfiguracao2(), 3)) << copia.Saida().toStdString();
+    Pendente(1001);
+    Pendente(1002);
+
+    DevolverConfiguracao2();
+    ASSERT_TRUE(Aguardar([this] { return Enviado(1001) && Enviado(1002); }, 90000)) << copia.Saida().toStdString();
+    UmaVez(1001, R);
+    UmaVez(1002, R);
+    EXPECT_EQ(Contar("select count(*) from pedidovenda"), 0);
+    EXPECT_EQ(copia.Log().count(kSemConfiguracao), 1) << copia.Log().toStdString();
+    EXPECT_EQ(copia.Log().count(Retomada(R)), 1) << copia.Log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(Encerrar(copia));
+}
+
+// Two copies: one importing, the switch set meanwhile and the other started
+// while it is set. Cleared from psql, both import again (each says so) and
+// every order stands once.
+TEST_F(DuasCopiasTest, BothImportOnceTheSwitchSetAtTheStartOfOneIsCleared)
+{
+    Copia& primeira = *Copias[0];
+    Copia& segunda = *Copias[1];
+    Pedido(1100);
+    ASSERT_NO_FATAL_FAILURE(Iniciar(primeira));
+    ASSERT_TRUE(Aguardar([this] { return Enviado(1100); }, 90000)) << Saidas().toStdString();
+
+    Config2("delivery_nao_atualizar_pedidos = true");
+    ASSERT_TRUE(Aguardar([&] { return primeira.Log().contains(kDesligada); }, 90000)) << Saidas().toStdString();
+    ASSERT_NO_FATAL_FAILURE(Iniciar(segunda));
+    ASSERT_TRUE(Aguardar([&] { return segunda.Log().contains(kDesligada); }, 90000)) << Saidas().toStdString();
+    for (int id = 1110; id < 1116; ++id)
+        Pedido(id);
+    ASSERT_TRUE(AguardarLeituras(LeiturasDaConfiguracao2(), 4)) << Saidas().toStdString();
+    for (int id = 1110; id < 1116; ++id)
+        Pendente(id);
+
+    Config2("delivery_nao_atualizar_pedidos = false");
+    ASSERT_TRUE(Aguardar(
+        [&] { return primeira.Log().contains(Retomada(R)) && segunda.Log().contains(Retomada(R)); }, 90000))
+        << Saidas().toStdString();
+    for (int id = 1120; id < 1126; ++id)
+        Pedido(id);
+    ASSERT_TRUE(Aguardar([this] { return TodosEnviados(1110, 1125); }, 90000)) << Saidas().toStdString();
+    UmaVez(1100, R);
+    for (int id = 1110; id < 1126; ++id)
+        if (id < 1116 || id >= 1120)
+            UmaVez(id, R);
+    for (Copia* copia : {&primeira, &segunda}) {
+        EXPECT_EQ(copia->Log().count(kDesligada), 1) << copia->Log().toStdString();
+        EXPECT_EQ(copia->Log().count(Retomada(R)), 1) << copia->Log().toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(Encerrar(primeira));
+    ASSERT_NO_FATAL_FAILURE(Encerrar(segunda));
 }
 
 }  // namespace

@@ -19,11 +19,15 @@
 #include "vtPoolQuery.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
 
 using testsupport::ItemPlataforma;
@@ -159,6 +163,167 @@ QString Sonda(plat::TDBConnection& conexao, const QString& onde)
     return travada("key share") ? QStringLiteral("K") : QStringLiteral("U");
 }
 
+// The shop's one numbering lock, as psql would take it.
+constexpr int kClasseTravaSequencia = 1162892113;
+
+int BackendPid(plat::TDBConnection& conexao)
+{
+    plat::TDBQuery q(&conexao);
+    q.SetSQL("select pg_backend_pid() as pid");
+    q.Open();
+    return q.FieldByName("pid").AsInteger();
+}
+
+// Reads the count `sql` answers on `conexao` until it is above 0; false after 30 s.
+bool AguardarContagem(plat::TDBConnection& conexao, const QString& sql)
+{
+    plat::TDBQuery q(&conexao);
+    q.SetSQL(sql);
+    QElapsedTimer relogio;
+    relogio.start();
+    for (;;) {
+        q.Open();
+        const bool visto = q.Fields()[0]->AsInteger() > 0;
+        q.Close();
+        if (visto)
+            return true;
+        if (relogio.elapsed() >= 30000)
+            return false;
+        QThread::msleep(20);
+    }
+}
+
+// Until backend `pid` waits for a lock that backend `por` holds.
+bool AguardarBloqueio(plat::TDBConnection& conexao, int pid, int por)
+{
+    return AguardarContagem(conexao, QStringLiteral("select count(*) from pg_stat_activity where pid = %1 and %2 = "
+                                                    "any(pg_blocking_pids(%1))")
+                                         .arg(pid)
+                                         .arg(por));
+}
+
+// Until some backend waits for a lock that backend `por` holds.
+bool AguardarAlguemEsperando(plat::TDBConnection& conexao, int por)
+{
+    return AguardarContagem(
+        conexao,
+        QStringLiteral("select count(*) from pg_stat_activity where %1 = any(pg_blocking_pids(pid))").arg(por));
+}
+
+// Whether the shop's numbering lock is free, tried from `conexao` without
+// waiting: "-" free, "X" held by another session.
+QString SondaNumeracao(plat::TDBConnection& conexao)
+{
+    plat::TDBQuery q(&conexao);
+    q.SetSQL(QStringLiteral("select pg_try_advisory_lock(%1, 0) as livre").arg(kClasseTravaSequencia));
+    q.Open();
+    const bool livre = q.FieldByName("livre").AsBoolean();
+    q.Close();
+    if (livre) {
+        q.SetSQL(QStringLiteral("select pg_advisory_unlock(%1, 0)").arg(kClasseTravaSequencia));
+        q.Open();
+        q.Close();
+    }
+    return livre ? QStringLiteral("-") : QStringLiteral("X");
+}
+
+// A till (or any program beside ours) on a thread of its own, in one
+// transaction driven step by step: each step waits until an observer session
+// sees the server in the state it asks for (a session waiting for a lock the
+// till holds, say), then runs its statements; after the last step the
+// transaction commits. The test reads the till's backend (Pid), waits for a
+// step to have run (Feito) and joins it (Terminar).
+class Caixa {
+public:
+    // On the observer session, given the till's own backend; false: the
+    // state was never seen (the step runs all the same).
+    using Espera = std::function<bool(plat::TDBConnection& observador, int proprio)>;
+    struct Passo {
+        Espera Antes;  // empty: at once
+        QStringList Sql;
+    };
+
+    Caixa(const QString& banco, std::vector<Passo> passos)
+    {
+        FThread = std::thread([this, banco, passos = std::move(passos)] {
+            try {
+                plat::TDBConnection conexao, observador;
+                testsupport::ConfigurePg(conexao, banco);
+                testsupport::ConfigurePg(observador, banco);
+                conexao.Connect();
+                observador.Connect();
+                plat::TDBTransaction transacao(conexao);
+                const int pid = BackendPid(conexao);
+                Avisar([&] { FPid = pid; });
+                for (const Passo& passo : passos) {
+                    if (passo.Antes && !passo.Antes(observador, pid))
+                        FViu = false;
+                    for (const QString& texto : passo.Sql) {
+                        plat::TDBQuery q(&conexao);
+                        q.SetSQL(texto);
+                        if (texto.startsWith(QLatin1String("select")))
+                            q.Open();
+                        else
+                            q.ExecSQL();
+                    }
+                    Avisar([&] { ++FFeitos; });
+                }
+                transacao.Commit();
+            } catch (const std::exception& e) {
+                FErro = plat::ErrorMessage(e);
+            }
+            Avisar([&] { FFim = true; });
+        });
+        std::unique_lock<std::mutex> trava(FMutex);
+        FMudou.wait(trava, [this] { return FPid > 0 || FFim; });
+    }
+    ~Caixa() { Terminar(); }
+
+    int Pid() const { return FPid; }
+    // Waits until the first `n` steps have run, or the till ended (at most a
+    // minute): whether they ran.
+    bool Feito(int n)
+    {
+        std::unique_lock<std::mutex> trava(FMutex);
+        FMudou.wait_for(trava, std::chrono::minutes(1), [&] { return FFeitos >= n || FFim; });
+        return FFeitos >= n;
+    }
+    // Joins the thread: what failed there, empty when nothing did.
+    QString Terminar()
+    {
+        if (FThread.joinable())
+            FThread.join();
+        return FErro;
+    }
+    // Every step saw what it waited for.
+    bool Viu() const { return FViu; }
+
+private:
+    template <class F>
+    void Avisar(F&& mudar)
+    {
+        {
+            std::lock_guard<std::mutex> trava(FMutex);
+            mudar();
+        }
+        FMudou.notify_all();
+    }
+
+    std::mutex FMutex;
+    std::condition_variable FMudou;
+    int FPid = 0, FFeitos = 0;
+    bool FFim = false;
+    std::atomic<bool> FViu{true};
+    QString FErro;
+    std::thread FThread;
+};
+
+// The step waits until backend `pid` waits for a lock the till holds.
+Caixa::Espera BloqueadoPorMim(int pid)
+{
+    return [pid](plat::TDBConnection& observador, int proprio) { return AguardarBloqueio(observador, pid, proprio); };
+}
+
 class PedidoNaLojaTest : public testsupport::RestauranteFixture {
 protected:
     void SetUp() override
@@ -179,6 +344,8 @@ protected:
               "(21, 'Carne', 'Normal', 100), (30, 'Xarope', 'Normal', 100)");
         Local("insert into produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) values (30, 2, 2), "
               "(20, 3, 1), (21, 3, 0.5)");
+        // What a till adds to a delivery (ItemDoCaixa).
+        Local("insert into produto (codproduto, descricao, tipo, quantidade) values (40, 'Suco', 'Normal', 100)");
         testsupport::ConfigurePg(Ctl, PgName());
         Ctl.Connect();
         Registro = std::make_unique<vt::TConexaoLocal::TRegistro>(Ctl);
@@ -245,11 +412,20 @@ protected:
     void PassarRetaguarda(int id) { Importador->ImportarPedidosRetaguarda({Lido(id)}, 1, Relatorio); }
     void PassarRestaurante(int id) { Importador->ImportarPedidosRestaurante({Lido(id)}, Config(), 1, Relatorio); }
 
-    // Every balance the three items move, by product.
+    // Every balance the three items move, and the till's item's, by product.
     QList<QVariantList> Saldos()
     {
-        return Linhas("select codproduto, quantidade::float8 from produto where codproduto in (1, 2, 3, 20, 21, 30) "
-                      "order by codproduto");
+        return Linhas("select codproduto, quantidade::float8 from produto where codproduto in (1, 2, 3, 20, 21, 30, "
+                      "40) order by codproduto");
+    }
+    // An item of product 40, two of it, that a till added to the delivery
+    // without lowering its stock yet; its key.
+    int ItemDoCaixa(int codentrega)
+    {
+        return LocalValue(QStringLiteral("insert into produtoentrega (codentrega, codproduto, quantidade, valorunitario, "
+                                         "valortotal) values (%1, 40, 2, 5, 10) returning sequencia")
+                              .arg(codentrega))
+            .toInt();
     }
     // A delivery's status and its items' stock flags; a back-office order's
     // status and its item count.
@@ -359,13 +535,7 @@ protected:
     }
 
     // The backend of a session, as pg_stat_activity names it.
-    static int Pid(plat::TDBConnection& conexao)
-    {
-        plat::TDBQuery q(&conexao);
-        q.SetSQL("select pg_backend_pid() as pid");
-        q.Open();
-        return q.FieldByName("pid").AsInteger();
-    }
+    static int Pid(plat::TDBConnection& conexao) { return BackendPid(conexao); }
     // The session a road writes the shop on: the per-order import's is the
     // thread's registered one, the passes' and the skip's their own.
     plat::TDBConnection& SessaoDaEstrada(Estrada e) { return e == Estrada::PorPedido ? Ctl : SvcLocal; }
@@ -1245,6 +1415,345 @@ TEST_F(PedidoNaLojaTest, TheCancellationLocksInTheStockEnginesOrder)
             EXPECT_EQ(sondar(LocalConn, p, todos), c.estados);
         }
         vt::TvtPoolQuery::LimparConexao(&sessao);
+    }
+}
+
+// A till holds the delivery's row and lowers one more of its items (its
+// balance, then the item's mark) while a cancellation waits for that row; a
+// second till, giving that item back as the stock engine does (its balance,
+// then the item's mark), queues on the balance behind the first. The first
+// commits. The cancellation chooses the balances it locks only once it holds
+// the documents, from a statement of its own, so it waits for the second
+// till's balance before it takes any item: at the server's own deadlock
+// settings no side gets an error. The till's return counts once, the
+// cancellation gives back the rest, and every balance ends exact in that
+// pass. (A third station queued on the delivery's row ahead of the road keeps
+// it until the second till's raise has gone through: the server wakes both
+// at the first's commit, and the test does not rest on which runs first.)
+TEST_F(PedidoNaLojaTest, ACancellationChoosesItsBalancesOnceItHoldsTheDocuments)
+{
+    int id = 20000;
+    for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda, Estrada::PorPedido}) {
+        SCOPED_TRACE(Nome(estrada));
+        id += 10;
+        Pedido(id);
+        const auto inicio = Saldos();
+        const int codentrega = ComoEntrega(id);
+        ASSERT_GT(codentrega, 0);
+        const int item = ItemDoCaixa(codentrega);
+        PerderFlag(id, QStringLiteral("Cancelado"));
+        const int estradaPid = Pid(SessaoDaEstrada(estrada));
+        const QString travaEntrega =
+            QStringLiteral("select 1 from entrega where codentrega = %1 for update").arg(codentrega);
+
+        Caixa primeiro(PgName(),
+                       {{{},
+                         {travaEntrega,
+                          QStringLiteral("update produto set quantidade = quantidade - 2 where codproduto = 40"),
+                          QStringLiteral("update produtoentrega set baixouestoque = true where sequencia = %1")
+                              .arg(item)}},
+                        {[estradaPid](plat::TDBConnection& observador, int) {
+                             return AguardandoLinha(estradaPid)(observador);
+                         },
+                         {}}});
+        ASSERT_TRUE(primeiro.Feito(1));
+        Caixa segundo(PgName(),
+                      {{{}, {QStringLiteral("update produto set quantidade = quantidade + 2 where codproduto = 40")}},
+                       {BloqueadoPorMim(estradaPid),
+                        {QStringLiteral("update produtoentrega set voltouestoque = true where sequencia = %1")
+                             .arg(item)}}});
+        ASSERT_TRUE(AguardarBloqueio(LocalConn, segundo.Pid(), primeiro.Pid()))
+            << "the second till never queued behind the first";
+        Caixa estacao(PgName(), {{{}, {travaEntrega}},
+                                 {[pid = segundo.Pid()](plat::TDBConnection& observador, int) {
+                                      return AguardarContagem(observador,
+                                                              QStringLiteral("select count(*) from pg_stat_activity "
+                                                                             "where pid = %1 and state = 'idle in "
+                                                                             "transaction'")
+                                                                  .arg(pid));
+                                  },
+                                  {}}});
+        ASSERT_TRUE(AguardarBloqueio(LocalConn, estacao.Pid(), primeiro.Pid()));
+
+        const TPassou r = Passar(estrada, {id});
+        EXPECT_EQ(primeiro.Terminar(), "");
+        EXPECT_EQ(segundo.Terminar(), "");
+        EXPECT_EQ(estacao.Terminar(), "");
+        EXPECT_TRUE(primeiro.Viu()) << "the road never waited for the delivery's row";
+        EXPECT_TRUE(segundo.Viu()) << "the road never waited for the second till's balance";
+        EXPECT_TRUE(estacao.Viu());
+        EXPECT_EQ(r.Erro, "");
+        EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+        if (estrada == Estrada::PorPedido) {
+            EXPECT_EQ(r.Resultado.Situacao, TS::siCanceladoLocal) << r.Resultado.Mensagem.toStdString();
+        }
+        EXPECT_TRUE(Enviado(id));
+        EXPECT_EQ(Entrega(codentrega), "Cancelada|true/true,true/true,true/true,true/true");
+        EXPECT_EQ(Saldos(), inicio);
+    }
+}
+
+// The cancellation's return meets an item still out whose balance its
+// balances' statement did not lock: a till lowered it, as the stock engine
+// does, and committed while the cancellation waited for that item's row.
+// Nothing is raised out of the stock engine's order: the unit is undone and
+// the cancellation tried again in a new unit, which chooses its balances
+// afresh; the order is cancelled in that call, its stock exact, the item's
+// balance raised once in all (a trigger counts every raise the server was
+// asked for, undone or not). Probes that do not wait show it: while the
+// first try waits for the item, the documents and the balances it chose
+// are locked (and the numbering lock, which only the per-order import's
+// first try holds); while the second try waits for the order's lock (a copy
+// of ours queued on it during the first), nothing of the first is held, no
+// balance locked and the numbering lock free.
+TEST_F(PedidoNaLojaTest, AnItemLoweredAfterTheBalancesWereLockedIsTriedAgainInANewUnit)
+{
+    Local("create sequence teste_subidas");
+    Local("create or replace function teste_subida() returns trigger language plpgsql as $$ begin perform "
+          "nextval('teste_subidas'); return new; end $$");
+    Local("create trigger teste_subida before update on produto for each row when (new.codproduto = 40 and "
+          "new.quantidade > old.quantidade) execute function teste_subida()");
+    const auto limpar = qScopeGuard([this] {
+        Local("drop trigger teste_subida on produto");
+        Local("drop function teste_subida()");
+        Local("drop sequence teste_subidas");
+    });
+    const auto subidas = [this] {
+        return LocalValue("select case when is_called then last_value else 0 end from teste_subidas").toInt();
+    };
+    int id = 21000;
+    for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda, Estrada::PorPedido, Estrada::Pulo}) {
+        SCOPED_TRACE(Nome(estrada));
+        id += 10;
+        Pedido(id);
+        const auto inicio = Saldos();
+        const int codentrega = ComoEntrega(id);
+        ASSERT_GT(codentrega, 0);
+        const int item = ItemDoCaixa(codentrega);
+        PerderFlag(id, QStringLiteral("Cancelado"));
+        const int estradaPid = Pid(SessaoDaEstrada(estrada));
+        const int subidasAntes = subidas();
+
+        const auto sondar = [codentrega](plat::TDBConnection& observador) {
+            QStringList vistos{QStringLiteral("entrega:") +
+                               Sonda(observador, QStringLiteral("entrega where codentrega = %1").arg(codentrega))};
+            for (int produto : {1, 20, 21, 30, 40})
+                vistos << QStringLiteral("saldo %1:").arg(produto) +
+                              Sonda(observador, QStringLiteral("produto where codproduto = %1").arg(produto));
+            vistos << QStringLiteral("numeração:") + SondaNumeracao(observador);
+            return vistos;
+        };
+        // The till lowers the item and holds it (and its balance) until the
+        // road waits for it and a third session is queued on the road.
+        Caixa pontoDeVenda(PgName(),
+                           {{{},
+                             {QStringLiteral("update produto set quantidade = quantidade - 2 where codproduto = 40"),
+                              QStringLiteral("update produtoentrega set baixouestoque = true where sequencia = %1")
+                                  .arg(item)}},
+                            {[estradaPid](plat::TDBConnection& observador, int proprio) {
+                                 return AguardarBloqueio(observador, estradaPid, proprio) &&
+                                        AguardarAlguemEsperando(observador, estradaPid);
+                             },
+                             {}}});
+        ASSERT_TRUE(pontoDeVenda.Feito(1));
+        // A copy of ours queues on the order's lock while the first try holds
+        // it, and is handed it as that try ends: the next try waits for it.
+        auto primeira = std::make_shared<QStringList>(), segunda = std::make_shared<QStringList>();
+        Caixa copia(PgName(),
+                    {{[estradaPid, caixa = pontoDeVenda.Pid(), primeira, sondar](plat::TDBConnection& observador, int) {
+                          if (!AguardarBloqueio(observador, estradaPid, caixa))
+                              return false;
+                          *primeira = sondar(observador);
+                          return true;
+                      },
+                      {QStringLiteral("select pg_advisory_xact_lock(%1, %2)").arg(kClasseTravaPedido).arg(id)}},
+                     {[estradaPid, segunda, sondar](plat::TDBConnection& observador, int proprio) {
+                          if (!AguardarBloqueio(observador, estradaPid, proprio))
+                              return false;
+                          *segunda = sondar(observador);
+                          return true;
+                      },
+                      {}}});
+
+        const TPassou r = Passar(estrada, {id});
+        EXPECT_EQ(pontoDeVenda.Terminar(), "");
+        EXPECT_EQ(copia.Terminar(), "");
+        EXPECT_TRUE(pontoDeVenda.Viu() && copia.Viu()) << "the road never waited where the test expects it";
+        const QString numeracao = estrada == Estrada::PorPedido ? QStringLiteral("X") : QStringLiteral("-");
+        // Balance 40 is the till's, whose update locks it `for no key update`.
+        EXPECT_EQ(*primeira, QStringList({"entrega:U", "saldo 1:K", "saldo 20:K", "saldo 21:K", "saldo 30:K",
+                                          "saldo 40:U", "numeração:" + numeracao}));
+        EXPECT_EQ(*segunda, QStringList({"entrega:-", "saldo 1:-", "saldo 20:-", "saldo 21:-", "saldo 30:-",
+                                         "saldo 40:-", "numeração:-"}));
+        EXPECT_EQ(r.Erro, "");
+        EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+        if (estrada == Estrada::PorPedido) {
+            EXPECT_EQ(r.Resultado.Situacao, TS::siCanceladoLocal) << r.Resultado.Mensagem.toStdString();
+        }
+        if (estrada == Estrada::Pulo) {
+            EXPECT_EQ(r.Resposta, QStringLiteral("Pedido nº P%1 pulado; entrega %2 cancelada e estoque devolvido.")
+                                      .arg(id)
+                                      .arg(codentrega));
+        }
+        EXPECT_TRUE(Enviado(id));
+        EXPECT_EQ(Entrega(codentrega), "Cancelada|true/true,true/true,true/true,true/true");
+        EXPECT_EQ(Saldos(), inicio);
+        EXPECT_EQ(subidas() - subidasAntes, 1);
+    }
+}
+
+// A cancellation whose balances keep changing beside it is tried a bounded
+// number of times in the pass, each in a new unit; then the order stays
+// pending, told as a row another program holds, nothing of it written, and
+// the next pass cancels it.
+TEST_F(PedidoNaLojaTest, ACancellationThatKeepsMeetingNewItemsWaitsForTheNextPass)
+{
+    int id = 22000;
+    for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda}) {
+        SCOPED_TRACE(Nome(estrada));
+        id += 10;
+        Pedido(id);
+        const auto inicio = Saldos();
+        const int codentrega = ComoEntrega(id);
+        ASSERT_GT(codentrega, 0);
+        const auto importado = Saldos();
+        const QString antes = Entrega(codentrega);
+        PerderFlag(id, QStringLiteral("Cancelado"));
+        int tentativas = 0;
+        Importador->InjetarFalha = [&](const QString& passo) {
+            if (passo == QLatin1String("cancelamento:entrega:1")) {
+                ++tentativas;
+                throw ESaldoForaDaTrava(QStringLiteral("injetada"));
+            }
+        };
+
+        const TPassou r = Passar(estrada, {id});
+        Importador->InjetarFalha = nullptr;
+        EXPECT_EQ(r.Erro, "");
+        EXPECT_EQ(tentativas, kTentativasCancelamento);
+        ASSERT_EQ(Relatorio.Erros.size(), 1);
+        EXPECT_EQ(Relatorio.Erros[0], QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou pendente: Outro "
+                                                     "programa está com o registro em uso (bloqueado por outra conexão "
+                                                     "ao banco de dados); tente de novo em instantes. injetada")
+                                          .arg(Origem(estrada))
+                                          .arg(id));
+        EXPECT_FALSE(Enviado(id));
+        EXPECT_EQ(Entrega(codentrega), antes);
+        EXPECT_EQ(Saldos(), importado);
+
+        const TPassou proxima = Passar(estrada, {id});
+        EXPECT_EQ(proxima.Erro, "");
+        EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+        EXPECT_TRUE(Enviado(id));
+        EXPECT_EQ(Entrega(codentrega), "Cancelada|true/true,true/true,true/true");
+        EXPECT_EQ(Saldos(), inicio);
+    }
+}
+
+// The skip flags the order on the platform before it locks any balance: while
+// its flag waits for the platform (another session holds the orders' table),
+// every balance of the order's items is free (probes that do not wait) and a
+// sale of those products goes through, whether the skip will cancel the
+// delivery or a sale of the delivery holds it back. Once the platform lets
+// go, the skip does what it would have done, beside the sale.
+TEST_F(PedidoNaLojaTest, TheSkipHoldsNoBalanceAcrossItsPlatformFlag)
+{
+    const QList<int> produtos{1, 20, 21, 30};
+    int id = 23000;
+    for (bool naVenda : {false, true}) {
+        SCOPED_TRACE(naVenda ? "held back by a sale" : "cancelling the delivery");
+        id += 10;
+        Pedido(id);
+        const auto inicio = Saldos();
+        const int codentrega = ComoEntrega(id);
+        ASSERT_GT(codentrega, 0);
+        if (naVenda)
+            Local(QStringLiteral("update entrega set codvenda = 77 where codentrega = %1").arg(codentrega));
+        const auto importado = Saldos();
+        const QString antes = Entrega(codentrega);
+        PerderFlag(id, QStringLiteral("Cancelado"));
+        const TPedidoPlataforma pedido = Lido(id);
+        ConferirPulo(*Importador, SvcLocal, SvcNuvem, id, 1);
+
+        // The platform held until the sale has ended; the sale's balances
+        // probed first, so a held one is told, not waited for.
+        std::promise<void> travou;
+        QStringList vistos;
+        QString erroVenda;
+        bool viuPulo = false;
+        std::thread plataforma([&] {
+            try {
+                plat::TDBConnection trava, observador, venda;
+                testsupport::ConfigureMy(trava, MyName());
+                testsupport::ConfigureMy(observador, MyName());
+                testsupport::ConfigurePg(venda, PgName());
+                trava.Connect();
+                observador.Connect();
+                venda.Connect();
+                trava.ExecSQL("lock tables ws_pedidos write");
+                travou.set_value();
+                plat::TDBQuery q(&observador);
+                q.SetSQL("select count(*) from information_schema.processlist where info like 'update ws_pedidos set "
+                         "enviado%' and state like 'Waiting%'");
+                QElapsedTimer relogio;
+                relogio.start();
+                while (!viuPulo && relogio.elapsed() < 30000) {
+                    q.Open();
+                    viuPulo = q.Fields()[0]->AsInteger() > 0;
+                    q.Close();
+                    if (!viuPulo)
+                        QThread::msleep(20);
+                }
+                for (int produto : produtos)
+                    vistos << QStringLiteral("saldo %1:").arg(produto) +
+                                  Sonda(venda, QStringLiteral("produto where codproduto = %1").arg(produto));
+                try {
+                    plat::TDBTransaction transacao(venda);
+                    venda.ExecSQL("select 1 from produto where codproduto in (1, 20, 21, 30) for update nowait");
+                    venda.ExecSQL("update produto set quantidade = quantidade - 1 where codproduto in (1, 20, 21, 30)");
+                    transacao.Commit();
+                } catch (const std::exception& e) {
+                    erroVenda = plat::ErrorMessage(e);
+                }
+                trava.ExecSQL("unlock tables");
+            } catch (const std::exception& e) {
+                erroVenda = plat::ErrorMessage(e);
+            }
+        });
+        travou.get_future().wait();
+        QString resposta, erro;
+        try {
+            resposta = ResultadoPulo(pedido.CodigoPedido, Importador->PularPedido(id, 1));
+        } catch (const std::exception& e) {
+            erro = plat::ErrorMessage(e);
+        }
+        plataforma.join();
+        EXPECT_TRUE(viuPulo) << "the skip's flag never waited for the platform";
+        EXPECT_EQ(vistos, QStringList({"saldo 1:-", "saldo 20:-", "saldo 21:-", "saldo 30:-"}));
+        EXPECT_EQ(erroVenda, "");
+        EXPECT_EQ(erro, "");
+        EXPECT_TRUE(Enviado(id));
+        // The sale's unit of each product, beside what the skip did.
+        const auto vendido = [&produtos](QList<QVariantList> saldos) {
+            for (QVariantList& linha : saldos)
+                if (produtos.contains(linha[0].toInt()))
+                    linha[1] = linha[1].toDouble() - 1;
+            return saldos;
+        };
+        if (naVenda) {
+            EXPECT_EQ(resposta, QStringLiteral("Pedido nº P%1 pulado; a entrega %2 está na venda 77 e não foi "
+                                               "cancelada; cancele a venda no Orvalis.")
+                                    .arg(id)
+                                    .arg(codentrega));
+            EXPECT_EQ(Entrega(codentrega), antes);
+            EXPECT_EQ(Saldos(), vendido(importado));
+        } else {
+            EXPECT_EQ(resposta, QStringLiteral("Pedido nº P%1 pulado; entrega %2 cancelada e estoque devolvido.")
+                                    .arg(id)
+                                    .arg(codentrega));
+            EXPECT_EQ(Entrega(codentrega), "Cancelada|true/true,true/true,true/true");
+            EXPECT_EQ(Saldos(), vendido(inicio));
+        }
     }
 }
 

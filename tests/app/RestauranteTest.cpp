@@ -2,6 +2,7 @@
 // once, whatever fails in between.
 #include "Clock.h"
 #include "MaskFormat.h"
+#include "QtPrinters.h"
 #include "SqlTrace.h"
 #include "RestauranteFixture.h"
 #include "SondaSessao.h"
@@ -92,6 +93,56 @@ TEST(StatusDoPedido, AsThePlatformSelects)
     EXPECT_EQ(StatusDoPedido("cancelado "), "Cancelado");
     EXPECT_EQ(StatusDoPedido(" Aberto"), " Aberto");  // leading blanks count
     EXPECT_EQ(StatusDoPedido("Entregue"), "Entregue");
+}
+
+// The rows of an item read, whatever order the server returns them in, are
+// one item per line in the lines' key order, each with its add-ons in the
+// order of theirs; a line's rows need not come side by side.
+TEST(ItensLidos, RowsInAnyOrderBecomeItemsInKeyOrderWithTheirAddOnsInOrder)
+{
+    auto linha = [](int32_t idTabela, int32_t adicionalId = 0, const char* adicional = "") {
+        TLinhaItemLida l;
+        l.Item.Linha.IdTabela = idTabela;
+        l.Item.Linha.IdProduto = 100 + idTabela;
+        l.Item.Linha.Nome = QStringLiteral("Linha %1").arg(idTabela);
+        l.Item.NoCatalogo = true;
+        l.Item.CodProduto = idTabela;
+        l.AdicionalId = adicionalId;
+        l.Adicional = QString::fromUtf8(adicional);
+        return l;
+    };
+    // Line 5 without add-ons, line 7 with three, line 9 with two.
+    const QList<TLinhaItemLida> emOrdem{linha(5),           linha(7, 12, "Queijo"), linha(7, 20, "Milho"),
+                                        linha(7, 31, "Bacon"), linha(9, 8, "Cebola"),  linha(9, 40, "Ovo")};
+    const struct {
+        const char* nome;
+        QList<int> ordem;  // positions in emOrdem, as the rows arrive
+    } casos[] = {
+        {"key order", {0, 1, 2, 3, 4, 5}},
+        {"reversed", {5, 4, 3, 2, 1, 0}},
+        {"a line's rows apart, add-ons out of order", {3, 5, 0, 1, 4, 2}},
+        {"lines in order, add-ons by insertion", {0, 3, 1, 2, 5, 4}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QList<TLinhaItemLida> linhas;
+        for (int k : c.ordem)
+            linhas << emOrdem[k];
+        const QList<TItemLido> itens = AgruparItensLidos(linhas);
+        ASSERT_EQ(itens.size(), 3);
+        EXPECT_EQ(itens[0].Linha.IdTabela, 5);
+        EXPECT_EQ(itens[0].Adicionais, QStringList());
+        EXPECT_EQ(itens[1].Linha.IdTabela, 7);
+        EXPECT_EQ(itens[1].Adicionais, (QStringList{"Queijo", "Milho", "Bacon"}));
+        EXPECT_EQ(itens[2].Linha.IdTabela, 9);
+        EXPECT_EQ(itens[2].Adicionais, (QStringList{"Cebola", "Ovo"}));
+        for (const TItemLido& item : itens) {
+            EXPECT_EQ(item.Linha.IdProduto, 100 + item.Linha.IdTabela);
+            EXPECT_EQ(item.Linha.Nome, QStringLiteral("Linha %1").arg(item.Linha.IdTabela));
+            EXPECT_EQ(item.CodProduto, item.Linha.IdTabela);
+        }
+    }
+    EXPECT_TRUE(AgruparItensLidos({}).isEmpty());
 }
 
 TEST(FormatMaskText, FillsFromTheLeft)
@@ -190,8 +241,8 @@ TEST_F(RestauranteTest, PendingOrdersBecomeDeliveries)
 // every order once.
 TEST_F(RestauranteTest, EachWriteStepFailingOnceStillImportsEveryOrderOnce)
 {
-    const QStringList passos{"cliente", "entrega", "pagamento", "item:1", "item:2", "itens", "contagem", "commit",
-                             "flag"};
+    const QStringList passos{"conferido", "cliente", "entrega", "pagamento", "item:1", "item:2", "itens", "contagem",
+                             "commit", "flag"};
     int base = 100;
     for (TipoFalha tipo : {TipoFalha::Recusa, TipoFalha::ConexaoPerdida, TipoFalha::Outra}) {
         for (const QString& passo : passos) {
@@ -460,8 +511,9 @@ TEST_F(RestauranteTest, ProductLinkVanishingAfterValidationDiverges)
     p.Codigo = "DV1";
     p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}, ItemPlataforma{102, 1, 5, "Não", "Refri", {}}};
     InserirPedido(p);
+    // Between the check and the read of the lines written.
     Importador->InjetarFalha = [this](const QString& passo) {
-        if (passo == "entrega")
+        if (passo == "conferido")
             Platform("update ws_itens set codigo_orvalis = 0 where id = 102");
     };
     PassarRestaurante();
@@ -834,6 +886,87 @@ TEST_F(RestauranteTest, NothingWrittenWithoutSwitchOrWithInvalidItems)
               "não existe no banco PostgreSQL");
     EXPECT_TRUE(Relatorio.UltimoMemo.contains("Pedido INV:"));
     EXPECT_EQ(Contar("select count(*) from entrega where codigopedidotarunedelivery = 1101"), 0);
+}
+
+// The item check reads the lines of the orders the pass listed, and no
+// others: an order of another status, not flagged, may hold any number of
+// lines and none of them is read, as the platform counts the rows its
+// session read.
+TEST_F(RestauranteTest, TheItemCheckReadsNoOrderThePassDidNotList)
+{
+    PedidoPlataforma fora;
+    fora.Id = 1150;
+    fora.Status = QStringLiteral("Entregue");
+    fora.Itens.clear();
+    constexpr int kLinhasFora = 300;
+    for (int k = 0; k < kLinhasFora; ++k)
+        fora.Itens << ItemPlataforma{101 + k % 3, 1, 1, "Não", "Linha", {}};
+    InserirPedido(fora);
+    PedidoPlataforma p;
+    p.Id = 1151;
+    InserirPedido(p);
+
+    // Counted on the pass's own platform session, by the server.
+    auto lidas = [this] {
+        plat::TDBQuery q(&SvcNuvem);
+        q.SetSQL("show session status like 'Rows_read'");
+        q.Open();
+        return q.FieldByName("Value").AsString().toLongLong();
+    };
+    const qint64 antes = lidas();
+    PassarRestaurante();
+    const qint64 depois = lidas();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    EXPECT_TRUE(Enviado(1151));
+    EXPECT_FALSE(Enviado(1150));
+    // The listing, the check, the lines written and the flag read a few rows;
+    // the other order's lines alone would be hundreds.
+    EXPECT_LT(depois - antes, kLinhasFora) << "rows read by the pass: " << depois - antes;
+}
+
+// An order flagged elsewhere between the pass's listing and its item check
+// (a skip, "Passar Enviado") is checked by its own lines: never told it has
+// none when it has some, and told its own reason when it has one.
+TEST_F(RestauranteTest, AnOrderFlaggedAfterTheListingIsCheckedByItsOwnLines)
+{
+    const struct {
+        const char* nome;
+        int produto;          // its item's platform product
+        const char* motivo;   // what it is told; none when its lines pass
+    } casos[] = {
+        {"lines that pass", 101, nullptr},
+        {"an unlinked line", 999, "Item \"Sem Vinculo\" não possui código Orvalis na nuvem"},
+    };
+    int id = 1160;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Relatorio = {};
+        PedidoPlataforma primeiro;
+        primeiro.Id = ++id;
+        primeiro.Telefone = QStringLiteral("1197%1").arg(id, 7, 10, QLatin1Char('0'));
+        InserirPedido(primeiro);
+        PedidoPlataforma flagrado;
+        flagrado.Id = ++id;
+        flagrado.Codigo = QStringLiteral("FL%1").arg(id);
+        flagrado.Telefone = QStringLiteral("1197%1").arg(id, 7, 10, QLatin1Char('0'));
+        flagrado.Itens = {ItemPlataforma{c.produto, 1, 25, "Não", "Sem Vinculo", {}}};
+        InserirPedido(flagrado);
+
+        const QList<TPedidoPlataforma> lista = Importador->PedidosPendentes(1);
+        ASSERT_EQ(lista.size(), 2);
+        Platform(QStringLiteral("update ws_pedidos set enviado = 1 where id = %1").arg(flagrado.Id));
+        Importador->ImportarPedidosRestaurante(lista, Config(), 1, Relatorio);
+
+        EXPECT_TRUE(Enviado(primeiro.Id));
+        const QString memo = Relatorio.Memos.join('\n');
+        EXPECT_FALSE(memo.contains("não possui itens")) << memo.toStdString();
+        if (c.motivo) {
+            EXPECT_EQ(Relatorio.UltimaSituacaoPedidos,
+                      QStringLiteral("Pedido FL%1: ").arg(flagrado.Id) + QString::fromUtf8(c.motivo));
+        } else {
+            EXPECT_FALSE(memo.contains(QStringLiteral("Pedido FL%1:").arg(flagrado.Id))) << memo.toStdString();
+        }
+    }
 }
 
 TEST_F(RestauranteTest, OrderListedTwiceIsHandledOnce)

@@ -272,21 +272,26 @@ protected:
     TPainel Painel;
 };
 
+// Applying the settings: the catalogue timer by its switch; exactly one
+// order timer, the stored mode's, whether the switch is set or a login
+// holds or not (their ticks read the settings again and say why nothing is
+// imported); the order badge shows "-" while the imports are off.
 TEST_F(AgendaTest, TimerMatrix)
 {
     const struct {
         const char* name;
         const char* set2;
         int user;
-        bool catalogue, backOffice, restaurant;
+        bool catalogue, backOffice, restaurant, importing;
     } cases[] = {
-        {"restaurante logado", "delivery_usar_restaurante = true", 5, true, false, true},
-        {"restaurante sem login", "delivery_usar_restaurante = true", 0, true, false, false},
-        {"retaguarda logado", "delivery_usar_restaurante = false", 5, true, true, false},
-        {"retaguarda sem login", "delivery_usar_restaurante = false", 0, true, false, false},
+        {"restaurante logado", "delivery_usar_restaurante = true", 5, true, false, true, true},
+        {"restaurante sem login", "delivery_usar_restaurante = true", 0, true, false, true, false},
+        {"retaguarda logado", "delivery_usar_restaurante = false", 5, true, true, false, true},
+        {"retaguarda sem login", "delivery_usar_restaurante = false", 0, true, true, false, false},
         {"pedidos desligados", "delivery_usar_restaurante = true, delivery_nao_atualizar_pedidos = true", 5, true,
-         false, false},
-        {"catalogo desligado", "delivery_nao_atualizar_produtos = true", 5, false, true, false},
+         false, true, false},
+        {"pedidos desligados, retaguarda", "delivery_nao_atualizar_pedidos = true", 5, true, true, false, false},
+        {"catalogo desligado", "delivery_nao_atualizar_produtos = true", 5, false, true, false, true},
     };
     for (const auto& c : cases) {
         Local("update configuracao2 set delivery_usar_restaurante = false, delivery_nao_atualizar_pedidos = false, "
@@ -301,6 +306,7 @@ TEST_F(AgendaTest, TimerMatrix)
         EXPECT_EQ(Painel.ProdutosVisiveis, c.catalogue);
         EXPECT_EQ(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive(), c.backOffice);
         EXPECT_EQ(S().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive(), c.restaurant);
+        EXPECT_EQ(Painel.PedidosAtivos, c.importing);
         EXPECT_FALSE(S().Temporizador(TTemporizador::PausarAposErro).isActive());
         EXPECT_EQ(S().Temporizador(TTemporizador::EnviaCadastros).interval(), 45000);
         EXPECT_EQ(S().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).interval(), 15000);
@@ -555,6 +561,8 @@ TEST_F(AgendaTest, TheDatabaseThatDidNotAnswerIsNamed)
     EXPECT_TRUE(memo.endsWith(" (banco local)")) << memo.toStdString();
 }
 
+// No platform stored: the show asks for no login; the stored mode's order
+// timer runs and the imports say why they are off.
 TEST_F(AgendaTest, ShowWithEmptyPlatformNameSkipsTheLogin)
 {
     Local("update configuracao set delivery_nomebanco = ''");
@@ -563,9 +571,73 @@ TEST_F(AgendaTest, ShowWithEmptyPlatformNameSkipsTheLogin)
     EXPECT_FALSE(S().PausaAtiva());
     EXPECT_EQ(S().UsuarioPlataforma(), 0);
     EXPECT_TRUE(Http->Requests().isEmpty());
-    EXPECT_FALSE(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
+    EXPECT_TRUE(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
     EXPECT_FALSE(S().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
     EXPECT_TRUE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
+    EXPECT_FALSE(Painel.PedidosAtivos);
+    EXPECT_EQ(Memo, "14/12/2026 09:05:07 - Importação de pedidos parada: login na plataforma não efetuado");
+}
+
+// An order tick without a login reads the settings and nothing more: no
+// reconnection, no login for a shop with no platform stored, no pause even
+// with the platform unreachable; the state is told once, the timer stays.
+TEST_F(AgendaTest, AnOrderTickWithoutALoginNeitherLogsInNorPauses)
+{
+    Local("update configuracao set delivery_nomebanco = ''");
+    Settings({}, "delivery_usar_restaurante = false");
+    testsupport::TSondaSessao::DefinirNuvemConectada(S(), false);
+    testsupport::TSondaSessao::Conexoes(S()).Nuvem.Port = 1;
+    S().AplicarConfiguracaoTimers();
+    const QString semLogin = "14/12/2026 09:05:07 - Importação de pedidos parada: login na plataforma não efetuado";
+    EXPECT_EQ(Memo, semLogin);
+    Memo.clear();
+    Situacao.clear();
+    for (int i = 0; i < 2; ++i) {
+        S().tImportaPedidoRetaguardaTimer();
+        ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+        EXPECT_FALSE(S().PausaAtiva());
+        EXPECT_TRUE(S().Ligado(TTemporizador::ImportaPedidoRetaguarda));
+        EXPECT_FALSE(S().Ligado(TTemporizador::ImportaPedidoSiteRestaurante));
+        EXPECT_TRUE(Http->Requests().isEmpty());
+        EXPECT_TRUE(Memo.isEmpty()) << Memo.toStdString();
+        EXPECT_TRUE(Situacao.isEmpty()) << Situacao.toStdString();
+        EXPECT_FALSE(Painel.PedidosAtivos);
+    }
+    // The mode changed elsewhere is followed all the same.
+    Local("update configuracao2 set delivery_usar_restaurante = true");
+    S().tImportaPedidoRetaguardaTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_FALSE(S().Ligado(TTemporizador::ImportaPedidoRetaguarda));
+    EXPECT_TRUE(S().Ligado(TTemporizador::ImportaPedidoSiteRestaurante));
+    EXPECT_FALSE(S().PausaAtiva());
+}
+
+// Imports off by the switch need nothing of the platform: while it is away
+// the order ticks read the settings only and start no pause; cleared, the
+// next tick goes for the platform again, and its absence is the pause.
+TEST_F(AgendaTest, WhileTheSwitchIsSetAPlatformAwayStartsNoPause)
+{
+    Settings({}, "delivery_usar_restaurante = false, delivery_nao_atualizar_pedidos = true");
+    testsupport::TSondaSessao::DefinirUsuario(S(), 7);
+    testsupport::TSondaSessao::DefinirNuvemConectada(S(), false);
+    testsupport::TSondaSessao::Conexoes(S()).Nuvem.Port = 1;
+    S().AplicarConfiguracaoTimers();
+    for (int i = 0; i < 2; ++i) {
+        S().tImportaPedidoRetaguardaTimer();
+        ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+        EXPECT_FALSE(S().PausaAtiva());
+        EXPECT_TRUE(S().Ligado(TTemporizador::ImportaPedidoRetaguarda));
+        EXPECT_FALSE(Painel.PedidosAtivos);
+    }
+    Local("update configuracao2 set delivery_nao_atualizar_pedidos = false");
+    S().tImportaPedidoRetaguardaTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_EQ(Memo, "14/12/2026 09:05:07 - Importação de pedidos retomada: pedidos seguem como retaguarda");
+    EXPECT_FALSE(S().PausaAtiva());
+    S().tImportaPedidoRetaguardaTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_TRUE(S().PausaAtiva());
+    EXPECT_EQ(Situacao, "Aguardando rede... (ImportaRetaguarda)");
 }
 
 TEST_F(AgendaTest, ReconnectLoopOutcomes)

@@ -3,6 +3,7 @@
 #include "Controller.Configuracao.h"
 #include "Controller.Configuracao2.h"
 #include "Controller.ConfiguracaoUnica.h"
+#include "Controller.ConfiguracoesDelivery.h"
 #include "SqlTrace.h"
 #include "ConexaoLocalSuite.h"
 #include "vtException.h"
@@ -35,6 +36,49 @@ TEST_F(Configuracao, ReadsTakeTheRowAndRaiseOnAnEmptyTable)
     EXPECT_DOUBLE_EQ(C::Taxaentrega(), 4.5);
     EXPECT_EQ(C::CodigoFreteAutomatico(), "F1");
     EXPECT_FALSE(C::ZerarSequenciaDiaria()); // null column
+}
+
+// The delivery settings a pass and a reconnection read: a table without its
+// row is said apart, never read as initial values.
+TEST_F(Configuracao, TheDeliverySettingsSayARowMissingApartFromARowRead)
+{
+    Local("create temporary table configuracao2_guardada as select * from configuracao2");
+    const struct {
+        const char* caso;
+        bool linha1, linha2;
+    } casos[] = {
+        {"as duas linhas", true, true},
+        {"sem configuracao", false, true},
+        {"sem configuracao2", true, false},
+        {"sem nenhuma", false, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Esvazia({"configuracao", "configuracao2"});
+        if (c.linha1)
+            Local("insert into configuracao (codconfiguracao, delivery_tempoverificacaopedido, delivery_nomebanco) "
+                  "values (3, 15000, 'loja')");
+        if (c.linha2)
+            Local("insert into configuracao2 (codconfiguracao, delivery_usar_restaurante, "
+                  "delivery_nao_atualizar_pedidos) values (3, true, true)");
+        const TConfiguracoesDelivery lidas = TConfiguracoesDelivery::Ler();
+        EXPECT_EQ(lidas.Lidas(), c.linha1 && c.linha2);
+        EXPECT_EQ(lidas.LinhaFaltando, !(c.linha1 && c.linha2));
+        EXPECT_EQ(bool(lidas.Configuracao), c.linha1);
+        EXPECT_EQ(bool(lidas.Configuracao2), c.linha2);
+        if (lidas.Configuracao) {
+            EXPECT_EQ(lidas.Configuracao->CodConfiguracao, 3);
+            EXPECT_EQ(lidas.Configuracao->Delivery_TempoVerificacaoPedido, 15000);
+            EXPECT_EQ(lidas.Configuracao->Delivery_NomeBanco, "loja");
+        }
+        if (lidas.Configuracao2) {
+            EXPECT_TRUE(lidas.Configuracao2->Delivery_Usar_Restaurante);
+            EXPECT_TRUE(lidas.Configuracao2->Delivery_Nao_Atualizar_Pedidos);
+        }
+    }
+    Esvazia({"configuracao2"});
+    Local("insert into configuracao2 select * from configuracao2_guardada");
+    Local("drop table configuracao2_guardada");
 }
 
 TEST_F(Configuracao, WritesChangeEveryRow)
