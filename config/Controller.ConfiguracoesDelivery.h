@@ -20,6 +20,9 @@ struct TConfiguracoesDelivery {
 
     // Both rows were read.
     bool Lidas() const { return Configuracao && Configuracao2; }
+    // The read came back: both rows, or a row missing. Neither: not read
+    // (the database could not be asked).
+    bool Respondidas() const { return Lidas() || LinhaFaltando; }
 
     // Raises what the reads raise; nothing is kept of a failed read.
     static TConfiguracoesDelivery Ler();

@@ -49,7 +49,7 @@ TDecisaoTick DecidirTickPedidos(const TEstadoTick& e)
     const bool desligados = e.LinhaFaltando || (e.ConfiguracoesLidas && e.NaoAtualizarPedidos);
     if (desligados && !(e.LocalConectado && e.NuvemConectada))
         return TDecisaoTick::SoConfiguracoes;
-    if (!(e.LocalConectado && (e.ConfiguracoesLidas || e.LinhaFaltando) && e.NuvemConectada))
+    if (!(e.LocalConectado && e.ConfiguracoesRespondidas() && e.NuvemConectada))
         return TDecisaoTick::Reconectar;
     return TDecisaoTick::Trabalhar;
 }
@@ -63,7 +63,7 @@ TDecisaoTick DecidirTickCatalogo(const TEstadoTick& e)
 {
     if (e.EmTrabalho)
         return TDecisaoTick::Esperar;
-    if (!e.LocalConectado || !(e.ConfiguracoesLidas || e.LinhaFaltando))
+    if (!e.LocalConectado || !e.ConfiguracoesRespondidas())
         return TDecisaoTick::Pausar;
     if (e.NaoAtualizarProdutos)
         return TDecisaoTick::Nada;
@@ -111,7 +111,7 @@ TTimerPedidos ReligarPedidosAoFim(const TEstadoTick& e, bool modoRestauranteDoTi
 
 bool ReligarCatalogoAoFim(const TEstadoTick& e)
 {
-    return !e.PausaAtiva && !e.Fechando && (e.ConfiguracoesLidas || e.LinhaFaltando) && !e.NaoAtualizarProdutos;
+    return !e.PausaAtiva && !e.Fechando && e.ConfiguracoesRespondidas() && !e.NaoAtualizarProdutos;
 }
 
 bool LogarNoTickPedidos(const TLoginNoTick& l)

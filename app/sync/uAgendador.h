@@ -20,6 +20,9 @@ struct TEstadoTick {
     bool NaoAtualizarProdutos = false;
     bool ModoRestaurante = false;   // the settings' mode now
     int32_t UserId = 0;
+
+    // The last settings read came back (both rows, or a row missing).
+    bool ConfiguracoesRespondidas() const { return ConfiguracoesLidas || LinhaFaltando; }
 };
 
 enum class TDecisaoTick {

@@ -125,7 +125,7 @@ void TSessaoPrograma::AplicarConfiguracaoTimers()
         return;
     Agenda.PausaPendente = false;
     // Settings that could not be read are the pause; a row missing is not.
-    if (!FConfiguracoes.Lidas() && !FLinhaFaltando) {
+    if (!ConfiguracoesRespondidas()) {
         DesativarTimersOperacionais();
         Ligar(TTemporizador::PausarAposErro, true);
         return;
@@ -562,7 +562,7 @@ void TSessaoPrograma::ConcluirPassagem(bool modoRestaurante, const TResultadoTra
                                        const TPassagemPedidos& passagem)
 {
     TRelatorioSessao* relatorio = FRelatorio.get();
-    const bool leuConfiguracoes = passagem.Configuracoes.Lidas() || passagem.Configuracoes.LinhaFaltando;
+    const bool leuConfiguracoes = passagem.Configuracoes.Respondidas();
     TomarConfiguracoes(passagem.Configuracoes);
     // A change this pass met goes first in the memo, what its orders said
     // after it.
@@ -591,7 +591,7 @@ void TSessaoPrograma::ConcluirPassagem(bool modoRestaurante, const TResultadoTra
 
 void TSessaoPrograma::TomarConfiguracoes(const TConfiguracoesDelivery& lidas)
 {
-    if (!lidas.Lidas() && !lidas.LinhaFaltando)
+    if (!lidas.Respondidas())
         return;
     // A row read replaces the one held; a row missing leaves it as last read
     // (no mode, switch or interval is made up) and the imports say why.
@@ -606,7 +606,7 @@ void TSessaoPrograma::SeguirEstadoPedidos(const QString& origem, const QString& 
 {
     // The pause tells its own texts; after "Sair" nothing is told. Nothing
     // read, nothing known.
-    if (Encerrando() || PausaAtiva() || (!FConfiguracoes.Lidas() && !FLinhaFaltando))
+    if (Encerrando() || PausaAtiva() || !ConfiguracoesRespondidas())
         return;
     const TEstadoPedidos novo = ::EstadoPedidos(EstadoTick());
     const std::optional<TEstadoPedidos> anterior = std::exchange(Agenda.EstadoPedidos, novo);
@@ -679,7 +679,7 @@ void TSessaoPrograma::btnEnviarNuvemClick()
 
 void TSessaoPrograma::EnviarCatalogo(std::function<void(const QString&)> depois)
 {
-    if (!FLocalConectado || (!FConfiguracoes.Lidas() && !FLinhaFaltando)) {
+    if (!FLocalConectado || !ConfiguracoesRespondidas()) {
         depois(ComBanco(QStringLiteral("Banco local desconectado")));
         return;
     }

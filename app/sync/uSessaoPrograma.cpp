@@ -367,7 +367,7 @@ bool TSessaoPrograma::Reconectado(const TResultadoSessao& r) const
 {
     // A settings row missing is no failure to connect: the imports say why
     // they are off.
-    return r.LocalOk && FLocalConectado && (FConfiguracoes.Lidas() || FLinhaFaltando) && FNuvemConectada;
+    return r.LocalOk && FLocalConectado && ConfiguracoesRespondidas() && FNuvemConectada;
 }
 
 void TSessaoPrograma::ReconectarLocal(std::function<void(bool)> fim)

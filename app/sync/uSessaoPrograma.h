@@ -118,6 +118,8 @@ public:
     // a row missing leaves them as they were and says so (LinhaFaltando).
     const TConfiguracoesDelivery& Configuracoes() const { return FConfiguracoes; }
     bool LinhaFaltando() const { return FLinhaFaltando; }
+    // The last settings read came back: both rows held, or a row missing.
+    bool ConfiguracoesRespondidas() const { return FConfiguracoes.Lidas() || FLinhaFaltando; }
     // What the order imports are doing, as last told; none before the
     // settings were first applied.
     std::optional<TEstadoPedidos> EstadoPedidos() const { return Agenda.EstadoPedidos; }
