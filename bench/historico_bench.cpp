@@ -193,7 +193,7 @@ double PassagemNossa(TLoja& loja, TImportadorPedidos& importador, bench::TRelato
     QElapsedTimer t;
     t.start();
     TPassagemPedidos passagem;
-    PassarPedidos(importador, loja.Sessoes->Nuvem, kUserId, true, relatorio, passagem);
+    PassarPedidos(importador, loja.Sessoes->Nuvem, kUserId, std::nullopt, true, relatorio, passagem);
     const double s = t.nsecsElapsed() / 1e9;
     relatorio.Verificar();
     return s;

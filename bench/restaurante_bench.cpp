@@ -110,7 +110,7 @@ double Referencia(const QString& pgName, const QString& myName)
 void Passagem(TImportadorPedidos& importador, plat::TDBConnection& nuvem, TRelatorioSync& relatorio)
 {
     TPassagemPedidos passagem;
-    PassarPedidos(importador, nuvem, kUserId, true, relatorio, passagem);
+    PassarPedidos(importador, nuvem, kUserId, std::nullopt, true, relatorio, passagem);
 }
 
 }  // namespace

@@ -1,12 +1,31 @@
 #include "uAgendador.h"
 
+namespace {
+
+QString NomeDoModo(TEstadoPedidos e)
+{
+    return e == TEstadoPedidos::Restaurante ? QStringLiteral("restaurante") : QStringLiteral("retaguarda");
+}
+
+int IntervaloOuAtual(int armazenado, int atual)
+{
+    return armazenado > 0 ? armazenado : atual;
+}
+
+}  // namespace
+
+bool LoginDaConta(const TEstadoTick& e)
+{
+    return e.UserId > 0 && (!e.ContaDoLogin || *e.ContaDoLogin == e.Conta);
+}
+
 TEstadoPedidos EstadoPedidos(const TEstadoTick& e)
 {
     if (e.LinhaFaltando || !e.ConfiguracoesLidas)
         return TEstadoPedidos::SemConfiguracao;
     if (e.NaoAtualizarPedidos)
         return TEstadoPedidos::Desligados;
-    if (e.UserId <= 0)
+    if (!LoginDaConta(e))
         return TEstadoPedidos::SemLogin;
     return e.ModoRestaurante ? TEstadoPedidos::Restaurante : TEstadoPedidos::Retaguarda;
 }
@@ -18,15 +37,13 @@ bool Importando(TEstadoPedidos estado)
 
 QString TextoEstadoPedidos(TEstadoPedidos novo, TEstadoPedidos anterior)
 {
-    const auto modo = [](TEstadoPedidos e) {
-        return e == TEstadoPedidos::Restaurante ? QStringLiteral("restaurante") : QStringLiteral("retaguarda");
-    };
     switch (novo) {
     case TEstadoPedidos::Restaurante:
     case TEstadoPedidos::Retaguarda:
         if (Importando(anterior))
-            return QStringLiteral("Modo de importação alterado nas configurações: pedidos seguem como ") + modo(novo);
-        return QStringLiteral("Importação de pedidos retomada: pedidos seguem como ") + modo(novo);
+            return QStringLiteral("Modo de importação alterado nas configurações: pedidos seguem como ") +
+                   NomeDoModo(novo);
+        return QStringLiteral("Importação de pedidos retomada: pedidos seguem como ") + NomeDoModo(novo);
     case TEstadoPedidos::Desligados:
         return QStringLiteral("Importação de pedidos desligada nas configurações");
     case TEstadoPedidos::SemLogin:
@@ -37,11 +54,95 @@ QString TextoEstadoPedidos(TEstadoPedidos novo, TEstadoPedidos anterior)
     return QString();
 }
 
+QString LinhaEstadoPedidos(TEstadoPedidos novo, TEstadoPedidos anterior)
+{
+    switch (novo) {
+    case TEstadoPedidos::Restaurante:
+    case TEstadoPedidos::Retaguarda:
+        if (Importando(anterior))
+            return QStringLiteral("Modo alterado: pedidos seguem como ") + NomeDoModo(novo);
+        return QStringLiteral("Importação retomada: pedidos seguem como ") + NomeDoModo(novo);
+    case TEstadoPedidos::Desligados:
+        return QStringLiteral("Importação de pedidos desligada nas configurações");
+    case TEstadoPedidos::SemLogin:
+        return QStringLiteral("Importação parada: login na plataforma não efetuado");
+    case TEstadoPedidos::SemConfiguracao:
+        return QStringLiteral("Importação parada: configurações não encontradas");
+    }
+    return QString();
+}
+
+TEstadoCatalogo EstadoCatalogo(const TEstadoTick& e)
+{
+    if (e.LinhaFaltando || !e.ConfiguracoesLidas)
+        return TEstadoCatalogo::SemConfiguracao;
+    if (e.NaoAtualizarProdutos)
+        return TEstadoCatalogo::Desligado;
+    if (!LoginDaConta(e))
+        return TEstadoCatalogo::SemLogin;
+    return TEstadoCatalogo::Enviando;
+}
+
+QString TextoEstadoCatalogo(TEstadoCatalogo novo)
+{
+    switch (novo) {
+    case TEstadoCatalogo::Enviando:
+        return QStringLiteral("Envio de produtos retomado");
+    case TEstadoCatalogo::Desligado:
+        return QStringLiteral("Envio de produtos desligado nas configurações");
+    case TEstadoCatalogo::SemLogin:
+        return QStringLiteral("Envio de produtos parado: login na plataforma não efetuado");
+    case TEstadoCatalogo::SemConfiguracao:
+        return QStringLiteral("Envio de produtos parado: configurações não encontradas no banco local");
+    }
+    return QString();
+}
+
+QString LinhaEstadoCatalogo(TEstadoCatalogo novo)
+{
+    switch (novo) {
+    case TEstadoCatalogo::SemLogin:
+        return QStringLiteral("Envio de produtos parado: login não efetuado");
+    case TEstadoCatalogo::SemConfiguracao:
+        return QStringLiteral("Envio de produtos parado: configurações não encontradas");
+    default:
+        return TextoEstadoCatalogo(novo);
+    }
+}
+
+TAgenda Agendar(const TEstadoTick& e)
+{
+    TAgenda a;
+    // What holds every timer: the pause (but its own loop), a tool window
+    // and "Sair".
+    const bool livre = !e.PausaAtiva && !e.FerramentaAberta && !e.Fechando;
+    a.Reconexao = e.PausaAtiva && !e.FerramentaAberta && !e.Fechando;
+    a.Catalogo = livre && !e.TickCatalogo;
+    a.IntervaloCatalogoMs = IntervaloOuAtual(e.IntervaloCatalogoMs, e.IntervaloCatalogoAtualMs);
+    a.IntervaloPedidosMs = IntervaloOuAtual(e.IntervaloPedidosMs, e.IntervaloPedidosAtualMs);
+    if (e.ConfiguracoesRespondidas()) {
+        // No copy changes mode for a row that is missing.
+        a.PedidosDoModo = e.LinhaFaltando && e.TimerPedidos != TTimerPedidos::Nenhum ? e.TimerPedidos
+                          : e.ModoRestaurante                                         ? TTimerPedidos::Restaurante
+                                                                                      : TTimerPedidos::Retaguarda;
+        a.EstadoPedidos = EstadoPedidos(e);
+        a.EstadoCatalogo = EstadoCatalogo(e);
+    }
+    a.Pedidos = livre && !e.TickPedidos ? a.PedidosDoModo : TTimerPedidos::Nenhum;
+    a.Pausa = e.PausaAtiva;
+    a.PedidosAtivos = (a.Pedidos != TTimerPedidos::Nenhum || e.TickPedidos) && a.EstadoPedidos &&
+                      Importando(*a.EstadoPedidos);
+    a.ProdutosAtivos = (a.Catalogo || e.TickCatalogo) &&
+                       (!a.EstadoCatalogo || *a.EstadoCatalogo == TEstadoCatalogo::Enviando);
+    a.ProdutosVisiveis = a.EnviarHabilitado = !e.NaoAtualizarProdutos;
+    return a;
+}
+
 TDecisaoTick DecidirTickPedidos(const TEstadoTick& e)
 {
     if (e.EmTrabalho)
         return TDecisaoTick::Esperar;
-    if (e.UserId <= 0)
+    if (!LoginDaConta(e))
         return TDecisaoTick::SoConfiguracoes;
     // Imports off by the settings need nothing of the platform: with a
     // connection down the tick only reads the settings again, so a platform
@@ -65,8 +166,11 @@ TDecisaoTick DecidirTickCatalogo(const TEstadoTick& e)
         return TDecisaoTick::Esperar;
     if (!e.LocalConectado || !e.ConfiguracoesRespondidas())
         return TDecisaoTick::Pausar;
-    if (e.NaoAtualizarProdutos)
-        return TDecisaoTick::Nada;
+    // Off by the settings: nothing of the platform is needed to see them
+    // change, so a platform away while nothing is sent begins no pause.
+    const TEstadoCatalogo estado = EstadoCatalogo(e);
+    if (estado == TEstadoCatalogo::Desligado || estado == TEstadoCatalogo::SemConfiguracao)
+        return TDecisaoTick::SoConfiguracoes;
     return TDecisaoTick::Trabalhar;
 }
 
@@ -86,32 +190,6 @@ TDecisaoTick DecidirAposReconexao(const TEstadoTick& e, bool reconectou)
     if (e.FerramentaAberta)
         return TDecisaoTick::Esperar;
     return TDecisaoTick::Trabalhar;
-}
-
-TTimerPedidos TimerPedidosAoAplicar(const TEstadoTick& e, TTimerPedidos ligado)
-{
-    // No copy changes mode for a row that is missing.
-    if (e.LinhaFaltando && ligado != TTimerPedidos::Nenhum)
-        return ligado;
-    return e.ModoRestaurante ? TTimerPedidos::Restaurante : TTimerPedidos::Retaguarda;
-}
-
-TTimerPedidos ReligarPedidosAoFim(const TEstadoTick& e, bool modoRestauranteDoTick)
-{
-    // Neither the switch nor the login is looked at here: the next tick
-    // does, so clearing the switch elsewhere is seen.
-    if (e.PausaAtiva || e.Fechando)
-        return TTimerPedidos::Nenhum;
-    if (e.LinhaFaltando)
-        return modoRestauranteDoTick ? TTimerPedidos::Restaurante : TTimerPedidos::Retaguarda;
-    if (!e.ConfiguracoesLidas)
-        return TTimerPedidos::Nenhum;
-    return e.ModoRestaurante ? TTimerPedidos::Restaurante : TTimerPedidos::Retaguarda;
-}
-
-bool ReligarCatalogoAoFim(const TEstadoTick& e)
-{
-    return !e.PausaAtiva && !e.Fechando && e.ConfiguracoesRespondidas() && !e.NaoAtualizarProdutos;
 }
 
 bool LogarNoTickPedidos(const TLoginNoTick& l)

@@ -1,17 +1,28 @@
 #pragma once
-// The timer ticks' decisions, apart from the session that owns the timers:
-// whether a tick waits for running work, reconnects, pauses, works or does
-// nothing, and whether its timer comes back on afterwards; and what the
-// order imports are doing, from the settings as stored. The session reads
-// its state into a value and does what the answer says.
+// The timers' decisions, apart from the session that owns the timers: what
+// each timer does, at which interval, what each job is doing and what the
+// badges and the export button show, from what the session knows (the
+// settings as last read, the login and the account it was made for, the
+// error pause, a tool window, "Sair", the tick at work); and whether a tick
+// waits for running work, reconnects, pauses, works or only reads the
+// settings. The session reads its state into a value, applies the answer in
+// one place and does what the tick decisions say.
+#include "uSessaoPlataforma.h"
+
 #include <QString>
 #include <cstdint>
+#include <optional>
+
+// The order timer that runs.
+enum class TTimerPedidos { Nenhum, Retaguarda, Restaurante };
 
 struct TEstadoTick {
     bool EmTrabalho = false;        // a job of the session runs (a pass, the export, a reconnection, a tool's work...)
+    bool TickPedidos = false;       // an order tick's job runs: its timer waits for its end
+    bool TickCatalogo = false;      // the catalogue tick's job runs
     bool FerramentaAberta = false;  // a tool window holds the timers paused
-    bool Fechando = false;          // "Sair" came during a job
-    bool PausaAtiva = false;        // the error pause, begun or waiting for a tool to close
+    bool Fechando = false;          // "Sair" came
+    bool PausaAtiva = false;        // the error pause, begun (its loop waits while a tool is open)
     bool LocalConectado = false;
     bool NuvemConectada = false;
     bool ConfiguracoesLidas = false;  // both settings rows read (the last complete read, when one is missing now)
@@ -20,10 +31,24 @@ struct TEstadoTick {
     bool NaoAtualizarProdutos = false;
     bool ModoRestaurante = false;   // the settings' mode now
     int32_t UserId = 0;
+    // The platform account stored, and the one the login was made for (none
+    // known: the login holds for the one stored).
+    TContaPlataforma Conta;
+    std::optional<TContaPlataforma> ContaDoLogin;
+    // The intervals as stored (milliseconds), and the timers' own now: a
+    // value not above zero keeps the timer's.
+    int IntervaloCatalogoMs = 0, IntervaloPedidosMs = 0;
+    int IntervaloCatalogoAtualMs = 2000, IntervaloPedidosAtualMs = 1000;
+    // The order timer last chosen: a row missing changes no mode.
+    TTimerPedidos TimerPedidos = TTimerPedidos::Nenhum;
 
     // The last settings read came back (both rows, or a row missing).
     bool ConfiguracoesRespondidas() const { return ConfiguracoesLidas || LinhaFaltando; }
 };
+
+// A login holds for the account stored: none, or one made for another
+// platform database or user than the settings now name, does not.
+bool LoginDaConta(const TEstadoTick& e);
 
 enum class TDecisaoTick {
     Esperar,          // come back later, nothing done
@@ -40,7 +65,7 @@ enum class TEstadoPedidos {
     Restaurante,      // importing as restaurant
     Retaguarda,       // importing as back-office
     Desligados,       // "Não atualizar pedidos" set
-    SemLogin,         // no platform login holds
+    SemLogin,         // no platform login holds for the account stored
     SemConfiguracao,  // a settings row is missing
 };
 // From settings that were read (complete, or with a row missing): a row
@@ -48,18 +73,67 @@ enum class TEstadoPedidos {
 TEstadoPedidos EstadoPedidos(const TEstadoTick& e);
 bool Importando(TEstadoPedidos estado);
 // What is told when the state becomes `novo` after `anterior`: the mode
-// changed, imports resumed, or why they are off.
+// changed, imports resumed, or why they are off. The memo and the error log
+// take the sentence; the orders' status line its short form, which keeps the
+// words that matter within the window's width.
 QString TextoEstadoPedidos(TEstadoPedidos novo, TEstadoPedidos anterior);
+QString LinhaEstadoPedidos(TEstadoPedidos novo, TEstadoPedidos anterior);
 
-// An order tick before its pass: one pass at a time; without a login, or
-// with imports off by the settings and a connection down, it only reads the
-// settings (a shop with no platform configured, or one importing nothing,
-// reconnects and pauses no more than the catalogue tick makes it).
+// What the catalogue export is doing, in the same order of precedence.
+enum class TEstadoCatalogo {
+    Enviando,         // sending on its timer
+    Desligado,        // "Não atualizar cadastros" set
+    SemLogin,         // no platform login holds for the account stored
+    SemConfiguracao,  // a settings row is missing
+};
+TEstadoCatalogo EstadoCatalogo(const TEstadoTick& e);
+// As for the orders: the sentence, and the connections' status line's form.
+QString TextoEstadoCatalogo(TEstadoCatalogo novo);
+QString LinhaEstadoCatalogo(TEstadoCatalogo novo);
+
+// What the session does with its timers, and what the window shows.
+struct TAgenda {
+    bool Catalogo = false;                                 // the catalogue timer runs
+    TTimerPedidos Pedidos = TTimerPedidos::Nenhum;         // the order timer that runs
+    TTimerPedidos PedidosDoModo = TTimerPedidos::Nenhum;   // the one that runs when nothing holds it
+    bool Reconexao = false;                                // the reconnect loop's timer runs
+    int IntervaloCatalogoMs = 0, IntervaloPedidosMs = 0;
+    // Each job's state; none before the settings were first read.
+    std::optional<TEstadoPedidos> EstadoPedidos;
+    std::optional<TEstadoCatalogo> EstadoCatalogo;
+    // The badges: "!" in the pause; counting (or "0" while their tick works)
+    // while their timer runs and their job goes on; else "-".
+    bool Pausa = false;
+    bool PedidosAtivos = false, ProdutosAtivos = false;
+    // The catalogue's badge and caption shown, and the export button
+    // enabled, exactly while the catalogue switch is clear.
+    bool ProdutosVisiveis = true;
+    bool EnviarHabilitado = true;
+    bool operator==(const TAgenda&) const = default;
+};
+// Every timer runs whenever the program is up, outside the pause, a tool
+// window and "Sair", whatever the settings say (its tick reads them again
+// and does nothing while they say so), but while its own tick works; the
+// reconnect loop runs only in the pause, outside a tool window and "Sair".
+// The order timer is the stored mode's; a row missing keeps the one last
+// chosen (at a start without the row, the back-office one). Before the
+// settings were first read only the catalogue timer runs, at its designed
+// interval.
+TAgenda Agendar(const TEstadoTick& e);
+
+// An order tick before its pass: one pass at a time; without a login for
+// the account stored, or with imports off by the settings and a connection
+// down, it only reads the settings (a shop with no platform configured, or
+// one importing nothing, reconnects and pauses no more than the catalogue
+// tick makes it).
 TDecisaoTick DecidirTickPedidos(const TEstadoTick& e);
 // After the settings are read again: whether the pass of the tick's mode
 // lists and imports, that is whether the imports go on in its mode.
 bool ImportarNaPassagem(const TEstadoTick& e, bool modoRestauranteDoTick);
-// The catalogue tick.
+// The catalogue tick, before its work and again after a settings read:
+// while the settings held say it sends nothing, it only reads them again
+// (nothing of the platform); else the reconnection (which reads them too and
+// logs in when logged out) and the export.
 TDecisaoTick DecidirTickCatalogo(const TEstadoTick& e);
 // The reconnect loop's tick: never under running work or an open tool, whose
 // settings it would reload and whose timers it would re-arm.
@@ -68,18 +142,6 @@ TDecisaoTick DecidirTickPausa(const TEstadoTick& e);
 // pause when it failed; nothing once the pause began or "Sair" came
 // meanwhile; wait for a tool window opened meanwhile; else the work.
 TDecisaoTick DecidirAposReconexao(const TEstadoTick& e, bool reconectou);
-// The order timer that runs.
-enum class TTimerPedidos { Nenhum, Retaguarda, Restaurante };
-// When the settings are applied (start, reconnection, dialog): the stored
-// mode's, whatever the switch or the login, so the next tick sees a change
-// made elsewhere; with a row missing, the one running (`ligado`) stays.
-TTimerPedidos TimerPedidosAoAplicar(const TEstadoTick& e, TTimerPedidos ligado);
-// The order timer a working tick leaves on when its work ends: the
-// settings' mode's, whichever mode the tick ran, so a tick that met a mode
-// changed elsewhere hands over to the other timer; with a row missing, the
-// tick's own. None once the pause began or "Sair" came.
-TTimerPedidos ReligarPedidosAoFim(const TEstadoTick& e, bool modoRestauranteDoTick);
-bool ReligarCatalogoAoFim(const TEstadoTick& e);
 
 // Whether an order tick without a login tries one: only with a platform
 // database, a user and a password stored, never again with what the

@@ -6,8 +6,9 @@
 
 #include <QStringList>
 
-void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, int userId, bool modoRestaurante,
-                   TRelatorioSync& relatorio, TPassagemPedidos& passagem)
+void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, int userId,
+                   const std::optional<TContaPlataforma>& conta, bool modoRestaurante, TRelatorioSync& relatorio,
+                   TPassagemPedidos& passagem)
 {
     // Another machine's dialog (or anything that writes the rows) may have
     // changed the mode or the switch since this copy last read them.
@@ -19,8 +20,12 @@ void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, i
     if (e.ConfiguracoesLidas) {
         e.NaoAtualizarPedidos = configuracoes.Configuracao2->Delivery_Nao_Atualizar_Pedidos;
         e.ModoRestaurante = configuracoes.Configuracao2->Delivery_Usar_Restaurante;
+        e.Conta = {configuracoes.Configuracao->Delivery_NomeBanco, configuracoes.Configuracao->Delivery_Usuario};
     }
+    // The login holds for the account it was made for only: another one
+    // stored meanwhile lists nothing of the old one.
     e.UserId = userId;
+    e.ContaDoLogin = conta;
     if (!ImportarNaPassagem(e, modoRestaurante))
         return;
     const TConfigPedidos cfg = ConfigPedidosDe(configuracoes);

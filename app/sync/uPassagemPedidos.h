@@ -6,6 +6,9 @@
 #include "DBComponents.h"
 #include "uImportadorPedidos.h"
 #include "uPedidoPlataforma.h"
+#include "uSessaoPlataforma.h"
+
+#include <optional>
 
 class TRelatorioSync;
 
@@ -18,12 +21,14 @@ struct TPassagemPedidos {
     TConfiguracoesDelivery Configuracoes;    // as the pass read them
 };
 
-// One pass of the mode's import for account `userId`: it takes the settings
-// as stored now (through their controllers) and lists nothing unless the
-// imports go on in its mode (not when a row is missing, the switch is set or
-// the other mode is stored).
-void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, int userId, bool modoRestaurante,
-                   TRelatorioSync& relatorio, TPassagemPedidos& passagem);
+// One pass of the mode's import for account `userId`, logged in for the
+// platform database and user `conta` (none known: those stored): it takes
+// the settings as stored now (through their controllers) and lists nothing
+// unless the imports go on in its mode (not when a row is missing, the
+// switch is set, the other mode or another account is stored).
+void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, int userId,
+                   const std::optional<TContaPlataforma>& conta, bool modoRestaurante, TRelatorioSync& relatorio,
+                   TPassagemPedidos& passagem);
 
 // What the operator is asked before a skip; read without the order's lock,
 // for the question only.

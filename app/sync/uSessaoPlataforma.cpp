@@ -105,6 +105,7 @@ void Logar(const TDadosLogin& d, const QString& usuario, const QString& senha, b
             return;
         }
         r.UserId = resposta.UserId;
+        r.Conta = TContaPlataforma{d.NomeBanco, usuario};
         r.BancoNuvem = d.NomeBanco;
         nuvem.Database = d.NomeBanco;
         try {
@@ -225,7 +226,11 @@ TResultadoSessao Executar(const TPedidoSessao& p, const std::function<bool()>& p
             }
             if (parado())
                 return r;
-            if ((p.Login == TLoginSessao::SeDeslogado || p.Login == TLoginSessao::NaMostra) && p.UserId < 1 &&
+            // A login for another account than the one just read is none:
+            // the reconnection logs in with the one stored.
+            const bool deslogado =
+                p.UserId < 1 || (p.ContaDoLogin && *p.ContaDoLogin != TContaPlataforma{dados.NomeBanco, dados.Usuario});
+            if ((p.Login == TLoginSessao::SeDeslogado || p.Login == TLoginSessao::NaMostra) && deslogado &&
                 dados.ConfiguracaoAberta && !dados.Usuario.isEmpty()) {
                 if (!recusadas)
                     Logar(dados, dados.Usuario, dados.Senha, true, p.Ambientes, nuvem, rest, r);

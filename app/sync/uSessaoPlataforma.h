@@ -32,6 +32,13 @@ struct TCredenciaisLogin {
     bool operator==(const TCredenciaisLogin&) const = default;
 };
 
+// The platform account a login is made for: the platform database named in
+// the settings and the user. The password is no part of it.
+struct TContaPlataforma {
+    QString NomeBanco, Usuario;
+    bool operator==(const TContaPlataforma&) const = default;
+};
+
 // When the session's work logs in.
 enum class TLoginSessao {
     Nenhum,
@@ -54,6 +61,9 @@ struct TPedidoSessao {
     plat::TConfiguracaoConexao ConexaoControladores;
     plat::TRESTClient Rest;
     int32_t UserId = 0;
+    // The account that login was made for (none known: the one stored): a
+    // login for another account than the settings now name is none.
+    std::optional<TContaPlataforma> ContaDoLogin;
     // The settings as the session holds them, for a login without a local
     // reconnection before it.
     bool ConfiguracaoAberta = false;
@@ -88,6 +98,7 @@ struct TResultadoSessao {
     bool LoginPedido = false;  // a request went to the login service
     bool LoginOk = false;
     int32_t UserId = 0;
+    TContaPlataforma Conta;                   // the account an accepted login was made for
     std::optional<TAmbientePreset> Ambiente;  // the preset the login put in place
     QString BancoNuvem;                       // the platform database after an accepted login
     std::optional<QString> Recusa;            // why the login was refused

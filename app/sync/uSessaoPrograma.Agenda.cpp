@@ -1,6 +1,8 @@
 // The session's scheduler: the timers, the countdowns, the error pause with
 // its reconnect loop, the pause the tool windows hold, and the ticks' jobs
-// (order passes, the export, the skip) on the worker.
+// (order passes, the export, the skip) on the worker. What each timer does
+// and what each job is doing is uAgendador's answer to what the session
+// knows; SeguirAgenda applies it, in one place.
 #include "uSessaoPrograma.h"
 #include "uSessaoPrograma.Relatorio.h"
 
@@ -21,6 +23,7 @@ namespace {
 
 const QString kOrigemRestaurante = QStringLiteral("ImportaRestaurante");
 const QString kOrigemRetaguarda = QStringLiteral("ImportaRetaguarda");
+const QString kOrigemCatalogo = QStringLiteral("EnviaCadastros");
 
 TTemporizador TimerPedidos(bool modoRestaurante)
 {
@@ -57,23 +60,44 @@ void TSessaoPrograma::Ligar(TTemporizador timer, bool on)
         return;
     if (on) {
         t->start();
+        // The badge counts what its timer will do.
+        ReiniciarContador(timer);
     } else {
         t->stop();
         FTrabalhos->TemporizadorDesligado(int(timer));
     }
-    // The badges show whether their timers run.
-    AtualizarVisualContador();
+}
+
+void TSessaoPrograma::DefinirIntervalo(TTemporizador timer, int ms)
+{
+    QTimer* t = FTimers[size_t(timer)];
+    if (ms <= 0 || t->interval() == ms)
+        return;
+    // A running timer starts over at the new interval, and so does its badge.
+    t->setInterval(ms);
+    if (t->isActive())
+        ReiniciarContador(timer);
+}
+
+void TSessaoPrograma::ReiniciarContador(TTemporizador timer)
+{
+    if (timer == TTemporizador::EnviaCadastros)
+        Agenda.ContadorProdutos.Reiniciar(Temporizador(timer).interval());
+    else if (timer == TTemporizador::ImportaPedidoRetaguarda || timer == TTemporizador::ImportaPedidoSiteRestaurante)
+        Agenda.ContadorPedidos.Reiniciar(Temporizador(timer).interval());
 }
 
 bool TSessaoPrograma::PausaAtiva() const
 {
-    return Ligado(TTemporizador::PausarAposErro) || Agenda.PausaPendente;
+    return Agenda.Pausa;
 }
 
 TEstadoTick TSessaoPrograma::EstadoTick() const
 {
     TEstadoTick e;
     e.EmTrabalho = FTrabalhos->Ocupado();
+    e.TickPedidos = Trabalho() == TTrabalho::PassagemPedidos;
+    e.TickCatalogo = Trabalho() == TTrabalho::Catalogo;
     e.FerramentaAberta = FerramentaAberta();
     e.Fechando = Encerrando();
     e.PausaAtiva = PausaAtiva();
@@ -85,6 +109,13 @@ TEstadoTick TSessaoPrograma::EstadoTick() const
     e.NaoAtualizarProdutos = NaoAtualizarProdutos();
     e.ModoRestaurante = ModoRestaurante();
     e.UserId = user_id;
+    e.Conta = ContaArmazenada();
+    e.ContaDoLogin = FContaLogin;
+    e.IntervaloCatalogoMs = C1().Delivery_TempoVerificacao;
+    e.IntervaloPedidosMs = C1().Delivery_TempoVerificacaoPedido;
+    e.IntervaloCatalogoAtualMs = Temporizador(TTemporizador::EnviaCadastros).interval();
+    e.IntervaloPedidosAtualMs = Temporizador(TTemporizador::ImportaPedidoRetaguarda).interval();
+    e.TimerPedidos = Agenda.TimerPedidos;
     return e;
 }
 
@@ -95,14 +126,9 @@ TEstadoTick TSessaoPrograma::EstadoDoTick() const
     return e;
 }
 
-void TSessaoPrograma::LigarAoFim(bool catalogo, bool modoRestaurante)
+TContaPlataforma TSessaoPrograma::ContaArmazenada() const
 {
-    if (FerramentaAberta()) {
-        (catalogo ? Agenda.RearmarCatalogo : modoRestaurante ? Agenda.RearmarRestaurante : Agenda.RearmarRetaguarda) =
-            true;
-        return;
-    }
-    Ligar(catalogo ? TTemporizador::EnviaCadastros : TimerPedidos(modoRestaurante), true);
+    return {C1().Delivery_NomeBanco, C1().Delivery_Usuario};
 }
 
 bool TSessaoPrograma::ModoRestaurante() const
@@ -115,67 +141,126 @@ bool TSessaoPrograma::NaoAtualizarProdutos() const
     return C2().Delivery_Nao_Atualizar_Produtos;
 }
 
+// ----------------------------------------------------------- the schedule
+
+void TSessaoPrograma::SeguirAgenda()
+{
+    SeguirAgenda(TDizer{});
+}
+
+void TSessaoPrograma::SeguirAgenda(const TDizer& dizer)
+{
+    const TAgenda a = Agendar(EstadoTick());
+    DefinirIntervalo(TTemporizador::EnviaCadastros, a.IntervaloCatalogoMs);
+    DefinirIntervalo(TTemporizador::ImportaPedidoRetaguarda, a.IntervaloPedidosMs);
+    DefinirIntervalo(TTemporizador::ImportaPedidoSiteRestaurante, a.IntervaloPedidosMs);
+    Ligar(TTemporizador::EnviaCadastros, a.Catalogo);
+    Ligar(TTemporizador::ImportaPedidoRetaguarda, a.Pedidos == TTimerPedidos::Retaguarda);
+    Ligar(TTemporizador::ImportaPedidoSiteRestaurante, a.Pedidos == TTimerPedidos::Restaurante);
+    Ligar(TTemporizador::PausarAposErro, a.Reconexao);
+    if (a.PedidosDoModo != TTimerPedidos::Nenhum)
+        Agenda.TimerPedidos = a.PedidosDoModo;
+    Agenda.Painel = a;
+    DizerEstados(a, dizer);
+    AtualizarVisualContador();
+}
+
+void TSessaoPrograma::DizerEstados(const TAgenda& a, const TDizer& dizer)
+{
+    // After "Sair" nothing is told. The pause tells its own texts: a change
+    // met during it is told as it ends. Nothing read, nothing known.
+    if (Encerrando())
+        return;
+    QStringList linhas;
+    const auto linhaDoMemo = [](const QString& texto) {
+        return CarimboMemo(plat::Now()) + QStringLiteral(" - ") + texto;
+    };
+    if (!PausaAtiva() && a.EstadoPedidos && a.EstadoCatalogo) {
+        const TEstadoPedidos pedidos = *a.EstadoPedidos;
+        const std::optional<TEstadoPedidos> antes = std::exchange(Agenda.EstadoPedidos, pedidos);
+        const QString linhaPedidos = LinhaEstadoPedidos(pedidos, antes.value_or(pedidos));
+        // Once per change, however it was met; the first time only when the
+        // job is off.
+        if (antes != pedidos && (antes || !Importando(pedidos))) {
+            const QString texto = TextoEstadoPedidos(pedidos, antes.value_or(pedidos));
+            DizerSituacaoPedidos(linhaPedidos);
+            linhas << linhaDoMemo(texto);
+            const QString origem =
+                !dizer.OrigemPedidos.isEmpty() ? dizer.OrigemPedidos
+                                               : OrigemPedidos(a.PedidosDoModo == TTimerPedidos::Restaurante);
+            FRelatorio->GravarErro(origem, texto);
+            // While off, the first pass that lists again replaces the line in
+            // the memo; a resume or a change of mode stays there.
+            FRelatorio->MemoDePassagem = !Importando(pedidos);
+        } else if (dizer.RelembrarPedidos && !Importando(pedidos) && FUltimaSituacaoPedidos != linhaPedidos) {
+            // Still off: the status line comes back to saying so once
+            // another message took it.
+            DizerSituacaoPedidos(linhaPedidos);
+        }
+        const TEstadoCatalogo catalogo = *a.EstadoCatalogo;
+        const std::optional<TEstadoCatalogo> antesCatalogo = std::exchange(Agenda.EstadoCatalogo, catalogo);
+        const bool enviando = catalogo == TEstadoCatalogo::Enviando;
+        if (antesCatalogo != catalogo && (antesCatalogo || !enviando)) {
+            const QString texto = TextoEstadoCatalogo(catalogo);
+            DizerSituacao(LinhaDoCatalogo(catalogo));
+            linhas << linhaDoMemo(texto);
+            FRelatorio->GravarErro(kOrigemCatalogo, texto);
+            if (linhas.size() == 1)
+                FRelatorio->MemoDePassagem = false;
+        } else if (dizer.RelembrarCatalogo && !enviando && FUltimaSituacao != LinhaDoCatalogo(catalogo)) {
+            DizerSituacao(LinhaDoCatalogo(catalogo));
+        }
+    }
+    // The memo keeps one message: what the road told first, the changes,
+    // then what a pass said, so a change stays on screen.
+    if (!linhas.isEmpty()) {
+        if (!dizer.Antes.isEmpty())
+            linhas.prepend(dizer.Antes);
+        if (!dizer.Depois.isEmpty())
+            linhas << dizer.Depois;
+        emit Memo(linhas.join(u'\n'));
+    } else if (!dizer.Antes.isEmpty()) {
+        emit Memo(dizer.Antes);
+    }
+}
+
+QString TSessaoPrograma::LinhaDoCatalogo(TEstadoCatalogo estado) const
+{
+    // The connections' line keeps why the platform refused the login, which
+    // says more than the export's stop it causes.
+    if (estado == TEstadoCatalogo::SemLogin && !FLoginRecusado.isEmpty())
+        return QStringLiteral("Login recusado pela plataforma: ") + FLoginRecusado;
+    return LinhaEstadoCatalogo(estado);
+}
+
 // -------------------------------------------------------------------- timers
 
 void TSessaoPrograma::AplicarConfiguracaoTimers()
 {
-    // A tool window holds the timers: they are its to give back. After
-    // "Sair" none comes back on.
-    if (FerramentaAberta() || Encerrando())
-        return;
-    Agenda.PausaPendente = false;
-    // Settings that could not be read are the pause; a row missing is not.
-    if (!ConfiguracoesRespondidas()) {
-        DesativarTimersOperacionais();
-        Ligar(TTemporizador::PausarAposErro, true);
-        return;
-    }
-    const TConfiguracao& c1 = C1();
-    const TConfiguracao2& c2 = C2();
-    // Setting an interval restarts a running timer.
-    if (c1.Delivery_TempoVerificacao > 0)
-        FTimers[size_t(TTemporizador::EnviaCadastros)]->setInterval(c1.Delivery_TempoVerificacao);
-    if (c1.Delivery_TempoVerificacaoPedido > 0) {
-        FTimers[size_t(TTemporizador::ImportaPedidoRetaguarda)]->setInterval(c1.Delivery_TempoVerificacaoPedido);
-        FTimers[size_t(TTemporizador::ImportaPedidoSiteRestaurante)]->setInterval(c1.Delivery_TempoVerificacaoPedido);
-    }
-    const bool semProdutos = c2.Delivery_Nao_Atualizar_Produtos;
-    Agenda.EnviarHabilitado = !semProdutos;
-    Ligar(TTemporizador::EnviaCadastros, !semProdutos);
-    // One order timer, the stored mode's, with the switch set or no login
-    // too: its ticks read the settings again, so a switch cleared or a mode
-    // changed elsewhere is seen at the next one.
-    const TTimerPedidos ligado = Ligado(TTemporizador::ImportaPedidoSiteRestaurante) ? TTimerPedidos::Restaurante
-                                 : Ligado(TTemporizador::ImportaPedidoRetaguarda)    ? TTimerPedidos::Retaguarda
-                                                                                     : TTimerPedidos::Nenhum;
-    const TTimerPedidos timer = TimerPedidosAoAplicar(EstadoTick(), ligado);
-    Ligar(TTemporizador::ImportaPedidoRetaguarda, timer == TTimerPedidos::Retaguarda);
-    Ligar(TTemporizador::ImportaPedidoSiteRestaurante, timer == TTimerPedidos::Restaurante);
-    Ligar(TTemporizador::PausarAposErro, false);
-    ResetarContadorPedidos();
-    ResetarContadorProdutos();
-    SeguirEstadoPedidos(OrigemPedidos(timer == TTimerPedidos::Restaurante));
+    AplicarConfiguracaoTimers(TDizer{});
 }
 
-void TSessaoPrograma::DesativarTimersOperacionais()
+void TSessaoPrograma::AplicarConfiguracaoTimers(const TDizer& dizer)
 {
-    for (TTemporizador t : {TTemporizador::EnviaCadastros, TTemporizador::ImportaPedidoRetaguarda,
-                            TTemporizador::ImportaPedidoSiteRestaurante})
-        Ligar(t, false);
-    AtualizarVisualContador();
+    // A tool window holds the timers: they and the pause are its to give
+    // back. After "Sair" nothing comes back on, and nothing is told.
+    if (FerramentaAberta() || Encerrando()) {
+        if (!Encerrando() && !dizer.Antes.isEmpty())
+            emit Memo(dizer.Antes);
+        return;
+    }
+    // Settings that could not be read are the pause; a row missing is not.
+    Agenda.Pausa = !ConfiguracoesRespondidas();
+    SeguirAgenda(dizer);
 }
 
 void TSessaoPrograma::Pausar()
 {
-    DesativarTimersOperacionais();
-    // Under an open tool the reconnect loop would reload the settings it
-    // edits and re-arm the timers it holds: the pause begins when it closes.
-    if (FerramentaAberta()) {
-        Agenda.PausaPendente = true;
-        Agenda.RearmarCatalogo = Agenda.RearmarRetaguarda = Agenda.RearmarRestaurante = false;
-    } else {
-        Ligar(TTemporizador::PausarAposErro, true);
-    }
+    // Under an open tool the reconnect loop waits: it would reload the
+    // settings the tool edits and re-arm the timers it holds. It runs once
+    // the last tool closes.
+    Agenda.Pausa = true;
+    SeguirAgenda();
 }
 
 void TSessaoPrograma::TratarErroTimers(const QString& AOrigem, const QString& AMsg)
@@ -196,75 +281,57 @@ void TSessaoPrograma::AppEvents1Exception(const QString& message)
 
 void TSessaoPrograma::ResetarContadorPedidos()
 {
-    Agenda.ContadorPedidos.Reiniciar(C1().Delivery_TempoVerificacaoPedido);
+    ReiniciarContador(TTemporizador::ImportaPedidoRetaguarda);
     AtualizarVisualContador();
 }
 
 void TSessaoPrograma::ResetarContadorProdutos()
 {
-    Agenda.ContadorProdutos.Reiniciar(C1().Delivery_TempoVerificacao);
+    ReiniciarContador(TTemporizador::EnviaCadastros);
     AtualizarVisualContador();
 }
 
 void TSessaoPrograma::AtualizarVisualContador()
 {
+    const TAgenda& a = Agenda.Painel;
     TPainel p;
     p.Pedidos = Agenda.ContadorPedidos;
     p.Produtos = Agenda.ContadorProdutos;
-    // While the imports are off the badge says so, whatever its timer does.
-    p.PedidosAtivos = (Ligado(TTemporizador::ImportaPedidoRetaguarda) ||
-                       Ligado(TTemporizador::ImportaPedidoSiteRestaurante)) &&
-                      (!Agenda.EstadoPedidos || Importando(*Agenda.EstadoPedidos));
-    p.ProdutosAtivos = Ligado(TTemporizador::EnviaCadastros);
+    p.PedidosAtivos = a.PedidosAtivos;
+    p.ProdutosAtivos = a.ProdutosAtivos;
     p.ImportandoPedidos = ImportandoPedidos();
     p.EnviandoProdutos = EnviandoProdutos();
-    p.Pausa = PausaAtiva();
-    p.ProdutosVisiveis = !NaoAtualizarProdutos();
-    p.EnviarHabilitado = Agenda.EnviarHabilitado;
+    p.Pausa = a.Pausa;
+    p.ProdutosVisiveis = a.ProdutosVisiveis;
+    p.EnviarHabilitado = a.EnviarHabilitado;
     emit Painel(p);
 }
 
 TEstadoTimers TSessaoPrograma::PausarTimers()
 {
-    ++Agenda.PausasFerramentas;
     TEstadoTimers e;
     e.EnviaCadastros = Ligado(TTemporizador::EnviaCadastros);
     e.ImportaPedidoRetaguarda = Ligado(TTemporizador::ImportaPedidoRetaguarda);
     e.ImportaPedidoSiteRestaurante = Ligado(TTemporizador::ImportaPedidoSiteRestaurante);
     e.PausarAposErro = Ligado(TTemporizador::PausarAposErro);
-    for (TTemporizador t : {TTemporizador::EnviaCadastros, TTemporizador::ImportaPedidoRetaguarda,
-                            TTemporizador::ImportaPedidoSiteRestaurante, TTemporizador::PausarAposErro})
-        Ligar(t, false);
-    AtualizarVisualContador();
+    ++Agenda.PausasFerramentas;
+    SeguirAgenda();
     return e;
 }
 
-void TSessaoPrograma::RestaurarTimers(const TEstadoTimers& AEstado)
+void TSessaoPrograma::RestaurarTimers(const TEstadoTimers&)
 {
+    // What the timers were when the tool opened is not given back as it
+    // was: they follow what is stored now, as after any change (a timer off
+    // then by a switch runs; a pause begun meanwhile begins now).
     if (Agenda.PausasFerramentas > 0)
         --Agenda.PausasFerramentas;
-    if (Agenda.PausasFerramentas > 0) {
-        // Another tool still holds them: it gives them back when it closes.
-        ResetarContadorPedidos();
-        ResetarContadorProdutos();
+    // Another tool still holds them: it gives them back when it closes.
+    if (Agenda.PausasFerramentas > 0)
         return;
-    }
     // The tool may have imported or flagged orders the list still shows.
     RelerPedidosPendentes();
-    if (Agenda.PausaPendente) {
-        // A failure came while the tool was open: the pause begins now.
-        Agenda.PausaPendente = false;
-        Pausar();
-    } else {
-        Ligar(TTemporizador::EnviaCadastros, AEstado.EnviaCadastros || Agenda.RearmarCatalogo);
-        Ligar(TTemporizador::ImportaPedidoRetaguarda, AEstado.ImportaPedidoRetaguarda || Agenda.RearmarRetaguarda);
-        Ligar(TTemporizador::ImportaPedidoSiteRestaurante,
-              AEstado.ImportaPedidoSiteRestaurante || Agenda.RearmarRestaurante);
-        Ligar(TTemporizador::PausarAposErro, AEstado.PausarAposErro);
-        Agenda.RearmarCatalogo = Agenda.RearmarRetaguarda = Agenda.RearmarRestaurante = false;
-    }
-    ResetarContadorPedidos();
-    ResetarContadorProdutos();
+    SeguirAgenda();
 }
 
 void TSessaoPrograma::RestaurarTimersDepois(const TEstadoTimers& AEstado)
@@ -297,30 +364,61 @@ void TSessaoPrograma::tEnviaCadastrosTimer()
 
 void TSessaoPrograma::TickCatalogo()
 {
-    const TDecisaoTick decisao = DecidirTickCatalogo(EstadoDoTick());
-    if (decisao == TDecisaoTick::Pausar) {
-        TratarErroTimers(QStringLiteral("EnviaCadastros"), ComBanco(QStringLiteral("Banco local desconectado")));
+    switch (DecidirTickCatalogo(EstadoDoTick())) {
+    case TDecisaoTick::Pausar:
+        TratarErroTimers(kOrigemCatalogo, ComBanco(QStringLiteral("Banco local desconectado")));
+        return;
+    case TDecisaoTick::SoConfiguracoes:
+        LeituraDoCatalogo();
+        return;
+    default:
+        EnvioDoTick();
         return;
     }
-    Agenda.ContadorProdutos.Restante = 0;
-    AtualizarVisualContador();
-    Ligar(TTemporizador::EnviaCadastros, false);
-    if (decisao != TDecisaoTick::Trabalhar) {
-        FimTickProdutos();
-        return;
-    }
-    EnviarCatalogo([this](const QString& erro) {
-        if (!erro.isEmpty())
-            TratarErroTimers(QStringLiteral("EnviarNuvem"), erro);
-        FimTickProdutos();
+}
+
+void TSessaoPrograma::LeituraDoCatalogo()
+{
+    // Off by the settings held: they are read again on a records' session of
+    // the worker's own, nothing of the platform, so a switch cleared or a row
+    // put back elsewhere is followed by this tick.
+    TPedidoSessao leitura = CapturarSessao(false, false, TLoginSessao::Nenhum);
+    leitura.LerConfiguracoes = true;
+    PassoSessao(leitura, [this](const TResultadoSessao& r) {
+        // The settings live in the local database: not read, nothing is
+        // known of what to do, which is the pause, as with the switch clear.
+        if (!r.LocalOk) {
+            TratarErroTimers(kOrigemCatalogo, ComBanco(QStringLiteral("Banco local desconectado")));
+            return;
+        }
+        if (DecidirTickCatalogo(EstadoDoTick()) == TDecisaoTick::Trabalhar) {
+            EnvioDoTick();
+            return;
+        }
+        ConcluirTickCatalogo();
     });
 }
 
-void TSessaoPrograma::FimTickProdutos()
+void TSessaoPrograma::EnvioDoTick()
 {
-    ResetarContadorProdutos();
-    if (ReligarCatalogoAoFim(EstadoTick()))
-        LigarAoFim(true, false);
+    Agenda.ContadorProdutos.Restante = 0;
+    AtualizarVisualContador();
+    EnviarCatalogo([this](const QString& erro) {
+        if (!erro.isEmpty())
+            TratarErroTimers(QStringLiteral("EnviarNuvem"), erro);
+        ConcluirTickCatalogo();
+    });
+}
+
+void TSessaoPrograma::ConcluirTickCatalogo()
+{
+    const QString falha = Guardar([this] {
+        TDizer dizer;
+        dizer.RelembrarCatalogo = true;
+        SeguirAgenda(dizer);
+    });
+    if (!falha.isEmpty())
+        AppEvents1Exception(falha);
 }
 
 void TSessaoPrograma::tImportaPedidoRetaguardaTimer()
@@ -354,14 +452,12 @@ void TSessaoPrograma::TickPedidosAgora(bool modoRestaurante)
         return;
     }
     // The reconnection first; the pass follows it unless the pause began,
-    // "Sair" came or a tool opened meanwhile.
+    // "Sair" came or a tool opened meanwhile (its timer then comes back when
+    // the tool closes).
     PassoReconexao([this, origem, modoRestaurante](bool reconectou) {
         switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
         case TDecisaoTick::Pausar:
             TratarErroTimers(origem, ComBanco(QStringLiteral("Conexão indisponível")));
-            return;
-        case TDecisaoTick::Esperar:
-            LigarAoFim(false, modoRestaurante);
             return;
         case TDecisaoTick::Trabalhar:
             PassagemDoTick(modoRestaurante);
@@ -377,20 +473,16 @@ void TSessaoPrograma::PassagemDoTick(bool modoRestaurante)
     const QString origem = OrigemPedidos(modoRestaurante);
     Agenda.ContadorPedidos.Restante = 0;
     AtualizarVisualContador();
-    Ligar(TimerPedidos(modoRestaurante), false);
     // The pass reads the settings again on the worker and decides there; the
-    // tick ends when it does, whatever its end met.
-    Passagem(modoRestaurante, [this, origem, modoRestaurante](const TFimPassagem& fim) {
-        QString falha = fim.FalhaNoFim;
-        if (fim.Passou && falha.isEmpty())
-            falha = Guardar([&] { AplicarIntervaloPedidos(modoRestaurante); });
+    // tick ends when it does, whatever its end met, and its timer follows
+    // the schedule then.
+    Passagem(modoRestaurante, [this, origem](const TFimPassagem& fim) {
         if (!fim.Erro.isEmpty())
             TratarErroTimers(origem, fim.Erro);
-        else if (!falha.isEmpty())
+        else if (!fim.FalhaNoFim.isEmpty())
             // Our own code's failure, not the network's: told as the pass's,
             // and the timer comes back by the usual rule.
-            DizerPedidos(origem, QStringLiteral("Falha na importação de pedidos: ") + falha);
-        FimTickPedidos(modoRestaurante);
+            DizerPedidos(origem, QStringLiteral("Falha na importação de pedidos: ") + fim.FalhaNoFim);
     });
 }
 
@@ -398,7 +490,6 @@ void TSessaoPrograma::VerificacaoSemLogin(bool modoRestaurante)
 {
     Agenda.ContadorPedidos.Restante = 0;
     AtualizarVisualContador();
-    Ligar(TimerPedidos(modoRestaurante), false);
     // The settings on a records' session of the worker's own: nothing of the
     // platform is opened, so a shop with no platform never pauses for it.
     TPedidoSessao leitura = CapturarSessao(false, false, TLoginSessao::Nenhum);
@@ -434,31 +525,14 @@ bool TSessaoPrograma::LoginNoTickPedidos() const
 void TSessaoPrograma::ConcluirTickPedidos(bool modoRestaurante)
 {
     const QString origem = OrigemPedidos(modoRestaurante);
-    const QString falha = Guardar([&] { SeguirEstadoPedidos(origem); });
+    const QString falha = Guardar([&] {
+        TDizer dizer;
+        dizer.OrigemPedidos = origem;
+        dizer.RelembrarPedidos = true;
+        SeguirAgenda(dizer);
+    });
     if (!falha.isEmpty())
         DizerPedidos(origem, QStringLiteral("Falha na importação de pedidos: ") + falha);
-    FimTickPedidos(modoRestaurante);
-}
-
-void TSessaoPrograma::AplicarIntervaloPedidos(bool modoRestaurante)
-{
-    const int intervalo = C1().Delivery_TempoVerificacaoPedido;
-    if (intervalo > 0)
-        FTimers[size_t(TimerPedidos(modoRestaurante))]->setInterval(intervalo);
-}
-
-void TSessaoPrograma::FimTickPedidos(bool modoRestaurante)
-{
-    ResetarContadorPedidos();
-    const TTimerPedidos religar = ReligarPedidosAoFim(EstadoTick(), modoRestaurante);
-    if (religar == TTimerPedidos::Nenhum)
-        return;
-    const bool modo = religar == TTimerPedidos::Restaurante;
-    // The mode changed elsewhere: the tick's own timer stays off and the
-    // other takes over at the configured interval.
-    if (modo != modoRestaurante)
-        AplicarIntervaloPedidos(modo);
-    LigarAoFim(false, modo);
 }
 
 void TSessaoPrograma::tmrPausarAposErroTimer()
@@ -483,12 +557,21 @@ void TSessaoPrograma::FalhaAoReconectar(const QString& mensagem)
 
 void TSessaoPrograma::MostrarReconexao(bool reconectou)
 {
+    // A reconnection that ends after "Sair" tells nothing: the program is
+    // ending, and waiting for the network is no news of the order in
+    // progress.
+    if (Encerrando())
+        return;
     try {
         if (reconectou) {
-            AplicarConfiguracaoTimers();
             const QString agora = DataHoraSistema(plat::Now());
+            // What the imports and the export are doing, changed meanwhile,
+            // is told after the reconnection's own line, so it stays on
+            // screen.
             DizerSituacao(QStringLiteral("Reconectado com sucesso ") + agora);
-            emit Memo(QStringLiteral("Reconectado com sucesso em ") + agora);
+            TDizer dizer;
+            dizer.Antes = QStringLiteral("Reconectado com sucesso em ") + agora;
+            AplicarConfiguracaoTimers(dizer);
         } else {
             Pausar();
             const QDateTime agora = plat::Now();
@@ -530,7 +613,7 @@ void TSessaoPrograma::pnlBadgePedidosClick()
 
 bool TSessaoPrograma::ProdutosAoClique() const
 {
-    return !EnviandoProdutos() && !PausaAtiva() && !NaoAtualizarProdutos() && Agenda.EnviarHabilitado;
+    return !EnviandoProdutos() && !PausaAtiva() && Agenda.Painel.EnviarHabilitado;
 }
 
 // ------------------------------------------------------------- order passes
@@ -538,14 +621,15 @@ bool TSessaoPrograma::ProdutosAoClique() const
 void TSessaoPrograma::Passagem(bool modoRestaurante, std::function<void(const TFimPassagem&)> depois)
 {
     const int userId = user_id;
+    const std::optional<TContaPlataforma> conta = FContaLogin;
     // Filled by the worker before the step ends, read here after.
     auto passagem = std::make_shared<TPassagemPedidos>();
     TRelatorioSessao* relatorio = FRelatorio.get();
     relatorio->MemoNaPassagem = relatorio->SituacaoNaPassagem = false;
     relatorio->MemoDaPassagem.clear();
     Passo(
-        [userId, modoRestaurante, passagem](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
-            PassarPedidos(A.Importador(), A.Nuvem(), userId, modoRestaurante, relatorio, *passagem);
+        [userId, conta, modoRestaurante, passagem](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
+            PassarPedidos(A.Importador(), A.Nuvem(), userId, conta, modoRestaurante, relatorio, *passagem);
         },
         [this, modoRestaurante, passagem, depois = std::move(depois)](const TResultadoTrabalho& r) {
             TFimPassagem fim;
@@ -562,13 +646,15 @@ void TSessaoPrograma::ConcluirPassagem(bool modoRestaurante, const TResultadoTra
                                        const TPassagemPedidos& passagem)
 {
     TRelatorioSessao* relatorio = FRelatorio.get();
-    const bool leuConfiguracoes = passagem.Configuracoes.Respondidas();
     TomarConfiguracoes(passagem.Configuracoes);
     // A change this pass met goes first in the memo, what its orders said
-    // after it.
-    if (leuConfiguracoes)
-        SeguirEstadoPedidos(OrigemPedidos(modoRestaurante),
-                            relatorio->MemoNaPassagem ? relatorio->MemoDaPassagem : QString());
+    // after it; the timers follow what it read.
+    TDizer dizer;
+    dizer.OrigemPedidos = OrigemPedidos(modoRestaurante);
+    dizer.RelembrarPedidos = true;
+    if (relatorio->MemoNaPassagem)
+        dizer.Depois = relatorio->MemoDaPassagem;
+    SeguirAgenda(dizer);
     // The list shows the pending orders as this pass read them, on the order
     // it stopped on (the one to skip, if any).
     if (passagem.Leu)
@@ -594,52 +680,28 @@ void TSessaoPrograma::TomarConfiguracoes(const TConfiguracoesDelivery& lidas)
     if (!lidas.Respondidas())
         return;
     // A row read replaces the one held; a row missing leaves it as last read
-    // (no mode, switch or interval is made up) and the imports say why.
+    // (no mode, switch or interval is made up) and the jobs say why.
     if (lidas.Configuracao)
         FConfiguracoes.Configuracao = lidas.Configuracao;
     if (lidas.Configuracao2)
         FConfiguracoes.Configuracao2 = lidas.Configuracao2;
     FLinhaFaltando = lidas.LinhaFaltando;
-}
-
-void TSessaoPrograma::SeguirEstadoPedidos(const QString& origem, const QString& memoDepois)
-{
-    // The pause tells its own texts; after "Sair" nothing is told. Nothing
-    // read, nothing known.
-    if (Encerrando() || PausaAtiva() || !ConfiguracoesRespondidas())
-        return;
-    const TEstadoPedidos novo = ::EstadoPedidos(EstadoTick());
-    const std::optional<TEstadoPedidos> anterior = std::exchange(Agenda.EstadoPedidos, novo);
-    AtualizarVisualContador();
-    const QString texto = TextoEstadoPedidos(novo, anterior.value_or(novo));
-    // Once per change, however it was met; the first time only when the
-    // imports are off.
-    if (anterior != novo && (anterior || !Importando(novo))) {
-        DizerPedidos(origem, texto, memoDepois);
-        // While off, the first pass that lists again replaces the line in
-        // the memo; a resume or a change of mode stays there.
-        FRelatorio->MemoDePassagem = !Importando(novo);
-        return;
+    // Another platform database or user stored: the login made for the old
+    // one holds no more, and nothing runs for its account; the next login
+    // road logs in with what is stored.
+    if (user_id > 0 && FContaLogin && *FContaLogin != ContaArmazenada()) {
+        user_id = 0;
+        FContaLogin.reset();
     }
-    // Still off: the status line comes back to saying so once another
-    // message took it.
-    if (!Importando(novo) && FUltimaSituacaoPedidos != texto)
-        DizerSituacaoPedidos(texto);
 }
 
-void TSessaoPrograma::SeguirEstadoPedidos()
-{
-    SeguirEstadoPedidos(OrigemPedidos(Ligado(TTemporizador::ImportaPedidoSiteRestaurante)));
-}
-
-void TSessaoPrograma::DizerPedidos(const QString& origem, const QString& texto, const QString& memoDepois)
+void TSessaoPrograma::DizerPedidos(const QString& origem, const QString& texto)
 {
     // After "Sair" nothing more is told, on any line.
     if (Encerrando())
         return;
     DizerSituacaoPedidos(texto);
-    emit Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - ") + texto +
-              (memoDepois.isEmpty() ? QString() : u'\n' + memoDepois));
+    emit Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - ") + texto);
     // The memo keeps one line, which the next message replaces.
     FRelatorio->GravarErro(origem, texto);
 }
@@ -683,18 +745,22 @@ void TSessaoPrograma::EnviarCatalogo(std::function<void(const QString&)> depois)
         depois(ComBanco(QStringLiteral("Banco local desconectado")));
         return;
     }
-    if (C2().Delivery_Nao_Atualizar_Produtos) {
-        DizerSituacao(QStringLiteral("Envio de produtos desligado nas configurações"));
+    if (NaoAtualizarProdutos()) {
+        DizerSituacao(LinhaEstadoCatalogo(TEstadoCatalogo::Desligado));
         depois(QString());
         return;
     }
-    // The reconnection on the worker, the export after it.
+    // The reconnection on the worker (it reads the settings again and logs
+    // in when logged out), the export after it.
     PassoReconexao([this, depois = std::move(depois)](bool reconectou) {
         switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
         case TDecisaoTick::Pausar:
             depois(ComBanco(QStringLiteral("Falha ao conectar")));
             return;
         case TDecisaoTick::Trabalhar:
+            // A change the reconnection met is told before what the export
+            // says of its own.
+            SeguirAgenda();
             ExportarCatalogo(depois);
             return;
         default:
@@ -706,6 +772,11 @@ void TSessaoPrograma::EnviarCatalogo(std::function<void(const QString&)> depois)
 
 void TSessaoPrograma::ExportarCatalogo(const std::function<void(const QString&)>& depois)
 {
+    // The switch as just read: set meanwhile, nothing is sent.
+    if (NaoAtualizarProdutos()) {
+        depois(QString());
+        return;
+    }
     // The reserve and the stamp's row come from configuracao: with a row
     // missing nothing is sent by values made up or left from before.
     if (FLinhaFaltando) {
@@ -744,6 +815,10 @@ void TSessaoPrograma::PularPedido(const std::optional<TPedidoPlataforma>& escolh
     const TPedidoPlataforma pedido = *escolhido;
     const int userId = user_id;
     Pedir(TTrabalho::Pulo, [this, pedido, userId] {
+        if (const QString recusa = RecusaDaConta(userId); !recusa.isEmpty()) {
+            Avisar(QStringLiteral("Erro ao pular pedido: ") + recusa + QStringLiteral("; escolha o pedido de novo na lista."));
+            return;
+        }
         auto conferencia = std::make_shared<TConferenciaPulo>();
         Passo(
             [pedido, userId, conferencia](TAmbienteTrabalho& A, TRelatorioSync&) {
@@ -766,6 +841,11 @@ void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, int userI
     // goes on while it is open, and "Sim" waits for the job running then.
     Perguntar(pergunta, QStringLiteral("Confirmação - Pular Pedido"), [this, pedido, userId, codigo] {
         Pedir(TTrabalho::Pulo, [this, pedido, userId, codigo] {
+            if (const QString recusa = RecusaDaConta(userId); !recusa.isEmpty()) {
+                Avisar(QStringLiteral("Erro ao pular pedido: ") + recusa +
+                       QStringLiteral("; escolha o pedido de novo na lista."));
+                return;
+            }
             auto feito = std::make_shared<std::optional<TPuloFeito>>();
             Passo(
                 [pedido, userId, feito](TAmbienteTrabalho& A, TRelatorioSync&) {
@@ -785,4 +865,16 @@ void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, int userI
                 });
         });
     });
+}
+
+QString TSessaoPrograma::RecusaDaConta(int32_t userId) const
+{
+    // An order listed for one login is not skipped, nor a tool's work done,
+    // for another: after a settings read that named another account the
+    // login that listed it holds no more.
+    if (user_id <= 0)
+        return QStringLiteral("login na plataforma não efetuado");
+    if (user_id != userId)
+        return QStringLiteral("a conta da plataforma mudou nas configurações");
+    return QString();
 }

@@ -86,6 +86,29 @@ TIdTrabalho TSessaoPrograma::Ferramenta(std::function<void(TAmbienteTrabalho&, T
         std::move(parado));
 }
 
+template <class T>
+TIdTrabalho TSessaoPrograma::FerramentaDaConta(int32_t userId,
+                                               std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa,
+                                               TConclusao<T> fim, std::function<void()> parado)
+{
+    return Pedir(
+        TTrabalho::Ferramenta,
+        [this, userId, tarefa = std::move(tarefa), fim = std::move(fim)] {
+            // The window listed for the login it opened with: a settings read
+            // that named another account since has dropped that login.
+            if (const QString recusa = RecusaDaConta(userId); !recusa.isEmpty()) {
+                QString texto = recusa + QStringLiteral("; feche a janela e abra de novo.");
+                texto[0] = texto[0].toUpper();
+                const TResultadoTrabalho recusado{false, false, texto};
+                if (fim)
+                    FTrabalhos->Caixa([fim, recusado] { fim(recusado, T{}); });
+                return;
+            }
+            FerramentaPasso<T>(tarefa, fim);
+        },
+        std::move(parado));
+}
+
 void TSessaoPrograma::PararTrabalho(TIdTrabalho id)
 {
     FTrabalhos->Parar(id);
@@ -94,8 +117,8 @@ void TSessaoPrograma::PararTrabalho(TIdTrabalho id)
 void TSessaoPrograma::ListarPeriodo(const TFiltroPeriodo& filtro, std::shared_ptr<TAvisosPeriodo> avisos,
                                     TConclusao<TListagemPeriodo> fim)
 {
-    Ferramenta<TListagemPeriodo>(
-        [filtro, avisos](TAmbienteTrabalho& A, TRelatorioSync&, TListagemPeriodo& listagem) {
+    FerramentaDaConta<TListagemPeriodo>(
+        filtro.UserId, [filtro, avisos](TAmbienteTrabalho& A, TRelatorioSync&, TListagemPeriodo& listagem) {
             TDMImportarPeriodo& dados = A.DadosPeriodo();
             ::ListarPeriodo(dados, filtro, [avisos](const QString& texto) {
                 if (avisos)
@@ -118,9 +141,11 @@ TIdTrabalho TSessaoPrograma::ImportarPeriodo(const QList<int32_t>& ids, const TF
         if (fim)
             fim(TResultadoTrabalho{}, resumo);
     };
-    return Ferramenta<TResumoImportacaoPeriodo>(
-        [ids, filtro, avisos, aposPedido](TAmbienteTrabalho& A, TRelatorioSync& trabalho,
-                                          TResumoImportacaoPeriodo& resumo) {
+    const std::optional<TContaPlataforma> conta = FContaLogin;
+    return FerramentaDaConta<TResumoImportacaoPeriodo>(
+        filtro.UserId,
+        [ids, filtro, avisos, aposPedido, conta](TAmbienteTrabalho& A, TRelatorioSync& trabalho,
+                                                 TResumoImportacaoPeriodo& resumo) {
             // The settings as stored now, through their controllers; the
             // period listed again with the filter of the listing shown, so
             // each order is taken in its state now.
@@ -129,6 +154,11 @@ TIdTrabalho TSessaoPrograma::ImportarPeriodo(const QList<int32_t>& ids, const TF
             // written on values made up in their place.
             if (configuracoes.LinhaFaltando)
                 throw plat::Exception(QStringLiteral("configurações não encontradas no banco local"));
+            // Nor for an account the settings no longer name.
+            if (conta && configuracoes.Configuracao &&
+                *conta != TContaPlataforma{configuracoes.Configuracao->Delivery_NomeBanco,
+                                           configuracoes.Configuracao->Delivery_Usuario})
+                throw plat::Exception(QStringLiteral("a conta da plataforma mudou nas configurações"));
             const TConfigPedidos cfg = ConfigPedidosDe(configuracoes);
             TDMImportarPeriodo& dados = A.DadosPeriodo();
             ::ListarPeriodo(dados, filtro);
@@ -142,8 +172,8 @@ TIdTrabalho TSessaoPrograma::ImportarPeriodo(const QList<int32_t>& ids, const TF
 void TSessaoPrograma::MarcarPeriodoEnviados(const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
                                             TConclusao<int> fim)
 {
-    Ferramenta<int>(
-        [ids, filtro](TAmbienteTrabalho& A, TRelatorioSync&, int& marcados) {
+    FerramentaDaConta<int>(
+        filtro.UserId, [ids, filtro](TAmbienteTrabalho& A, TRelatorioSync&, int& marcados) {
             // The filter of the listing shown, as its parameters carry it.
             TDMImportarPeriodo::TFiltro parametros{
                 {QStringLiteral("user_id"), filtro.UserId},
@@ -161,10 +191,11 @@ void TSessaoPrograma::MarcarPeriodoEnviados(const QList<int32_t>& ids, const TFi
 
 void TSessaoPrograma::ItensSemVinculo(TConclusao<TLinhas> fim)
 {
-    const int32_t userId = user_id;
     // Its turn comes after the reconnection asked before it: that one's
-    // outcome says whether the platform answers.
-    Pedir(TTrabalho::Ferramenta, [this, userId, fim = std::move(fim)] {
+    // outcome says whether the platform answers, and the login it leaves is
+    // the account listed.
+    Pedir(TTrabalho::Ferramenta, [this, fim = std::move(fim)] {
+        const int32_t userId = user_id;
         if (!FNuvemConectada) {
             const TResultadoTrabalho semConexao{false, true, QStringLiteral("Sem conexão com a nuvem.")};
             if (fim)
@@ -188,8 +219,8 @@ void TSessaoPrograma::ProdutosAtivos(TConclusao<TLinhas> fim)
 void TSessaoPrograma::VincularItem(int32_t codProduto, int32_t idItem, TConclusao<bool> fim)
 {
     const int32_t userId = user_id;
-    Ferramenta<bool>(
-        [codProduto, userId, idItem](TAmbienteTrabalho& A, TRelatorioSync&, bool& vinculado) {
+    FerramentaDaConta<bool>(
+        userId, [codProduto, userId, idItem](TAmbienteTrabalho& A, TRelatorioSync&, bool& vinculado) {
             vinculado = TAcoesPlataforma::VincularItem(A.Nuvem(), codProduto, userId, idItem);
         },
         std::move(fim));
@@ -218,7 +249,9 @@ void TSessaoPrograma::GravarConfiguracoesDoDialogo(const TEdicoesConfiguracoes& 
 void TSessaoPrograma::PassarEnviado(TConclusao<int> fim)
 {
     const int32_t userId = user_id;
-    Ferramenta<int>([userId](TAmbienteTrabalho& A, TRelatorioSync&,
-                             int& marcados) { marcados = TAcoesPlataforma::PassarEnviado(A.Nuvem(), userId); },
-                    std::move(fim));
+    FerramentaDaConta<int>(userId,
+                           [userId](TAmbienteTrabalho& A, TRelatorioSync&, int& marcados) {
+                               marcados = TAcoesPlataforma::PassarEnviado(A.Nuvem(), userId);
+                           },
+                           std::move(fim));
 }

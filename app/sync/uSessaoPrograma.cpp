@@ -64,22 +64,22 @@ TSessaoPrograma::TSessaoPrograma(QObject* parent) : QObject(parent)
         *FRelatorio, [this](const QString& mensagem) { AppEvents1Exception(mensagem); });
     connect(FTrabalhos.get(), &TExecutorTrabalhos::Mudou, this, &TSessaoPrograma::AoMudarTrabalho);
     connect(FTrabalhos.get(), &TExecutorTrabalhos::Encerrado, this, &TSessaoPrograma::Fechar);
-    // The timers as designed: the catalogue's and the countdown's on, the
-    // order timers waiting for the settings and a login, the pause's off.
+    // The timers at their designed intervals; which run is the schedule's
+    // (before the settings are read, the catalogue's), but the countdown's,
+    // which always runs.
     const struct {
         TTemporizador timer;
         const char* nome;
         int intervalo;
-        bool ligado;
         void (TSessaoPrograma::*tick)();
     } timers[] = {
-        {TTemporizador::EnviaCadastros, "tEnviaCadastros", 2000, true, &TSessaoPrograma::tEnviaCadastrosTimer},
-        {TTemporizador::ImportaPedidoRetaguarda, "tImportaPedidoRetaguarda", 1000, false,
+        {TTemporizador::EnviaCadastros, "tEnviaCadastros", 2000, &TSessaoPrograma::tEnviaCadastrosTimer},
+        {TTemporizador::ImportaPedidoRetaguarda, "tImportaPedidoRetaguarda", 1000,
          &TSessaoPrograma::tImportaPedidoRetaguardaTimer},
-        {TTemporizador::ImportaPedidoSiteRestaurante, "tImportaPedidoSiteRestaurante", 1000, false,
+        {TTemporizador::ImportaPedidoSiteRestaurante, "tImportaPedidoSiteRestaurante", 1000,
          &TSessaoPrograma::tImportaPedidoSiteRestauranteTimer},
-        {TTemporizador::PausarAposErro, "tmrPausarAposErro", 10000, false, &TSessaoPrograma::tmrPausarAposErroTimer},
-        {TTemporizador::VisualPedidos, "tmrVisualPedidos", 1000, true, &TSessaoPrograma::tmrVisualPedidosTimer},
+        {TTemporizador::PausarAposErro, "tmrPausarAposErro", 10000, &TSessaoPrograma::tmrPausarAposErroTimer},
+        {TTemporizador::VisualPedidos, "tmrVisualPedidos", 1000, &TSessaoPrograma::tmrVisualPedidosTimer},
     };
     for (const auto& t : timers) {
         auto* timer = new QTimer(this);
@@ -94,11 +94,11 @@ TSessaoPrograma::TSessaoPrograma(QObject* parent) : QObject(parent)
             }
         });
         FTimers[size_t(t.timer)] = timer;
-        if (t.ligado)
-            timer->start();
     }
+    FTimers[size_t(TTemporizador::VisualPedidos)]->start();
     ResetarContadorPedidos();
     ResetarContadorProdutos();
+    SeguirAgenda();
 }
 
 TSessaoPrograma::~TSessaoPrograma()
@@ -163,7 +163,10 @@ void TSessaoPrograma::PassoAvulso(std::function<void()> tarefa, std::function<vo
 
 void TSessaoPrograma::AoMudarTrabalho(TTrabalho trabalho)
 {
-    AtualizarVisualContador();
+    // A tick's timer waits for its job, and comes back by the schedule when
+    // it ends (under a tool, when the tool closes); a job's end is where
+    // what it read and logged in with is applied.
+    SeguirAgenda();
     emit EmAndamento(trabalho);
 }
 
@@ -200,12 +203,12 @@ bool TSessaoPrograma::PodeFechar()
     // (not even its own next step), then Fechar() tells the program it may
     // end.
     const bool primeira = !Encerrando();
+    const bool livre = FTrabalhos->Encerrar();
     if (primeira) {
         for (QTimer* t : FTimers)
             t->stop();
-        AtualizarVisualContador();
+        SeguirAgenda();
     }
-    const bool livre = FTrabalhos->Encerrar();
     if (primeira && !livre) {
         // The operator's last status line.
         FUltimaSituacao = QStringLiteral("Encerrando após o pedido em andamento...");
@@ -244,6 +247,7 @@ TPedidoSessao TSessaoPrograma::CapturarSessao(bool local, bool nuvem, TLoginSess
     p.ConexaoControladores.Database = FConexoes.Local.Database;
     p.Rest = FConexoes.Rest;
     p.UserId = user_id;
+    p.ContaDoLogin = FContaLogin;
     p.ConfiguracaoAberta = FLocalConectado && FConfiguracoes.Lidas();
     if (FConfiguracoes.Lidas()) {
         p.NomeBanco = C1().Delivery_NomeBanco;
@@ -284,6 +288,10 @@ void TSessaoPrograma::AplicarSessao(const TPedidoSessao& p, const TResultadoSess
         FUltimoLogin.start();
     if (r.LoginTentado) {
         user_id = r.LoginOk && r.NuvemOk ? r.UserId : 0;
+        if (user_id > 0)
+            FContaLogin = r.Conta;
+        else
+            FContaLogin.reset();
         // What the platform refused is not asked again on its own until the
         // stored user or password changes.
         if (r.RecusadasPelaPlataforma)
@@ -577,11 +585,7 @@ void TSessaoPrograma::AposConfiguracao()
         p.Usuario = C1().Delivery_Usuario;
         p.Senha = C1().Delivery_Senha;
         p.Silencioso = false;
-        PassoSessao(p, [this](const TResultadoSessao&) {
-            Agenda.EnviarHabilitado = !NaoAtualizarProdutos();
-            AtualizarVisualContador();
-            // The login may have started or stopped the imports.
-            SeguirEstadoPedidos();
-        });
+        // The login may have started or stopped the imports and the export.
+        PassoSessao(p, [this](const TResultadoSessao&) { SeguirAgenda(); });
     });
 }

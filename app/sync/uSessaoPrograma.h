@@ -48,7 +48,7 @@ enum class TLoginSessao;
 struct TContador {
     int32_t Total = 0;
     int32_t Restante = 0;
-    // From the interval in milliseconds; 2 s when there is none, at least 1 s.
+    // From its timer's interval in milliseconds: whole seconds, at least 1.
     void Reiniciar(int intervaloMs);
     bool operator==(const TContador&) const = default;
 };
@@ -65,8 +65,8 @@ enum class TTemporizador {
 // What the badges and the export button show.
 struct TPainel {
     TContador Pedidos, Produtos;
-    bool PedidosAtivos = false;   // an order timer is on and the imports are not off
-    bool ProdutosAtivos = false;  // the catalogue timer is on
+    bool PedidosAtivos = false;   // an order timer runs, or its tick works, and the imports go on
+    bool ProdutosAtivos = false;  // the catalogue timer runs, or its tick works, and the export goes on
     bool ImportandoPedidos = false;
     bool EnviandoProdutos = false;
     bool Pausa = false;
@@ -75,20 +75,23 @@ struct TPainel {
     bool operator==(const TPainel&) const = default;
 };
 
-// The scheduler's state beside its timers and the running job.
+// The scheduler's state beside its timers and the running job: what no
+// setting and no job holds.
 struct TEstadoAgenda {
     TContador ContadorPedidos, ContadorProdutos;
-    // Tool windows holding the timers paused: while any is open the error
-    // pause is only noted (PausaPendente), and begins when the last closes.
+    // Tool windows holding the timers paused.
     int PausasFerramentas = 0;
-    bool PausaPendente = false;
-    // Order or catalogue timers whose tick ended while a tool held them:
-    // on again when it closes.
-    bool RearmarCatalogo = false, RearmarRetaguarda = false, RearmarRestaurante = false;
-    bool EnviarHabilitado = true;  // "Enviar Produtos Para Site" may be clicked
-    // What the order imports were last found doing, so each change is told
-    // once however it was met (none before the settings were first applied).
+    // The error pause: begun by a failure, ended by a reconnection or the
+    // settings applied; its loop waits while a tool window is open.
+    bool Pausa = false;
+    // The order timer last chosen, kept while a settings row is missing.
+    TTimerPedidos TimerPedidos = TTimerPedidos::Nenhum;
+    // The schedule's last answer, which the badges and the button show.
+    TAgenda Painel;
+    // What each job was last told doing, so each change is told once
+    // however it was met (none before the settings were first applied).
     std::optional<TEstadoPedidos> EstadoPedidos;
+    std::optional<TEstadoCatalogo> EstadoCatalogo;
 };
 
 // The settings the worker's sessions are made from, as values.
@@ -123,6 +126,7 @@ public:
     // What the order imports are doing, as last told; none before the
     // settings were first applied.
     std::optional<TEstadoPedidos> EstadoPedidos() const { return Agenda.EstadoPedidos; }
+    std::optional<TEstadoCatalogo> EstadoCatalogo() const { return Agenda.EstadoCatalogo; }
     // What the last reconnection found.
     bool LocalConectado() const { return FLocalConectado; }
     const TConexoesSessao& Conexoes() const { return FConexoes; }
@@ -189,11 +193,10 @@ public:
     // platform's secrets travel or are kept, once a run.
     void AvisarSeguranca();
 
-    // Timers, countdowns and the error pause. Applying the settings arms the
-    // stored mode's order timer, whatever the switch or the login, and tells
-    // what the imports are doing when it changed.
+    // Timers, countdowns and the error pause. Applying the settings ends the
+    // pause (begins it when they were never read) and lets the timers follow
+    // the schedule, telling what each job is doing when it changed.
     void AplicarConfiguracaoTimers();
-    void DesativarTimersOperacionais();
     void TratarErroTimers(const QString& AOrigem, const QString& AMsg);
     void AppEvents1Exception(const QString& message);
     void ResetarContadorPedidos();
@@ -253,6 +256,28 @@ signals:
 
 private:
     class TRelatorioSessao;
+    // What a road tells beside the jobs' changes when it applies the
+    // schedule: its own memo line before them (a reconnection), what a pass
+    // said after them, the origin of the orders' record, and whether a
+    // job's status line says again that it is off (at its tick's end).
+    struct TDizer {
+        QString Antes, Depois, OrigemPedidos;
+        bool RelembrarPedidos = false, RelembrarCatalogo = false;
+    };
+    // The one place the schedule is applied: the timers, their intervals and
+    // badges, and each job's state told when it changed.
+    void SeguirAgenda();
+    void SeguirAgenda(const TDizer& dizer);
+    void DizerEstados(const TAgenda& a, const TDizer& dizer);
+    void AplicarConfiguracaoTimers(const TDizer& dizer);
+    void DefinirIntervalo(TTemporizador timer, int ms);
+    void ReiniciarContador(TTemporizador timer);
+    TContaPlataforma ContaArmazenada() const;
+    // The export's state as the connections' status line shows it.
+    QString LinhaDoCatalogo(TEstadoCatalogo estado) const;
+    // Why work for the login `userId` took (a listed order, a tool's list)
+    // may not run now; empty when it may.
+    QString RecusaDaConta(int32_t userId) const;
     bool ModoRestaurante() const;
     bool NaoAtualizarProdutos() const;
     const TConfiguracao& C1() const;
@@ -295,6 +320,11 @@ private:
     template <class T>
     TIdTrabalho Ferramenta(std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa, TConclusao<T> fim,
                            std::function<void()> parado = {});
+    // A tool's job for the login `userId` the window took: refused, with
+    // why, when another login holds now.
+    template <class T>
+    TIdTrabalho FerramentaDaConta(int32_t userId, std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa,
+                                  TConclusao<T> fim, std::function<void()> parado = {});
     template <class T>
     void FerramentaPasso(std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa, TConclusao<T> fim);
 
@@ -304,13 +334,14 @@ private:
     // A tick without a login: the settings read again (no platform, no
     // reconnection, no pause), the login tried when LogarNoTickPedidos says.
     void VerificacaoSemLogin(bool modoRestaurante);
-    // A tick's end: what the imports do told, the countdown, and the timer
-    // by the usual rule.
+    // A tick's end: what the imports do told; the timers follow the schedule.
     void ConcluirTickPedidos(bool modoRestaurante);
-    void FimTickPedidos(bool modoRestaurante);
-    void AplicarIntervaloPedidos(bool modoRestaurante);
     void TickCatalogo();
-    void FimTickProdutos();
+    // The catalogue tick while the settings held say it sends nothing: they
+    // are read again, and it sends when they now say so.
+    void LeituraDoCatalogo();
+    void EnvioDoTick();
+    void ConcluirTickCatalogo();
     // The checks and the reconnection, then the export; `depois` gets the
     // failure's text, empty when it went through or did not start.
     void EnviarCatalogo(std::function<void(const QString&)> depois);
@@ -326,27 +357,18 @@ private:
     };
     void Passagem(bool modoRestaurante, std::function<void(const TFimPassagem&)> depois);
     void ConcluirPassagem(bool modoRestaurante, const TResultadoTrabalho& r, const TPassagemPedidos& passagem);
-    // What the order imports are doing, from the settings held and the
-    // login: told when it changed since last told (at the first time only
-    // when they are off); while they stay off, the orders' status line says
-    // so again once another message took it. Never in the pause or after
-    // "Sair".
-    // `memoDepois`: what the pass told in the memo, shown after the change.
-    void SeguirEstadoPedidos(const QString& origem, const QString& memoDepois = {});
-    // The same, recorded as the order timer that runs.
-    void SeguirEstadoPedidos();
-    void DizerPedidos(const QString& origem, const QString& texto, const QString& memoDepois = {});
+    void DizerPedidos(const QString& origem, const QString& texto);
     // Takes a settings read: a complete one replaces the settings held; one
-    // that found a row missing leaves them and says so.
+    // that found a row missing leaves them and says so. A login made for
+    // another account than the one now stored is dropped.
     void TomarConfiguracoes(const TConfiguracoesDelivery& lidas);
     // Whether an order tick without a login tries one now.
     bool LoginNoTickPedidos() const;
-    // The pause rule: the operational timers off, and the pause on now, or
-    // when the last tool window closes.
+    // The error pause begins: the operational timers off, its loop on (once
+    // the last tool window has closed).
     void Pausar();
     void FalhaAoReconectar(const QString& mensagem);
     void MostrarReconexao(bool reconectou);
-    void LigarAoFim(bool catalogo, bool modoRestaurante);
     void PerguntarEPular(const TPedidoPlataforma& pedido, int userId, const QString& pergunta);
     TPedidoSessao CapturarSessao(bool local, bool nuvem, TLoginSessao login);
     void AplicarSessao(const TPedidoSessao& pedido, const TResultadoSessao& r);
@@ -360,8 +382,10 @@ private:
     void PassosDoInicio();
     void LoginRecusado(const QString& motivo);
 
-    // The platform account of the current login; 0 when none.
+    // The platform account of the current login; 0 when none. FContaLogin:
+    // the platform database and user it was made for.
     int32_t user_id = 0;
+    std::optional<TContaPlataforma> FContaLogin;
     TConfiguracoesDelivery FConfiguracoes;
     bool FLinhaFaltando = false;
     // What the platform last refused (none once a login holds), and since

@@ -123,10 +123,12 @@ protected:
 
 TEST_F(ImportarPeriodoTest, WindowOpensWithItsControlsAndPausesTheTimers)
 {
-    testsupport::TSondaSessao::Temporizador(FPrincipal->Sessao(), TTemporizador::ImportaPedidoSiteRestaurante).setInterval(30000);
-    testsupport::TSondaSessao::Ligar(FPrincipal->Sessao(), TTemporizador::ImportaPedidoSiteRestaurante, true);
-    testsupport::TSondaSessao::Temporizador(FPrincipal->Sessao(), TTemporizador::EnviaCadastros).setInterval(30000);
-    testsupport::TSondaSessao::Ligar(FPrincipal->Sessao(), TTemporizador::EnviaCadastros, true);
+    // Restaurant mode stored; no tick comes by itself while the test runs.
+    Local("update configuracao set delivery_tempoverificacao = 30000, delivery_tempoverificacaopedido = 30000");
+    Local("update configuracao2 set delivery_usar_restaurante = true");
+    ASSERT_TRUE(testsupport::RelerConfiguracoes(FPrincipal->Sessao()));
+    FPrincipal->Sessao().AplicarConfiguracaoTimers();
+    ASSERT_TRUE(FPrincipal->Sessao().Ligado(TTemporizador::ImportaPedidoSiteRestaurante));
     Abrir();
     EXPECT_EQ(Janela->windowTitle(), "Importar pedidos do site por período");
     EXPECT_EQ(Janela->size(), QSize(990, 610).expandedTo(Janela->minimumSize()));
@@ -152,7 +154,7 @@ TEST_F(ImportarPeriodoTest, WindowOpensWithItsControlsAndPausesTheTimers)
     EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
     EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
     EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive());
-    // "Fechar" closes it and puts the timers back as they were.
+    // "Fechar" closes it and the timers run as the settings say.
     QTest::mouseClick(Janela->btnFechar, Qt::LeftButton);
     EXPECT_FALSE(Janela->isVisible());
     EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());

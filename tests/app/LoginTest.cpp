@@ -159,7 +159,10 @@ TEST_F(LoginTest, NetworkFailuresAreSilent)
     EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", false));
     EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 0);
     EXPECT_TRUE(Prompts->History().isEmpty());
-    EXPECT_TRUE(FPrincipal->Label1->text().isEmpty());  // no error pause either
+    // No error pause either: the status line tells only that the export
+    // stopped with the login.
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
+    EXPECT_EQ(FPrincipal->Label1->text(), "Envio de produtos parado: login não efetuado");
 }
 
 TEST_F(LoginTest, PresetChosenByExactName)

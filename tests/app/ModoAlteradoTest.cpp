@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
@@ -49,6 +50,21 @@ QString Retomada(bool restaurante)
 {
     return QStringLiteral("Importação de pedidos retomada: pedidos seguem como ") +
            (restaurante ? QStringLiteral("restaurante") : QStringLiteral("retaguarda"));
+}
+
+// The orders' status line says each of them in a form that fits it.
+QString NaLinha(const QString& texto)
+{
+    static const QHash<QString, QString> linhas = {
+        {kModoRetaguarda, QStringLiteral("Modo alterado: pedidos seguem como retaguarda")},
+        {kModoRestaurante, QStringLiteral("Modo alterado: pedidos seguem como restaurante")},
+        {kDesligada, kDesligada},
+        {kSemLogin, QStringLiteral("Importação parada: login na plataforma não efetuado")},
+        {kSemConfiguracao, QStringLiteral("Importação parada: configurações não encontradas")},
+        {Retomada(true), QStringLiteral("Importação retomada: pedidos seguem como restaurante")},
+        {Retomada(false), QStringLiteral("Importação retomada: pedidos seguem como retaguarda")},
+    };
+    return linhas.value(texto, texto);
 }
 
 TTemporizador TimerDe(bool restaurante)
@@ -299,7 +315,7 @@ TEST_F(ModoAlteradoTest, AChangeMadeElsewhereIsFollowedAndToldOnce)
         EXPECT_FALSE(Enviado(base + 1));
         SoOTimer(para);
         EXPECT_EQ(Sessao->Temporizador(TimerDe(para)).interval(), 600000);
-        EXPECT_EQ(SituacoesPedidos, QStringList{aviso});
+        EXPECT_EQ(SituacoesPedidos, QStringList{NaLinha(aviso)});
         EXPECT_TRUE(Memo.endsWith(" - " + aviso)) << Memo.toStdString();
         EXPECT_EQ(Registros(aviso), 1);
 
@@ -310,7 +326,7 @@ TEST_F(ModoAlteradoTest, AChangeMadeElsewhereIsFollowedAndToldOnce)
 
         ASSERT_NO_FATAL_FAILURE(Tick(para));
         EXPECT_FALSE(SituacoesPedidos.isEmpty());
-        EXPECT_FALSE(SituacoesPedidos.contains(aviso)) << SituacoesPedidos.join('\n').toStdString();
+        EXPECT_FALSE(SituacoesPedidos.contains(NaLinha(aviso))) << SituacoesPedidos.join('\n').toStdString();
         SoOTimer(para);
         UmaVez(base, c.de);
         UmaVez(base + 1, c.de);
@@ -350,7 +366,7 @@ TEST_F(ModoAlteradoTest, AToolWindowOpenAtTheChangeGetsTheNewModesTimerOnClosing
         // After "Sair" nothing follows its own status line: no line, no memo,
         // no record.
         const bool sair = durante == Durante::Sair;
-        EXPECT_EQ(SituacoesPedidos, sair ? QStringList() : QStringList{kModoRetaguarda});
+        EXPECT_EQ(SituacoesPedidos, sair ? QStringList() : QStringList{NaLinha(kModoRetaguarda)});
         EXPECT_EQ(NoMemo(kModoRetaguarda), sair ? 0 : 1) << Memos.join('\n').toStdString();
         EXPECT_EQ(Registros(kModoRetaguarda), sair ? 0 : 1);
         for (TTemporizador t : {TTemporizador::ImportaPedidoSiteRestaurante, TTemporizador::ImportaPedidoRetaguarda,
@@ -404,7 +420,7 @@ TEST_F(ModoAlteradoTest, TheSwitchSetElsewhereKeepsTheTimerAndIsToldOnce)
         EXPECT_FALSE(SituacoesPedidos.contains(kDesligada)) << SituacoesPedidos.join('\n').toStdString();
         EXPECT_FALSE(Memo.endsWith(kDesligada)) << "the memo still says the imports are off";
         // The resume is told too, once.
-        EXPECT_EQ(SituacoesPedidos.count(Retomada(modo)), 1) << SituacoesPedidos.join('\n').toStdString();
+        EXPECT_EQ(SituacoesPedidos.count(NaLinha(Retomada(modo))), 1) << SituacoesPedidos.join('\n').toStdString();
         EXPECT_EQ(Registros(Retomada(modo)), 1);
 
         // Set once more: told again.
@@ -500,7 +516,7 @@ TEST_F(ModoAlteradoTest, EachStateOfTheImportsIsToldOnceHoweverItWasMet)
             SoOTimer(timer);
             EXPECT_EQ(Painel.PedidosAtivos, estado.importa);
             const int vezes = via.via == Via::Inicio && estado.importa ? 0 : 1;
-            EXPECT_EQ(SituacoesPedidos.count(estado.texto), vezes) << SituacoesPedidos.join('\n').toStdString();
+            EXPECT_EQ(SituacoesPedidos.count(NaLinha(estado.texto)), vezes) << SituacoesPedidos.join('\n').toStdString();
             EXPECT_EQ(NoMemo(estado.texto), vezes) << Memos.join('\n').toStdString();
             EXPECT_EQ(Registros(estado.texto), vezes);
 
@@ -509,7 +525,7 @@ TEST_F(ModoAlteradoTest, EachStateOfTheImportsIsToldOnceHoweverItWasMet)
             const auto pedidos = Http->Requests().size();
             ASSERT_NO_FATAL_FAILURE(Tick(timer));
             SoOTimer(timer);
-            EXPECT_FALSE(SituacoesPedidos.contains(estado.texto)) << SituacoesPedidos.join('\n').toStdString();
+            EXPECT_FALSE(SituacoesPedidos.contains(NaLinha(estado.texto))) << SituacoesPedidos.join('\n').toStdString();
             EXPECT_EQ(Registros(estado.texto), vezes);
             EXPECT_EQ(Painel.PedidosAtivos, estado.importa);
             if (!estado.importa) {
@@ -608,7 +624,7 @@ TEST_F(ModoAlteradoTest, AnOrderInProgressAtTheChangeEndsInItsMode)
 
     Pedido(603);
     ASSERT_NO_FATAL_FAILURE(Tick(R));
-    EXPECT_EQ(SituacoesPedidos, QStringList{kModoRetaguarda});
+    EXPECT_EQ(SituacoesPedidos, QStringList{NaLinha(kModoRetaguarda)});
     Pendente(603);
     SoOTimer(B);
     ASSERT_NO_FATAL_FAILURE(Tick(B));

@@ -133,9 +133,12 @@ TEST_F(PrincipalTest, Badges)
     EXPECT_EQ(cor(W()->pnlBadgeProdutos), "#E87D7D");
     testsupport::TSondaSessao::DefinirTrabalho(W()->Sessao(), TTrabalho::Nenhum);
 
-    testsupport::TSondaSessao::Ligar(W()->Sessao(), TTemporizador::ImportaPedidoSiteRestaurante, false);
-    W()->Sessao().AtualizarVisualContador();
+    // A tool window holds the timers: "-".
+    const TEstadoTimers antes = W()->Sessao().PausarTimers();
     EXPECT_EQ(W()->pnlBadgePedidos->text(), "-");
+    EXPECT_EQ(W()->pnlBadgeProdutos->text(), "-");
+    W()->Sessao().RestaurarTimers(antes);
+    EXPECT_EQ(W()->pnlBadgePedidos->text(), "15");
 
     W()->Sessao().TratarErroTimers("Sistema", "x");
     EXPECT_EQ(W()->pnlBadgePedidos->text(), "!");

@@ -335,6 +335,10 @@ TEST_F(PularTest, TheGridShowsNamesDecodedAndCtrlDelAsksToSkip)
         nomes << modelo->index(r, 0).data().toString();
     EXPECT_TRUE(nomes.contains("Maria da Silva")) << nomes.join(", ").toStdString();
 
+    // The show logged in again, and the platform (a stand-in with no user
+    // stored here) refused: logged in as the account the list holds, as a
+    // shop would be. A skip for no login is refused before any question.
+    testsupport::TSondaSessao::DefinirUsuario(FPrincipal->Sessao(), 1);
     Prompts->Answer(plat::mrNo);
     FPrincipal->DBGridC1->setFocus();
     QTest::keyClick(FPrincipal->DBGridC1, Qt::Key_Delete, Qt::ControlModifier);

@@ -164,9 +164,10 @@ TEST_F(SessaoProgramaTest, TickSequences)
           {"tick depois", tick, {false, false, true, true, 1, "", 1, 0}}}},
         {"ferramenta aberta durante a pausa",
          {{"tick sem plataforma", falha, pausado},
-          {"a ferramenta abre", [](TSessaoPrograma& s) { s.PausarTimers(); }, {false, false, false, false, 0, "", 0, 0}},
-          // The reconnect loop waits for the tool: nothing is reloaded under it.
-          {"tick da pausa", [](TSessaoPrograma& s) { s.tmrPausarAposErroTimer(); }, {false, false, false, false, 0, "", 0, 0}},
+          // The pause holds, its badge "!" too; its loop waits for the tool:
+          // nothing is reloaded under it.
+          {"a ferramenta abre", [](TSessaoPrograma& s) { s.PausarTimers(); }, {true, false, false, false, 0, "", 0, 0}},
+          {"tick da pausa", [](TSessaoPrograma& s) { s.tmrPausarAposErroTimer(); }, {true, false, false, false, 0, "", 0, 0}},
           {"a ferramenta fecha",
            [](TSessaoPrograma& s) {
                TEstadoTimers antes;
@@ -247,15 +248,19 @@ protected:
         plat::SetClock(nullptr);
         AppFixture::TearDown();
     }
-    // The program without a display: data modules and session, no window.
-    void Recriar()
+    // The program without a display: data modules and session, no window;
+    // its local database connected, as after a start, unless `conectar`
+    // says not (the start's own show then reads the settings first).
+    void Recriar(bool conectar = true)
     {
         Modulos.reset();
         Modulos = std::make_unique<TModulos>(false);
         QObject::connect(&S(), &TSessaoPrograma::Situacao, [this](const QString& t) { Situacao = t; });
         QObject::connect(&S(), &TSessaoPrograma::Memo, [this](const QString& t) { Memo = t; });
         QObject::connect(&S(), &TSessaoPrograma::Painel, [this](const TPainel& p) { Painel = p; });
-        ASSERT_TRUE(testsupport::ReconectarLocal(S()));
+        if (conectar) {
+            ASSERT_TRUE(testsupport::ReconectarLocal(S()));
+        }
     }
     void Settings(const QString& set1, const QString& set2)
     {
@@ -272,26 +277,27 @@ protected:
     TPainel Painel;
 };
 
-// Applying the settings: the catalogue timer by its switch; exactly one
-// order timer, the stored mode's, whether the switch is set or a login
-// holds or not (their ticks read the settings again and say why nothing is
-// imported); the order badge shows "-" while the imports are off.
+// Applying the settings: the catalogue timer runs whatever its switch, as
+// exactly one order timer does, the stored mode's, whether the switch is set
+// or a login holds or not (their ticks read the settings again and say why
+// nothing is done); the button and the catalogue's badge follow its switch;
+// a badge shows "-" while its job is off.
 TEST_F(AgendaTest, TimerMatrix)
 {
     const struct {
         const char* name;
         const char* set2;
         int user;
-        bool catalogue, backOffice, restaurant, importing;
+        bool catalogueSwitchClear, backOffice, restaurant, importing, sending;
     } cases[] = {
-        {"restaurante logado", "delivery_usar_restaurante = true", 5, true, false, true, true},
-        {"restaurante sem login", "delivery_usar_restaurante = true", 0, true, false, true, false},
-        {"retaguarda logado", "delivery_usar_restaurante = false", 5, true, true, false, true},
-        {"retaguarda sem login", "delivery_usar_restaurante = false", 0, true, true, false, false},
+        {"restaurante logado", "delivery_usar_restaurante = true", 5, true, false, true, true, true},
+        {"restaurante sem login", "delivery_usar_restaurante = true", 0, true, false, true, false, false},
+        {"retaguarda logado", "delivery_usar_restaurante = false", 5, true, true, false, true, true},
+        {"retaguarda sem login", "delivery_usar_restaurante = false", 0, true, true, false, false, false},
         {"pedidos desligados", "delivery_usar_restaurante = true, delivery_nao_atualizar_pedidos = true", 5, true,
-         false, true, false},
-        {"pedidos desligados, retaguarda", "delivery_nao_atualizar_pedidos = true", 5, true, true, false, false},
-        {"catalogo desligado", "delivery_nao_atualizar_produtos = true", 5, false, true, false, true},
+         false, true, false, true},
+        {"pedidos desligados, retaguarda", "delivery_nao_atualizar_pedidos = true", 5, true, true, false, false, true},
+        {"catalogo desligado", "delivery_nao_atualizar_produtos = true", 5, false, true, false, true, false},
     };
     for (const auto& c : cases) {
         Local("update configuracao2 set delivery_usar_restaurante = false, delivery_nao_atualizar_pedidos = false, "
@@ -301,9 +307,10 @@ TEST_F(AgendaTest, TimerMatrix)
         testsupport::TSondaSessao::Ligar(S(), TTemporizador::PausarAposErro, true);
         S().AplicarConfiguracaoTimers();
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(S().Temporizador(TTemporizador::EnviaCadastros).isActive(), c.catalogue);
-        EXPECT_EQ(Painel.EnviarHabilitado, c.catalogue);
-        EXPECT_EQ(Painel.ProdutosVisiveis, c.catalogue);
+        EXPECT_TRUE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
+        EXPECT_EQ(Painel.EnviarHabilitado, c.catalogueSwitchClear);
+        EXPECT_EQ(Painel.ProdutosVisiveis, c.catalogueSwitchClear);
+        EXPECT_EQ(Painel.ProdutosAtivos, c.sending);
         EXPECT_EQ(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).isActive(), c.backOffice);
         EXPECT_EQ(S().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive(), c.restaurant);
         EXPECT_EQ(Painel.PedidosAtivos, c.importing);
@@ -319,30 +326,34 @@ TEST_F(AgendaTest, TimerMatrix)
     EXPECT_FALSE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
 }
 
+// A badge counts what its timer will do: whole seconds of the timer's own
+// interval, at least one. The interval is the one stored, read at any
+// settings read; one not above zero keeps the timer's last (at start the
+// designed one: 2 s for the catalogue, 1 s for the orders).
 TEST_F(AgendaTest, CountdownTotals)
 {
+    Recriar(false);
+    EXPECT_EQ(S().ContadorProdutos().Total, 2);
+    EXPECT_EQ(S().ContadorPedidos().Total, 1);
+    ASSERT_TRUE(testsupport::ReconectarLocal(S()));
     const struct {
         int ms;
+        int intervalo;  // the timers'
         int seconds;
-    } cases[] = {{500, 1}, {0, 2}, {-3, 2}, {1000, 1}, {30000, 30}, {2500, 2}};
+    } cases[] = {{500, 500, 1}, {0, 500, 1}, {1000, 1000, 1}, {-3, 1000, 1}, {30000, 30000, 30},
+                 {0, 30000, 30}, {2500, 2500, 2}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
         Settings(QStringLiteral("delivery_tempoverificacaopedido = %1, delivery_tempoverificacao = %1").arg(c.ms), {});
+        EXPECT_EQ(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).interval(), c.intervalo);
+        EXPECT_EQ(S().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).interval(), c.intervalo);
+        EXPECT_EQ(S().Temporizador(TTemporizador::EnviaCadastros).interval(), c.intervalo);
         S().ResetarContadorPedidos();
         S().ResetarContadorProdutos();
-        EXPECT_EQ(S().ContadorPedidos().Total, c.seconds) << c.ms;
-        EXPECT_EQ(S().ContadorPedidos().Restante, c.seconds) << c.ms;
-        EXPECT_EQ(S().ContadorProdutos().Total, c.seconds) << c.ms;
+        EXPECT_EQ(S().ContadorPedidos().Total, c.seconds);
+        EXPECT_EQ(S().ContadorPedidos().Restante, c.seconds);
+        EXPECT_EQ(S().ContadorProdutos().Total, c.seconds);
     }
-    testsupport::TSondaSessao::Configuracoes(S()) = {};
-    S().ResetarContadorPedidos();
-    EXPECT_EQ(S().ContadorPedidos().Total, 2);
-
-    // A value of 0 leaves the intervals as they were.
-    ASSERT_TRUE(testsupport::RelerConfiguracoes(S()));
-    testsupport::TSondaSessao::Temporizador(S(), TTemporizador::ImportaPedidoRetaguarda).setInterval(7000);
-    Settings("delivery_tempoverificacaopedido = 0", {});
-    S().AplicarConfiguracaoTimers();
-    EXPECT_EQ(S().Temporizador(TTemporizador::ImportaPedidoRetaguarda).interval(), 7000);
 }
 
 TEST_F(AgendaTest, ErrorPauseTexts)
@@ -566,6 +577,7 @@ TEST_F(AgendaTest, TheDatabaseThatDidNotAnswerIsNamed)
 TEST_F(AgendaTest, ShowWithEmptyPlatformNameSkipsTheLogin)
 {
     Local("update configuracao set delivery_nomebanco = ''");
+    Recriar(false);
     S().Mostrar();
     ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
     EXPECT_FALSE(S().PausaAtiva());
@@ -575,7 +587,9 @@ TEST_F(AgendaTest, ShowWithEmptyPlatformNameSkipsTheLogin)
     EXPECT_FALSE(S().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
     EXPECT_TRUE(S().Temporizador(TTemporizador::EnviaCadastros).isActive());
     EXPECT_FALSE(Painel.PedidosAtivos);
-    EXPECT_EQ(Memo, "14/12/2026 09:05:07 - Importação de pedidos parada: login na plataforma não efetuado");
+    EXPECT_FALSE(Painel.ProdutosAtivos);
+    EXPECT_EQ(Memo, "14/12/2026 09:05:07 - Importação de pedidos parada: login na plataforma não efetuado\n"
+                    "14/12/2026 09:05:07 - Envio de produtos parado: login na plataforma não efetuado");
 }
 
 // An order tick without a login reads the settings and nothing more: no
@@ -588,7 +602,8 @@ TEST_F(AgendaTest, AnOrderTickWithoutALoginNeitherLogsInNorPauses)
     testsupport::TSondaSessao::DefinirNuvemConectada(S(), false);
     testsupport::TSondaSessao::Conexoes(S()).Nuvem.Port = 1;
     S().AplicarConfiguracaoTimers();
-    const QString semLogin = "14/12/2026 09:05:07 - Importação de pedidos parada: login na plataforma não efetuado";
+    const QString semLogin = "14/12/2026 09:05:07 - Importação de pedidos parada: login na plataforma não efetuado\n"
+                             "14/12/2026 09:05:07 - Envio de produtos parado: login na plataforma não efetuado";
     EXPECT_EQ(Memo, semLogin);
     Memo.clear();
     Situacao.clear();

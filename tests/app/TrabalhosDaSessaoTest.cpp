@@ -233,10 +233,12 @@ TEST_F(SessaoSozinhaTest, ALoginThatHoldsClearsTheRefusal)
     Http->SetResponse("/api/autenticar.php", aceito);
     Situacoes.clear();
     EXPECT_TRUE(testsupport::Login(S(), "loja", "certa", true));
-    EXPECT_EQ(Situacoes, QStringList({QString()}));
-    // Another login that holds has nothing to clear.
+    // The export, stopped for want of a login, resumes, and says so.
+    const QStringList depois{QString(), QStringLiteral("Envio de produtos retomado")};
+    EXPECT_EQ(Situacoes, depois);
+    // Another login that holds has nothing to clear, nor anything to tell.
     EXPECT_TRUE(testsupport::Login(S(), "loja", "certa", true));
-    EXPECT_EQ(Situacoes, QStringList({QString()}));
+    EXPECT_EQ(Situacoes, depois);
 }
 
 // With the window's session: a pass held on its first order by a latch.

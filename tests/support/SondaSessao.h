@@ -20,7 +20,19 @@ public:
     // The countdowns, and a timer switched as the scheduler would.
     static TContador& ContadorPedidos(TSessaoPrograma& s) { return s.Agenda.ContadorPedidos; }
     static TContador& ContadorProdutos(TSessaoPrograma& s) { return s.Agenda.ContadorProdutos; }
-    static void Ligar(TSessaoPrograma& s, TTemporizador t, bool on) { s.Ligar(t, on); }
+    // The reconnect loop's timer is the error pause, begun or ended (the
+    // others follow the schedule); another timer is switched as it stands,
+    // until the schedule is next applied.
+    static void Ligar(TSessaoPrograma& s, TTemporizador t, bool on)
+    {
+        if (t == TTemporizador::PausarAposErro) {
+            s.Agenda.Pausa = on;
+            s.SeguirAgenda();
+            return;
+        }
+        s.Ligar(t, on);
+        s.AtualizarVisualContador();
+    }
     static QTimer& Temporizador(TSessaoPrograma& s, TTemporizador t) { return *s.FTimers[size_t(t)]; }
     static TTrabalhadorSync& Trabalhador(TSessaoPrograma& s) { return s.FTrabalhos->Trabalhador(); }
     static TExecutorTrabalhos& Trabalhos(TSessaoPrograma& s) { return *s.FTrabalhos; }
