@@ -196,5 +196,5 @@ bool LogarNoTickPedidos(const TLoginNoTick& l)
 {
     if (!l.Configurado || l.Recusado)
         return false;
-    return l.DesdeUltimaTentativaMs < 0 || l.DesdeUltimaTentativaMs >= l.IntervaloCatalogoMs;
+    return !l.JaPedidas || l.DesdeUltimaTentativaMs < 0 || l.DesdeUltimaTentativaMs >= l.IntervaloCatalogoMs;
 }

@@ -145,12 +145,14 @@ TDecisaoTick DecidirAposReconexao(const TEstadoTick& e, bool reconectou);
 
 // Whether an order tick without a login tries one: only with a platform
 // database, a user and a password stored, never again with what the
-// platform refused (until the stored ones change), and at most once a
-// catalogue interval, whichever road tried last.
+// platform refused (until the stored ones change), and, asking again what
+// was last asked, at most once a catalogue interval, whichever road tried
+// last; stored ones that changed since are asked at once.
 struct TLoginNoTick {
     bool Configurado = false;        // platform database, user and password stored
     bool Recusado = false;           // the platform refused exactly those
     int64_t DesdeUltimaTentativaMs = -1;  // since the last login tried by any road; -1: none yet
     int IntervaloCatalogoMs = 0;
+    bool JaPedidas = true;           // the last login asked exactly those
 };
 bool LogarNoTickPedidos(const TLoginNoTick& l);

@@ -89,6 +89,7 @@ void Logar(const TDadosLogin& d, const QString& usuario, const QString& senha, b
             return;
         }
         r.LoginPedido = true;
+        r.Pedidas = TCredenciaisLogin{d.NomeBanco, usuario, senha};
         const TRespostaLogin resposta = SessaoPlataforma::PedirLogin(rest, usuario, senha);
         if (!resposta.Entregue)
             return;  // no network or no answer: silent, never an error pause

@@ -96,6 +96,7 @@ struct TResultadoSessao {
 
     bool LoginTentado = false;
     bool LoginPedido = false;  // a request went to the login service
+    std::optional<TCredenciaisLogin> Pedidas;  // with these
     bool LoginOk = false;
     int32_t UserId = 0;
     TContaPlataforma Conta;                   // the account an accepted login was made for

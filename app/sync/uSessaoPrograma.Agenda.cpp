@@ -515,8 +515,9 @@ bool TSessaoPrograma::LoginNoTickPedidos() const
     TLoginNoTick l;
     l.Configurado =
         !c1.Delivery_NomeBanco.isEmpty() && !c1.Delivery_Usuario.isEmpty() && !c1.Delivery_Senha.isEmpty();
-    l.Recusado = FLoginRecusadoCom &&
-                 *FLoginRecusadoCom == TCredenciaisLogin{c1.Delivery_NomeBanco, c1.Delivery_Usuario, c1.Delivery_Senha};
+    const TCredenciaisLogin armazenadas{c1.Delivery_NomeBanco, c1.Delivery_Usuario, c1.Delivery_Senha};
+    l.Recusado = FLoginRecusadoCom && *FLoginRecusadoCom == armazenadas;
+    l.JaPedidas = !FUltimoLoginCom || *FUltimoLoginCom == armazenadas;
     l.DesdeUltimaTentativaMs = FUltimoLogin.isValid() ? FUltimoLogin.elapsed() : -1;
     l.IntervaloCatalogoMs = Temporizador(TTemporizador::EnviaCadastros).interval();
     return LogarNoTickPedidos(l);
@@ -557,11 +558,6 @@ void TSessaoPrograma::FalhaAoReconectar(const QString& mensagem)
 
 void TSessaoPrograma::MostrarReconexao(bool reconectou)
 {
-    // A reconnection that ends after "Sair" tells nothing: the program is
-    // ending, and waiting for the network is no news of the order in
-    // progress.
-    if (Encerrando())
-        return;
     try {
         if (reconectou) {
             const QString agora = DataHoraSistema(plat::Now());

@@ -284,8 +284,10 @@ void TSessaoPrograma::AplicarSessao(const TPedidoSessao& p, const TResultadoSess
         AplicarAmbiente(*r.Ambiente, FConexoes.Nuvem, FConexoes.Rest);
     if (!r.BancoNuvem.isEmpty())
         FConexoes.Nuvem.Database = r.BancoNuvem;
-    if (r.LoginPedido)
+    if (r.LoginPedido) {
         FUltimoLogin.start();
+        FUltimoLoginCom = r.Pedidas;
+    }
     if (r.LoginTentado) {
         user_id = r.LoginOk && r.NuvemOk ? r.UserId : 0;
         if (user_id > 0)
@@ -421,7 +423,13 @@ void TSessaoPrograma::reconectarnuvem()
 void TSessaoPrograma::PassoReconexao(std::function<void(bool)> fim)
 {
     PassoSessao(CapturarSessao(true, true, TLoginSessao::SeDeslogado),
-                [this, fim = std::move(fim)](const TResultadoSessao& r) { fim(Reconectado(r)); });
+                [this, fim = std::move(fim)](const TResultadoSessao& r) {
+                    // A reconnection that ends after "Sair", however it went,
+                    // is no news of the order in progress: nothing follows it
+                    // and nothing of it is told.
+                    if (!Encerrando())
+                        fim(Reconectado(r));
+                });
 }
 
 void TSessaoPrograma::AvisarSeguranca()
@@ -538,6 +546,9 @@ void TSessaoPrograma::Mostrar()
         AvisarSeguranca();
         // The reconnection and the show's one login run on the worker.
         PassoSessao(CapturarSessao(true, true, TLoginSessao::NaMostra), [this](const TResultadoSessao& r) {
+            // As any reconnection: after "Sair", nothing of it is told.
+            if (Encerrando())
+                return;
             if (Reconectado(r)) {
                 // The work logged in already: the preset's server and
                 // address are in place. A warning that is new then shows in

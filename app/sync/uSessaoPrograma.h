@@ -392,6 +392,7 @@ private:
     // when a login was last asked for by any road.
     std::shared_ptr<const TCredenciaisLogin> FLoginRecusadoCom;
     QElapsedTimer FUltimoLogin;
+    std::optional<TCredenciaisLogin> FUltimoLoginCom;
     bool FLocalConectado = false;
     bool FNuvemConectada = false;
     TConexoesSessao FConexoes;

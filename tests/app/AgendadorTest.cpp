@@ -223,6 +223,8 @@ TEST(AgendadorTest, LoginOfAnOrderTick)
         {"plataforma não configurada", {false, false, -1, 45000}, false},
         {"recusado com o que está gravado", {true, true, -1, 45000}, false},
         {"recusado, muito tempo depois", {true, true, 3600000, 45000}, false},
+        {"outros gravados desde o último pedido", {true, false, 10, 45000, false}, true},
+        {"outros gravados, recusados", {true, true, 10, 45000, false}, false},
     };
     for (const auto& c : casos)
         EXPECT_EQ(LogarNoTickPedidos(c.l), c.tenta) << c.caso;

@@ -6,6 +6,7 @@
 // status line, one error-log record); the imports never stop unseen. Copies
 // of the built program, as machines, import every order once across the
 // changes.
+#include "Clock.h"
 #include "EsperaSessao.h"
 #include "LogErros.h"
 #include "PrivateMariaDb.h"
@@ -629,6 +630,139 @@ TEST_F(ModoAlteradoTest, AnOrderInProgressAtTheChangeEndsInItsMode)
     SoOTimer(B);
     ASSERT_NO_FATAL_FAILURE(Tick(B));
     UmaVez(603, B);
+}
+
+// Another platform user stored from another session while a login holds:
+// the next pass lists nothing of the account logged in (that login holds no
+// more, and the imports say they stopped for want of one); the next tick
+// logs in with the user stored, and its passes import that account's orders
+// only: an order of the old account, added after the change, stays pending.
+TEST_F(ModoAlteradoTest, AnotherAccountStoredElsewhereIsTheOneImported)
+{
+    // The platform knows "loja" as account 1 and "outra" as account 2, whose
+    // item and payment are linked as account 1's are.
+    Http->SetHandler("/api/autenticar.php", [](const tools::HttpStandIn::Request& pedido) {
+        tools::HttpStandIn::Response r;
+        r.Body = pedido.Body.contains("usuario=outra") ? "{\"user_id\": 2}" : "{\"user_id\": 1}";
+        return r;
+    });
+    Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values (201, 2, 'Pizza', 1, 0)");
+    Platform("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (2, 'Cartão', 2)");
+    const auto pedidoDe = [this](int id, int conta) {
+        PedidoPlataforma p;
+        p.Id = id;
+        p.UserId = conta;
+        p.Telefone = QStringLiteral("1196%1").arg(id, 7, 10, QLatin1Char('0'));
+        p.Itens[0].Produto = conta == 1 ? 101 : 201;
+        InserirPedido(p);
+    };
+    Modo(R);
+    Config1("delivery_usuario = 'loja', delivery_senha = 'segredo', delivery_tempoverificacao = 600000, "
+            "delivery_tempoverificacaopedido = 600000");
+    NovaSessao();
+    // A login of its own, as the reconnection makes it.
+    ASSERT_TRUE(testsupport::ReconectarTudo(*Sessao));
+    ASSERT_EQ(Sessao->UsuarioPlataforma(), 1);
+    Sessao->AplicarConfiguracaoTimers();
+    pedidoDe(1200, 1);
+    ASSERT_NO_FATAL_FAILURE(Tick(R));
+    UmaVez(1200, R);
+
+    Config1("delivery_usuario = 'outra'");
+    pedidoDe(1201, 1);
+    pedidoDe(1202, 2);
+    Http->ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(Tick(R));
+    Pendente(1201);
+    Pendente(1202);
+    EXPECT_EQ(Sessao->UsuarioPlataforma(), 0);
+    EXPECT_EQ(Registros(kSemLogin), 1);
+    EXPECT_TRUE(Http->Requests().isEmpty());
+
+    // The login with the user stored, then that account's orders.
+    ASSERT_NO_FATAL_FAILURE(Tick(R));
+    ASSERT_EQ(Http->Requests().size(), 1);
+    EXPECT_TRUE(Http->Requests()[0].Body.contains("usuario=outra"));
+    EXPECT_EQ(Sessao->UsuarioPlataforma(), 2);
+    EXPECT_EQ(Registros(Retomada(R)), 1);
+    pedidoDe(1203, 1);
+    ASSERT_NO_FATAL_FAILURE(Tick(R));
+    UmaVez(1202, R);
+    Pendente(1201);
+    Pendente(1203);
+    ASSERT_NO_FATAL_FAILURE(Tick(R));
+    Pendente(1201);
+    Pendente(1203);
+}
+
+// A change met by the error pause's reconnection is told after the
+// reconnection's own line: the memo ends with it and the orders' status line
+// keeps its words that matter, whatever else the reconnection said.
+TEST_F(ModoAlteradoTest, AChangeMetByTheReconnectionStaysOnScreen)
+{
+    const QDateTime agora(QDate(2026, 12, 14), QTime(9, 5, 7));
+    plat::SetClock([agora] { return agora; });
+    const struct {
+        const char* nome;
+        std::function<void()> antes, mudar;
+        QString texto;
+        bool restaurante;  // the order timer at the end
+    } casos[] = {
+        {"modo para retaguarda", [] {}, [this] { Modo(B); }, kModoRetaguarda, B},
+        {"retomada", [this] { Config2("delivery_nao_atualizar_pedidos = true"); },
+         [this] { Config2("delivery_nao_atualizar_pedidos = false"); }, Retomada(R), R},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Modo(R);
+        Config2("delivery_nao_atualizar_pedidos = false");
+        c.antes();
+        ASSERT_NO_FATAL_FAILURE(Comecar(R));
+        c.mudar();
+        Sessao->TratarErroTimers("Sistema", "rede caiu");
+        Sessao->tmrPausarAposErroTimer();
+        ASSERT_TRUE(testsupport::AguardarTrabalho(*Sessao));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Sessao->PausaAtiva());
+        EXPECT_EQ(Memo, "Reconectado com sucesso em 14/12/2026 09:05:07\n14/12/2026 09:05:07 - " + c.texto);
+        ASSERT_FALSE(SituacoesPedidos.isEmpty());
+        EXPECT_EQ(SituacoesPedidos.last(), NaLinha(c.texto));
+        EXPECT_EQ(Registros(c.texto), 1);
+        SoOTimer(c.restaurante);
+        Sessao.reset();
+    }
+    plat::SetClock(nullptr);
+}
+
+// Intervals stored elsewhere are followed at the next settings read, by
+// whichever tick reads them: each timer takes its own, and its badge counts
+// what the timer will do; a value not above zero keeps the timer's.
+TEST_F(ModoAlteradoTest, IntervalsStoredElsewhereAreFollowedAtTheNextRead)
+{
+    ASSERT_NO_FATAL_FAILURE(Comecar(R));
+    const struct {
+        const char* nome;
+        int catalogo, pedidos;            // as stored
+        int catalogoTimer, pedidosTimer;  // the timers' afterwards
+    } casos[] = {
+        {"mais curtos", 3000, 1000, 3000, 1000},
+        {"mais longos", 45000, 15000, 45000, 15000},
+        {"zero", 0, 0, 45000, 15000},
+        {"de volta", 600000, 600000, 600000, 600000},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Config1(QStringLiteral("delivery_tempoverificacao = %1, delivery_tempoverificacaopedido = %2")
+                    .arg(c.catalogo)
+                    .arg(c.pedidos));
+        ASSERT_NO_FATAL_FAILURE(Tick(R));
+        EXPECT_EQ(Sessao->Temporizador(TTemporizador::EnviaCadastros).interval(), c.catalogoTimer);
+        EXPECT_EQ(Sessao->Temporizador(TimerDe(R)).interval(), c.pedidosTimer);
+        EXPECT_EQ(Sessao->Temporizador(TimerDe(B)).interval(), c.pedidosTimer);
+        EXPECT_EQ(Painel.Produtos.Total, c.catalogoTimer / 1000);
+        EXPECT_EQ(Painel.Pedidos, (TContador{c.pedidosTimer / 1000, c.pedidosTimer / 1000}));
+        SoOTimer(R);
+    }
 }
 
 // Two copies of the built program, each in a folder of its own as on two
