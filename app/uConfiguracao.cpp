@@ -15,6 +15,7 @@
 #include "uUteis.h"
 
 #include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,6 +80,41 @@ TDBEditC* Numero(TDBEditC* e, int digitos, int decimais = 0)
                                         : QStringLiteral("\\d{0,%1}").arg(digitos);
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(padrao), e));
     return e;
+}
+
+// What the operator knows each table's settings by, as the dialog shows them.
+QString ConfiguracoesDe(const QString& tabela)
+{
+    if (tabela == QLatin1String("configuracao"))
+        return QStringLiteral("login, reserva, tempos de atualização e dias sem movimentação (tabela configuracao)");
+    if (tabela == QLatin1String("configuracao2"))
+        return QStringLiteral("as opções do quadro Configurações (tabela configuracao2)");
+    return QStringLiteral("tabela ") + tabela;
+}
+
+QString TextoFaltando(const QStringList& tabelas, bool aoGravar)
+{
+    QStringList partes;
+    for (const QString& t : tabelas)
+        partes << ConfiguracoesDe(t);
+    const QString quais = partes.join(QStringLiteral(" e "));
+    const bool varios = tabelas.size() > 1;
+    if (aoGravar)
+        return QStringLiteral("Configurações não encontradas no banco local ao gravar: ") + quais +
+               (varios ? QStringLiteral("; os registros foram apagados") : QStringLiteral("; o registro foi apagado")) +
+               QStringLiteral(" depois que esta janela abriu. Nada foi gravado e suas alterações continuam na tela.");
+    return QStringLiteral("Configurações não encontradas no banco local: ") + quais +
+           QStringLiteral(". Esses campos não foram lidos e ficam bloqueados até que ") +
+           (varios ? QStringLiteral("os registros existam") : QStringLiteral("o registro exista")) +
+           QStringLiteral(" no banco local.");
+}
+
+// Whether the control's table has its row to edit.
+bool TemLinha(const TLigacaoCampo& ligacao)
+{
+    const plat::TDataSource* ds = ligacao.DataSource();
+    const plat::TDBQuery* q = ds ? ds->DataSet() : nullptr;
+    return q && q->Active() && !q->IsEmpty();
 }
 
 // A caption label above its control, as the control's title.
@@ -158,6 +194,17 @@ void TFConfiguracao::CriarComponentes()
     BitBtn2->setToolTip(QStringLiteral("Passar Todos Para Enviado"));
     raiz->addWidget(BitBtn2);
 
+    // Above the switches, where the right column has room to spare: the
+    // dialog keeps its size whichever rows are missing.
+    lblFaltando = new QLabel(this);
+    lblFaltando->setObjectName(QStringLiteral("lblFaltando"));
+    lblFaltando->setWordWrap(true);
+    lblFaltando->setFrameShape(QFrame::StyledPanel);
+    lblFaltando->setMargin(4);
+    lblFaltando->setStyleSheet(QStringLiteral("QLabel { color: #B00000; background: #FFF4D0; }"));
+    lblFaltando->hide();
+    direita->addWidget(lblFaltando);
+
     auto* config = new QGroupBox(QStringLiteral("Configurações "), this);
     auto* l5 = new QVBoxLayout(config);
     const struct {
@@ -224,6 +271,7 @@ void TFConfiguracao::FormShow()
     if (!FPausa)
         FPausa.emplace(FSessao);
     lblErro->hide();
+    lblFaltando->hide();
     LerConfiguracoes();
 }
 
@@ -243,10 +291,32 @@ void TFConfiguracao::LerConfiguracoes()
         }
         DM1->QConfiguracao.CarregarLinhas(linhas.Configuracao);
         DM1->QConfiguracao2.CarregarLinhas(linhas.Configuracao2);
-        for (plat::TDBQuery* q : {&DM1->QConfiguracao, &DM1->QConfiguracao2})
-            if (q->Active() && !q->IsEmpty())
+        QStringList faltando;
+        for (plat::TDBQuery* q : {&DM1->QConfiguracao, &DM1->QConfiguracao2}) {
+            if (!q->IsEmpty())
                 q->Edit();
+            else
+                faltando << q->UpdatingTable;
+        }
+        janela->MostrarFaltando(faltando, false);
+        janela->LiberarControles();
     });
+}
+
+void TFConfiguracao::MostrarFaltando(const QStringList& tabelas, bool aoGravar)
+{
+    lblFaltando->setText(tabelas.isEmpty() ? QString() : TextoFaltando(tabelas, aoGravar));
+    lblFaltando->setVisible(!tabelas.isEmpty());
+}
+
+void TFConfiguracao::LiberarControles()
+{
+    for (auto* e : findChildren<TDBEditC*>())
+        e->setEnabled(TemLinha(e->Ligacao()));
+    for (auto* c : findChildren<TDBCheckBox*>())
+        c->setEnabled(TemLinha(c->Ligacao()));
+    for (auto* c : findChildren<TDBComboBoxC*>())
+        c->setEnabled(TemLinha(c->Ligacao()));
 }
 
 void TFConfiguracao::PngBitBtn1Click()
@@ -256,10 +326,13 @@ void TFConfiguracao::PngBitBtn1Click()
         return;
     }
     // What the dialog can tell is wrong never reaches the server: the first
-    // refused field is named, and the cursor goes to it.
+    // refused field is named, and the cursor goes to it. A field of a row
+    // that is not there holds nothing to store.
     for (const char* coluna : kCamposConferidos) {
         auto* campo = findChild<TDBEditC*>(QString::fromLatin1(coluna));
-        const QString recusa = campo ? RecusaDoCampo(QString::fromLatin1(coluna), campo->text()) : QString();
+        const QString recusa = campo && TemLinha(campo->Ligacao())
+                                   ? RecusaDoCampo(QString::fromLatin1(coluna), campo->text())
+                                   : QString();
         if (!recusa.isEmpty()) {
             MostrarErro(recusa);
             campo->setFocus();
@@ -272,13 +345,23 @@ void TFConfiguracao::PngBitBtn1Click()
     const TEdicoesConfiguracoes edicoes{DM1->QConfiguracao.CopiarEdicoes(), DM1->QConfiguracao2.CopiarEdicoes()};
     auto desligados = std::make_shared<TControlesDesligados>(*this);
     QPointer<TFConfiguracao> janela(this);
-    FSessao.GravarConfiguracoesDoDialogo(edicoes, [janela, desligados](const TResultadoTrabalho& r) {
+    FSessao.GravarConfiguracoesDoDialogo(edicoes, [janela, desligados](const TResultadoTrabalho& r,
+                                                                       const TGravacaoConfiguracoes& gravacao) {
         if (!janela)
             return;
         if (!r.Ok) {
             // Not stored: the dialog stays open with the edits, and says why.
             janela->MostrarErro(QStringLiteral("As configurações não foram gravadas: ") + r.Mensagem);
             janela->FSessao.FalhaNoPrograma(r.Mensagem);
+            return;
+        }
+        if (!gravacao.Gravado()) {
+            // An edited row was deleted elsewhere: nothing stored, the edits
+            // stay pending and on screen. Settings missing are no failure of
+            // the program: no pause.
+            janela->MostrarFaltando(gravacao.TabelasSemLinha, true);
+            janela->MostrarErro(
+                QStringLiteral("As configurações não foram gravadas: configurações não encontradas no banco local."));
             return;
         }
         DM1->QConfiguracao.MarcarEdicoesGravadas();

@@ -6,9 +6,14 @@
 // way out discards them, so no later write of the settings row stores them
 // unseen. It asks the program's session (not the main window) to switch the
 // timers off while open, and to log in and apply the settings when it closes.
+// The rows are the point of sale's too, so the dialog never makes one up: a
+// table without its row is said and its controls take no edit, and "Gravar"
+// stores nothing when an edited row has gone meanwhile, says so and keeps
+// the edits on screen.
 #include "uPausaTimers.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <optional>
 
 class QLabel;
@@ -38,6 +43,9 @@ public:
     // What the last "Gravar" refused, or what "Passar Enviado" did or why
     // it did not; hidden until then.
     QLabel* lblErro = nullptr;
+    // Which settings have no row in the local database (as the dialog
+    // opened, or as "Gravar" found them); hidden while both rows are there.
+    QLabel* lblFaltando = nullptr;
 
     void done(int r) override;
 
@@ -53,6 +61,12 @@ private:
     // session has read them; a failure is told in the dialog and the rows
     // stay as they were.
     void LerConfiguracoes();
+    // Says which tables have no row; `aoGravar`: found by "Gravar", which
+    // stored nothing.
+    void MostrarFaltando(const QStringList& tabelas, bool aoGravar);
+    // The controls of a table without its row take no edit: there is no
+    // row to hold it, and none is made up.
+    void LiberarControles();
 
     // Held from the show until the dialog closes.
     std::optional<TPausaTimers> FPausa;

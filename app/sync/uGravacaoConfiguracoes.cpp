@@ -68,18 +68,51 @@ TLinhasConfiguracoes LerLinhasConfiguracoes(plat::TDBConnection& local, const QS
     return linhas;
 }
 
-void GravarConfiguracoes(plat::TDBConnection& local, const TEdicoesConfiguracoes& edicoes,
-                         const std::function<void(const QString&)>& pontoDeFalha)
+namespace {
+
+// Locks each edited row by the key it was read with; false when one is gone.
+// An update of a row that is gone changes nothing and raises nothing, so
+// its edits would be lost unseen; locked, the row cannot go before the commit.
+bool TravarLinhasEditadas(plat::TDBConnection& local, const plat::TEdicoesConsulta& edicoes)
+{
+    for (const auto& linha : edicoes.Linhas) {
+        QStringList onde;
+        for (qsizetype i = 0; i < edicoes.Chaves.size(); ++i)
+            onde << edicoes.Chaves[i] + QStringLiteral(" = :k%1").arg(i);
+        plat::TDBQuery q(&local);
+        q.SetSQL(QStringLiteral("select 1 from %1 where %2 for update")
+                     .arg(edicoes.Tabela, onde.join(QLatin1String(" and "))));
+        for (qsizetype i = 0; i < linha.ValoresChave.size(); ++i)
+            q.ParamByName(QStringLiteral("k%1").arg(i)) = linha.ValoresChave[i];
+        q.Open();
+        if (q.IsEmpty())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TGravacaoConfiguracoes GravarConfiguracoes(plat::TDBConnection& local, const TEdicoesConfiguracoes& edicoes,
+                                           const std::function<void(const QString&)>& pontoDeFalha)
 {
     auto ponto = [&](const char* passo) {
         if (pontoDeFalha)
             pontoDeFalha(QString::fromLatin1(passo));
     };
     vt::TUnidadeConjunta unidade(local, vt::TUnidadeConjunta::TModo::Propria);
+    TGravacaoConfiguracoes gravacao;
+    for (const plat::TEdicoesConsulta* e : {&edicoes.Configuracao, &edicoes.Configuracao2})
+        if (!TravarLinhasEditadas(local, *e))
+            gravacao.TabelasSemLinha << e->Tabela;
+    // Nothing of either: the unit is undone as it goes.
+    if (!gravacao.Gravado())
+        return gravacao;
     ponto("configuracao");
     plat::TDBQuery::GravarEdicoes(local, edicoes.Configuracao);
     ponto("configuracao2");
     plat::TDBQuery::GravarEdicoes(local, edicoes.Configuracao2);
     ponto("commit");
     unidade.Commit();
+    return gravacao;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The settings dialog's two rows (configuracao, configuracao2): read as
 // stored now, and the operator's edits stored. The rows are shared with the
-// point of sale, so only the columns the operator edited are written.
+// point of sale, so only the columns the operator edited are written, and a
+// row that is not there is never made up: its edits are not stored.
 #include "LinhasConsulta.h"
 
+#include <QStringList>
 #include <functional>
 
 namespace plat {
@@ -16,6 +18,13 @@ struct TLinhasConfiguracoes {
 
 struct TEdicoesConfiguracoes {
     plat::TEdicoesConsulta Configuracao, Configuracao2;
+};
+
+// What a store found: the tables whose edited row is no longer in the local
+// database (deleted since the dialog read it). Then nothing was stored.
+struct TGravacaoConfiguracoes {
+    QStringList TabelasSemLinha;
+    bool Gravado() const { return TabelasSemLinha.isEmpty(); }
 };
 
 // The dialog's two statements: the settings row of each table.
@@ -36,7 +45,9 @@ QString RecusaDoCampo(const QString& coluna, const QString& texto);
 TLinhasConfiguracoes LerLinhasConfiguracoes(plat::TDBConnection& local, const QString& sqlConfiguracao,
                                             const QString& sqlConfiguracao2);
 // Both rows' edits as one unit of work on the caller's local session: a
-// refusal stores neither. `pontoDeFalha` (tests) is called before each row's
-// write ("configuracao", "configuracao2") and before the commit ("commit").
-void GravarConfiguracoes(plat::TDBConnection& local, const TEdicoesConfiguracoes& edicoes,
-                         const std::function<void(const QString&)>& pontoDeFalha = {});
+// refusal stores neither (raised), and so does an edited row that is gone
+// (answered). A row without edits is not looked at. `pontoDeFalha` (tests)
+// is called before each row's write ("configuracao", "configuracao2") and
+// before the commit ("commit").
+TGravacaoConfiguracoes GravarConfiguracoes(plat::TDBConnection& local, const TEdicoesConfiguracoes& edicoes,
+                                           const std::function<void(const QString&)>& pontoDeFalha = {});

@@ -65,9 +65,10 @@ class ISessaoConfiguracao : public ISessaoPlataforma {
 public:
     // Both settings rows as stored now.
     virtual void LerConfiguracoesDoDialogo(TConclusao<TLinhasConfiguracoes> fim) = 0;
-    // The dialog's edits of both rows, in one transaction.
+    // The dialog's edits of both rows, in one transaction; none stored when
+    // an edited row is gone (the value names its table).
     virtual void GravarConfiguracoesDoDialogo(const TEdicoesConfiguracoes& edicoes,
-                                              std::function<void(const TResultadoTrabalho&)> fim) = 0;
+                                              TConclusao<TGravacaoConfiguracoes> fim) = 0;
     // Every order of the account not yet taken flagged as taken; how many.
     virtual void PassarEnviado(TConclusao<int> fim) = 0;
     // Once the dialog has closed: the settings read again, the silent login

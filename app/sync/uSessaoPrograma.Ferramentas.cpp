@@ -237,13 +237,13 @@ void TSessaoPrograma::LerConfiguracoesDoDialogo(TConclusao<TLinhasConfiguracoes>
 }
 
 void TSessaoPrograma::GravarConfiguracoesDoDialogo(const TEdicoesConfiguracoes& edicoes,
-                                                   std::function<void(const TResultadoTrabalho&)> fim)
+                                                   TConclusao<TGravacaoConfiguracoes> fim)
 {
-    Ferramenta<bool>([edicoes](TAmbienteTrabalho& A, TRelatorioSync&, bool&) { GravarConfiguracoes(A.Local(), edicoes); },
-                     [fim](const TResultadoTrabalho& r, const bool&) {
-                         if (fim)
-                             fim(r);
-                     });
+    Ferramenta<TGravacaoConfiguracoes>(
+        [edicoes](TAmbienteTrabalho& A, TRelatorioSync&, TGravacaoConfiguracoes& gravacao) {
+            gravacao = GravarConfiguracoes(A.Local(), edicoes);
+        },
+        std::move(fim));
 }
 
 void TSessaoPrograma::PassarEnviado(TConclusao<int> fim)

@@ -152,7 +152,7 @@ public:
     void VincularItem(int32_t codProduto, int32_t idItem, TConclusao<bool> fim) override;
     void LerConfiguracoesDoDialogo(TConclusao<TLinhasConfiguracoes> fim) override;
     void GravarConfiguracoesDoDialogo(const TEdicoesConfiguracoes& edicoes,
-                                      std::function<void(const TResultadoTrabalho&)> fim) override;
+                                      TConclusao<TGravacaoConfiguracoes> fim) override;
     void PassarEnviado(TConclusao<int> fim) override;
     void TestarLogin(const QString& usuario, const QString& senha, const QString& banco,
                      std::function<void()> fim = {}) override;

@@ -61,6 +61,31 @@ protected:
         QTest::keyClicks(e, texto);
     }
 
+    // Both rows as SetUp leaves them.
+    void LinhasDoInicio()
+    {
+        Local("delete from configuracao");
+        Local("delete from configuracao2");
+        Local(QStringLiteral("insert into configuracao (codconfiguracao, delivery_nomebanco, delivery_usuario, "
+                             "delivery_senha, delivery_tiporeserva, delivery_qtdreserva, delivery_tempoverificacao, "
+                             "delivery_tempoverificacaopedido) values (1, '%1', 'loja', 'segredo', 'VALOR', 2, 60000, "
+                             "30000)")
+                  .arg(MyName()));
+        Local("insert into configuracao2 (codconfiguracao) values (1)");
+    }
+    int LinhasDe(const QString& tabela) { return LocalValue("select count(*) from " + tabela).toInt(); }
+    // The controls of each table, by the column each is named after.
+    static QStringList ControlesDe(const QString& tabela)
+    {
+        if (tabela == "configuracao")
+            return {"delivery_usuario", "delivery_senha", "delivery_nomebanco", "delivery_producao",
+                    "delivery_tiporeserva", "delivery_qtdreserva", "delivery_tempoverificacao",
+                    "delivery_tempoverificacaopedido", "delivery_diassemmovimentacaonaoenviar"};
+        return {"delivery_nao_atualizar_produtos", "delivery_nao_atualizar_pedidos", "delivery_usar_restaurante",
+                "zerasequenciadiariadeliveryerestaurante", "importardositeesalvarcomofechada", "importaraberto",
+                "importaremandamento", "importarfinalizado", "naoimprimirimportacaodelivery"};
+    }
+
     QVariant Configuracao(const QString& coluna) { return LocalValue("select " + coluna + " from configuracao"); }
     QVariant Configuracao2(const QString& coluna) { return LocalValue("select " + coluna + " from configuracao2"); }
     // A row as text, column by column.
@@ -139,6 +164,14 @@ TEST_F(ConfiguracaoDialogoTest, ControlsShowTheRowAndTheDialogPausesTheTimers)
                             "importarfinalizado", "naoimprimirimportacaodelivery"};
     for (const char* c : checks)
         EXPECT_NE(dlg.findChild<TDBCheckBox*>(c), nullptr) << c;
+    // Both rows there: nothing to say, every control takes edits.
+    EXPECT_FALSE(dlg.lblFaltando->isVisible());
+    for (const QString& tabela : {QStringLiteral("configuracao"), QStringLiteral("configuracao2")})
+        for (const QString& nome : ControlesDe(tabela)) {
+            QWidget* controle = dlg.findChild<QWidget*>(nome);
+            ASSERT_NE(controle, nullptr) << nome.toStdString();
+            EXPECT_TRUE(controle->isEnabled()) << nome.toStdString();
+        }
     dlg.reject();
 }
 
@@ -641,11 +674,12 @@ TEST_F(ConfiguracaoDialogoTest, StoringWritesOnlyTheEditedColumnsOfBothRowsOrNei
         sessao.Connect();
         const QString falhaEm = caso.falhaEm ? QString::fromLatin1(caso.falhaEm) : QString();
         try {
-            GravarConfiguracoes(sessao, edicoes, [&](const QString& passo) {
+            const TGravacaoConfiguracoes gravacao = GravarConfiguracoes(sessao, edicoes, [&](const QString& passo) {
                 if (passo == falhaEm)
                     throw std::runtime_error("falha injetada");
             });
             EXPECT_TRUE(falhaEm.isEmpty());
+            EXPECT_TRUE(gravacao.Gravado());
         } catch (const std::runtime_error&) {
             EXPECT_FALSE(falhaEm.isEmpty());
         }
@@ -655,5 +689,186 @@ TEST_F(ConfiguracaoDialogoTest, StoringWritesOnlyTheEditedColumnsOfBothRowsOrNei
         EXPECT_EQ(Configuracao2("delivery_usar_restaurante").toBool(), gravou);
         EXPECT_EQ(Configuracao("delivery_tempoverificacao").toInt(), 45000);
         EXPECT_TRUE(Configuracao2("importaraberto").toBool());
+    }
+}
+
+// A table without its row (deleted by the point of sale, by hand): the dialog
+// names what it could not find, and the controls of that row take neither a
+// click nor a key, so no edit can be made that nothing would store. "Gravar"
+// stores the other row's edits and makes up no row.
+TEST_F(ConfiguracaoDialogoTest, ATableWithoutItsRowIsToldAndItsControlsTakeNoEdit)
+{
+    const QString login = "login, reserva, tempos de atualização e dias sem movimentação (tabela configuracao)";
+    const QString opcoes = "as opções do quadro Configurações (tabela configuracao2)";
+    const struct {
+        QStringList semLinha;
+        QString aviso;
+    } casos[] = {
+        {{"configuracao2"},
+         "Configurações não encontradas no banco local: " + opcoes +
+             ". Esses campos não foram lidos e ficam bloqueados até que o registro exista no banco local."},
+        {{"configuracao"},
+         "Configurações não encontradas no banco local: " + login +
+             ". Esses campos não foram lidos e ficam bloqueados até que o registro exista no banco local."},
+        {{"configuracao", "configuracao2"},
+         "Configurações não encontradas no banco local: " + login + " e " + opcoes +
+             ". Esses campos não foram lidos e ficam bloqueados até que os registros existam no banco local."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.semLinha.join(u',').toStdString());
+        LinhasDoInicio();
+        for (const QString& t : c.semLinha)
+            Local("delete from " + t);
+        TFConfiguracao dlg(FPrincipal->Sessao());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+        ASSERT_TRUE(dlg.lblFaltando->isVisible());
+        EXPECT_EQ(dlg.lblFaltando->text(), c.aviso);
+        EXPECT_FALSE(dlg.lblErro->isVisible()) << dlg.lblErro->text().toStdString();
+
+        for (const QString& tabela : {QStringLiteral("configuracao"), QStringLiteral("configuracao2")}) {
+            const bool temLinha = !c.semLinha.contains(tabela);
+            for (const QString& nome : ControlesDe(tabela)) {
+                QWidget* controle = dlg.findChild<QWidget*>(nome);
+                ASSERT_NE(controle, nullptr) << nome.toStdString();
+                EXPECT_EQ(controle->isEnabled(), temLinha) << nome.toStdString();
+            }
+        }
+        // What an operator would try on the missing row changes nothing on screen.
+        if (c.semLinha.contains("configuracao2")) {
+            auto* chave = dlg.findChild<TDBCheckBox*>("delivery_nao_atualizar_pedidos");
+            QTest::mouseClick(chave, Qt::LeftButton);
+            EXPECT_FALSE(chave->isChecked());
+        } else {
+            QTest::mouseClick(dlg.findChild<TDBCheckBox*>("delivery_usar_restaurante"), Qt::LeftButton);
+        }
+        if (c.semLinha.contains("configuracao")) {
+            auto* usuario = dlg.findChild<TDBEditC*>("delivery_usuario");
+            usuario->setFocus();
+            QTest::keyClicks(usuario, "nova");
+            EXPECT_EQ(usuario->text(), "");
+        } else {
+            Digitar(dlg.findChild<TDBEditC*>("delivery_usuario"), "nova");
+        }
+
+        QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+        EXPECT_FALSE(dlg.isVisible()) << dlg.lblErro->text().toStdString();
+        for (const QString& t : c.semLinha)
+            EXPECT_EQ(LinhasDe(t), 0) << t.toStdString() << ": no row is made up";
+        if (!c.semLinha.contains("configuracao")) {
+            EXPECT_EQ(Configuracao("delivery_usuario").toString(), "nova");
+        }
+        if (!c.semLinha.contains("configuracao2")) {
+            EXPECT_TRUE(Configuracao2("delivery_usar_restaurante").toBool());
+        }
+        EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
+    }
+}
+
+// An edited row deleted by another machine after the dialog opened, also
+// while "Gravar" waits for that row: nothing of either row is stored, the
+// dialog stays open with the edits on screen and says why, and the program
+// is not paused for it. Once the row is back the same edits are stored. A
+// row deleted that held no edit loses nothing: the other row is stored.
+TEST_F(ConfiguracaoDialogoTest, GravarStoresNothingWhenAnEditedRowIsGoneAndKeepsTheEdits)
+{
+    const QString naoGravadas = "As configurações não foram gravadas: configurações não encontradas no banco local.";
+    const struct {
+        const char* tabela;
+        bool enquantoGrava;  // deleted in a transaction that commits while "Gravar" waits for the row
+        bool editada;        // the deleted row holds edits
+        QString aviso;
+    } casos[] = {
+        {"configuracao2", false, true,
+         "Configurações não encontradas no banco local ao gravar: as opções do quadro Configurações (tabela "
+         "configuracao2); o registro foi apagado depois que esta janela abriu. Nada foi gravado e suas alterações "
+         "continuam na tela."},
+        {"configuracao", false, true,
+         "Configurações não encontradas no banco local ao gravar: login, reserva, tempos de atualização e dias sem "
+         "movimentação (tabela configuracao); o registro foi apagado depois que esta janela abriu. Nada foi gravado e "
+         "suas alterações continuam na tela."},
+        {"configuracao2", true, true, QString()},
+        {"configuracao", true, true, QString()},
+        {"configuracao2", false, false, QString()},
+    };
+    const auto esperandoLinha = [this] {
+        return QTest::qWaitFor(
+            [this] {
+                LocalValue("select pg_stat_clear_snapshot()");
+                return LocalValue("select count(*) from pg_stat_activity where wait_event_type = 'Lock' and "
+                                  "datname = current_database()")
+                           .toInt() > 0;
+            },
+            20000);
+    };
+    for (const auto& c : casos) {
+        const QString tabela = QString::fromLatin1(c.tabela);
+        SCOPED_TRACE(tabela.toStdString() + (c.enquantoGrava ? " enquanto grava" : "") +
+                     (c.editada ? "" : " sem edição"));
+        LinhasDoInicio();
+        TFConfiguracao dlg(FPrincipal->Sessao());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+        ASSERT_FALSE(dlg.lblFaltando->isVisible());
+        auto* usuario = dlg.findChild<TDBEditC*>("delivery_usuario");
+        auto* restaurante = dlg.findChild<TDBCheckBox*>("delivery_usar_restaurante");
+        if (c.editada || tabela != "configuracao")
+            Digitar(usuario, "nova");
+        if (c.editada || tabela != "configuracao2")
+            QTest::mouseClick(restaurante, Qt::LeftButton);
+
+        if (c.enquantoGrava) {
+            LocalConn.StartTransaction();
+            Local("delete from " + tabela);
+            QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+            const bool esperou = esperandoLinha();
+            LocalConn.Commit();
+            ASSERT_TRUE(esperou) << "\"Gravar\" waits for the row the other machine holds";
+        } else {
+            Local("delete from " + tabela);
+            QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+        }
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+        EXPECT_EQ(LinhasDe(tabela), 0) << "no row is made up";
+        EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
+
+        if (!c.editada) {
+            EXPECT_FALSE(dlg.isVisible()) << dlg.lblErro->text().toStdString();
+            EXPECT_EQ(Configuracao("delivery_usuario").toString(), "nova");
+            continue;
+        }
+        EXPECT_TRUE(dlg.isVisible());
+        ASSERT_TRUE(dlg.lblErro->isVisible());
+        EXPECT_EQ(dlg.lblErro->text(), naoGravadas);
+        ASSERT_TRUE(dlg.lblFaltando->isVisible());
+        if (!c.aviso.isEmpty()) {
+            EXPECT_EQ(dlg.lblFaltando->text(), c.aviso);
+        }
+        // Neither row stored; the edits still on screen and pending.
+        if (tabela == "configuracao2") {
+            EXPECT_EQ(Configuracao("delivery_usuario").toString(), "loja");
+        } else {
+            EXPECT_FALSE(Configuracao2("delivery_usar_restaurante").toBool());
+        }
+        EXPECT_EQ(usuario->text(), "nova");
+        EXPECT_TRUE(restaurante->isChecked());
+        EXPECT_TRUE(dlg.isEnabled());
+
+        // The row back as it was: the same edits are stored.
+        if (tabela == "configuracao")
+            Local(QStringLiteral("insert into configuracao (codconfiguracao, delivery_nomebanco, delivery_usuario, "
+                                 "delivery_senha, delivery_tempoverificacao, delivery_tempoverificacaopedido) values "
+                                 "(1, '%1', 'loja', 'segredo', 60000, 30000)")
+                      .arg(MyName()));
+        else
+            Local("insert into configuracao2 (codconfiguracao) values (1)");
+        QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+        EXPECT_FALSE(dlg.isVisible()) << dlg.lblErro->text().toStdString();
+        EXPECT_EQ(Configuracao("delivery_usuario").toString(), "nova");
+        EXPECT_TRUE(Configuracao2("delivery_usar_restaurante").toBool());
     }
 }

@@ -207,6 +207,42 @@ TEST_F(JanelasLegiveisTest, EveryWindowShowsItsControlsWhole)
     }
 }
 
+// The settings dialog with its rows missing, at open (both tables: the
+// longest notice) and as "Gravar" finds them deleted: the notice and the
+// line read whole beside every control, and the dialog keeps within the
+// screen.
+TEST_F(JanelasLegiveisTest, SettingsDialogWithoutItsRowsShowsEveryControlWhole)
+{
+    Local("delete from configuracao");
+    Local("delete from configuracao2");
+    {
+        TFConfiguracao dlg(FPrincipal->Sessao());
+        Olhar(dlg, "configuracao-sem-linhas");
+        EXPECT_TRUE(dlg.lblFaltando->isVisible());
+    }
+    Local(QStringLiteral("insert into configuracao (codconfiguracao, delivery_nomebanco, delivery_usuario, "
+                         "delivery_senha, delivery_tempoverificacao, delivery_tempoverificacaopedido) values (1, "
+                         "'%1', 'loja', 'segredo', 60000, 30000)")
+              .arg(MyName()));
+    Local("insert into configuracao2 (codconfiguracao) values (1)");
+    TFConfiguracao dlg(FPrincipal->Sessao());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    auto* usuario = dlg.findChild<QLineEdit*>(QStringLiteral("delivery_usuario"));
+    ASSERT_NE(usuario, nullptr);
+    usuario->setFocus();
+    QTest::keyClicks(usuario, QStringLiteral("x"));
+    QTest::mouseClick(dlg.findChild<QAbstractButton*>(QStringLiteral("importaraberto")), Qt::LeftButton);
+    Local("delete from configuracao");
+    Local("delete from configuracao2");
+    QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    ASSERT_TRUE(dlg.lblFaltando->isVisible());
+    ASSERT_TRUE(dlg.lblErro->isVisible());
+    Olhar(dlg, "configuracao-apagadas");
+}
+
 // Every title of the main list and of the period tool's grid reads whole, and
 // so does every date, on one line: measured with the grids' own fonts (the
 // header's and the cells' size hints), with rows enough for a vertical scroll
