@@ -12,6 +12,7 @@
 #include "RestauranteFixture.h"
 #include "UDM1.h"
 #include "Xvfb.h"
+#include "uLinhaStatus.h"
 #include "uPrincipal.h"
 #include "uSessaoPrograma.h"
 
@@ -241,6 +242,89 @@ TEST_F(PrincipalTest, ShowsWhatTheSessionTellsAndForwardsTheClicks)
     W()->Sair1->trigger();
     EXPECT_TRUE(s.Encerrando());
     EXPECT_TRUE(W()->isVisible());
+}
+
+// Either switch set or cleared elsewhere is shown at the next settings read
+// (here, a catalogue tick's and the read a window asks for): the button and
+// the catalogue's badge follow its switch, the catalogue timer runs all the
+// same, and the status lines say what each job is doing.
+TEST_F(PrincipalTest, EitherSwitchSetElsewhereIsShownAtTheNextRead)
+{
+    TSessaoPrograma& s = W()->Sessao();
+    Settings("delivery_tempoverificacao = 600000, delivery_tempoverificacaopedido = 600000",
+             "delivery_usar_restaurante = false, delivery_nao_atualizar_produtos = false, "
+             "delivery_nao_atualizar_pedidos = false");
+    testsupport::TSondaSessao::DefinirUsuario(s, 3);
+    s.AplicarConfiguracaoTimers();
+    W()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W()));
+    ASSERT_TRUE(testsupport::AguardarTrabalho(s));
+    testsupport::TSondaSessao::DefinirUsuario(s, 3);
+    s.AplicarConfiguracaoTimers();
+    ASSERT_TRUE(W()->btnEnviarNuvem->isEnabled());
+
+    const struct {
+        const char* nome;
+        const char* set2;
+        bool ler;  // by the read a window asks for, else by a catalogue tick
+        bool produtos, pedidos;
+        QString label1, label2;
+    } casos[] = {
+        {"cadastros desligados", "delivery_nao_atualizar_produtos = true", false, false, true,
+         "Envio de produtos desligado nas configurações", {}},
+        {"cadastros religados", "delivery_nao_atualizar_produtos = false", true, true, true,
+         "Envio de produtos retomado", {}},
+        {"pedidos desligados", "delivery_nao_atualizar_pedidos = true", false, true, false, {},
+         "Importação de pedidos desligada nas configurações"},
+        {"ambos", "delivery_nao_atualizar_produtos = true", true, false, false,
+         "Envio de produtos desligado nas configurações", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Local(QStringLiteral("update configuracao2 set ") + c.set2);
+        if (c.ler) {
+            ASSERT_TRUE(testsupport::RelerConfiguracoes(s));
+        } else {
+            s.tEnviaCadastrosTimer();
+            ASSERT_TRUE(testsupport::AguardarTrabalho(s));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(W()->btnEnviarNuvem->isEnabled(), c.produtos);
+        EXPECT_EQ(W()->pnlBadgeProdutos->isVisibleTo(W()), c.produtos);
+        EXPECT_EQ(W()->lblDescProdutos->isVisibleTo(W()), c.produtos);
+        EXPECT_TRUE(s.Ligado(TTemporizador::EnviaCadastros));
+        EXPECT_TRUE(s.Ligado(TTemporizador::ImportaPedidoRetaguarda));
+        EXPECT_EQ(W()->pnlBadgePedidos->text() == "-", !c.pedidos);
+        if (!c.label1.isEmpty()) {
+            EXPECT_EQ(W()->Label1->text(), c.label1);
+        }
+        if (!c.label2.isEmpty()) {
+            EXPECT_EQ(W()->Label2->text(), c.label2);
+        }
+    }
+}
+
+// What each job is doing reads whole on its status line, at the window's
+// size: the mode's name, why a job stopped.
+TEST_F(PrincipalTest, EachJobsStateReadsWholeOnItsStatusLine)
+{
+    W()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W()));
+    ASSERT_TRUE(testsupport::AguardarTrabalho(W()->Sessao()));
+    auto* pedidos = qobject_cast<TLinhaStatus*>(W()->Label2);
+    auto* catalogo = qobject_cast<TLinhaStatus*>(W()->Label1);
+    ASSERT_TRUE(pedidos && catalogo);
+    using E = TEstadoPedidos;
+    for (E novo : {E::Restaurante, E::Retaguarda, E::Desligados, E::SemLogin, E::SemConfiguracao})
+        for (E anterior : {E::Restaurante, E::Retaguarda, E::Desligados, E::SemLogin, E::SemConfiguracao}) {
+            pedidos->setText(LinhaEstadoPedidos(novo, anterior));
+            EXPECT_EQ(pedidos->TextoVisivel(), pedidos->text());
+        }
+    using C = TEstadoCatalogo;
+    for (C estado : {C::Enviando, C::Desligado, C::SemLogin, C::SemConfiguracao}) {
+        catalogo->setText(LinhaEstadoCatalogo(estado));
+        EXPECT_EQ(catalogo->TextoVisivel(), catalogo->text());
+    }
 }
 
 TEST_F(PrincipalTest, StatusLinesArePlainText)
