@@ -7,6 +7,7 @@
 #include "ModalTest.h"
 #include "PrivateMariaDb.h"
 #include "RestauranteFixture.h"
+#include "ConexoesDoProcesso.h"
 #include "Sinais.h"
 #include "SondaSessao.h"
 #include "UDM1.h"
@@ -35,6 +36,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -479,12 +481,139 @@ protected:
         }
     }
 
+    // The platform goes and comes back frozen: `pid`'s error pause begins
+    // (its next pass loses the platform), and the reconnection `reconectar`
+    // starts waits on the frozen server, as the kernel shows: connected to
+    // it, with nothing answering.
+    void ReconexaoEsperandoPlataformaCongelada(pid_t pid, const std::function<bool()>& emPausa,
+                                               const std::function<void()>& reconectar)
+    {
+        // The program's output read as it comes, or this process's events
+        // run, while waiting.
+        const auto aguardar = [this](const std::function<bool()>& feito) {
+            QElapsedTimer relogio;
+            relogio.start();
+            while (!feito() && relogio.elapsed() < 60000) {
+                if (Processo.state() == QProcess::Running) {
+                    Processo.waitForReadyRead(100);
+                    Saida += QString::fromUtf8(Processo.readAll());
+                } else {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                }
+            }
+            return feito();
+        };
+        Servidor->Stop();
+        ASSERT_TRUE(aguardar(emPausa)) << Saida.toStdString();
+        Servidor->Start();
+        Servidor->Freeze();
+        reconectar();
+        ASSERT_TRUE(aguardar([&] { return !testsupport::ConexoesDoProcesso(pid, Servidor->Port()).isEmpty(); }))
+            << "nenhuma reconexão chegou à plataforma congelada\n"
+            << Saida.toStdString();
+    }
+    // The error log's records after its first `antes` characters.
+    QStringList RegistrosDepois(qsizetype antes)
+    {
+        QStringList registros;
+        for (const QString& r : Log().mid(antes).split(QString(70, u'-'), Qt::SkipEmptyParts))
+            if (!r.trimmed().isEmpty())
+                registros << r.trimmed();
+        return registros;
+    }
+
+    // SIGTERM while the pause's reconnection waits on a frozen platform:
+    // after it the program says only that it ends, however the reconnection
+    // ends (the platform still frozen, or answering again), and records
+    // nothing.
+    void UmaReconexaoDepoisDoSigtermNadaDiz(bool descongelar)
+    {
+        Processo.start(Programa, {});
+        ASSERT_TRUE(Processo.waitForStarted());
+        ASSERT_TRUE(Esperar([this] { return Entregas(500) == 1; }, 60000)) << Saida.toStdString();
+        ASSERT_NO_FATAL_FAILURE(ReconexaoEsperandoPlataformaCongelada(
+            pid_t(Processo.processId()), [this] { return Saida.contains("[Label1] Aguardando rede..."); }, [] {}));
+        // The reconnection that waits is the pause's: none went through before.
+        ASSERT_FALSE(Saida.contains("Reconectado com sucesso")) << Saida.toStdString();
+        const qsizetype saida = Saida.size(), log = Log().size();
+        ASSERT_TRUE(Sinal(SIGTERM));
+        ASSERT_TRUE(Esperar([this] { return Saida.contains("Encerrando após o pedido em andamento..."); }, 20000))
+            << Saida.toStdString();
+        if (descongelar)
+            Servidor->Resume();
+        ASSERT_TRUE(Processo.waitForFinished(90000)) << Saida.toStdString();
+        Saida += QString::fromUtf8(Processo.readAll());
+        EXPECT_EQ(Processo.exitCode(), 0) << Saida.toStdString();
+        EXPECT_EQ(Saida.mid(saida).trimmed(), "[Label1] Encerrando após o pedido em andamento...") << Saida.toStdString();
+        EXPECT_TRUE(RegistrosDepois(log).isEmpty()) << RegistrosDepois(log).join("\n").toStdString();
+    }
+
     testsupport::Xvfb X;
     std::unique_ptr<testsupport::PrivateMariaDb> Servidor;
     QString Programa;
     QProcess Processo;
     QString Saida;
 };
+
+TEST_F(ProgramaSemTelaTest, AReconnectionThatEndsAfterASigtermTellsNothingStillFrozen)
+{
+    ASSERT_NO_FATAL_FAILURE(UmaReconexaoDepoisDoSigtermNadaDiz(false));
+}
+
+TEST_F(ProgramaSemTelaTest, AReconnectionThatEndsAfterASigtermTellsNothingAnsweredAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(UmaReconexaoDepoisDoSigtermNadaDiz(true));
+}
+
+// "Sair", as the window asks it of the program's session, while the pause's
+// reconnection waits on a frozen platform: no memo line, status line or
+// record follows but the one that says the program ends, however the
+// reconnection ends; then the session lets the program close.
+TEST_F(ProgramaSemTelaTest, SairWhileAReconnectionWaitsTellsNothingAfterIt)
+{
+    for (bool descongelar : {false, true}) {
+        SCOPED_TRACE(descongelar ? "respondendo de novo" : "ainda congelada");
+        QFile::remove(plat::ArquivoLog());
+        auto sessao = std::make_unique<TSessaoPrograma>();
+        testsupport::TSondaSessao::Conexoes(*sessao).Rest.BaseURL = Http->BaseUrl() + "/api";
+        QStringList ditos;
+        int fechar = 0;
+        QObject::connect(sessao.get(), &TSessaoPrograma::Situacao, [&](const QString& t) { ditos << "Label1 " + t; });
+        QObject::connect(sessao.get(), &TSessaoPrograma::SituacaoPedidos,
+                         [&](const QString& t) { ditos << "Label2 " + t; });
+        QObject::connect(sessao.get(), &TSessaoPrograma::Memo, [&](const QString& t) { ditos << "Memo1 " + t; });
+        QObject::connect(sessao.get(), &TSessaoPrograma::Fechar, [&] { ++fechar; });
+        ASSERT_TRUE(testsupport::ReconectarTudo(*sessao));
+        ASSERT_EQ(sessao->UsuarioPlataforma(), 1);
+        sessao->AplicarConfiguracaoTimers();
+        TSessaoPrograma* s = sessao.get();
+        ASSERT_NO_FATAL_FAILURE(ReconexaoEsperandoPlataformaCongelada(
+            ::getpid(),
+            [s] {
+                if (!s->PausaAtiva() && s->Trabalho() == TTrabalho::Nenhum)
+                    s->tImportaPedidoSiteRestauranteTimer();
+                return s->PausaAtiva() && s->Trabalho() == TTrabalho::Nenhum;
+            },
+            [s] { s->tmrPausarAposErroTimer(); }));
+        ASSERT_EQ(s->Trabalho(), TTrabalho::ReconexaoPausa);
+        const qsizetype log = Log().size();
+        ditos.clear();
+        EXPECT_FALSE(s->PodeFechar());
+        if (descongelar)
+            Servidor->Resume();
+        QElapsedTimer relogio;
+        relogio.start();
+        while (fechar == 0 && relogio.elapsed() < 90000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_GT(fechar, 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ditos, QStringList{"Label1 Encerrando após o pedido em andamento..."});
+        EXPECT_TRUE(RegistrosDepois(log).isEmpty()) << RegistrosDepois(log).join("\n").toStdString();
+        sessao.reset();
+        if (!descongelar)
+            Servidor->Resume();
+    }
+}
 
 TEST_F(ProgramaSemTelaTest, SigtermDuringAPassLetsTheOrderInProgressEnd)
 {

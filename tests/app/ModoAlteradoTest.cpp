@@ -1064,5 +1064,136 @@ TEST_F(DuasCopiasTest, BothImportOnceTheSwitchSetAtTheStartOfOneIsCleared)
     ASSERT_NO_FATAL_FAILURE(Encerrar(segunda));
 }
 
+// The catalogue switch set at a copy's start, and set while it sends, then
+// cleared from another session: the copy's catalogue timer never stopped, so
+// it sends again within two catalogue intervals (the export's stamp); each
+// change is told once, with one record.
+TEST_F(DuasCopiasTest, TheCatalogueSwitchClearedElsewhereIsFollowedLikeTheOrders)
+{
+    constexpr int kCatalogo = 3000;
+    const QString kDesligado = QStringLiteral("Envio de produtos desligado nas configurações");
+    const QString kRetomado = QStringLiteral("Envio de produtos retomado");
+    Config1(QStringLiteral("delivery_tempoverificacao = %1").arg(kCatalogo));
+    const auto carimbo = [this] {
+        return LocalValue("select coalesce(delivery_datahoraimportacaoexportacao::text, '') from configuracao")
+            .toString();
+    };
+    const struct {
+        const char* nome;
+        bool noInicio;
+    } casos[] = {{"desligado no início", true}, {"desligado enquanto envia", false}};
+    int k = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Config2(c.noInicio ? "delivery_nao_atualizar_produtos = true" : "delivery_nao_atualizar_produtos = false");
+        Copia& copia = *Copias[k++];
+        ASSERT_NO_FATAL_FAILURE(Iniciar(copia));
+        if (!c.noInicio) {
+            const QString antes = carimbo();
+            ASSERT_TRUE(Aguardar([&] { return carimbo() != antes; }, 90000)) << copia.Saida().toStdString();
+            Config2("delivery_nao_atualizar_produtos = true");
+        }
+        ASSERT_TRUE(Aguardar([&] { return copia.Log().contains(kDesligado); }, 90000)) << copia.Saida().toStdString();
+        // Two catalogue intervals of the copy's passes, one a second: nothing
+        // is sent.
+        const QString parado = carimbo();
+        ASSERT_TRUE(AguardarLeituras(LeiturasDaConfiguracao2(), 2 * kCatalogo / 1000)) << copia.Saida().toStdString();
+        EXPECT_EQ(carimbo(), parado);
+
+        QElapsedTimer relogio;
+        relogio.start();
+        Config2("delivery_nao_atualizar_produtos = false");
+        ASSERT_TRUE(Aguardar([&] { return carimbo() != parado; }, 90000)) << copia.Saida().toStdString();
+        const qint64 ms = relogio.elapsed();
+        RecordProperty(c.noInicio ? "ms_ate_enviar_desligado_no_inicio" : "ms_ate_enviar_desligado_enviando",
+                       int(ms));
+        EXPECT_LE(ms, 2 * kCatalogo) << "the export resumed " << ms << " ms after the switch was cleared";
+        ASSERT_TRUE(Aguardar([&] { return copia.Log().contains(kRetomado); }, 90000)) << copia.Saida().toStdString();
+        EXPECT_EQ(copia.Log().count(kDesligado), 1) << copia.Log().toStdString();
+        EXPECT_EQ(copia.Log().count(kRetomado), 1) << copia.Log().toStdString();
+        EXPECT_TRUE(copia.Saida().contains("[Label1] " + kDesligado)) << copia.Saida().toStdString();
+        ASSERT_NO_FATAL_FAILURE(Encerrar(copia));
+    }
+}
+
+// Both intervals changed from another session while a copy runs: the next
+// ticks of each timer come at the new interval (the order passes as the
+// platform's general log has them, the exports by their stamps), and back.
+TEST_F(DuasCopiasTest, IntervalsChangedElsewhereAreTheNextTicksIntervals)
+{
+    Platform("set global log_output = 'TABLE'");
+    Platform("truncate table mysql.general_log");
+    Platform("set global general_log = 1");
+    Config2("delivery_nao_atualizar_produtos = false");
+    // Millisecond times, all from one clock (this machine's).
+    const auto passagens = [this] {
+        QList<qint64> t;
+        plat::TDBQuery q(&PlatformConn);
+        // The copy's reads of its pending orders; this very query, whose text
+        // holds the same words, is this session's.
+        q.SetSQL("select cast(unix_timestamp(event_time) * 1000 as signed) from mysql.general_log where "
+                 "command_type = 'Execute' and thread_id <> connection_id() and argument like "
+                 "'%from ws_pedidos p left join ws_formas_pagamento%' and argument like '%Em Andamento%' "
+                 "order by event_time");
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            t << q.Fields()[0]->AsLargeInt();
+        return t;
+    };
+    auto envios = std::make_shared<QList<qint64>>();
+    const auto lerEnvios = [this, envios] {
+        const QVariant v = LocalValue("select cast(extract(epoch from delivery_datahoraimportacaoexportacao) * 1000 "
+                                      "as bigint) from configuracao");
+        if (!v.isNull() && (envios->isEmpty() || envios->last() != v.toLongLong()))
+            *envios << v.toLongLong();
+    };
+    const auto agora = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    // The gaps between the ticks of `tempos` that came after the first one
+    // after `desde`, once there are `n` of them.
+    const auto intervalos = [](const QList<qint64>& tempos, qint64 desde) {
+        QList<qint64> depois, gaps;
+        for (qint64 t : tempos)
+            if (t > desde)
+                depois << t;
+        for (qsizetype i = 2; i < depois.size(); ++i)
+            gaps << depois[i] - depois[i - 1];
+        return gaps;
+    };
+    Copia& copia = *Copias[0];
+    const struct {
+        const char* nome;
+        int catalogo, pedidos;
+    } fases[] = {{"curtos", 2000, 1000}, {"longos", 6000, 4000}, {"curtos de novo", 2000, 1000}};
+    bool primeira = true;
+    for (const auto& f : fases) {
+        SCOPED_TRACE(f.nome);
+        const qint64 desde = agora();
+        Config1(QStringLiteral("delivery_tempoverificacao = %1, delivery_tempoverificacaopedido = %2")
+                    .arg(f.catalogo)
+                    .arg(f.pedidos));
+        if (primeira) {
+            ASSERT_NO_FATAL_FAILURE(Iniciar(copia));
+            primeira = false;
+        }
+        ASSERT_TRUE(Aguardar(
+            [&] {
+                lerEnvios();
+                return intervalos(passagens(), desde).size() >= 2 && intervalos(*envios, desde).size() >= 2;
+            },
+            120000))
+            << copia.Saida().toStdString();
+        for (qint64 gap : intervalos(passagens(), desde)) {
+            EXPECT_GE(gap, f.pedidos * 9 / 10) << "order passes " << gap << " ms apart";
+            EXPECT_LE(gap, f.pedidos * 3) << "order passes " << gap << " ms apart";
+        }
+        for (qint64 gap : intervalos(*envios, desde)) {
+            EXPECT_GE(gap, f.catalogo * 9 / 10) << "exports " << gap << " ms apart";
+            EXPECT_LE(gap, f.catalogo * 3) << "exports " << gap << " ms apart";
+        }
+    }
+    Platform("set global general_log = 0");
+    ASSERT_NO_FATAL_FAILURE(Encerrar(copia));
+}
+
 }  // namespace
 }  // namespace modo_alterado_test
