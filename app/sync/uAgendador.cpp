@@ -35,41 +35,65 @@ bool Importando(TEstadoPedidos estado)
     return estado == TEstadoPedidos::Restaurante || estado == TEstadoPedidos::Retaguarda;
 }
 
-QString TextoEstadoPedidos(TEstadoPedidos novo, TEstadoPedidos anterior)
+namespace {
+
+// A state's sentence and its status line's short form, side by side.
+struct TDito {
+    QString Texto, Linha;
+};
+
+TDito DitoPedidos(TEstadoPedidos novo, TEstadoPedidos anterior)
 {
     switch (novo) {
     case TEstadoPedidos::Restaurante:
     case TEstadoPedidos::Retaguarda:
         if (Importando(anterior))
-            return QStringLiteral("Modo de importação alterado nas configurações: pedidos seguem como ") +
-                   NomeDoModo(novo);
-        return QStringLiteral("Importação de pedidos retomada: pedidos seguem como ") + NomeDoModo(novo);
+            return {QStringLiteral("Modo de importação alterado nas configurações: pedidos seguem como ") +
+                        NomeDoModo(novo),
+                    QStringLiteral("Modo alterado: pedidos seguem como ") + NomeDoModo(novo)};
+        return {QStringLiteral("Importação de pedidos retomada: pedidos seguem como ") + NomeDoModo(novo),
+                QStringLiteral("Importação retomada: pedidos seguem como ") + NomeDoModo(novo)};
     case TEstadoPedidos::Desligados:
-        return QStringLiteral("Importação de pedidos desligada nas configurações");
+        return {QStringLiteral("Importação de pedidos desligada nas configurações"),
+                QStringLiteral("Importação de pedidos desligada nas configurações")};
     case TEstadoPedidos::SemLogin:
-        return QStringLiteral("Importação de pedidos parada: login na plataforma não efetuado");
+        return {QStringLiteral("Importação de pedidos parada: login na plataforma não efetuado"),
+                QStringLiteral("Importação parada: login na plataforma não efetuado")};
     case TEstadoPedidos::SemConfiguracao:
-        return QStringLiteral("Importação de pedidos parada: configurações não encontradas no banco local");
+        return {QStringLiteral("Importação de pedidos parada: configurações não encontradas no banco local"),
+                QStringLiteral("Importação parada: configurações não encontradas")};
     }
-    return QString();
+    return {};
+}
+
+TDito DitoCatalogo(TEstadoCatalogo novo)
+{
+    switch (novo) {
+    case TEstadoCatalogo::Enviando:
+        return {QStringLiteral("Envio de produtos retomado"), QStringLiteral("Envio de produtos retomado")};
+    case TEstadoCatalogo::Desligado:
+        return {QStringLiteral("Envio de produtos desligado nas configurações"),
+                QStringLiteral("Envio de produtos desligado nas configurações")};
+    case TEstadoCatalogo::SemLogin:
+        return {QStringLiteral("Envio de produtos parado: login na plataforma não efetuado"),
+                QStringLiteral("Envio de produtos parado: login não efetuado")};
+    case TEstadoCatalogo::SemConfiguracao:
+        return {QStringLiteral("Envio de produtos parado: configurações não encontradas no banco local"),
+                QStringLiteral("Envio de produtos parado: configurações não encontradas")};
+    }
+    return {};
+}
+
+}  // namespace
+
+QString TextoEstadoPedidos(TEstadoPedidos novo, TEstadoPedidos anterior)
+{
+    return DitoPedidos(novo, anterior).Texto;
 }
 
 QString LinhaEstadoPedidos(TEstadoPedidos novo, TEstadoPedidos anterior)
 {
-    switch (novo) {
-    case TEstadoPedidos::Restaurante:
-    case TEstadoPedidos::Retaguarda:
-        if (Importando(anterior))
-            return QStringLiteral("Modo alterado: pedidos seguem como ") + NomeDoModo(novo);
-        return QStringLiteral("Importação retomada: pedidos seguem como ") + NomeDoModo(novo);
-    case TEstadoPedidos::Desligados:
-        return QStringLiteral("Importação de pedidos desligada nas configurações");
-    case TEstadoPedidos::SemLogin:
-        return QStringLiteral("Importação parada: login na plataforma não efetuado");
-    case TEstadoPedidos::SemConfiguracao:
-        return QStringLiteral("Importação parada: configurações não encontradas");
-    }
-    return QString();
+    return DitoPedidos(novo, anterior).Linha;
 }
 
 TEstadoCatalogo EstadoCatalogo(const TEstadoTick& e)
@@ -85,29 +109,12 @@ TEstadoCatalogo EstadoCatalogo(const TEstadoTick& e)
 
 QString TextoEstadoCatalogo(TEstadoCatalogo novo)
 {
-    switch (novo) {
-    case TEstadoCatalogo::Enviando:
-        return QStringLiteral("Envio de produtos retomado");
-    case TEstadoCatalogo::Desligado:
-        return QStringLiteral("Envio de produtos desligado nas configurações");
-    case TEstadoCatalogo::SemLogin:
-        return QStringLiteral("Envio de produtos parado: login na plataforma não efetuado");
-    case TEstadoCatalogo::SemConfiguracao:
-        return QStringLiteral("Envio de produtos parado: configurações não encontradas no banco local");
-    }
-    return QString();
+    return DitoCatalogo(novo).Texto;
 }
 
 QString LinhaEstadoCatalogo(TEstadoCatalogo novo)
 {
-    switch (novo) {
-    case TEstadoCatalogo::SemLogin:
-        return QStringLiteral("Envio de produtos parado: login não efetuado");
-    case TEstadoCatalogo::SemConfiguracao:
-        return QStringLiteral("Envio de produtos parado: configurações não encontradas");
-    default:
-        return TextoEstadoCatalogo(novo);
-    }
+    return DitoCatalogo(novo).Linha;
 }
 
 TAgenda Agendar(const TEstadoTick& e)
