@@ -121,15 +121,16 @@ TResultadoImportacaoTarune VendaJaTransmitida(int32_t codentrega)
 
 // An order that stands in the shop, met inside `unidade` under the order's
 // lock, as DestinoDoPedido says (`cancelar`: the platform cancelled it, or
-// the caller asks for the cancellation). Already imported: siJaImportado with
-// its delivery (0 when it stands as a back-office order only), nothing
-// written, flagged after the commit. To cancel: its first delivery gone into
-// a sale, or any delivery not cancelled, is left to the operator
-// (siVendaJaTransmitida, nothing changed); otherwise what is not cancelled yet
-// is cancelled in the unit (TController_EntregaIntegracao::CancelarPedidoNaLoja,
-// each delivery saved with its stage), siCanceladoLocal, then the flag, whose
-// failure answers siErro with its message; all cancelled already:
-// siJaImportado, flagged. The unit ends here.
+// the caller asks for the cancellation, in a unit that holds the order's lock
+// alone). Already imported: siJaImportado with its delivery (0 when it stands
+// as a back-office order only), nothing written, flagged after the commit. To
+// cancel: its first delivery gone into a sale, or any delivery not cancelled,
+// is left to the operator (siVendaJaTransmitida, nothing changed); otherwise
+// what is not cancelled yet is cancelled in the unit
+// (TController_EntregaIntegracao::CancelarPedidoNaLoja, each delivery saved
+// with its stage, its stock given back by the cancellation alone),
+// siCanceladoLocal, then the flag, whose failure answers siErro with its
+// message; all cancelled already: siJaImportado, flagged. The unit ends here.
 TResultadoImportacaoTarune ResolverNaUnidade(const TAmbienteImportacao& A, vt::TUnidadeConjunta& unidade,
                                              int32_t pedidoId, int32_t userId, const QString& status,
                                              const TPedidoNaLoja& loja, bool cancelar)
@@ -149,7 +150,8 @@ TResultadoImportacaoTarune ResolverNaUnidade(const TAmbienteImportacao& A, vt::T
         unidade.Rollback();
         return VendaJaTransmitida(loja.EmVenda() ? loja.EntregaNaVenda : loja.Codentrega);
     }
-    const TCancelamentoNaLoja feito = Ctrl::CancelarPedidoNaLoja(pedidoId, &Ctrl::CancelarEntrega);
+    const TCancelamentoNaLoja feito =
+        Ctrl::CancelarPedidoNaLoja(pedidoId, &Ctrl::GravarEntregaCancelada, A.InjetarFalha);
     if (feito.EmVenda()) {
         unidade.Rollback();
         return VendaJaTransmitida(feito.EntregaNaVenda);

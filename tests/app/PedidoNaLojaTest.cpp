@@ -16,6 +16,7 @@
 #include "Sinais.h"
 #include "SqlTrace.h"
 #include "vtConexaoLocal.h"
+#include "vtEstoque.h"
 #include "vtPoolQuery.h"
 
 #include <QElapsedTimer>
@@ -1648,6 +1649,127 @@ TEST_F(PedidoNaLojaTest, ACancellationThatKeepsMeetingNewItemsWaitsForTheNextPas
         EXPECT_EQ(Entrega(codentrega), "Cancelada|true/true,true/true,true/true");
         EXPECT_EQ(Saldos(), inicio);
     }
+}
+
+// Which balances giving an item back raises is one rule, the stock engine's
+// own: the origin product the item lowered, else the lines of the production
+// it went out through, else its own product, as the item's row keeps them,
+// also once the link or the recipe changed since. For each way the
+// cancellation's balances' lock statement and its re-read name exactly the
+// balances the engine's return then raises (a trigger records every raise).
+TEST_F(PedidoNaLojaTest, TheBalancesAReturnRaisesAreTheStockEnginesOwn)
+{
+    Local("create table teste_subidas_saldo (codproduto integer)");
+    Local("create or replace function teste_subida_saldo() returns trigger language plpgsql as $$ begin insert into "
+          "teste_subidas_saldo values (new.codproduto); return new; end $$");
+    Local("create trigger teste_subida_saldo before update on produto for each row when (new.quantidade > "
+          "old.quantidade) execute function teste_subida_saldo()");
+    const auto limpar = qScopeGuard([this] {
+        Local("drop trigger teste_subida_saldo on produto");
+        Local("drop function teste_subida_saldo()");
+        Local("drop table teste_subidas_saldo");
+    });
+    const auto ordenados = [](QList<int32_t> codigos) {
+        std::sort(codigos.begin(), codigos.end());
+        return codigos;
+    };
+    const struct {
+        const char* nome;
+        int item;              // the platform item: 101 own product, 102 origin, 103 recipe
+        const char* depois;    // after the lowering; undone after the case
+        const char* desfazer;
+        QList<int32_t> saldos;
+    } casos[] = {
+        {"own product", 101, "", "", {1}},
+        {"origin product", 102, "", "", {30}},
+        {"recipe", 103, "", "", {20, 21}},
+        {"origin product, linked to another since",
+         102,
+         "update produtoorigemfinal set codprodutoorigem = 21 where codprodutofinal = 2",
+         "update produtoorigemfinal set codprodutoorigem = 30 where codprodutofinal = 2",
+         {30}},
+        {"recipe, changed since",
+         103,
+         "update produtoorigemfinal set codprodutoorigem = 40 where codprodutofinal = 3 and codprodutoorigem = 21",
+         "update produtoorigemfinal set codprodutoorigem = 21 where codprodutofinal = 3 and codprodutoorigem = 40",
+         {20, 21}},
+    };
+    int id = 24000;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        id += 10;
+        Pedido(id, QStringLiteral("Aberto"), {ItemPlataforma{c.item, 1, 10, "Não", "Item", {}}});
+        const int codentrega = ComoEntrega(id);
+        ASSERT_GT(codentrega, 0);
+        if (*c.depois)
+            Local(QString::fromUtf8(c.depois));
+
+        // The lock statement, on a session of its own, its transaction left open.
+        QList<int32_t> travados;
+        {
+            plat::TDBConnection sessao;
+            testsupport::ConfigurePg(sessao, PgName());
+            sessao.Connect();
+            {
+                plat::TDBTransaction transacao(sessao);
+                const QSet<int32_t> s = TController_EntregaIntegracao::TravarEstoqueDasEntregas(sessao, {codentrega});
+                travados = ordenados(QList<int32_t>(s.cbegin(), s.cend()));
+            }
+            vt::TvtPoolQuery::LimparConexao(&sessao);
+        }
+        // The re-read, on the registered connection.
+        const std::vector<TItemADevolver> itens = TController_EntregaIntegracao::ItensADevolver(codentrega);
+        ASSERT_EQ(itens.size(), 1u);
+        // The engine's own return of that item.
+        Local("delete from teste_subidas_saldo");
+        NewvtEstoque()->Saida()->VoltaItem(TTipoMovimentacao::tmEntrega, itens[0].Sequencia, false);
+        QList<int32_t> subidos;
+        for (const QVariantList& linha : Linhas("select codproduto from teste_subidas_saldo order by codproduto"))
+            subidos << linha[0].toInt();
+
+        EXPECT_EQ(travados, c.saldos);
+        EXPECT_EQ(ordenados(itens[0].Saldos), c.saldos);
+        EXPECT_EQ(subidos, c.saldos);
+        if (*c.desfazer)
+            Local(QString::fromUtf8(c.desfazer));
+    }
+}
+
+// The per-order road gives a delivery's stock back itself, under the
+// balances it locked, and writes the delivery's row through the delivery's
+// save, which gives back nothing more. An item a till adds and lowers between
+// the cancellation's re-read and that save (a balance no statement of ours
+// locked) stays out, its balance as the till left it; every other balance is
+// back exactly.
+TEST_F(PedidoNaLojaTest, ThePerOrderCancellationsSaveGivesNothingBackOfItsOwn)
+{
+    const int id = 25010;
+    Pedido(id);
+    const auto inicio = Saldos();
+    const int codentrega = ComoEntrega(id);
+    ASSERT_GT(codentrega, 0);
+    PerderFlag(id, QStringLiteral("Cancelado"));
+    TAmbienteImportacao ambiente = Ambiente();
+    int item = 0;
+    ambiente.InjetarFalha = [&](const QString& passo) {
+        if (passo != QLatin1String("cancelamento:estoque:1"))
+            return;
+        // The till, on the fixture's own session: nothing of it waits for us.
+        item = ItemDoCaixa(codentrega);
+        Local("update produto set quantidade = quantidade - 2 where codproduto = 40");
+        Local(QStringLiteral("update produtoentrega set baixouestoque = true where sequencia = %1").arg(item));
+    };
+
+    const auto r = TImportacaoTarune::ImportarPedido(ambiente, Lido(id));
+    EXPECT_EQ(r.Situacao, TS::siCanceladoLocal) << r.Mensagem.toStdString();
+    ASSERT_GT(item, 0) << "the cancellation never gave the stock back";
+    EXPECT_TRUE(Enviado(id));
+    EXPECT_EQ(Entrega(codentrega), "Cancelada|true/true,true/true,true/true,true/false");
+    auto esperado = inicio;
+    for (QVariantList& linha : esperado)
+        if (linha[0].toInt() == 40)
+            linha[1] = linha[1].toDouble() - 2;
+    EXPECT_EQ(Saldos(), esperado);
 }
 
 // The skip flags the order on the platform before it locks any balance: while
