@@ -213,7 +213,11 @@ public:
     // a statement of its own so that it sees what the session that held the
     // order committed, the above for a delivery of ATipo and the products
     // AProdutos. The settings are kept for the open TConfiguracaoUnica scope.
+    // Nothing under these locks waits for a row another program holds: an
+    // order found to cancel leaves this unit (undone, the numbering free
+    // again) for units of its own under TravarPedido.
     static TReservaPedido ReservarPedido(int32_t APedidoId, const QString& ATipo, const QList<int32_t>& AProdutos);
-    // The same with the order's lock alone, for a cancellation.
+    // Where the order stands, under the order's lock alone: every try of a
+    // cancellation, on every road, holds this lock and never the numbering's.
     static TPedidoNaLoja TravarPedido(int32_t APedidoId);
 };
