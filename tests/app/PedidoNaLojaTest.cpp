@@ -863,9 +863,12 @@ TEST_F(PedidoNaLojaTest, AnOrdersFailingCancellationIsToldAndThePassGoesOn)
             EXPECT_EQ(r.Resultado.Mensagem, motivo);
             break;
         case Estrada::Pulo:
-            EXPECT_EQ(r.Resposta, QStringLiteral("Pedido nº P%1 pulado com sucesso!\r\n\r\nA entrega local não foi "
-                                                 "cancelada: %2")
+            EXPECT_EQ(r.Resposta, QStringLiteral("Pedido nº P%1 pulado.\r\n\r\nA entrega %2 não foi cancelada e "
+                                                 "continua ativa, com o estoque dela baixado (%3). O pedido já foi "
+                                                 "marcado como enviado e não volta à lista: cancele a entrega %2 no "
+                                                 "Orvalis.")
                                       .arg(cancelado)
+                                      .arg(codentrega)
                                       .arg(motivo));
             break;
         }
@@ -1810,6 +1813,120 @@ TEST_F(PedidoNaLojaTest, ThePerOrderCancellationsSaveGivesNothingBackOfItsOwn)
         if (linha[0].toInt() == 40)
             linha[1] = linha[1].toDouble() - 2;
     EXPECT_EQ(Saldos(), esperado);
+}
+
+// The skip cannot cancel the delivery while a till keeps a row of it: a
+// balance its return raises, held past the skip's short wait (each try waits
+// briefly and is undone; three tries, each a unit of its own as the till sees
+// the waits, all well within the session's own lock limit), or, before the
+// flag, the delivery's row held past the session's limit. The order is
+// flagged all the same, as the skip is for; nothing of the delivery is
+// cancelled or given back; the answer names the delivery left standing and
+// says to cancel it at the till; the error log records it once.
+TEST_F(PedidoNaLojaTest, ASkipATillHoldsBackNamesTheDeliveryLeftStanding)
+{
+    // The skip's session's own limit for a row another program holds, in ms.
+    double limiteSessao = 0;
+    {
+        plat::TDBQuery q(&SvcLocal);
+        q.SetSQL("select extract(epoch from current_setting('lock_timeout')::interval) * 1000 as ms");
+        q.Open();
+        limiteSessao = q.FieldByName("ms").AsFloat();
+        q.Close();
+    }
+    ASSERT_GT(limiteSessao, 0);
+    const struct {
+        const char* nome;
+        const char* retida;  // {entrega} filled in
+        bool limiteCurto;    // the skip's session waits 300 ms, not its own limit
+        int tentativas;
+    } casos[] = {
+        {"a balance, after the flag", "produto where codproduto = 20", false, kTentativasCancelamento},
+        {"the delivery's row, before the flag", "entrega where codentrega = {entrega}", true, 1},
+    };
+    int id = 26000;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        id += 10;
+        Pedido(id);
+        const int codentrega = ComoEntrega(id);
+        ASSERT_GT(codentrega, 0);
+        const auto importado = Saldos();
+        const QString antes = Entrega(codentrega);
+        PerderFlag(id);
+        const TPedidoPlataforma pedido = Lido(id);
+        const int estradaPid = Pid(SvcLocal);
+        if (c.limiteCurto)
+            SvcLocal.ExecSQL("set lock_timeout = 300");
+        const auto restaurar = qScopeGuard([&] {
+            if (c.limiteCurto)
+                SvcLocal.ExecSQL("reset lock_timeout");
+        });
+
+        // The till holds its row until the skip has answered, and tells
+        // each wait of the skip for it apart by the skip's unit of work.
+        auto pulou = std::make_shared<std::atomic<bool>>(false);
+        auto esperas = std::make_shared<QStringList>();
+        Caixa caixa(PgName(),
+                    {{{},
+                      {QStringLiteral("select 1 from %1 for update")
+                           .arg(QString::fromUtf8(c.retida).replace("{entrega}", QString::number(codentrega)))}},
+                     {[estradaPid, pulou, esperas](plat::TDBConnection& observador, int proprio) {
+                          plat::TDBQuery q(&observador);
+                          q.SetSQL(QStringLiteral("select coalesce(max(xact_start::text), '') from pg_stat_activity "
+                                                  "where pid = %1 and %2 = any(pg_blocking_pids(%1))")
+                                       .arg(estradaPid)
+                                       .arg(proprio));
+                          while (!*pulou) {
+                              q.Open();
+                              const QString unidade = q.Fields()[0]->AsString();
+                              q.Close();
+                              if (!unidade.isEmpty() && !esperas->contains(unidade))
+                                  *esperas << unidade;
+                              QThread::msleep(20);
+                          }
+                          return true;
+                      },
+                      {}}});
+        ASSERT_TRUE(caixa.Feito(1));
+        QElapsedTimer relogio;
+        relogio.start();
+        QString erro;
+        TPuloFeito feito;
+        try {
+            feito = ::PularPedido(*Importador, SvcNuvem, pedido, 1, Relatorio);
+        } catch (const std::exception& e) {
+            erro = plat::ErrorMessage(e);
+        }
+        const qint64 duracao = relogio.elapsed();
+        *pulou = true;
+        EXPECT_EQ(caixa.Terminar(), "");
+        EXPECT_EQ(erro, "");
+
+        EXPECT_EQ(esperas->size(), c.tentativas) << esperas->join(", ").toStdString();
+        if (!c.limiteCurto) {
+            EXPECT_LT(duracao, limiteSessao) << "the skip waited for the till as long as the session allows";
+        }
+        EXPECT_TRUE(Enviado(id));
+        EXPECT_EQ(Entrega(codentrega), antes);
+        EXPECT_EQ(Saldos(), importado);
+        EXPECT_EQ(feito.Local.EntregaDeixada(), codentrega);
+        const QString resposta = ResultadoPulo(pedido.CodigoPedido, feito.Local);
+        const QString inicioResposta = QStringLiteral("Pedido nº P%1 pulado.\r\n\r\nA entrega %2 não foi cancelada e "
+                                                      "continua ativa, com o estoque dela baixado (Outro programa está "
+                                                      "com o registro em uso")
+                                           .arg(id)
+                                           .arg(codentrega);
+        const QString fimResposta = QStringLiteral("). O pedido já foi marcado como enviado e não volta à lista: "
+                                                   "cancele a entrega %1 no Orvalis.")
+                                        .arg(codentrega);
+        EXPECT_TRUE(resposta.startsWith(inicioResposta) && resposta.endsWith(fimResposta)) << resposta.toStdString();
+        ASSERT_EQ(Relatorio.Erros.size(), 1) << Relatorio.Erros.join('\n').toStdString();
+        EXPECT_EQ(Relatorio.Erros[0], QStringLiteral("PularPedidoSelecionado: Pedido P%1 (id %1 na plataforma) pulado. ")
+                                              .arg(id) +
+                                          FalhaDoPulo(feito.Local));
+        Relatorio.Erros.clear();
+    }
 }
 
 // The skip flags the order on the platform before it locks any balance: while
