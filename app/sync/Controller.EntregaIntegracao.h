@@ -24,7 +24,7 @@
 
 // A cancellation's stock return met an item still out whose balance its lock
 // statement did not take (the item was lowered or added after it): that
-// balance is not raised, out of the stock engine's order. Raised by the
+// balance is not raised out of the stock engine's order. Raised by the
 // delivery's re-read, before any of that delivery's items is given back;
 // a delivery cancelled before it in the same unit has had its stock given
 // back and its row written already, undone with the unit. Told as a row
@@ -213,7 +213,7 @@ public:
     // a statement of its own so that it sees what the session that held the
     // order committed, the above for a delivery of ATipo and the products
     // AProdutos. The settings are kept for the open TConfiguracaoUnica scope.
-    // Nothing under these locks waits for a row another program holds: an
+    // No cancellation waits under them for a row the point of sale holds: an
     // order found to cancel leaves this unit (undone, the numbering free
     // again) for units of its own under TravarPedido.
     static TReservaPedido ReservarPedido(int32_t APedidoId, const QString& ATipo, const QList<int32_t>& AProdutos);
