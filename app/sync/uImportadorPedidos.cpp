@@ -1029,7 +1029,7 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
         try {
             transacao->Commit();
         } catch (const std::exception& e) {
-            // Nothing to cancel, nothing lost.
+            // With no delivery to cancel, the unit held locks only.
             if (codentrega > 0)
                 pulo.FalhaLocal = plat::ErrorMessage(e);
             pulo.Cancelou = pulo.DevolveuEstoque = false;
