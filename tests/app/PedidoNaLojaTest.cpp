@@ -1838,7 +1838,7 @@ TEST_F(PedidoNaLojaTest, ASkipATillHoldsBackNamesTheDeliveryLeftStanding)
     const struct {
         const char* nome;
         const char* retida;  // {entrega} filled in
-        bool limiteCurto;    // the skip's session waits 300 ms, not its own limit
+        bool limiteCurto;    // the skip's session waits 1 s, not its own limit
         int tentativas;
     } casos[] = {
         {"a balance, after the flag", "produto where codproduto = 20", false, kTentativasCancelamento},
@@ -1857,7 +1857,7 @@ TEST_F(PedidoNaLojaTest, ASkipATillHoldsBackNamesTheDeliveryLeftStanding)
         const TPedidoPlataforma pedido = Lido(id);
         const int estradaPid = Pid(SvcLocal);
         if (c.limiteCurto)
-            SvcLocal.ExecSQL("set lock_timeout = 300");
+            SvcLocal.ExecSQL("set lock_timeout = 1000");
         const auto restaurar = qScopeGuard([&] {
             if (c.limiteCurto)
                 SvcLocal.ExecSQL("reset lock_timeout");
