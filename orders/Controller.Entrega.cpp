@@ -213,7 +213,8 @@ int32_t TController_Entrega::GetUltimaSequenciaUnificada(int32_t CodEntrega)
     return UltimaEntrega(nullptr, CodEntrega)->Sequenciadiariabalcao;
 }
 
-void TController_Entrega::Salvar(TEntrega& Entrega, int32_t Emitente_ID, bool Api, bool EnviarProducao)
+void TController_Entrega::Salvar(TEntrega& Entrega, int32_t Emitente_ID, bool Api, bool EnviarProducao,
+                                 TEstoqueDaCancelada Estoque)
 {
     const bool unificado = BancoUnificado();
     // The row, its printing mark and its stock go together: a failed stock
@@ -229,7 +230,7 @@ void TController_Entrega::Salvar(TEntrega& Entrega, int32_t Emitente_ID, bool Ap
 
     if (!unificado && EnviarProducao && PedeImpressao(Entrega, Api))
         TController_ProdutoEntrega::EnviaParaImpressao(Entrega.Codentrega);
-    if (!unificado && Entrega.Status == Status_Cancelada)
+    if (!unificado && Entrega.Status == Status_Cancelada && Estoque == TEstoqueDaCancelada::Devolver)
         NewvtEstoque()->Saida()->VoltaOperacao(TTipoMovimentacao::tmEntrega, Entrega.Codentrega, false);
 
     // The dashboard hears of the delivery only once it is kept: after the

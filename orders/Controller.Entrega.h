@@ -78,13 +78,21 @@ public:
     // must see the other sessions' commits is read by later statements.
     static void TravarPedidoSiteESequencia(plat::TDBConnection& Conexao, int32_t PedidoId);
 
+    // What the save of a "Cancelada" delivery does with the stock its items
+    // lowered: gives it back, or leaves it to a caller that gave it back
+    // itself under the balances it locked (a second return would raise, with
+    // no lock taken, an item lowered since the caller's read).
+    enum class TEstoqueDaCancelada { Devolver, DevolvidoPeloChamador };
+
     // Stores the delivery (customer 0 becomes the final consumer) and, as one unit
     // of work with it, marks its items for production printing and gives back the
-    // stock of a "Cancelada" delivery (once: returned items are skipped); inside a
-    // caller's unit of work, a step of it. With Api, "Fechada" and "Cancelada" are
-    // queued for the dashboard once the outermost transaction commits (never when
-    // it is undone); a failure there is logged, never raised.
-    static void Salvar(TEntrega& Entrega, int32_t Emitente_ID, bool Api, bool EnviarProducao);
+    // stock of a "Cancelada" delivery (once: returned items are skipped; nothing
+    // with DevolvidoPeloChamador); inside a caller's unit of work, a step of it.
+    // With Api, "Fechada" and "Cancelada" are queued for the dashboard once the
+    // outermost transaction commits (never when it is undone); a failure there is
+    // logged, never raised.
+    static void Salvar(TEntrega& Entrega, int32_t Emitente_ID, bool Api, bool EnviarProducao,
+                       TEstoqueDaCancelada Estoque = TEstoqueDaCancelada::Devolver);
 
     // The company's default operation nature on the unified database; 0 without a
     // query on the local one. A company without one is logged and gives what was

@@ -18,7 +18,8 @@ config=()
 if [ "${1:-}" = "--sanitize" ]; then
   shift
   build=build-san
-  config=(-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer")
+  config=(-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+          -DEP_TEMPO_TESTES_FATOR=4)
   # Also read by the test discovery that runs while building.
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"

@@ -69,6 +69,18 @@ void TController_EntregaIntegracao::CancelarEntrega(int32_t ACodEntrega)
     TController_Entrega::Salvar(*entrega, 0, false, false);
 }
 
+void TController_EntregaIntegracao::GravarEntregaCancelada(int32_t ACodEntrega)
+{
+    const auto entrega = TController_Entrega::Get(ACodEntrega);
+    if (!entrega || entrega->Codentrega <= 0)
+        return;
+    entrega->Status = QStringLiteral("Cancelada");
+    entrega->Etapa = QStringLiteral("CANCELADO");
+    entrega->Datahoraetapa = vt::Now();
+    TController_Entrega::Salvar(*entrega, 0, false, false,
+                                TController_Entrega::TEstoqueDaCancelada::DevolvidoPeloChamador);
+}
+
 void TController_EntregaIntegracao::CancelarPedidoVenda(int32_t ACodPedidoVenda)
 {
     const auto q = vt::TvtPoolQuery::Alugar(
@@ -109,7 +121,36 @@ void TravarDocumentos(plat::TDBConnection& conn, const QString& sql, int32_t ped
     q.Close();
 }
 
+// The longest wait for a row another program holds, to the end of the open
+// transaction: `ms`, or the session's own (0).
+void LimiteDeEspera(plat::TDBConnection& conn, int ms)
+{
+    const auto r = vt::TvtPoolQuery::Alugar(
+        &conn,
+        ms > 0 ? QStringLiteral("select set_config('lock_timeout', cast(cast(:ms as integer) as text), true)")
+               : QStringLiteral("select set_config('lock_timeout', reset_val, true) from pg_settings where name = "
+                                "'lock_timeout'"),
+        false);
+    if (ms > 0)
+        r->ParamByName(QStringLiteral("ms")) = ms;
+    r->Open();
+    r->Close();
+}
+
 }  // namespace
+
+QString TController_EntregaIntegracao::SqlSaldosDaDevolucao(const QString& AItem)
+{
+    return QStringLiteral("case when coalesce(%1.codbaixar, 0) > 0 then array[%1.codbaixar] when coalesce(%1.codproducao, "
+                          "0) > 0 then array(select pp.codprodutoproducao from producaoproduto pp where pp.codproducao = "
+                          "%1.codproducao) else array[%1.codproduto] end")
+        .arg(AItem);
+}
+
+QString TController_EntregaIntegracao::SqlAindaFora(const QString& AItem)
+{
+    return QStringLiteral("coalesce(%1.baixouestoque, false) and not coalesce(%1.voltouestoque, false)").arg(AItem);
+}
 
 TDocumentosDoPedido TController_EntregaIntegracao::TravarDocumentosDoPedido(plat::TDBConnection& AConexao,
                                                                              int32_t APedidoId)
@@ -133,27 +174,24 @@ TDocumentosDoPedido TController_EntregaIntegracao::TravarDocumentosDoPedido(plat
 }
 
 QSet<int32_t> TController_EntregaIntegracao::TravarEstoqueDasEntregas(plat::TDBConnection& AConexao,
-                                                                      const QList<int32_t>& ACodEntregas)
+                                                                      const QList<int32_t>& ACodEntregas,
+                                                                      int ALimiteEsperaMs)
 {
     QSet<int32_t> saldos;
     if (ACodEntregas.isEmpty())
         return saldos;
     const QString entregas = ListaDeInteiros(ACodEntregas);
+    if (ALimiteEsperaMs > 0)
+        LimiteDeEspera(AConexao, ALimiteEsperaMs);
     {
-        // As the engine decides it per item still out: the origin product
-        // when the item lowered one, else the lines of the production it went
-        // out through, else the item's own product. Locked in the order of
-        // the sort below them, the engine's own locked read.
+        // Per item still out, as the engine's return decides it; locked in
+        // the order of the sort below them, the engine's own locked read.
         const auto r = vt::TvtPoolQuery::Alugar(
             &AConexao,
-            QStringLiteral(
-                "with f as (select pe.codproduto, coalesce(pe.codbaixar, 0) as codbaixar, coalesce(pe.codproducao, "
-                "0) as codproducao from produtoentrega pe where pe.codentrega = any(cast(:entregas as integer[])) and "
-                "coalesce(pe.baixouestoque, false) and not coalesce(pe.voltouestoque, false)) select p.codproduto "
-                "from produto p where p.codproduto in (select case when f.codbaixar > 0 then f.codbaixar else "
-                "f.codproduto end from f where f.codbaixar > 0 or f.codproducao <= 0 union all select "
-                "pp.codprodutoproducao from f join producaoproduto pp on pp.codproducao = f.codproducao where "
-                "f.codbaixar <= 0 and f.codproducao > 0) order by p.codproduto for update of p"),
+            QStringLiteral("select p.codproduto from produto p where p.codproduto in (select unnest(%1) from "
+                           "produtoentrega pe where pe.codentrega = any(cast(:entregas as integer[])) and %2) order by "
+                           "p.codproduto for update of p")
+                .arg(SqlSaldosDaDevolucao(QStringLiteral("pe")), SqlAindaFora(QStringLiteral("pe"))),
             false);
         auto& q = *r;
         q.ParamByName(QStringLiteral("entregas")) = entregas;
@@ -170,6 +208,9 @@ QSet<int32_t> TController_EntregaIntegracao::TravarEstoqueDasEntregas(plat::TDBC
     r->ParamByName(QStringLiteral("entregas")) = entregas;
     r->Open();
     r->Close();
+    // What follows writes rows these locks hold: the session's own limit again.
+    if (ALimiteEsperaMs > 0)
+        LimiteDeEspera(AConexao, 0);
     return saldos;
 }
 
@@ -210,39 +251,38 @@ void TController_EntregaIntegracao::TravarSaldosDaBaixa(const QList<int32_t>& AP
     r->Close();
 }
 
+std::vector<TItemADevolver> TController_EntregaIntegracao::ItensADevolver(int32_t ACodEntrega)
+{
+    std::vector<TItemADevolver> itens;
+    const auto r = vt::TvtPoolQuery::Alugar(
+        &vt::TConexaoLocal::Atual(),
+        QStringLiteral("select pe.sequencia, pe.codproduto, case when coalesce(pe.codbaixar, 0) > 0 then pe.codbaixar "
+                       "else pe.codproduto end as baixou, p.codproduto is not null as lido, "
+                       "array_to_string(array(select s.codproduto from produto s where s.codproduto = any(%1) order by "
+                       "s.codproduto), ',') as saldos from produtoentrega pe left join produto p on p.codproduto = "
+                       "pe.codproduto where pe.codentrega = :codentrega and %2 order by pe.sequencia")
+            .arg(SqlSaldosDaDevolucao(QStringLiteral("pe")), SqlAindaFora(QStringLiteral("pe"))),
+        false);
+    auto& q = *r;
+    q.ParamByName(QStringLiteral("codentrega")) = ACodEntrega;
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        TItemADevolver& item = itens.emplace_back();
+        item.Sequencia = F(q, "sequencia").AsInteger();
+        item.Produto = F(q, "codproduto").AsInteger();
+        item.Baixou = F(q, "baixou").AsInteger();
+        item.Lido = F(q, "lido").AsBoolean();
+        for (const QString& saldo : F(q, "saldos").AsString().split(u',', Qt::SkipEmptyParts))
+            item.Saldos << saldo.toInt();
+    }
+    q.Close();
+    return itens;
+}
+
 int32_t TController_EntregaIntegracao::DevolverEstoqueEntrega(int32_t ACodEntrega,
                                                               const QSet<int32_t>* ASaldosTravados)
 {
-    struct TItem {
-        int32_t Sequencia = 0, Produto = 0, Baixou = 0;
-        bool Lido = false;  // the stock engine finds the item with its own product
-        QString Saldos;     // the balances its return raises, of the products that stand
-    };
-    std::vector<TItem> itens;
-    {
-        // The items still out, as the stock engine decides it; the balance a
-        // return raises is the origin product's when the item lowered one,
-        // the production's lines when it went out through one.
-        const auto r = vt::TvtPoolQuery::Alugar(
-            &vt::TConexaoLocal::Atual(),
-            QStringLiteral("select pe.sequencia, pe.codproduto, case when coalesce(pe.codbaixar, 0) > 0 then "
-                           "pe.codbaixar else pe.codproduto end as baixou, p.codproduto is not null as lido, "
-                           "array_to_string(array(select s.codproduto from produto s where s.codproduto = any(case "
-                           "when coalesce(pe.codbaixar, 0) > 0 then array[pe.codbaixar] when coalesce(pe.codproducao, "
-                           "0) > 0 then array(select pp.codprodutoproducao from producaoproduto pp where "
-                           "pp.codproducao = pe.codproducao) else array[pe.codproduto] end)), ',') as saldos from "
-                           "produtoentrega pe left join produto p on p.codproduto = pe.codproduto "
-                           "where pe.codentrega = :codentrega and coalesce(pe.baixouestoque, false) and not "
-                           "coalesce(pe.voltouestoque, false) order by pe.sequencia"),
-            false);
-        auto& q = *r;
-        q.ParamByName(QStringLiteral("codentrega")) = ACodEntrega;
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            itens.push_back({F(q, "sequencia").AsInteger(), F(q, "codproduto").AsInteger(), F(q, "baixou").AsInteger(),
-                             F(q, "lido").AsBoolean(), F(q, "saldos").AsString()});
-        q.Close();
-    }
+    const std::vector<TItemADevolver> itens = ItensADevolver(ACodEntrega);
     if (itens.empty())
         return 0;
     // This read came after the locks; an item it finds out whose balance
@@ -250,9 +290,9 @@ int32_t TController_EntregaIntegracao::DevolverEstoqueEntrega(int32_t ACodEntreg
     // that balance now, after the items, could close a cycle with a point of
     // sale giving it back in the engine's order.
     if (ASaldosTravados)
-        for (const TItem& item : itens)
-            for (const QString& saldo : item.Saldos.split(u',', Qt::SkipEmptyParts))
-                if (!ASaldosTravados->contains(saldo.toInt()))
+        for (const TItemADevolver& item : itens)
+            for (int32_t saldo : item.Saldos)
+                if (!ASaldosTravados->contains(saldo))
                     throw ESaldoForaDaTrava(
                         QStringLiteral("o estoque do item %1 (produto %2) da entrega %3 foi baixado depois da trava "
                                        "do cancelamento")
@@ -260,7 +300,7 @@ int32_t TController_EntregaIntegracao::DevolverEstoqueEntrega(int32_t ACodEntreg
                             .arg(saldo)
                             .arg(ACodEntrega));
     const auto saida = NewvtEstoque()->Saida();
-    for (const TItem& item : itens) {
+    for (const TItemADevolver& item : itens) {
         const QString onde = QStringLiteral("o estoque do item %1 (produto %2) da entrega %3 não foi devolvido: ")
                                  .arg(item.Sequencia)
                                  .arg(item.Baixou)
@@ -310,6 +350,7 @@ TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
         if (!e.Ativo)
             continue;
         DevolverEstoqueEntrega(e.Codigo, &saldos);
+        ponto("estoque", feito.EntregasCanceladas + 1);
         ACancelarEntrega(e.Codigo);
         ponto("entrega", ++feito.EntregasCanceladas);
     }

@@ -23,9 +23,12 @@
 #include <vector>
 
 // A cancellation's stock return met an item still out whose balance its lock
-// statement did not take (the item was lowered or added after it): nothing
-// is raised out of the stock engine's order. Told as a row another program
-// holds; the unit is undone and the order tried again in a new unit
+// statement did not take (the item was lowered or added after it): that
+// balance is not raised out of the stock engine's order. Raised by the
+// delivery's re-read, before any of that delivery's items is given back;
+// a delivery cancelled before it in the same unit has had its stock given
+// back and its row written already, undone with the unit. Told as a row
+// another program holds; the order is tried again in a new unit
 // (RepetirCancelamento), which chooses its balances from a fresh read.
 class ESaldoForaDaTrava : public plat::EDatabaseError {
 public:
@@ -51,6 +54,16 @@ auto RepetirCancelamento(int ATentativas, F&& AUnidade) -> decltype(AUnidade())
 // How many times a road tries a cancellation within one pass or call before
 // the order stays pending for the next.
 constexpr int kTentativasCancelamento = 3;
+
+// A delivery item still out, as the return's re-read finds it, with the
+// balances giving it back raises (SqlSaldosDaDevolucao) of the products that
+// stand.
+struct TItemADevolver {
+    int32_t Sequencia = 0, Produto = 0;
+    int32_t Baixou = 0;     // the product it lowered: its origin product, else its own
+    bool Lido = false;      // its own product stands: the stock engine finds the item
+    QList<int32_t> Saldos;  // by code
+};
 
 // The documents of a platform order as their lock statements left them
 // (each row's latest version, locked), by key.
@@ -91,6 +104,11 @@ public:
     // "Cancelada", stage "CANCELADO" now, saved with its stock returned as one
     // unit of work; nothing when there is no such delivery.
     static void CancelarEntrega(int32_t ACodEntrega);
+    // The same row written by the same save, for a caller that gave its stock
+    // back itself under the balances it locked (DevolverEstoqueEntrega): the
+    // save gives back nothing, so no balance is raised outside those locks.
+    // The per-order road's write in CancelarPedidoNaLoja.
+    static void GravarEntregaCancelada(int32_t ACodEntrega);
     // The back-office order's status "C".
     static void CancelarPedidoVenda(int32_t ACodPedidoVenda);
     // Gives back, item by item, the stock that delivery ACodEntrega's items
@@ -103,9 +121,23 @@ public:
     // encontrado" for an item whose own product is gone (the engine would pass
     // it over). A lost connection stays what it is. With ASaldosTravados (the
     // balances the caller's lock statement took), an item still out whose
-    // return would raise another balance raises ESaldoForaDaTrava before any
-    // balance is raised.
+    // return would raise another balance raises ESaldoForaDaTrava once the
+    // items are re-read, before any item of this delivery is given back.
     static int32_t DevolverEstoqueEntrega(int32_t ACodEntrega, const QSet<int32_t>* ASaldosTravados = nullptr);
+    // That re-read alone: delivery ACodEntrega's items still out, by key.
+    static std::vector<TItemADevolver> ItensADevolver(int32_t ACodEntrega);
+
+    // The balances giving back item row AItem (an alias of produtoentrega)
+    // raises, as an integer[] expression: the stock engine's own choice
+    // (TvtEstoqueSaida's return), the origin product the item lowered
+    // (codbaixar), else the lines of the production it went out through
+    // (codproducao), else its own product, as the row keeps them, whatever
+    // the links and recipes say now. The one place of that rule for the
+    // balances' lock statement (TravarEstoqueDasEntregas) and the return's
+    // re-read (ItensADevolver); a test holds it to the engine's.
+    static QString SqlSaldosDaDevolucao(const QString& AItem);
+    // Whether item row AItem is still out: lowered and not given back.
+    static QString SqlAindaFora(const QString& AItem);
 
     // Locks the rows of every delivery, then of every back-office order, of
     // platform order APedidoId, each kind in a statement of its own, on
@@ -123,7 +155,11 @@ public:
     // update`). The balances locked. A point of sale giving an item back (its
     // balance, then the item) waits for us or goes first; an item lowered
     // after the balances' statement is caught by DevolverEstoqueEntrega.
-    static QSet<int32_t> TravarEstoqueDasEntregas(plat::TDBConnection& AConexao, const QList<int32_t>& ACodEntregas);
+    // ALimiteEsperaMs > 0: those two statements wait at most that long for a
+    // row another program holds, failing as such a row (SQLSTATE 55P03); the
+    // session's own limit otherwise, and again after them.
+    static QSet<int32_t> TravarEstoqueDasEntregas(plat::TDBConnection& AConexao, const QList<int32_t>& ACodEntregas,
+                                                  int ALimiteEsperaMs = 0);
     // Both for a cancellation of the order's deliveries not cancelled
     // (ACodEntrega: that one alone): nothing beyond the documents when a
     // delivery not cancelled went into a sale, since nothing is cancelled
@@ -144,16 +180,21 @@ public:
     // work: every delivery not "Cancelada" is cancelled, the stock its items
     // lowered and have not given back yet given back first (once: returned
     // items are skipped; DevolverEstoqueEntrega), then its row written by
-    // ACancelarEntrega (each road writes it its own way; a save that gives
-    // stock back finds none left); every back-office order not "C" becomes
-    // "C". When a delivery not cancelled went into a sale, nothing is written.
+    // ACancelarEntrega (each road writes it its own way, none giving stock
+    // back again); every back-office order not "C" becomes "C". When a
+    // delivery not cancelled went into a sale, nothing is written.
     // The order's documents, balances and items are locked
     // (TravarCancelamento), then read and decided on, so a sale or a stock
-    // return committed beside us is seen; an item lowered after the balances'
-    // statement raises ESaldoForaDaTrava (the caller tries again in a new
-    // unit: RepetirCancelamento). APontoDeFalha, a test seam, is
-    // called after each step: "cancelamento:entrega:<n>" once the n-th
-    // delivery and its stock are written, "cancelamento:pedido:<n>".
+    // return committed beside us is seen. Delivery by delivery, an item
+    // lowered after the balances' statement raises ESaldoForaDaTrava at that
+    // delivery's re-read: after the deliveries before it were given back and
+    // written, before anything of its own. The caller undoes the unit and
+    // tries again in a new one (RepetirCancelamento). The caller's unit
+    // holds no lock every copy needs (the numbering's): these statements
+    // wait for the point of sale's rows. APontoDeFalha, a test seam, is
+    // called after each step: "cancelamento:estoque:<n>" once the n-th
+    // delivery's stock is given back and before its row is written,
+    // "cancelamento:entrega:<n>" once both are, "cancelamento:pedido:<n>".
     static TCancelamentoNaLoja CancelarPedidoNaLoja(int32_t APedidoId,
                                                     const std::function<void(int32_t)>& ACancelarEntrega,
                                                     const std::function<void(const QString&)>& APontoDeFalha = {});
@@ -172,7 +213,11 @@ public:
     // a statement of its own so that it sees what the session that held the
     // order committed, the above for a delivery of ATipo and the products
     // AProdutos. The settings are kept for the open TConfiguracaoUnica scope.
+    // No cancellation waits under them for a row the point of sale holds: an
+    // order found to cancel leaves this unit (undone, the numbering free
+    // again) for units of its own under TravarPedido.
     static TReservaPedido ReservarPedido(int32_t APedidoId, const QString& ATipo, const QList<int32_t>& AProdutos);
-    // The same with the order's lock alone, for a cancellation.
+    // Where the order stands, under the order's lock alone: every try of a
+    // cancellation, on every road, holds this lock and never the numbering's.
     static TPedidoNaLoja TravarPedido(int32_t APedidoId);
 };

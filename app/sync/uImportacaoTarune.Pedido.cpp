@@ -121,15 +121,16 @@ TResultadoImportacaoTarune VendaJaTransmitida(int32_t codentrega)
 
 // An order that stands in the shop, met inside `unidade` under the order's
 // lock, as DestinoDoPedido says (`cancelar`: the platform cancelled it, or
-// the caller asks for the cancellation). Already imported: siJaImportado with
-// its delivery (0 when it stands as a back-office order only), nothing
-// written, flagged after the commit. To cancel: its first delivery gone into
-// a sale, or any delivery not cancelled, is left to the operator
-// (siVendaJaTransmitida, nothing changed); otherwise what is not cancelled yet
-// is cancelled in the unit (TController_EntregaIntegracao::CancelarPedidoNaLoja,
-// each delivery saved with its stage), siCanceladoLocal, then the flag, whose
-// failure answers siErro with its message; all cancelled already:
-// siJaImportado, flagged. The unit ends here.
+// the caller asks for the cancellation, in a unit that holds the order's lock
+// alone). Already imported: siJaImportado with its delivery (0 when it stands
+// as a back-office order only), nothing written, flagged after the commit. To
+// cancel: its first delivery gone into a sale, or any delivery not cancelled,
+// is left to the operator (siVendaJaTransmitida, nothing changed); otherwise
+// what is not cancelled yet is cancelled in the unit
+// (TController_EntregaIntegracao::CancelarPedidoNaLoja, each delivery saved
+// with its stage, its stock given back by the cancellation alone),
+// siCanceladoLocal, then the flag, whose failure answers siErro with its
+// message; all cancelled already: siJaImportado, flagged. The unit ends here.
 TResultadoImportacaoTarune ResolverNaUnidade(const TAmbienteImportacao& A, vt::TUnidadeConjunta& unidade,
                                              int32_t pedidoId, int32_t userId, const QString& status,
                                              const TPedidoNaLoja& loja, bool cancelar)
@@ -149,7 +150,8 @@ TResultadoImportacaoTarune ResolverNaUnidade(const TAmbienteImportacao& A, vt::T
         unidade.Rollback();
         return VendaJaTransmitida(loja.EmVenda() ? loja.EntregaNaVenda : loja.Codentrega);
     }
-    const TCancelamentoNaLoja feito = Ctrl::CancelarPedidoNaLoja(pedidoId, &Ctrl::CancelarEntrega);
+    const TCancelamentoNaLoja feito =
+        Ctrl::CancelarPedidoNaLoja(pedidoId, &Ctrl::GravarEntregaCancelada, A.InjetarFalha);
     if (feito.EmVenda()) {
         unidade.Rollback();
         return VendaJaTransmitida(feito.EntregaNaVenda);
@@ -167,14 +169,15 @@ TResultadoImportacaoTarune ResolverNaUnidade(const TAmbienteImportacao& A, vt::T
 }
 
 // The cancellation of what of the order stands in the shop, in one unit
-// under the order's lock (see ResolverNaUnidade); tried again in a new unit,
-// `tentativas` times in all, while an item lowered beside it after its
-// balances were locked undoes it.
+// under the order's lock alone (see ResolverNaUnidade); tried again in a new
+// unit, kTentativasCancelamento times in all, while an item lowered beside it
+// after its balances were locked undoes it. Then the order stays pending,
+// siErro with the lock conflict's text.
 TResultadoImportacaoTarune CancelarNaLoja(const TAmbienteImportacao& A, int32_t pedidoId, int32_t userId,
-                                          const QString& status, int tentativas = kTentativasCancelamento)
+                                          const QString& status)
 {
     try {
-        return RepetirCancelamento(tentativas, [&] {
+        return RepetirCancelamento(kTentativasCancelamento, [&] {
             vt::TUnidadeConjunta unidade(vt::TUnidadeConjunta::TModo::Propria);
             return ResolverNaUnidade(A, unidade, pedidoId, userId, status, Ctrl::TravarPedido(pedidoId), true);
         });
@@ -331,8 +334,17 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         // and what it wrote is found.
         const Ctrl::TReservaPedido reserva = Ctrl::ReservarPedido(P.Id, tipo, produtos);
         // In the shop already, as either mode's document: nothing is written again.
-        if (reserva.Loja.NaLoja())
-            return ResolverNaUnidade(A, unidade, P.Id, P.UserId, P.Status, reserva.Loja, cancelado);
+        if (reserva.Loja.NaLoja()) {
+            if (!cancelado)
+                return ResolverNaUnidade(A, unidade, P.Id, P.UserId, P.Status, reserva.Loja, false);
+            // A cancellation waits for rows the point of sale holds, which
+            // must never hold up every copy's imports: this unit is undone,
+            // the numbering lock with it, and the order cancelled in units
+            // of its own under the order's lock alone. (Inside a caller's
+            // transaction both locks stay the caller's until it ends.)
+            unidade.Rollback();
+            return CancelarNaLoja(A, P.Id, P.UserId, P.Status);
+        }
         const QDateTime data = P.Data.toDateTime();
         if (P.Data.isNull() || !data.isValid()) {
             unidade.Rollback();
@@ -353,11 +365,6 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         r.Mensagem = ResultadoDoAviso(*aviso);
         if (r.Mensagem.isEmpty())
             r.Mensagem = AvisoTelefone(P);
-    } catch (const ESaldoForaDaTrava&) {
-        // The cancellation met an item lowered beside it after its balances
-        // were locked: its unit is undone, the numbering lock with it, and it
-        // is tried again under the order's lock alone.
-        return CancelarNaLoja(A, P.Id, P.UserId, P.Status, kTentativasCancelamento - 1);
     } catch (const plat::EConexaoPerdida&) {
         throw;
     } catch (const plat::Exception& e) {

@@ -239,7 +239,8 @@ public:
     // of the same id, which waits for this one), as a delivery or as a
     // back-office order, answers siJaImportado with its delivery (0 for none),
     // and its flag is written then; cancelled on the platform, what stands is
-    // cancelled as CancelarEntregaDoPedido does (see DestinoDoPedido). Every
+    // cancelled as CancelarEntregaDoPedido does (see DestinoDoPedido), once
+    // the unit that found it, with the numbering lock, is undone. Every
     // flag holds only while the order's platform status is still APedido's
     // (MarcarEnviadoNaNuvem). The flag follows the commit that
     // keeps the delivery: inside a transaction the caller opened, the order is
@@ -252,8 +253,9 @@ public:
     // local statements only; what is written is what the second read brought.
     static TResultadoImportacaoTarune ImportarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& APedido);
     // Cancels what of a platform order stands in the shop, under the order's
-    // lock and in one unit of work: every delivery not cancelled, with its
-    // stock returned, and every back-office order ("C"); then flags the
+    // lock alone and in one unit of work (three tries while an item lowered
+    // beside it undoes one): every delivery not cancelled, with its stock
+    // returned, and every back-office order ("C"); then flags the
     // platform order of the account AUserId: siCanceladoLocal. siCanceladoSite
     // when nothing stands, siVendaJaTransmitida when its first delivery or any
     // delivery not cancelled belongs to a sale (nothing changed, not flagged),

@@ -116,6 +116,20 @@ QString TextoLidoSobTrava(bool unificada, bool entrega, bool doPedido)
     return doPedido ? sql + pedidonaloja::Juncoes() : sql;
 }
 
+// How long the skip's balances and items wait for a till, each try, once the
+// order is flagged.
+constexpr int kEsperaPuloMs = 2000;
+
+// A row another program held past the wait's limit (or a balance it lowered
+// after ours were locked), or a lock cycle the server ended on our side.
+bool ConflitoComOutroPrograma(const std::exception& e)
+{
+    if (dynamic_cast<const plat::EConexaoPerdida*>(&e))
+        return false;
+    const auto* banco = dynamic_cast<const plat::EDatabaseError*>(&e);
+    return banco && (banco->SqlState() == QLatin1String("55P03") || banco->SqlState() == QLatin1String("40P01"));
+}
+
 // Why a pass leaves an order cancelled on the platform pending: a delivery of
 // it went into a sale, which only the operator can undo.
 QString MotivoEmVenda(int32_t codentrega, int32_t codvenda)
@@ -950,14 +964,18 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
     // which it holds across the flag, so what it decided stands; the delivery's
     // cancellation and its stock come after the flag, in the same unit: no
     // balance stays locked across the platform's round trip, so a sale of
-    // those products never waits for it. A refused flag undoes the unit; a
-    // cancellation that fails is undone alone and told, the order flagged all
-    // the same.
+    // those products never waits for it. A refused flag undoes the unit. Once
+    // flagged, no pass lists the order again: the balances and items wait
+    // briefly, and a conflict with the point of sale is tried again in a new
+    // unit; what still fails is undone and told, naming the delivery left
+    // standing.
     TPuloLocal pulo;
-    for (int tentativa = 1; FLocal.Connected(); ++tentativa) {
+    for (int tentativa = 1;; ++tentativa) {
         std::optional<vt::TUnidadeConjunta> transacao;
         int codentrega = 0;
         try {
+            if (!FLocal.Connected())
+                throw plat::EDatabaseError(QStringLiteral("sem conexão com o banco de dados local"));
             transacao.emplace(FLocal, vt::TUnidadeConjunta::TModo::Propria);
             // Under the order's lock: an import of it running elsewhere ends
             // first, and what it wrote is found here.
@@ -976,7 +994,11 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
             if (!pulo.Encontrado.EntregaCancelada() && !pulo.Encontrado.EmVenda())
                 codentrega = pulo.Encontrado.Codentrega;
         } catch (const std::exception& e) {
-            pulo.FalhaLocal = plat::ErrorMessage(e);
+            transacao.reset();
+            if (!marcado)
+                OlharSemTrava(pulo, pedidoId, plat::ErrorMessage(e));
+            else
+                pulo.FalhaLocal = plat::ErrorMessage(e);  // the delivery the try before chose stays
             break;
         }
         if (!marcado)
@@ -984,33 +1006,32 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
         if (codentrega > 0) {
             try {
                 // Only now the balances its return raises and its items, in the
-                // stock engine's order.
+                // stock engine's order, each waiting briefly for a till.
                 const QSet<int32_t> saldos =
-                    TController_EntregaIntegracao::TravarEstoqueDasEntregas(FLocal, {codentrega});
+                    TController_EntregaIntegracao::TravarEstoqueDasEntregas(FLocal, {codentrega}, kEsperaPuloMs);
                 auto& cancelar = Q->CancelarEntregra;
                 cancelar.ParamByName(QStringLiteral("codentrega")) = codentrega;
                 cancelar.ExecSQL();
                 pulo.DevolveuEstoque = DevolverEstoqueEntrega(codentrega, saldos) > 0;
                 pulo.Cancelou = true;
-            } catch (const ESaldoForaDaTrava& e) {
-                // An item lowered beside us after the balances' statement:
-                // the unit is undone and the order looked at again in a new one.
+            } catch (const std::exception& e) {
                 pulo.Cancelou = pulo.DevolveuEstoque = false;
                 transacao.reset();
-                if (tentativa < kTentativasCancelamento)
+                // A row a till held past the wait, a cycle the server ended on
+                // our side, an item lowered after the balances' statement: the
+                // order is looked at again in a new unit, its locks chosen afresh.
+                if (ConflitoComOutroPrograma(e) && tentativa < kTentativasCancelamento)
                     continue;
                 pulo.FalhaLocal = plat::ErrorMessage(e);
-                break;
-            } catch (const std::exception& e) {
-                pulo.FalhaLocal = plat::ErrorMessage(e);
-                pulo.Cancelou = pulo.DevolveuEstoque = false;
                 break;
             }
         }
         try {
             transacao->Commit();
         } catch (const std::exception& e) {
-            pulo.FalhaLocal = plat::ErrorMessage(e);
+            // With no delivery to cancel, the unit held locks only.
+            if (codentrega > 0)
+                pulo.FalhaLocal = plat::ErrorMessage(e);
             pulo.Cancelou = pulo.DevolveuEstoque = false;
         }
         break;
@@ -1018,6 +1039,27 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
     if (!marcado)
         marcar();
     return pulo;
+}
+
+void TImportadorPedidos::OlharSemTrava(TPuloLocal& pulo, int pedidoId, const QString& falha)
+{
+    // The committed rows, read without waiting: what the skip would have
+    // cancelled is what its failure leaves standing.
+    pulo.FalhaLocal = falha;
+    try {
+        pulo.Encontrado = PedidoNaLoja(pedidoId);
+        pulo.EntregasVivas = PuloNomeiaEntregasVivas(pulo.Encontrado) ? pedidonaloja::EntregasVivas(FLocal, pedidoId)
+                                                                       : QList<int32_t>();
+    } catch (const std::exception&) {
+        pulo.Encontrado = {};
+        pulo.EntregasVivas.clear();
+        pulo.SemConferir = true;
+        return;
+    }
+    // Nothing stands that the skip would cancel: nothing is left half done.
+    const TPedidoNaLoja& l = pulo.Encontrado;
+    if (!l.TemEntrega() || l.EntregaCancelada() || l.EmVenda())
+        pulo.FalhaLocal.clear();
 }
 
 bool TImportadorPedidos::JaEnviado(int pedidoId)

@@ -72,10 +72,19 @@ struct TPuloLocal {
     TPedidoNaLoja Encontrado;
     bool Cancelou = false;          // the delivery was cancelled by this skip
     bool DevolveuEstoque = false;   // and stock given back with it
-    QString FalhaLocal;             // why the cancellation did not stand; empty when it did
+    // Why the delivery the skip was to cancel still stands; empty when it was
+    // cancelled or none was to be.
+    QString FalhaLocal;
+    // The shop's rows could not be read at all: which delivery stands is
+    // not known (Encontrado is empty).
+    bool SemConferir = false;
     // Every delivery of the order not cancelled, when a sale held the skip
     // back and more than one stands (PuloNomeiaEntregasVivas): all stay.
     QList<int32_t> EntregasVivas;
+
+    // The delivery the failure left standing, the order flagged all the same
+    // (no pass lists it again); 0 when none or not known.
+    int32_t EntregaDeixada() const { return FalhaLocal.isEmpty() || SemConferir ? 0 : Encontrado.Codentrega; }
 };
 
 // The sale guard holds a skip back (its first delivery stands, and a
@@ -110,11 +119,17 @@ public:
     // the order stands is looked up again; the platform order is flagged as
     // taken; then its first delivery, not yet cancelled, is cancelled with the
     // stock its items lowered given back (its balances and items locked
-    // first), unless a delivery of the order went into a sale (a back-office
+    // first, each statement waiting at most two seconds for a row a till
+    // holds), unless a delivery of the order went into a sale (a back-office
     // order is left as it is), and the local work commits. A failed flag
     // throws (so does a flag that found no order of the account) and undoes
-    // the local work; a failed cancellation or local commit leaves the
-    // delivery as it was and is told in FalhaLocal.
+    // the local work. A conflict with another program after the flag (a row
+    // held past that wait, a deadlock, an item lowered after the balances'
+    // statement) undoes the unit and tries again in a new one, three tries
+    // in all. A cancellation or local commit that still fails leaves the
+    // delivery as it was, told in FalhaLocal with the order flagged; so does
+    // a failure of the look before the flag, the delivery then named from
+    // the committed rows (SemConferir when even they cannot be read).
     TPuloLocal PularPedido(int pedidoId, int userId);
     // The order a pass's failure ended it on; 0 when the last pass ended
     // normally.
@@ -260,6 +275,9 @@ private:
     void MarcarEnviadoNoStatus(const TPedidoPlataforma& p);
     // The skip's check of a flag that changed no row.
     bool JaEnviado(int pedidoId);
+    // After the skip's look under the locks failed with `falha`: where the
+    // order stands as committed, and whether that leaves a delivery standing.
+    void OlharSemTrava(TPuloLocal& pulo, int pedidoId, const QString& falha);
     void PontoDeFalha(const QString& passo);
 
     plat::TDBConnection& FLocal;

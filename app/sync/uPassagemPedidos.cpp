@@ -3,6 +3,7 @@
 #include "uAgendador.h"
 #include "uImportacaoTarune.h"
 #include "uImportadorPedidos.h"
+#include "uRelatorioSync.h"
 
 #include <QStringList>
 
@@ -54,10 +55,18 @@ TConferenciaPulo ConferirPulo(TImportadorPedidos& importador, plat::TDBConnectio
     return c;
 }
 
-TPuloFeito PularPedido(TImportadorPedidos& importador, plat::TDBConnection& nuvem, int pedidoId, int userId)
+TPuloFeito PularPedido(TImportadorPedidos& importador, plat::TDBConnection& nuvem, const TPedidoPlataforma& pedido,
+                       int userId, TRelatorioSync& relatorio)
 {
     TPuloFeito feito;
-    feito.Local = importador.PularPedido(pedidoId, userId);
+    feito.Local = importador.PularPedido(pedido.Id, userId);
+    // Flagged, the order leaves every list: the log keeps what the box told.
+    if (const QString falha = FalhaDoPulo(feito.Local); !falha.isEmpty())
+        relatorio.GravarErro(QStringLiteral("PularPedidoSelecionado"),
+                             QStringLiteral("Pedido %1 (id %2 na plataforma) pulado. ")
+                                     .arg(pedido.CodigoPedido)
+                                     .arg(pedido.Id) +
+                                 falha);
     feito.Linhas = LerPedidosPendentes(nuvem, userId).Linhas;
     return feito;
 }
@@ -158,12 +167,32 @@ QString ResultadoPulo(const QString& codigoPedido, const TPuloLocal& pulo)
                                      false);
     if (l.Codpedidovenda > 0)
         feito << QStringLiteral("o pedido %1 continua no sistema").arg(l.Codpedidovenda);
-    QString texto = QStringLiteral("Pedido nº ") + codigoPedido +
-                    (feito.isEmpty() ? QStringLiteral(" pulado com sucesso!")
-                                     : QStringLiteral(" pulado; ") + feito.join(QStringLiteral("; ")) + u'.');
     // The order is skipped either way; the operator must know when its
-    // delivery still stands.
-    if (!pulo.FalhaLocal.isEmpty())
-        texto += QStringLiteral("\r\n\r\nA entrega local não foi cancelada: ") + pulo.FalhaLocal;
+    // delivery still stands, and no success is told then.
+    const QString falha = FalhaDoPulo(pulo);
+    QString texto = QStringLiteral("Pedido nº ") + codigoPedido;
+    if (!feito.isEmpty())
+        texto += QStringLiteral(" pulado; ") + feito.join(QStringLiteral("; ")) + u'.';
+    else
+        texto += falha.isEmpty() ? QStringLiteral(" pulado com sucesso!") : QStringLiteral(" pulado.");
+    if (!falha.isEmpty())
+        texto += QStringLiteral("\r\n\r\n") + falha;
     return texto;
+}
+
+QString FalhaDoPulo(const TPuloLocal& pulo)
+{
+    if (pulo.FalhaLocal.isEmpty())
+        return QString();
+    // No pass lists a flagged order again: only the till can end its delivery.
+    if (const int32_t entrega = pulo.EntregaDeixada(); entrega > 0)
+        return QStringLiteral("A entrega %1 não foi cancelada e continua ativa%2 (%3). O pedido já foi marcado como "
+                              "enviado e não volta à lista: cancele a entrega %1 no Orvalis.")
+            .arg(entrega)
+            .arg(pulo.Encontrado.EstoqueADevolver ? QStringLiteral(", com o estoque dela baixado") : QString(),
+                 pulo.FalhaLocal);
+    return QStringLiteral("Não foi possível conferir a entrega local do pedido (%1). O pedido já foi marcado como "
+                          "enviado e não volta à lista: confira no Orvalis se uma entrega dele continua ativa e "
+                          "cancele-a.")
+        .arg(pulo.FalhaLocal);
 }

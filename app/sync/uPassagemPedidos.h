@@ -42,15 +42,20 @@ TConferenciaPulo ConferirPulo(TImportadorPedidos& importador, plat::TDBConnectio
                               int pedidoId, int userId);
 
 // The skip done: what it found and did locally under the order's lock, and
-// the pending list read again.
+// the pending list read again. A delivery its failure left standing, the
+// order flagged, is recorded once in the error log through `relatorio`.
 struct TPuloFeito {
     TPuloLocal Local;
     plat::TDBQuery::TLinhas Linhas;
 };
-TPuloFeito PularPedido(TImportadorPedidos& importador, plat::TDBConnection& nuvem, int pedidoId, int userId);
+TPuloFeito PularPedido(TImportadorPedidos& importador, plat::TDBConnection& nuvem, const TPedidoPlataforma& pedido,
+                       int userId, TRelatorioSync& relatorio);
 
 // The skip's texts, the same in both modes: the question before it, from
 // what the order's items and local rows look like, and the outcome, from
 // what the skip found and did.
 QString PerguntaPulo(const TPedidoPlataforma& pedido, const TConferenciaPulo& conferencia);
 QString ResultadoPulo(const QString& codigoPedido, const TPuloLocal& pulo);
+// What a local failure left to the operator: the delivery that still stands
+// and what to do with it; empty when nothing failed.
+QString FalhaDoPulo(const TPuloLocal& pulo);

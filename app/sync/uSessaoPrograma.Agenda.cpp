@@ -844,8 +844,8 @@ void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, int userI
             }
             auto feito = std::make_shared<std::optional<TPuloFeito>>();
             Passo(
-                [pedido, userId, feito](TAmbienteTrabalho& A, TRelatorioSync&) {
-                    *feito = ::PularPedido(A.Importador(), A.Nuvem(), pedido.Id, userId);
+                [pedido, userId, feito](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
+                    *feito = ::PularPedido(A.Importador(), A.Nuvem(), pedido, userId, relatorio);
                 },
                 [this, codigo, feito](const TResultadoTrabalho& r) {
                     if (feito->has_value())

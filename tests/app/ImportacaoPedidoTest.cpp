@@ -1339,24 +1339,39 @@ TEST(PuloTextosTest, TheQuestionAndTheOutcomeSayWhatTheSkipDoes)
               "11 será cancelada.\r\n\r\nDeseja pular este pedido e marcá-lo como enviado na nuvem para não ser mais "
               "importado?");
 
-    const QString falha = QStringLiteral("\r\n\r\nA entrega local não foi cancelada: recusada");
+    const QString falha = QStringLiteral("\r\n\r\nA entrega 11 não foi cancelada e continua ativa, com o estoque "
+                                         "dela baixado (recusada). O pedido já foi marcado como enviado e não volta à "
+                                         "lista: cancele a entrega 11 no Orvalis.");
+    TPuloLocal semConferir;
+    semConferir.FalhaLocal = QStringLiteral("sem conexão");
+    semConferir.SemConferir = true;
     const struct {
         TPuloLocal pulo;
         QString resultado;
     } resultados[] = {
         {{}, "Pedido nº Z6A7 pulado com sucesso!"},
-        {{naLoja(11, false, true, 0), true, true, {}, {}},
+        {{naLoja(11, false, true, 0), true, true, {}, false, {}},
          "Pedido nº Z6A7 pulado; entrega 11 cancelada e estoque devolvido."},
-        {{naLoja(11, false, false, 0), true, false, {}, {}}, "Pedido nº Z6A7 pulado; entrega 11 cancelada."},
-        {{naLoja(11, true, false, 0), false, false, {}, {}},
+        {{naLoja(11, false, false, 0), true, false, {}, false, {}}, "Pedido nº Z6A7 pulado; entrega 11 cancelada."},
+        {{naLoja(11, true, false, 0), false, false, {}, false, {}},
          "Pedido nº Z6A7 pulado; a entrega 11 já estava cancelada."},
-        {{naLoja(0, false, false, 4), false, false, {}, {}}, "Pedido nº Z6A7 pulado; o pedido 4 continua no sistema."},
-        {{naLoja(11, false, true, 4), true, true, {}, {}},
+        {{naLoja(0, false, false, 4), false, false, {}, false, {}},
+         "Pedido nº Z6A7 pulado; o pedido 4 continua no sistema."},
+        {{naLoja(11, false, true, 4), true, true, {}, false, {}},
          "Pedido nº Z6A7 pulado; entrega 11 cancelada e estoque devolvido; o pedido 4 continua no sistema."},
-        // A cancellation that did not stand is never told as done.
-        {{naLoja(11, false, true, 0), false, false, "recusada", {}}, "Pedido nº Z6A7 pulado com sucesso!" + falha},
-        {{naLoja(11, false, true, 4), false, false, "recusada", {}},
+        // A cancellation that did not stand is never told as done: the
+        // delivery left standing is named, and what to do with it.
+        {{naLoja(11, false, true, 0), false, false, "recusada", false, {}}, "Pedido nº Z6A7 pulado." + falha},
+        {{naLoja(11, false, true, 4), false, false, "recusada", false, {}},
          "Pedido nº Z6A7 pulado; o pedido 4 continua no sistema." + falha},
+        {{naLoja(11, false, false, 0), false, false, "recusada", false, {}},
+         "Pedido nº Z6A7 pulado.\r\n\r\nA entrega 11 não foi cancelada e continua ativa (recusada). O pedido já foi "
+         "marcado como enviado e não volta à lista: cancele a entrega 11 no Orvalis."},
+        // The shop could not be read: which delivery stands is not known.
+        {semConferir,
+         "Pedido nº Z6A7 pulado.\r\n\r\nNão foi possível conferir a entrega local do pedido (sem conexão). O pedido "
+         "já foi marcado como enviado e não volta à lista: confira no Orvalis se uma entrega dele continua ativa e "
+         "cancele-a."},
     };
     for (const auto& c : resultados)
         EXPECT_EQ(ResultadoPulo(p.CodigoPedido, c.pulo), c.resultado);

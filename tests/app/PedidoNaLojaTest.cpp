@@ -16,6 +16,7 @@
 #include "Sinais.h"
 #include "SqlTrace.h"
 #include "vtConexaoLocal.h"
+#include "vtEstoque.h"
 #include "vtPoolQuery.h"
 
 #include <QElapsedTimer>
@@ -202,29 +203,30 @@ bool AguardarBloqueio(plat::TDBConnection& conexao, int pid, int por)
                                          .arg(por));
 }
 
-// Until some backend waits for a lock that backend `por` holds.
-bool AguardarAlguemEsperando(plat::TDBConnection& conexao, int por)
-{
-    return AguardarContagem(
-        conexao,
-        QStringLiteral("select count(*) from pg_stat_activity where %1 = any(pg_blocking_pids(pid))").arg(por));
-}
-
-// Whether the shop's numbering lock is free, tried from `conexao` without
-// waiting: "-" free, "X" held by another session.
+// Whether the shop's numbering lock is free, tried from `conexao` as a
+// second import would, without waiting (and let go with the statement): "-"
+// free, "X" held by another session.
 QString SondaNumeracao(plat::TDBConnection& conexao)
 {
     plat::TDBQuery q(&conexao);
-    q.SetSQL(QStringLiteral("select pg_try_advisory_lock(%1, 0) as livre").arg(kClasseTravaSequencia));
+    q.SetSQL(QStringLiteral("select pg_try_advisory_xact_lock(%1, 0) as livre").arg(kClasseTravaSequencia));
     q.Open();
     const bool livre = q.FieldByName("livre").AsBoolean();
     q.Close();
-    if (livre) {
-        q.SetSQL(QStringLiteral("select pg_advisory_unlock(%1, 0)").arg(kClasseTravaSequencia));
-        q.Open();
-        q.Close();
-    }
     return livre ? QStringLiteral("-") : QStringLiteral("X");
+}
+
+// When backend `pid`'s open transaction began, as the server tells it: two
+// waits of one unit of work show the same.
+QString InicioDaTransacao(plat::TDBConnection& conexao, int pid)
+{
+    plat::TDBQuery q(&conexao);
+    q.SetSQL(QStringLiteral("select coalesce(xact_start::text, '') as inicio from pg_stat_activity where pid = %1")
+                 .arg(pid));
+    q.Open();
+    const QString inicio = q.IsEmpty() ? QString() : q.FieldByName("inicio").AsString();
+    q.Close();
+    return inicio;
 }
 
 // A till (or any program beside ours) on a thread of its own, in one
@@ -317,12 +319,6 @@ private:
     QString FErro;
     std::thread FThread;
 };
-
-// The step waits until backend `pid` waits for a lock the till holds.
-Caixa::Espera BloqueadoPorMim(int pid)
-{
-    return [pid](plat::TDBConnection& observador, int proprio) { return AguardarBloqueio(observador, pid, proprio); };
-}
 
 class PedidoNaLojaTest : public testsupport::RestauranteFixture {
 protected:
@@ -867,9 +863,12 @@ TEST_F(PedidoNaLojaTest, AnOrdersFailingCancellationIsToldAndThePassGoesOn)
             EXPECT_EQ(r.Resultado.Mensagem, motivo);
             break;
         case Estrada::Pulo:
-            EXPECT_EQ(r.Resposta, QStringLiteral("Pedido nº P%1 pulado com sucesso!\r\n\r\nA entrega local não foi "
-                                                 "cancelada: %2")
+            EXPECT_EQ(r.Resposta, QStringLiteral("Pedido nº P%1 pulado.\r\n\r\nA entrega %2 não foi cancelada e "
+                                                 "continua ativa, com o estoque dela baixado (%3). O pedido já foi "
+                                                 "marcado como enviado e não volta à lista: cancele a entrega %2 no "
+                                                 "Orvalis.")
                                       .arg(cancelado)
+                                      .arg(codentrega)
                                       .arg(motivo));
             break;
         }
@@ -1198,7 +1197,10 @@ TEST_F(PedidoNaLojaTest, TheLookUpCountsWhatStandsOfEveryDocument)
 // again. A point of sale that gives the item back as the stock engine does,
 // its balance first and the item's mark once the road waits for that
 // balance, at the server's own deadlock settings, meets no deadlock: the
-// road waits for it, and the delivery is cancelled in that pass.
+// road waits for it, and the delivery is cancelled in that pass. No road
+// waits for the point of sale holding the shop's numbering lock, which every
+// copy's imports need: a second import, trying it meanwhile, takes it (the
+// per-order import found the order cancelled under it, and let it go).
 TEST_F(PedidoNaLojaTest, ACancellationDecidesOnWhatThePointOfSaleCommittedBesideIt)
 {
     enum class Escrita { Venda, Devolucao, DevolucaoNaOrdemDoMotor };
@@ -1232,10 +1234,20 @@ TEST_F(PedidoNaLojaTest, ACancellationDecidesOnWhatThePointOfSaleCommittedBeside
                 break;
             }
 
-            OutraSessao pontoDeVenda(PgName(), pdv, AguardandoLinha(Pid(SessaoDaEstrada(estrada))), depois);
+            // While the road waits, a second import tries the numbering lock.
+            auto numeracao = std::make_shared<QString>();
+            OutraSessao pontoDeVenda(PgName(), pdv,
+                                     [pid = Pid(SessaoDaEstrada(estrada)), numeracao](plat::TDBConnection& observador) {
+                                         if (!AguardandoLinha(pid)(observador))
+                                             return false;
+                                         *numeracao = SondaNumeracao(observador);
+                                         return true;
+                                     },
+                                     depois);
             const TPassou r = Passar(estrada, {id});
             EXPECT_EQ(pontoDeVenda.Terminar(), "");
             EXPECT_TRUE(pontoDeVenda.Viu()) << "the road never waited for the point of sale's row";
+            EXPECT_EQ(*numeracao, "-") << "the road waited for the point of sale under the numbering lock";
             EXPECT_EQ(r.Erro, "");
 
             if (escrita != Escrita::Venda) {
@@ -1425,9 +1437,10 @@ TEST_F(PedidoNaLojaTest, TheCancellationLocksInTheStockEnginesOrder)
 // commits. The cancellation chooses the balances it locks only once it holds
 // the documents, from a statement of its own, so it waits for the second
 // till's balance before it takes any item: at the server's own deadlock
-// settings no side gets an error. The till's return counts once, the
-// cancellation gives back the rest, and every balance ends exact in that
-// pass. (A third station queued on the delivery's row ahead of the road keeps
+// settings no side gets an error, and both waits are of one unit of work (the
+// server's start of the road's transaction at each), with no retry. The
+// till's return counts once, the cancellation gives back the rest, and every
+// balance ends exact in that pass. (A third station queued on the delivery's row ahead of the road keeps
 // it until the second till's raise has gone through: the server wakes both
 // at the first's commit, and the test does not rest on which runs first.)
 TEST_F(PedidoNaLojaTest, ACancellationChoosesItsBalancesOnceItHoldsTheDocuments)
@@ -1446,20 +1459,30 @@ TEST_F(PedidoNaLojaTest, ACancellationChoosesItsBalancesOnceItHoldsTheDocuments)
         const QString travaEntrega =
             QStringLiteral("select 1 from entrega where codentrega = %1 for update").arg(codentrega);
 
+        // The road's unit of work as each wait finds it.
+        auto naPrimeira = std::make_shared<QString>(), naSegunda = std::make_shared<QString>();
         Caixa primeiro(PgName(),
                        {{{},
                          {travaEntrega,
                           QStringLiteral("update produto set quantidade = quantidade - 2 where codproduto = 40"),
                           QStringLiteral("update produtoentrega set baixouestoque = true where sequencia = %1")
                               .arg(item)}},
-                        {[estradaPid](plat::TDBConnection& observador, int) {
-                             return AguardandoLinha(estradaPid)(observador);
+                        {[estradaPid, naPrimeira](plat::TDBConnection& observador, int) {
+                             if (!AguardandoLinha(estradaPid)(observador))
+                                 return false;
+                             *naPrimeira = InicioDaTransacao(observador, estradaPid);
+                             return true;
                          },
                          {}}});
         ASSERT_TRUE(primeiro.Feito(1));
         Caixa segundo(PgName(),
                       {{{}, {QStringLiteral("update produto set quantidade = quantidade + 2 where codproduto = 40")}},
-                       {BloqueadoPorMim(estradaPid),
+                       {[estradaPid, naSegunda](plat::TDBConnection& observador, int proprio) {
+                            if (!AguardarBloqueio(observador, estradaPid, proprio))
+                                return false;
+                            *naSegunda = InicioDaTransacao(observador, estradaPid);
+                            return true;
+                        },
                         {QStringLiteral("update produtoentrega set voltouestoque = true where sequencia = %1")
                              .arg(item)}}});
         ASSERT_TRUE(AguardarBloqueio(LocalConn, segundo.Pid(), primeiro.Pid()))
@@ -1482,6 +1505,10 @@ TEST_F(PedidoNaLojaTest, ACancellationChoosesItsBalancesOnceItHoldsTheDocuments)
         EXPECT_TRUE(primeiro.Viu()) << "the road never waited for the delivery's row";
         EXPECT_TRUE(segundo.Viu()) << "the road never waited for the second till's balance";
         EXPECT_TRUE(estacao.Viu());
+        // Both waits in one unit of work: the cancellation was not refused
+        // and tried again (as a stale choice of balances would be).
+        EXPECT_FALSE(naPrimeira->isEmpty());
+        EXPECT_EQ(*naPrimeira, *naSegunda) << "the second wait came in a new unit of work";
         EXPECT_EQ(r.Erro, "");
         EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
         if (estrada == Estrada::PorPedido) {
@@ -1500,12 +1527,14 @@ TEST_F(PedidoNaLojaTest, ACancellationChoosesItsBalancesOnceItHoldsTheDocuments)
 // the cancellation tried again in a new unit, which chooses its balances
 // afresh; the order is cancelled in that call, its stock exact, the item's
 // balance raised once in all (a trigger counts every raise the server was
-// asked for, undone or not). Probes that do not wait show it: while the
-// first try waits for the item, the documents and the balances it chose
-// are locked (and the numbering lock, which only the per-order import's
-// first try holds); while the second try waits for the order's lock (a copy
-// of ours queued on it during the first), nothing of the first is held, no
-// balance locked and the numbering lock free.
+// asked for, undone or not). A second till, queued on that balance behind
+// the first from the start, holds it when the retry asks for it. Probes that
+// do not wait show both waits, on every road: while the first try waits for
+// the item, the documents and the balances it chose are locked; while the
+// retry waits for the second till's balance, it holds the documents and the
+// balances before that one, and no item (a return that raised the balance
+// without the check would wait there holding the items). Neither try holds
+// the shop's numbering lock while it waits: a second import takes it.
 TEST_F(PedidoNaLojaTest, AnItemLoweredAfterTheBalancesWereLockedIsTriedAgainInANewUnit)
 {
     Local("create sequence teste_subidas");
@@ -1540,51 +1569,52 @@ TEST_F(PedidoNaLojaTest, AnItemLoweredAfterTheBalancesWereLockedIsTriedAgainInAN
             for (int produto : {1, 20, 21, 30, 40})
                 vistos << QStringLiteral("saldo %1:").arg(produto) +
                               Sonda(observador, QStringLiteral("produto where codproduto = %1").arg(produto));
+            vistos << QStringLiteral("itens:") +
+                          Sonda(observador, QStringLiteral("produtoentrega where codentrega = %1").arg(codentrega));
             vistos << QStringLiteral("numeração:") + SondaNumeracao(observador);
             return vistos;
         };
         // The till lowers the item and holds it (and its balance) until the
-        // road waits for it and a third session is queued on the road.
+        // road waits for it.
+        auto primeira = std::make_shared<QStringList>(), segunda = std::make_shared<QStringList>();
         Caixa pontoDeVenda(PgName(),
                            {{{},
                              {QStringLiteral("update produto set quantidade = quantidade - 2 where codproduto = 40"),
                               QStringLiteral("update produtoentrega set baixouestoque = true where sequencia = %1")
                                   .arg(item)}},
-                            {[estradaPid](plat::TDBConnection& observador, int proprio) {
-                                 return AguardarBloqueio(observador, estradaPid, proprio) &&
-                                        AguardarAlguemEsperando(observador, estradaPid);
+                            {[estradaPid, primeira, sondar](plat::TDBConnection& observador, int proprio) {
+                                 if (!AguardarBloqueio(observador, estradaPid, proprio))
+                                     return false;
+                                 *primeira = sondar(observador);
+                                 return true;
                              },
                              {}}});
         ASSERT_TRUE(pontoDeVenda.Feito(1));
-        // A copy of ours queues on the order's lock while the first try holds
-        // it, and is handed it as that try ends: the next try waits for it.
-        auto primeira = std::make_shared<QStringList>(), segunda = std::make_shared<QStringList>();
-        Caixa copia(PgName(),
-                    {{[estradaPid, caixa = pontoDeVenda.Pid(), primeira, sondar](plat::TDBConnection& observador, int) {
-                          if (!AguardarBloqueio(observador, estradaPid, caixa))
-                              return false;
-                          *primeira = sondar(observador);
-                          return true;
-                      },
-                      {QStringLiteral("select pg_advisory_xact_lock(%1, %2)").arg(kClasseTravaPedido).arg(id)}},
-                     {[estradaPid, segunda, sondar](plat::TDBConnection& observador, int proprio) {
-                          if (!AguardarBloqueio(observador, estradaPid, proprio))
-                              return false;
-                          *segunda = sondar(observador);
-                          return true;
-                      },
-                      {}}});
+        // The second till asks for that balance first, and is handed it as
+        // the first commits: the retry waits for it.
+        Caixa segundo(PgName(),
+                      {{{}, {QStringLiteral("select 1 from produto where codproduto = 40 for update")}},
+                       {[estradaPid, segunda, sondar](plat::TDBConnection& observador, int proprio) {
+                            if (!AguardarBloqueio(observador, estradaPid, proprio))
+                                return false;
+                            *segunda = sondar(observador);
+                            return true;
+                        },
+                        {}}});
+        ASSERT_TRUE(AguardarBloqueio(LocalConn, segundo.Pid(), pontoDeVenda.Pid()))
+            << "the second till never queued behind the first";
 
         const TPassou r = Passar(estrada, {id});
         EXPECT_EQ(pontoDeVenda.Terminar(), "");
-        EXPECT_EQ(copia.Terminar(), "");
-        EXPECT_TRUE(pontoDeVenda.Viu() && copia.Viu()) << "the road never waited where the test expects it";
-        const QString numeracao = estrada == Estrada::PorPedido ? QStringLiteral("X") : QStringLiteral("-");
-        // Balance 40 is the till's, whose update locks it `for no key update`.
+        EXPECT_EQ(segundo.Terminar(), "");
+        EXPECT_TRUE(pontoDeVenda.Viu() && segundo.Viu()) << "the road never waited where the test expects it";
+        // Balance 40 is the first till's, whose update locks it `for no key
+        // update`; then the second's, `for update`. The first try's items
+        // statement waits at the till's item, having locked those before it.
         EXPECT_EQ(*primeira, QStringList({"entrega:U", "saldo 1:K", "saldo 20:K", "saldo 21:K", "saldo 30:K",
-                                          "saldo 40:U", "numeração:" + numeracao}));
-        EXPECT_EQ(*segunda, QStringList({"entrega:-", "saldo 1:-", "saldo 20:-", "saldo 21:-", "saldo 30:-",
-                                         "saldo 40:-", "numeração:-"}));
+                                          "saldo 40:U", "itens:U", "numeração:-"}));
+        EXPECT_EQ(*segunda, QStringList({"entrega:U", "saldo 1:K", "saldo 20:K", "saldo 21:K", "saldo 30:K",
+                                         "saldo 40:K", "itens:-", "numeração:-"}));
         EXPECT_EQ(r.Erro, "");
         EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
         if (estrada == Estrada::PorPedido) {
@@ -1603,13 +1633,13 @@ TEST_F(PedidoNaLojaTest, AnItemLoweredAfterTheBalancesWereLockedIsTriedAgainInAN
 }
 
 // A cancellation whose balances keep changing beside it is tried a bounded
-// number of times in the pass, each in a new unit; then the order stays
-// pending, told as a row another program holds, nothing of it written, and
-// the next pass cancels it.
+// number of times in the pass or call, each in a new unit; then the order
+// stays pending, told as a row another program holds, nothing of it written,
+// and the next pass (or call) cancels it.
 TEST_F(PedidoNaLojaTest, ACancellationThatKeepsMeetingNewItemsWaitsForTheNextPass)
 {
     int id = 22000;
-    for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda}) {
+    for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda, Estrada::PorPedido}) {
         SCOPED_TRACE(Nome(estrada));
         id += 10;
         Pedido(id);
@@ -1620,23 +1650,34 @@ TEST_F(PedidoNaLojaTest, ACancellationThatKeepsMeetingNewItemsWaitsForTheNextPas
         const QString antes = Entrega(codentrega);
         PerderFlag(id, QStringLiteral("Cancelado"));
         int tentativas = 0;
-        Importador->InjetarFalha = [&](const QString& passo) {
+        const auto falhar = [&](const QString& passo) {
             if (passo == QLatin1String("cancelamento:entrega:1")) {
                 ++tentativas;
                 throw ESaldoForaDaTrava(QStringLiteral("injetada"));
             }
         };
+        const QString motivo = QStringLiteral("Outro programa está com o registro em uso (bloqueado por outra conexão "
+                                              "ao banco de dados); tente de novo em instantes. injetada");
 
-        const TPassou r = Passar(estrada, {id});
-        Importador->InjetarFalha = nullptr;
+        TPassou r;
+        if (estrada == Estrada::PorPedido) {
+            TAmbienteImportacao ambiente = Ambiente();
+            ambiente.InjetarFalha = falhar;
+            r.Resultado = TImportacaoTarune::ImportarPedido(ambiente, Lido(id));
+            EXPECT_EQ(r.Resultado.Situacao, TS::siErro);
+            EXPECT_EQ(r.Resultado.Mensagem, motivo);
+        } else {
+            Importador->InjetarFalha = falhar;
+            r = Passar(estrada, {id});
+            Importador->InjetarFalha = nullptr;
+            ASSERT_EQ(Relatorio.Erros.size(), 1);
+            EXPECT_EQ(Relatorio.Erros[0], QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou pendente: %3")
+                                              .arg(Origem(estrada))
+                                              .arg(id)
+                                              .arg(motivo));
+        }
         EXPECT_EQ(r.Erro, "");
         EXPECT_EQ(tentativas, kTentativasCancelamento);
-        ASSERT_EQ(Relatorio.Erros.size(), 1);
-        EXPECT_EQ(Relatorio.Erros[0], QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou pendente: Outro "
-                                                     "programa está com o registro em uso (bloqueado por outra conexão "
-                                                     "ao banco de dados); tente de novo em instantes. injetada")
-                                          .arg(Origem(estrada))
-                                          .arg(id));
         EXPECT_FALSE(Enviado(id));
         EXPECT_EQ(Entrega(codentrega), antes);
         EXPECT_EQ(Saldos(), importado);
@@ -1644,9 +1685,247 @@ TEST_F(PedidoNaLojaTest, ACancellationThatKeepsMeetingNewItemsWaitsForTheNextPas
         const TPassou proxima = Passar(estrada, {id});
         EXPECT_EQ(proxima.Erro, "");
         EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+        if (estrada == Estrada::PorPedido) {
+            EXPECT_EQ(proxima.Resultado.Situacao, TS::siCanceladoLocal) << proxima.Resultado.Mensagem.toStdString();
+        }
         EXPECT_TRUE(Enviado(id));
         EXPECT_EQ(Entrega(codentrega), "Cancelada|true/true,true/true,true/true");
         EXPECT_EQ(Saldos(), inicio);
+    }
+}
+
+// Which balances giving an item back raises is one rule, the stock engine's
+// own: the origin product the item lowered, else the lines of the production
+// it went out through, else its own product, as the item's row keeps them,
+// also once the link or the recipe changed since. For each way the
+// cancellation's balances' lock statement and its re-read name exactly the
+// balances the engine's return then raises (a trigger records every raise).
+TEST_F(PedidoNaLojaTest, TheBalancesAReturnRaisesAreTheStockEnginesOwn)
+{
+    Local("create table teste_subidas_saldo (codproduto integer)");
+    Local("create or replace function teste_subida_saldo() returns trigger language plpgsql as $$ begin insert into "
+          "teste_subidas_saldo values (new.codproduto); return new; end $$");
+    Local("create trigger teste_subida_saldo before update on produto for each row when (new.quantidade > "
+          "old.quantidade) execute function teste_subida_saldo()");
+    const auto limpar = qScopeGuard([this] {
+        Local("drop trigger teste_subida_saldo on produto");
+        Local("drop function teste_subida_saldo()");
+        Local("drop table teste_subidas_saldo");
+    });
+    const auto ordenados = [](QList<int32_t> codigos) {
+        std::sort(codigos.begin(), codigos.end());
+        return codigos;
+    };
+    const struct {
+        const char* nome;
+        int item;              // the platform item: 101 own product, 102 origin, 103 recipe
+        const char* depois;    // after the lowering; undone after the case
+        const char* desfazer;
+        QList<int32_t> saldos;
+    } casos[] = {
+        {"own product", 101, "", "", {1}},
+        {"origin product", 102, "", "", {30}},
+        {"recipe", 103, "", "", {20, 21}},
+        {"origin product, linked to another since",
+         102,
+         "update produtoorigemfinal set codprodutoorigem = 21 where codprodutofinal = 2",
+         "update produtoorigemfinal set codprodutoorigem = 30 where codprodutofinal = 2",
+         {30}},
+        {"recipe, changed since",
+         103,
+         "update produtoorigemfinal set codprodutoorigem = 40 where codprodutofinal = 3 and codprodutoorigem = 21",
+         "update produtoorigemfinal set codprodutoorigem = 21 where codprodutofinal = 3 and codprodutoorigem = 40",
+         {20, 21}},
+    };
+    int id = 24000;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        id += 10;
+        Pedido(id, QStringLiteral("Aberto"), {ItemPlataforma{c.item, 1, 10, "Não", "Item", {}}});
+        const int codentrega = ComoEntrega(id);
+        ASSERT_GT(codentrega, 0);
+        if (*c.depois)
+            Local(QString::fromUtf8(c.depois));
+
+        // The lock statement, on a session of its own, its transaction left open.
+        QList<int32_t> travados;
+        {
+            plat::TDBConnection sessao;
+            testsupport::ConfigurePg(sessao, PgName());
+            sessao.Connect();
+            {
+                plat::TDBTransaction transacao(sessao);
+                const QSet<int32_t> s = TController_EntregaIntegracao::TravarEstoqueDasEntregas(sessao, {codentrega});
+                travados = ordenados(QList<int32_t>(s.cbegin(), s.cend()));
+            }
+            vt::TvtPoolQuery::LimparConexao(&sessao);
+        }
+        // The re-read, on the registered connection.
+        const std::vector<TItemADevolver> itens = TController_EntregaIntegracao::ItensADevolver(codentrega);
+        ASSERT_EQ(itens.size(), 1u);
+        // The engine's own return of that item.
+        Local("delete from teste_subidas_saldo");
+        NewvtEstoque()->Saida()->VoltaItem(TTipoMovimentacao::tmEntrega, itens[0].Sequencia, false);
+        QList<int32_t> subidos;
+        for (const QVariantList& linha : Linhas("select codproduto from teste_subidas_saldo order by codproduto"))
+            subidos << linha[0].toInt();
+
+        EXPECT_EQ(travados, c.saldos);
+        EXPECT_EQ(ordenados(itens[0].Saldos), c.saldos);
+        EXPECT_EQ(subidos, c.saldos);
+        if (*c.desfazer)
+            Local(QString::fromUtf8(c.desfazer));
+    }
+}
+
+// The per-order road gives a delivery's stock back itself, under the
+// balances it locked, and writes the delivery's row through the delivery's
+// save, which gives back nothing more. An item a till adds and lowers between
+// the cancellation's re-read and that save (a balance no statement of ours
+// locked) stays out, its balance as the till left it; every other balance is
+// back exactly.
+TEST_F(PedidoNaLojaTest, ThePerOrderCancellationsSaveGivesNothingBackOfItsOwn)
+{
+    const int id = 25010;
+    Pedido(id);
+    const auto inicio = Saldos();
+    const int codentrega = ComoEntrega(id);
+    ASSERT_GT(codentrega, 0);
+    PerderFlag(id, QStringLiteral("Cancelado"));
+    TAmbienteImportacao ambiente = Ambiente();
+    int item = 0;
+    ambiente.InjetarFalha = [&](const QString& passo) {
+        if (passo != QLatin1String("cancelamento:estoque:1"))
+            return;
+        // The till, on the fixture's own session: nothing of it waits for us.
+        item = ItemDoCaixa(codentrega);
+        Local("update produto set quantidade = quantidade - 2 where codproduto = 40");
+        Local(QStringLiteral("update produtoentrega set baixouestoque = true where sequencia = %1").arg(item));
+    };
+
+    const auto r = TImportacaoTarune::ImportarPedido(ambiente, Lido(id));
+    EXPECT_EQ(r.Situacao, TS::siCanceladoLocal) << r.Mensagem.toStdString();
+    ASSERT_GT(item, 0) << "the cancellation never gave the stock back";
+    EXPECT_TRUE(Enviado(id));
+    EXPECT_EQ(Entrega(codentrega), "Cancelada|true/true,true/true,true/true,true/false");
+    auto esperado = inicio;
+    for (QVariantList& linha : esperado)
+        if (linha[0].toInt() == 40)
+            linha[1] = linha[1].toDouble() - 2;
+    EXPECT_EQ(Saldos(), esperado);
+}
+
+// The skip cannot cancel the delivery while a till keeps a row of it: a
+// balance its return raises, held past the skip's short wait (each try waits
+// briefly and is undone; three tries, each a unit of its own as the till sees
+// the waits, all well within the session's own lock limit), or, before the
+// flag, the delivery's row held past the session's limit. The order is
+// flagged all the same, as the skip is for; nothing of the delivery is
+// cancelled or given back; the answer names the delivery left standing and
+// says to cancel it at the till; the error log records it once.
+TEST_F(PedidoNaLojaTest, ASkipATillHoldsBackNamesTheDeliveryLeftStanding)
+{
+    // The skip's session's own limit for a row another program holds, in ms.
+    double limiteSessao = 0;
+    {
+        plat::TDBQuery q(&SvcLocal);
+        q.SetSQL("select extract(epoch from current_setting('lock_timeout')::interval) * 1000 as ms");
+        q.Open();
+        limiteSessao = q.FieldByName("ms").AsFloat();
+        q.Close();
+    }
+    ASSERT_GT(limiteSessao, 0);
+    const struct {
+        const char* nome;
+        const char* retida;  // {entrega} filled in
+        bool limiteCurto;    // the skip's session waits 1 s, not its own limit
+        int tentativas;
+    } casos[] = {
+        {"a balance, after the flag", "produto where codproduto = 20", false, kTentativasCancelamento},
+        {"the delivery's row, before the flag", "entrega where codentrega = {entrega}", true, 1},
+    };
+    int id = 26000;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        id += 10;
+        Pedido(id);
+        const int codentrega = ComoEntrega(id);
+        ASSERT_GT(codentrega, 0);
+        const auto importado = Saldos();
+        const QString antes = Entrega(codentrega);
+        PerderFlag(id);
+        const TPedidoPlataforma pedido = Lido(id);
+        const int estradaPid = Pid(SvcLocal);
+        if (c.limiteCurto)
+            SvcLocal.ExecSQL("set lock_timeout = 1000");
+        const auto restaurar = qScopeGuard([&] {
+            if (c.limiteCurto)
+                SvcLocal.ExecSQL("reset lock_timeout");
+        });
+
+        // The till holds its row until the skip has answered, and tells
+        // each wait of the skip for it apart by the skip's unit of work.
+        auto pulou = std::make_shared<std::atomic<bool>>(false);
+        auto esperas = std::make_shared<QStringList>();
+        Caixa caixa(PgName(),
+                    {{{},
+                      {QStringLiteral("select 1 from %1 for update")
+                           .arg(QString::fromUtf8(c.retida).replace("{entrega}", QString::number(codentrega)))}},
+                     {[estradaPid, pulou, esperas](plat::TDBConnection& observador, int proprio) {
+                          plat::TDBQuery q(&observador);
+                          q.SetSQL(QStringLiteral("select coalesce(max(xact_start::text), '') from pg_stat_activity "
+                                                  "where pid = %1 and %2 = any(pg_blocking_pids(%1))")
+                                       .arg(estradaPid)
+                                       .arg(proprio));
+                          while (!*pulou) {
+                              q.Open();
+                              const QString unidade = q.Fields()[0]->AsString();
+                              q.Close();
+                              if (!unidade.isEmpty() && !esperas->contains(unidade))
+                                  *esperas << unidade;
+                              QThread::msleep(20);
+                          }
+                          return true;
+                      },
+                      {}}});
+        ASSERT_TRUE(caixa.Feito(1));
+        QElapsedTimer relogio;
+        relogio.start();
+        QString erro;
+        TPuloFeito feito;
+        try {
+            feito = ::PularPedido(*Importador, SvcNuvem, pedido, 1, Relatorio);
+        } catch (const std::exception& e) {
+            erro = plat::ErrorMessage(e);
+        }
+        const qint64 duracao = relogio.elapsed();
+        *pulou = true;
+        EXPECT_EQ(caixa.Terminar(), "");
+        EXPECT_EQ(erro, "");
+
+        EXPECT_EQ(esperas->size(), c.tentativas) << esperas->join(", ").toStdString();
+        if (!c.limiteCurto) {
+            EXPECT_LT(duracao, limiteSessao) << "the skip waited for the till as long as the session allows";
+        }
+        EXPECT_TRUE(Enviado(id));
+        EXPECT_EQ(Entrega(codentrega), antes);
+        EXPECT_EQ(Saldos(), importado);
+        EXPECT_EQ(feito.Local.EntregaDeixada(), codentrega);
+        const QString resposta = ResultadoPulo(pedido.CodigoPedido, feito.Local);
+        const QString inicioResposta = QStringLiteral("Pedido nº P%1 pulado.\r\n\r\nA entrega %2 não foi cancelada e "
+                                                      "continua ativa, com o estoque dela baixado (Outro programa está "
+                                                      "com o registro em uso")
+                                           .arg(id)
+                                           .arg(codentrega);
+        const QString fimResposta = QStringLiteral("). O pedido já foi marcado como enviado e não volta à lista: "
+                                                   "cancele a entrega %1 no Orvalis.")
+                                        .arg(codentrega);
+        EXPECT_TRUE(resposta.startsWith(inicioResposta) && resposta.endsWith(fimResposta)) << resposta.toStdString();
+        ASSERT_EQ(Relatorio.Erros.size(), 1) << Relatorio.Erros.join('\n').toStdString();
+        EXPECT_EQ(Relatorio.Erros[0], QStringLiteral("PularPedidoSelecionado: Pedido P%1 (id %1 na plataforma) pulado. ")
+                                              .arg(id) +
+                                          FalhaDoPulo(feito.Local));
+        Relatorio.Erros.clear();
     }
 }
 

@@ -392,7 +392,8 @@ TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
                                .arg(codpedidovenda),
                            QStringLiteral("Pedido nº B2 pulado; o pedido %1 continua no sistema.").arg(codpedidovenda)}));
 
-    // The delivery cannot be cancelled: the operator is told, not only "success".
+    // The delivery cannot be cancelled: the operator is told which one still
+    // stands and what to do with it, not "success".
     Local("insert into entrega (codentrega, status, observacoes, codigopedidotarunedelivery) values "
           "(900, 'Aberta', '" + QString(490, u'n') + "', 62)");
     Platform("update ws_pedidos set enviado = 0 where id = 62");
@@ -402,10 +403,14 @@ TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
     FPrincipal->PularPedidoSelecionado();
     testsupport::AguardarTrabalho(FPrincipal->Sessao());
     EXPECT_TRUE(Enviado(62));
-    EXPECT_TRUE(Prompts->History().last().Text.startsWith(
-        QStringLiteral("Pedido nº B2 pulado; o pedido %1 continua no sistema.\r\n\r\nA entrega local não foi cancelada: ")
-            .arg(codpedidovenda)))
-        << Prompts->History().last().Text.toStdString();
+    const QString resposta = Prompts->History().last().Text;
+    EXPECT_TRUE(resposta.startsWith(QStringLiteral("Pedido nº B2 pulado; o pedido %1 continua no sistema.\r\n\r\nA "
+                                                   "entrega 900 não foi cancelada e continua ativa (")
+                                        .arg(codpedidovenda)))
+        << resposta.toStdString();
+    EXPECT_TRUE(resposta.endsWith(QStringLiteral("). O pedido já foi marcado como enviado e não volta à lista: cancele a "
+                                                 "entrega 900 no Orvalis.")))
+        << resposta.toStdString();
 
     // Without a connection nothing is asked.
     testsupport::TSondaSessao::DefinirNuvemConectada(FPrincipal->Sessao(), false);
