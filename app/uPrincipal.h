@@ -1,6 +1,6 @@
 #pragma once
 // The main window: it sits in the notification area and shows the program's
-// session (sync/uSessaoPrograma): the pending platform orders, a status line
+// session (sync/sessao/uSessaoPrograma): the pending platform orders, a status line
 // for the connections and the catalogue, one for the orders, the memo of the
 // last event, two countdown badges and a progress bar, all as the session
 // tells them; the clicks go to the session. The timers are the session's.

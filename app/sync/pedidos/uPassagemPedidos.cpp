@@ -1,6 +1,6 @@
 #include "uPassagemPedidos.h"
 
-#include "uAgendador.h"
+#include "uEstadoPedidos.h"
 #include "uImportacaoTarune.h"
 #include "uImportadorPedidos.h"
 #include "uRelatorioSync.h"
@@ -15,7 +15,7 @@ void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, i
     // changed the mode or the switch since this copy last read them.
     passagem.Configuracoes = TConfiguracoesDelivery::Ler();
     const TConfiguracoesDelivery& configuracoes = passagem.Configuracoes;
-    TEstadoTick e;
+    TSituacaoPedidos e;
     e.ConfiguracoesLidas = configuracoes.Lidas();
     e.LinhaFaltando = configuracoes.LinhaFaltando;
     if (e.ConfiguracoesLidas) {

@@ -7,7 +7,7 @@
 // waits for running work, reconnects, pauses, works or only reads the
 // settings. The session reads its state into a value, applies the answer in
 // one place and does what the tick decisions say.
-#include "uSessaoPlataforma.h"
+#include "uEstadoPedidos.h"
 
 #include <QString>
 #include <cstdint>
@@ -16,7 +16,9 @@
 // The order timer that runs.
 enum class TTimerPedidos { Nenhum, Retaguarda, Restaurante };
 
-struct TEstadoTick {
+// What the session knows: the settings and the login the imports' state is
+// decided on, and the rest.
+struct TEstadoTick : TSituacaoPedidos {
     bool EmTrabalho = false;        // a job of the session runs (a pass, the export, a reconnection, a tool's work...)
     bool TickPedidos = false;       // an order tick's job runs: its timer waits for its end
     bool TickCatalogo = false;      // the catalogue tick's job runs
@@ -25,30 +27,14 @@ struct TEstadoTick {
     bool PausaAtiva = false;        // the error pause, begun (its loop waits while a tool is open)
     bool LocalConectado = false;
     bool NuvemConectada = false;
-    bool ConfiguracoesLidas = false;  // both settings rows read (the last complete read, when one is missing now)
-    bool LinhaFaltando = false;       // the last read found a settings row missing
-    bool NaoAtualizarPedidos = false;
     bool NaoAtualizarProdutos = false;
-    bool ModoRestaurante = false;   // the settings' mode now
-    int32_t UserId = 0;
-    // The platform account stored, and the one the login was made for (none
-    // known: the login holds for the one stored).
-    TContaPlataforma Conta;
-    std::optional<TContaPlataforma> ContaDoLogin;
     // The intervals as stored (milliseconds), and the timers' own now: a
     // value not above zero keeps the timer's.
     int IntervaloCatalogoMs = 0, IntervaloPedidosMs = 0;
     int IntervaloCatalogoAtualMs = 2000, IntervaloPedidosAtualMs = 1000;
     // The order timer last chosen: a row missing changes no mode.
     TTimerPedidos TimerPedidos = TTimerPedidos::Nenhum;
-
-    // The last settings read came back (both rows, or a row missing).
-    bool ConfiguracoesRespondidas() const { return ConfiguracoesLidas || LinhaFaltando; }
 };
-
-// A login holds for the account stored: none, or one made for another
-// platform database or user than the settings now name, does not.
-bool LoginDaConta(const TEstadoTick& e);
 
 enum class TDecisaoTick {
     Esperar,          // come back later, nothing done
@@ -59,23 +45,11 @@ enum class TDecisaoTick {
     SoConfiguracoes,  // read the settings only: no platform work, no reconnection, no pause
 };
 
-// What the order imports are doing: one value, from the settings a pass (or
-// a reconnection, the start, the dialog) read and the platform login.
-enum class TEstadoPedidos {
-    Restaurante,      // importing as restaurant
-    Retaguarda,       // importing as back-office
-    Desligados,       // "Não atualizar pedidos" set
-    SemLogin,         // no platform login holds for the account stored
-    SemConfiguracao,  // a settings row is missing
-};
-// From settings that were read (complete, or with a row missing): a row
-// missing first, then the switch, then the login, else the stored mode.
-TEstadoPedidos EstadoPedidos(const TEstadoTick& e);
-bool Importando(TEstadoPedidos estado);
-// What is told when the state becomes `novo` after `anterior`: the mode
-// changed, imports resumed, or why they are off. The memo and the error log
-// take the sentence; the orders' status line its short form, which keeps the
-// words that matter within the window's width.
+// What the order imports are doing (TEstadoPedidos, EstadoPedidos, decided
+// with the order roads in uEstadoPedidos), told when it becomes `novo` after
+// `anterior`: the mode changed, imports resumed, or why they are off. The
+// memo and the error log take the sentence; the orders' status line its short
+// form, which keeps the words that matter within the window's width.
 QString TextoEstadoPedidos(TEstadoPedidos novo, TEstadoPedidos anterior);
 QString LinhaEstadoPedidos(TEstadoPedidos novo, TEstadoPedidos anterior);
 
@@ -127,9 +101,6 @@ TAgenda Agendar(const TEstadoTick& e);
 // one importing nothing, reconnects and pauses no more than the catalogue
 // tick makes it).
 TDecisaoTick DecidirTickPedidos(const TEstadoTick& e);
-// After the settings are read again: whether the pass of the tick's mode
-// lists and imports, that is whether the imports go on in its mode.
-bool ImportarNaPassagem(const TEstadoTick& e, bool modoRestauranteDoTick);
 // The catalogue tick, before its work and again after a settings read:
 // while the settings held say it sends nothing, it only reads them again
 // (nothing of the platform); else the reconnection (which reads them too and

@@ -14,27 +14,6 @@ int IntervaloOuAtual(int armazenado, int atual)
 
 }  // namespace
 
-bool LoginDaConta(const TEstadoTick& e)
-{
-    return e.UserId > 0 && (!e.ContaDoLogin || *e.ContaDoLogin == e.Conta);
-}
-
-TEstadoPedidos EstadoPedidos(const TEstadoTick& e)
-{
-    if (e.LinhaFaltando || !e.ConfiguracoesLidas)
-        return TEstadoPedidos::SemConfiguracao;
-    if (e.NaoAtualizarPedidos)
-        return TEstadoPedidos::Desligados;
-    if (!LoginDaConta(e))
-        return TEstadoPedidos::SemLogin;
-    return e.ModoRestaurante ? TEstadoPedidos::Restaurante : TEstadoPedidos::Retaguarda;
-}
-
-bool Importando(TEstadoPedidos estado)
-{
-    return estado == TEstadoPedidos::Restaurante || estado == TEstadoPedidos::Retaguarda;
-}
-
 namespace {
 
 // A state's sentence and its status line's short form, side by side.
@@ -160,11 +139,6 @@ TDecisaoTick DecidirTickPedidos(const TEstadoTick& e)
     if (!(e.LocalConectado && e.ConfiguracoesRespondidas() && e.NuvemConectada))
         return TDecisaoTick::Reconectar;
     return TDecisaoTick::Trabalhar;
-}
-
-bool ImportarNaPassagem(const TEstadoTick& e, bool modoRestauranteDoTick)
-{
-    return EstadoPedidos(e) == (modoRestauranteDoTick ? TEstadoPedidos::Restaurante : TEstadoPedidos::Retaguarda);
 }
 
 TDecisaoTick DecidirTickCatalogo(const TEstadoTick& e)
