@@ -106,8 +106,8 @@ TEST(GrafoBibliotecas, OnlyTheProgramReachesWidgets)
     g["app_sync"].Ligacoes << "controls";
     g["orders"].Ligacoes << "platform_janelas";
     EXPECT_EQ(Linhas(AlcancamJanelas(g, "app")),
-              "app_sync -> controls\napp_sync -> platform_janelas\ndashboard -> platform_janelas\n"
-              "orders -> platform_janelas");
+              "app_sync -> controls\napp_sync -> platform_janelas\napp_sync_pedidos -> platform_janelas\n"
+              "dashboard -> platform_janelas\norders -> platform_janelas");
 }
 
 // Records and services open their writes as units of work
