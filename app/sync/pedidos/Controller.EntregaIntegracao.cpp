@@ -57,7 +57,10 @@ void TController_EntregaIntegracao::AtualizarEtapa(int32_t ACodEntrega, const QS
         vt::CamposValor(vt::CampoValor(QStringLiteral("codentrega"), ACodEntrega, TCVWhere::twIgual)));
 }
 
-void TController_EntregaIntegracao::CancelarEntrega(int32_t ACodEntrega)
+namespace {
+
+// The delivery saved as cancelled; its stock by `estoque`.
+void SalvarCancelada(int32_t ACodEntrega, TController_Entrega::TEstoqueDaCancelada estoque)
 {
     const auto entrega = TController_Entrega::Get(ACodEntrega);
     if (!entrega || entrega->Codentrega <= 0)
@@ -65,20 +68,20 @@ void TController_EntregaIntegracao::CancelarEntrega(int32_t ACodEntrega)
     entrega->Status = QStringLiteral("Cancelada");
     entrega->Etapa = QStringLiteral("CANCELADO");
     entrega->Datahoraetapa = vt::Now();
+    TController_Entrega::Salvar(*entrega, 0, false, false, estoque);
+}
+
+}  // namespace
+
+void TController_EntregaIntegracao::CancelarEntrega(int32_t ACodEntrega)
+{
     // The save's own unit of work holds the status and the stock return together.
-    TController_Entrega::Salvar(*entrega, 0, false, false);
+    SalvarCancelada(ACodEntrega, TController_Entrega::TEstoqueDaCancelada::Devolver);
 }
 
 void TController_EntregaIntegracao::GravarEntregaCancelada(int32_t ACodEntrega)
 {
-    const auto entrega = TController_Entrega::Get(ACodEntrega);
-    if (!entrega || entrega->Codentrega <= 0)
-        return;
-    entrega->Status = QStringLiteral("Cancelada");
-    entrega->Etapa = QStringLiteral("CANCELADO");
-    entrega->Datahoraetapa = vt::Now();
-    TController_Entrega::Salvar(*entrega, 0, false, false,
-                                TController_Entrega::TEstoqueDaCancelada::DevolvidoPeloChamador);
+    SalvarCancelada(ACodEntrega, TController_Entrega::TEstoqueDaCancelada::DevolvidoPeloChamador);
 }
 
 void TController_EntregaIntegracao::CancelarPedidoVenda(int32_t ACodPedidoVenda)
