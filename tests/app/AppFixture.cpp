@@ -5,6 +5,7 @@
 #include "uSessaoPrograma.h"
 
 #include <QFile>
+#include <QTest>
 
 namespace testsupport {
 
@@ -90,6 +91,18 @@ QVariant AppFixture::LocalValue(const QString& sql)
     q.SetSQL(sql);
     q.Open();
     return q.IsEmpty() ? QVariant() : q.Fields()[0]->Value();
+}
+
+bool AppFixture::AguardarEsperaPorTrava()
+{
+    return QTest::qWaitFor(
+        [this] {
+            LocalValue("select pg_stat_clear_snapshot()");
+            return LocalValue("select count(*) from pg_stat_activity where wait_event_type = 'Lock' and "
+                              "datname = current_database()")
+                       .toInt() > 0;
+        },
+        20000);
 }
 
 QVariant AppFixture::PlatformValue(const QString& sql)

@@ -37,6 +37,9 @@ protected:
     void Platform(const QString& sql);
     QVariant LocalValue(const QString& sql);
     QVariant PlatformValue(const QString& sql);
+    // Until a statement on the suite's local database waits for a lock (at
+    // most 20 s), as the server shows it.
+    bool AguardarEsperaPorTrava();
 
     std::unique_ptr<TModulos> Modulos;
     // A session of the test's own, without data modules or window.

@@ -793,16 +793,6 @@ TEST_F(ConfiguracaoDialogoTest, GravarStoresNothingWhenAnEditedRowIsGoneAndKeeps
         {"configuracao", true, true, QString()},
         {"configuracao2", false, false, QString()},
     };
-    const auto esperandoLinha = [this] {
-        return QTest::qWaitFor(
-            [this] {
-                LocalValue("select pg_stat_clear_snapshot()");
-                return LocalValue("select count(*) from pg_stat_activity where wait_event_type = 'Lock' and "
-                                  "datname = current_database()")
-                           .toInt() > 0;
-            },
-            20000);
-    };
     for (const auto& c : casos) {
         const QString tabela = QString::fromLatin1(c.tabela);
         SCOPED_TRACE(tabela.toStdString() + (c.enquantoGrava ? " enquanto grava" : "") +
@@ -824,7 +814,7 @@ TEST_F(ConfiguracaoDialogoTest, GravarStoresNothingWhenAnEditedRowIsGoneAndKeeps
             LocalConn.StartTransaction();
             Local("delete from " + tabela);
             QTest::mouseClick(dlg.PngBitBtn1, Qt::LeftButton);
-            const bool esperou = esperandoLinha();
+            const bool esperou = AguardarEsperaPorTrava();
             LocalConn.Commit();
             ASSERT_TRUE(esperou) << "\"Gravar\" waits for the row the other machine holds";
         } else {

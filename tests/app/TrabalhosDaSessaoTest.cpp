@@ -58,18 +58,6 @@ protected:
         ASSERT_TRUE(testsupport::ReconectarLocal(S()));
     }
     TSessaoPrograma& S() { return Modulos->Sessao(); }
-    // Until a statement of this database waits for a lock.
-    bool AguardarBloqueio()
-    {
-        return QTest::qWaitFor(
-            [this] {
-                LocalValue("select pg_stat_clear_snapshot()");
-                return LocalValue("select count(*) from pg_stat_activity where wait_event_type = 'Lock' and "
-                                  "datname = current_database()")
-                           .toInt() > 0;
-            },
-            20000);
-    }
 
     QStringList Situacoes;
     QString Memo;
@@ -133,7 +121,7 @@ TEST_F(SessaoSozinhaTest, SairDuringAStepLetsNothingStartAfterIt)
         Local("lock table configuracao in access exclusive mode");
         const int antes = testsupport::TSondaSessao::Trabalhador(S()).Iniciados();
         caso.Passo(S());
-        ASSERT_TRUE(AguardarBloqueio());
+        ASSERT_TRUE(AguardarEsperaPorTrava());
 
         QSignalSpy fechar(&S(), &TSessaoPrograma::Fechar);
         EXPECT_FALSE(S().PodeFechar());
@@ -204,7 +192,7 @@ TEST_F(SessaoSozinhaTest, AListenerThatRaisesAfterSairStillLetsTheSessionClose)
         LocalConn.StartTransaction();
         Local("lock table configuracao in access exclusive mode");
         S().AplicarConfiguracoes();
-        ASSERT_TRUE(AguardarBloqueio());
+        ASSERT_TRUE(AguardarEsperaPorTrava());
         EXPECT_FALSE(S().PodeFechar());
         LocalConn.Rollback();
 
