@@ -316,9 +316,9 @@ void TTravaCatalogo::Liberar()
     if (FObtida) {
         FObtida = false;
         plat::TDBQuery q(&FConn);
-        q.SetSQL(QStringLiteral("select release_lock(:nome)"));
+        q.SetSQL(QStringLiteral("do release_lock(:nome)"));
         q.ParamByName(QStringLiteral("nome")) = FNome;
-        q.Open();
+        q.ExecSQL();
     }
     Restaurar();
 }
