@@ -4,11 +4,13 @@
 // tables exactly as it does.
 #include "Clock.h"
 #include "Controller.ConfiguracoesDelivery.h"
+#include "LogErros.h"
 #include "SqlTrace.h"
 #include "RestauranteFixture.h"
 #include "SondaSessao.h"
 #include "EsperaSessao.h"
 #include "UDM1.h"
+#include "uEspelhoPlataforma.h"
 #include "uExportadorCatalogo.h"
 #include "uPrincipal.h"
 #include "uSessaoPrograma.h"
@@ -22,13 +24,17 @@
 #include <cmath>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QTest>
 #include <atomic>
 #include <optional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
 
+using testsupport::RelatorioGravado;
 using testsupport::RestauranteFixture;
 
 namespace {
@@ -236,6 +242,41 @@ private:
     std::vector<std::unique_ptr<plat::TDBQuery>> FQueries;
 };
 
+// Another copy of the program exporting the account's catalogue: a thread
+// with sessions of its own on the suite's databases, running one export.
+class CopiaExportando {
+public:
+    CopiaExportando(const QString& pg, const QString& my, const TParametrosCatalogo& p)
+        : FThread([this, pg, my, p] {
+              try {
+                  plat::TDBConnection local, nuvem;
+                  testsupport::ConfigurePg(local, pg);
+                  testsupport::ConfigureMy(nuvem, my);
+                  local.Connect();
+                  nuvem.Connect();
+                  TExportadorCatalogo(local, nuvem).Exportar(p, Relatorio);
+              } catch (const std::exception& e) {
+                  Erro = plat::ErrorMessage(e);
+              }
+              Terminou = true;
+          })
+    {
+    }
+    ~CopiaExportando() { Aguardar(); }
+    void Aguardar()
+    {
+        if (FThread.joinable())
+            FThread.join();
+    }
+    // Read once Terminou is seen, or after Aguardar.
+    RelatorioGravado Relatorio;
+    QString Erro;
+    std::atomic<bool> Terminou{false};
+
+private:
+    std::thread FThread;  // last: it starts once the members above exist
+};
+
 class CatalogoTest : public RestauranteFixture {
 protected:
     void SetUp() override
@@ -344,21 +385,44 @@ protected:
             EXPECT_EQ(Tabela(PlatformConn, t), Tabela(RefConn, t)) << t;
     }
 
-    // One run of the export service with the shop's settings, as the window
-    // hands them over; a failure is kept in Erro.
+    // The shop's settings as the window hands them over, for account 1.
+    TParametrosCatalogo Parametros()
+    {
+        // Through the settings controllers, on the suite's local session.
+        const vt::TConexaoLocal::TRegistro registro(LocalConn);
+        return ParametrosCatalogoDe(*TConfiguracoesDelivery::Ler().Configuracao, 1);
+    }
+
+    // One run of the export service with the shop's settings; a failure is
+    // kept in Erro.
     void Exportar()
     {
-        const TParametrosCatalogo p = [this] {
-            // Through the settings controllers, on the suite's local session.
-            const vt::TConexaoLocal::TRegistro registro(LocalConn);
-            return ParametrosCatalogoDe(*TConfiguracoesDelivery::Ler().Configuracao, 1);
-        }();
+        const TParametrosCatalogo p = Parametros();
         Erro.clear();
         try {
             Exportador->Exportar(p, Relatorio);
         } catch (const std::exception& e) {
             Erro = plat::ErrorMessage(e);
         }
+    }
+
+    // Sessions of this suite's platform database in `estado`, as the server
+    // lists them (other suites share the server).
+    int NoEstado(const char* estado)
+    {
+        return PlatformValue(QStringLiteral("select count(*) from information_schema.processlist where db = database() "
+                                            "and state = '%1'")
+                                 .arg(QLatin1String(estado)))
+            .toInt();
+    }
+
+    // A platform session of the test's own, as another copy's or program's.
+    std::unique_ptr<plat::TDBConnection> OutraSessao()
+    {
+        auto c = std::make_unique<plat::TDBConnection>();
+        testsupport::ConfigureMy(*c, MyName());
+        c->Connect();
+        return c;
     }
 
     QString Referencia;
@@ -609,6 +673,218 @@ TEST_F(CatalogoTest, ReconnectionInTheMiddleWritesNothingUnderAccountZero)
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
     ExportacaoReferencia(LocalConn, RefConn, 1).Executar();
     CompararComReferencia();
+}
+
+// Two copies export the same account at once while another platform session
+// holds one of the tables they read and write, so that each comes to it
+// before either has written it. Once it is let go, every row is on the
+// platform once, as one export leaves it; the copy that found the account's
+// lock held told nothing. Each table in turn is the one held.
+TEST_F(CatalogoTest, TwoCopiesExportingTogetherPublishEachRowOnce)
+{
+    ExportacaoReferencia(LocalConn, RefConn, 1).Executar();
+    const TParametrosCatalogo p = Parametros();
+    const auto dono = OutraSessao();
+    for (const char* tabela : {"ws_setor", "ws_cat", "ws_itens", "ws_codigo_barra"}) {
+        SCOPED_TRACE(tabela);
+        PlataformaInicial(PlatformConn);
+        dono->ExecSQL(QStringLiteral("lock tables %1 write").arg(QLatin1String(tabela)));
+        bool preso = true;
+        const auto soltar = [&] {
+            if (std::exchange(preso, false))
+                dono->ExecSQL("unlock tables");
+        };
+        CopiaExportando a(PgName(), MyName(), p), b(PgName(), MyName(), p);
+        // Declared after the copies: a failure lets the table go before they are joined.
+        const auto seguro = qScopeGuard(soltar);
+        // One copy waits on the held table; the other waits on it too, or
+        // has ended.
+        const bool chegaram = QTest::qWaitFor(
+            [&] {
+                const int esperando = NoEstado("Waiting for table metadata lock");
+                return esperando >= 1 && esperando + int(a.Terminou) + int(b.Terminou) == 2;
+            },
+            20000);
+        soltar();
+        a.Aguardar();
+        b.Aguardar();
+        ASSERT_TRUE(chegaram);
+        EXPECT_TRUE(a.Erro.isEmpty() && b.Erro.isEmpty()) << a.Erro.toStdString() << " / " << b.Erro.toStdString();
+        for (const char* t : {"ws_setor", "ws_cat", "ws_itens", "ws_codigo_barra"})
+            EXPECT_EQ(PlatformValue(QStringLiteral("select count(*) from (select codigo_orvalis from %1 where user_id = 1 "
+                                                   "group by codigo_orvalis having count(*) > 1) d")
+                                        .arg(QLatin1String(t)))
+                          .toInt(),
+                      0)
+                << t << ": keys on more than one row";
+        CompararComReferencia();
+        // The one that sent told its progress; the other told nothing at all.
+        const bool aEnviou = a.Relatorio.Passos > 0;
+        const RelatorioGravado& enviou = aEnviou ? a.Relatorio : b.Relatorio;
+        const RelatorioGravado& ficou = aEnviou ? b.Relatorio : a.Relatorio;
+        EXPECT_EQ(enviou.UltimaSituacao.toStdString(), "Último Envio Itens 14/12/2026 15:00:00");
+        EXPECT_TRUE(ficou.UltimaSituacao.isEmpty() && ficou.Memos.isEmpty() && ficou.Erros.isEmpty() && ficou.Passos == 0)
+            << "told: " << ficou.UltimaSituacao.toStdString() << ", " << ficou.Passos << " progress steps";
+    }
+}
+
+// A tick that finds the account's lock held by another copy past its wait
+// sends nothing, stamps nothing, tells nothing and keeps its timer; a later
+// tick, the lock free, sends the catalogue.
+TEST_F(CatalogoTest, ATickThatFindsTheLockHeldLeavesTheExportToItsHolderAndSendsLater)
+{
+    ExportacaoReferencia(LocalConn, RefConn, 1).Executar();
+    CriarJanela();
+    Config1("delivery_tempoverificacao = 600000, delivery_datahoraimportacaoexportacao = null");
+    ASSERT_TRUE(testsupport::RelerConfiguracoes(FPrincipal->Sessao()));
+    FPrincipal->Sessao().AplicarConfiguracaoTimers();
+    const auto outraCopia = OutraSessao();
+    std::optional<TTravaCatalogo> dela;
+    dela.emplace(*outraCopia, 1, 0, 600);
+    ASSERT_TRUE(dela->Obtida());
+
+    const auto lerLog = [] {
+        QFile f(plat::ArquivoLog());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QStringList antes;
+    for (const char* t : {"ws_setor", "ws_cat", "ws_itens", "ws_codigo_barra"})
+        antes << Tabela(PlatformConn, t);
+    const QString memo = FPrincipal->Memo1->toPlainText();
+    const QString linha = FPrincipal->Label1->text();
+    const QByteArray log = lerLog();
+    FPrincipal->Sessao().tEnviaCadastrosTimer();
+    // The tick asks for the lock, and waits for it, as the server shows.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return NoEstado("User lock") == 1; }, 20000));
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    QStringList depois;
+    for (const char* t : {"ws_setor", "ws_cat", "ws_itens", "ws_codigo_barra"})
+        depois << Tabela(PlatformConn, t);
+    EXPECT_EQ(depois, antes);
+    EXPECT_TRUE(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").isNull());
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
+    EXPECT_EQ(FPrincipal->Memo1->toPlainText(), memo);
+    EXPECT_EQ(FPrincipal->Label1->text(), linha);
+    EXPECT_EQ(lerLog(), log);
+    EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
+
+    dela.reset();  // the other copy's export has ended
+    FPrincipal->Sessao().tEnviaCadastrosTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    CompararComReferencia();
+    EXPECT_EQ(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").toDateTime(), kAgora);
+    EXPECT_EQ(FPrincipal->Label1->text().toStdString(), "Último Envio Itens 14/12/2026 15:00:00");
+}
+
+// The lock lives no longer than the export that took it: a failed export
+// lets it go too, every export gives its session the idle limit it had, the
+// wait for the shop's settings row to stamp the export holds none, and a
+// holder gone silent (a machine off the network) loses the lock to the
+// server within its idle limit, and with it the session it would write on.
+TEST_F(CatalogoTest, TheLockLivesNoLongerThanItsExport)
+{
+    const auto ocioso = [this] {
+        plat::TDBQuery q(&SvcNuvem);
+        q.SetSQL("select @@session.wait_timeout");
+        q.Open();
+        return q.Fields()[0]->AsInteger();
+    };
+    const int limite = ocioso();
+    const auto livre = [this] { return TTravaCatalogo(PlatformConn, 1, 0, 60).Obtida(); };
+
+    Exportador->InjetarFalha = [](const QString& p) {
+        if (p == "gravar:ws_itens")
+            throw std::runtime_error("falha no meio");
+    };
+    Exportar();
+    EXPECT_EQ(Erro, "falha no meio");
+    EXPECT_TRUE(livre()) << "after a failed export";
+    EXPECT_EQ(ocioso(), limite) << "after a failed export";
+
+    Exportador->InjetarFalha = nullptr;
+    Exportar();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    EXPECT_TRUE(livre()) << "after an export";
+    EXPECT_EQ(ocioso(), limite) << "after an export";
+    {
+        TTravaCatalogo outra(PlatformConn, 1, 0, 60);
+        ASSERT_TRUE(outra.Obtida());
+        Exportar();
+        EXPECT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+        EXPECT_EQ(ocioso(), limite) << "after an export that found the lock held";
+        // Another account, or the same account of another platform database
+        // on that server, is another lock.
+        EXPECT_TRUE(TTravaCatalogo(SvcNuvem, 2, 0, 60).Obtida()) << "another account";
+        EXPECT_TRUE(TTravaCatalogo(RefConn, 1, 0, 60).Obtida()) << "another database";
+    }
+
+    // A copy whose stamp waits for the settings row another program holds
+    // holds no lock of the catalogue meanwhile.
+    {
+        Local("update configuracao set delivery_datahoraimportacaoexportacao = null");
+        const TParametrosCatalogo p = Parametros();
+        LocalConn.StartTransaction();
+        Local("select * from configuracao for update");
+        std::optional<CopiaExportando> copia;
+        copia.emplace(PgName(), MyName(), p);
+        const bool esperou = AguardarEsperaPorTrava();
+        const bool livreNaEspera = livre();
+        LocalConn.Rollback();
+        copia->Aguardar();
+        ASSERT_TRUE(esperou);
+        EXPECT_TRUE(copia->Erro.isEmpty()) << copia->Erro.toStdString();
+        EXPECT_TRUE(livreNaEspera) << "while a copy waits to stamp its export";
+        EXPECT_FALSE(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").isNull());
+    }
+
+    const auto calada = OutraSessao();
+    TTravaCatalogo dela(*calada, 1, 0, 2);
+    ASSERT_TRUE(dela.Obtida());
+    // Far longer than its idle limit: only the server's end of that session
+    // gives the lock within it.
+    EXPECT_TRUE(TTravaCatalogo(PlatformConn, 1, 30, 60).Obtida());
+    EXPECT_THROW(calada->ExecSQL("select 1"), plat::EConexaoPerdida);
+}
+
+// Rows the platform holds twice for one key from before the lock (two copies
+// that published at once) are written alike, each by the rules of its own
+// row; the first is the one other tables refer to, and no third is made.
+TEST_F(CatalogoTest, RowsThePlatformHoldsTwiceAreBothKeptUpToDate)
+{
+    Platform("insert into ws_setor (id, user_id, descricao, codigo_orvalis) values (60, 1, 'velho', 1), "
+             "(61, 1, 'velho 2', 1)");
+    Platform("insert into ws_cat (id, user_id, nome_cat, desc_cat, icon_cat, dias_semana, codigo_orvalis, ordenacao) "
+             "values (502, 1, 'Antigo 2', 'b', '', '', 13, 8)");
+    Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, img_item, quantidade, preco_item, posicao) "
+             "values (904, 1, 'gêmeo 12', 12, '', 1, 12, 6), (905, 1, 'gêmeo 5', 5, 'false', 1, 1, 7)");
+    Platform("insert into ws_codigo_barra (id, id_item, user_id, codigo, codigo_orvalis) values (701, 904, 1, 'velho 2', 103)");
+    Exportar();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    const struct {
+        const char* caso;
+        const char* sql;  // every row of the key, by id
+        const char* esperado;
+    } cases[] = {
+        {"sector", "select group_concat(descricao order by id) from ws_setor where user_id = 1 and codigo_orvalis = 1",
+         "Cozinha,Cozinha"},
+        {"category", "select group_concat(concat(nome_cat, '/', bloqueada, '/', desc_cat) order by id) from ws_cat "
+                     "where user_id = 1 and codigo_orvalis = 13",
+         "Bloqueado existente/1/x,Bloqueado existente/1/x"},
+        {"a category's sector is the first", "select setor_id from ws_cat where user_id = 1 and codigo_orvalis = 10", "60"},
+        {"item: price, and each its own picture rule",
+         "select group_concat(concat(preco_item, '/', img_item) order by id) from ws_itens where user_id = 1 and "
+         "codigo_orvalis = 12",
+         "9/minha/foto.jpg,9/images/codigos_barra/COM_EAN/7891000000013.jpg"},
+        {"item switched off", "select group_concat(concat(nome_item, '/', disponivel, '/', quantidade) order by id) "
+                              "from ws_itens where user_id = 1 and codigo_orvalis = 5",
+         "Matéria-prima já no site/0/90,Matéria-prima já no site/0/90"},
+        {"bar code, on the first item", "select group_concat(concat(id_item, '/', codigo) order by id) from "
+                                        "ws_codigo_barra where user_id = 1 and codigo_orvalis = 103",
+         "902/7891000000013,902/7891000000013"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlatformValue(QString::fromUtf8(c.sql)).toString(), QString::fromUtf8(c.esperado)) << c.caso;
 }
 
 }

@@ -18,10 +18,14 @@ namespace {
 const QString kSemana = QStringLiteral("Domingo,Segunda,Terça,Quarta,Quinta,Sexta,Sabado");
 
 struct TProdutoEnviado {
-    int Linha;          // row of ws_itens
-    bool TemFoto;       // the item had a picture before this run
+    int Linha;  // its first row of ws_itens
     int CodProduto;
 };
+
+// How long a copy waits for the one exporting the same account, and the
+// idle limit of the session that holds the lock (see TTravaCatalogo).
+constexpr int kEsperaTravaSegundos = 2;
+constexpr int kLimiteOciosoSegundos = 60;
 
 }  // namespace
 
@@ -106,72 +110,12 @@ void TExportadorCatalogo::Exportar(const TParametrosCatalogo& p, TRelatorioSync&
     int maximo = 0;
     const auto avancar = [&](int n) { relatorio.Progresso(n, maximo); };
 
-    // Sectors.
-    TEspelhoPlataforma setores(QStringLiteral("ws_setor"),
-                               {QStringLiteral("descricao"), QStringLiteral("codigo_orvalis"), QStringLiteral("user_id")});
-    setores.Carregar(nuvem, user_id);
+    // The shop's rows first, every one of them in memory: the platform's lock
+    // below is held for the platform's reads and writes alone.
     auto& qs = Q->QSetores;
     qs.Open();
-    maximo = qs.RecordCount();
-    relatorio.Progresso(0, maximo);
-    for (int n = 1; !qs.Eof(); qs.Next(), ++n) {
-        const int cod = F(qs, "codsetor").AsInteger();
-        int linha = setores.Localizar(cod);
-        if (linha < 0)
-            linha = setores.Novo({});
-        setores.Definir(linha, QStringLiteral("descricao"), F(qs, "setor").AsString());
-        setores.Definir(linha, QStringLiteral("codigo_orvalis"), cod);
-        setores.Definir(linha, QStringLiteral("user_id"), user_id);
-        PontoDeFalha(QStringLiteral("setor:%1").arg(n));
-        avancar(n);
-    }
-    qs.Close();
-    setores.Gravar(nuvem, user_id, passo);
-
-    // Groups become categories.
-    TEspelhoPlataforma categorias(QStringLiteral("ws_cat"),
-                                  {QStringLiteral("nome_cat"), QStringLiteral("desc_cat"), QStringLiteral("icon_cat"),
-                                   QStringLiteral("dias_semana"), QStringLiteral("bloqueada"),
-                                   QStringLiteral("permite_venda"), QStringLiteral("codigo_orvalis"),
-                                   QStringLiteral("setor_id"), QStringLiteral("user_id")});
-    categorias.Carregar(nuvem, user_id);
     auto& qg = Q->QGrupos;
     qg.Open();
-    maximo = qg.RecordCount();
-    relatorio.Progresso(0, maximo);
-    for (int n = 1; !qg.Eof(); qg.Next(), ++n) {
-        const int cod = F(qg, "codgrupo").AsInteger();
-        const int linhaSetor = setores.Localizar(F(qg, "codsetor").AsInteger());
-        const int setorId = linhaSetor < 0 ? 0 : setores.Id(linhaSetor);
-        const bool bloqueado = F(qg, "naoenviardelivery").AsBoolean();
-        const QString dias = F(qg, "dias_semana").AsString();
-        int linha = categorias.Localizar(cod);
-        if (linha >= 0) {
-            categorias.Definir(linha, QStringLiteral("bloqueada"), bloqueado);
-            categorias.Definir(linha, QStringLiteral("nome_cat"), F(qg, "nomegrupo").AsString());
-            categorias.Definir(linha, QStringLiteral("codigo_orvalis"), cod);
-            categorias.Definir(linha, QStringLiteral("setor_id"), setorId);
-            categorias.Definir(linha, QStringLiteral("user_id"), user_id);
-            categorias.Definir(linha, QStringLiteral("dias_semana"), dias.trimmed().isEmpty() ? kSemana : dias);
-            categorias.Definir(linha, QStringLiteral("desc_cat"), F(qg, "observacao").AsString());
-            categorias.Definir(linha, QStringLiteral("permite_venda"), true);
-        } else if (!bloqueado) {
-            categorias.Novo({{QStringLiteral("nome_cat"), F(qg, "nomegrupo").AsString()},
-                             {QStringLiteral("codigo_orvalis"), cod},
-                             {QStringLiteral("setor_id"), setorId},
-                             {QStringLiteral("user_id"), user_id},
-                             {QStringLiteral("dias_semana"), dias},
-                             {QStringLiteral("desc_cat"), QStringLiteral("")},
-                             {QStringLiteral("icon_cat"), QStringLiteral("")},
-                             {QStringLiteral("permite_venda"), true}});
-        }
-        PontoDeFalha(QStringLiteral("grupo:%1").arg(n));
-        avancar(n);
-    }
-    qg.Close();
-    categorias.Gravar(nuvem, user_id, passo);
-
-    // What the per-product statements would read, read once.
     QSet<int> semMovimento;
     if (diasSemMovimento >= 1) {
         auto& qm = Q->QSemMovimentacao;
@@ -199,6 +143,79 @@ void TExportadorCatalogo::Exportar(const TParametrosCatalogo& p, TRelatorioSync&
         codigos[F(qc, "codproduto").AsInteger()].append(
             {F(qc, "codcodigobarra").AsInteger(), F(qc, "codigobarra").AsString()});
     qc.Close();
+    auto& qprod = Q->QProdutos;
+    qprod.Open();
+
+    // Another copy writing this account's catalogue now: this tick's export
+    // is its own, and the next tick tries again. Nothing is told: the other
+    // copy tells what it sends, and the lock's life is bounded.
+    TTravaCatalogo trava(nuvem, user_id, kEsperaTravaSegundos, kLimiteOciosoSegundos);
+    if (!trava.Obtida())
+        return;
+
+    // Sectors.
+    TEspelhoPlataforma setores(QStringLiteral("ws_setor"),
+                               {QStringLiteral("descricao"), QStringLiteral("codigo_orvalis"), QStringLiteral("user_id")});
+    setores.Carregar(nuvem, user_id);
+    maximo = qs.RecordCount();
+    relatorio.Progresso(0, maximo);
+    for (int n = 1; !qs.Eof(); qs.Next(), ++n) {
+        const int cod = F(qs, "codsetor").AsInteger();
+        QList<int> linhas = setores.Linhas(cod);
+        if (linhas.isEmpty())
+            linhas << setores.Novo({});
+        for (const int linha : linhas) {
+            setores.Definir(linha, QStringLiteral("descricao"), F(qs, "setor").AsString());
+            setores.Definir(linha, QStringLiteral("codigo_orvalis"), cod);
+            setores.Definir(linha, QStringLiteral("user_id"), user_id);
+        }
+        PontoDeFalha(QStringLiteral("setor:%1").arg(n));
+        avancar(n);
+    }
+    qs.Close();
+    setores.Gravar(nuvem, user_id, passo);
+
+    // Groups become categories.
+    TEspelhoPlataforma categorias(QStringLiteral("ws_cat"),
+                                  {QStringLiteral("nome_cat"), QStringLiteral("desc_cat"), QStringLiteral("icon_cat"),
+                                   QStringLiteral("dias_semana"), QStringLiteral("bloqueada"),
+                                   QStringLiteral("permite_venda"), QStringLiteral("codigo_orvalis"),
+                                   QStringLiteral("setor_id"), QStringLiteral("user_id")});
+    categorias.Carregar(nuvem, user_id);
+    maximo = qg.RecordCount();
+    relatorio.Progresso(0, maximo);
+    for (int n = 1; !qg.Eof(); qg.Next(), ++n) {
+        const int cod = F(qg, "codgrupo").AsInteger();
+        const int linhaSetor = setores.Localizar(F(qg, "codsetor").AsInteger());
+        const int setorId = linhaSetor < 0 ? 0 : setores.Id(linhaSetor);
+        const bool bloqueado = F(qg, "naoenviardelivery").AsBoolean();
+        const QString dias = F(qg, "dias_semana").AsString();
+        const QList<int> linhas = categorias.Linhas(cod);
+        for (const int linha : linhas) {
+            categorias.Definir(linha, QStringLiteral("bloqueada"), bloqueado);
+            categorias.Definir(linha, QStringLiteral("nome_cat"), F(qg, "nomegrupo").AsString());
+            categorias.Definir(linha, QStringLiteral("codigo_orvalis"), cod);
+            categorias.Definir(linha, QStringLiteral("setor_id"), setorId);
+            categorias.Definir(linha, QStringLiteral("user_id"), user_id);
+            categorias.Definir(linha, QStringLiteral("dias_semana"), dias.trimmed().isEmpty() ? kSemana : dias);
+            categorias.Definir(linha, QStringLiteral("desc_cat"), F(qg, "observacao").AsString());
+            categorias.Definir(linha, QStringLiteral("permite_venda"), true);
+        }
+        if (linhas.isEmpty() && !bloqueado) {
+            categorias.Novo({{QStringLiteral("nome_cat"), F(qg, "nomegrupo").AsString()},
+                             {QStringLiteral("codigo_orvalis"), cod},
+                             {QStringLiteral("setor_id"), setorId},
+                             {QStringLiteral("user_id"), user_id},
+                             {QStringLiteral("dias_semana"), dias},
+                             {QStringLiteral("desc_cat"), QStringLiteral("")},
+                             {QStringLiteral("icon_cat"), QStringLiteral("")},
+                             {QStringLiteral("permite_venda"), true}});
+        }
+        PontoDeFalha(QStringLiteral("grupo:%1").arg(n));
+        avancar(n);
+    }
+    qg.Close();
+    categorias.Gravar(nuvem, user_id, passo);
 
     // Products become items.
     TEspelhoPlataforma itens(QStringLiteral("ws_itens"),
@@ -212,8 +229,6 @@ void TExportadorCatalogo::Exportar(const TParametrosCatalogo& p, TRelatorioSync&
                               QStringLiteral("quantidade"), QStringLiteral("user_id")});
     itens.Carregar(nuvem, user_id);
     QList<TProdutoEnviado> enviados;
-    auto& qprod = Q->QProdutos;
-    qprod.Open();
     maximo = qprod.RecordCount();
     relatorio.Progresso(0, maximo);
     for (int n = 1; !qprod.Eof(); qprod.Next(), ++n) {
@@ -221,16 +236,16 @@ void TExportadorCatalogo::Exportar(const TParametrosCatalogo& p, TRelatorioSync&
         const bool movimentou = diasSemMovimento < 1 || !semMovimento.contains(cod);
         const bool comercializavel = F(qprod, "classe").AsString() == QStringLiteral("Comercializável");
         const bool naoEnviar = F(qprod, "naoenviardelivery").AsBoolean();
-        int linha = itens.Localizar(cod);
-        bool temFoto = false;
-        if (linha >= 0) {
-            const QString img = itens.Valor(linha, QStringLiteral("img_item")).toString();
-            temFoto = !img.isEmpty() && img != QLatin1String("false");
-        } else if (!movimentou || naoEnviar || !comercializavel) {
-            avancar(n);
-            continue;  // never created on the platform
-        } else {
-            linha = itens.Novo({});
+        // A product the platform holds on two items (published twice before
+        // this lock) is written on both: either may be the one a customer
+        // orders.
+        QList<int> linhas = itens.Linhas(cod);
+        if (linhas.isEmpty()) {
+            if (!movimentou || naoEnviar || !comercializavel) {
+                avancar(n);
+                continue;  // never created on the platform
+            }
+            linhas << itens.Novo({});
         }
         const int linhaCat = categorias.Localizar(F(qprod, "codgrupo").AsInteger());
         const double quantidade = EstoqueParaSite(F(qprod, "quantidade").AsFloat(), reserva, tipoReserva,
@@ -246,38 +261,43 @@ void TExportadorCatalogo::Exportar(const TParametrosCatalogo& p, TRelatorioSync&
         const double minima = F(qprod, "qtdminimacompra").AsFloat();
         const double maxima = F(qprod, "qtdmaximacompra").AsFloat();
         const double incremento = F(qprod, "qtdacrescimocompra").AsFloat();
-        itens.Definir(linha, QStringLiteral("quantidade"), quantidade);
-        itens.Definir(linha, QStringLiteral("valor_promocional"), promocional);
-        itens.Definir(linha, QStringLiteral("preco_item"), preco);
-        itens.Definir(linha, QStringLiteral("nome_item"), F(qprod, "descricao").AsString());
-        itens.Definir(linha, QStringLiteral("codigo_orvalis"), cod);
-        itens.Definir(linha, QStringLiteral("id_cat"), linhaCat < 0 ? 0 : categorias.Id(linhaCat));
-        itens.Definir(linha, QStringLiteral("user_id"), user_id);
-        itens.Definir(linha, QStringLiteral("dia_semana"), F(qprod, "dias_semana").Value());
-        itens.Definir(linha, QStringLiteral("descricao_item"),
-                      aplicacao.isEmpty() ? F(qprod, "descricao").AsString() : aplicacao);
-        itens.Definir(linha, QStringLiteral("observacao"), F(qprod, "observacaofixa").Value());
-        itens.Definir(linha, QStringLiteral("unidade_medida"), F(qprod, "unidademedida").Value());
-        itens.Definir(linha, QStringLiteral("qtd_minima"), minima > 0 ? minima : 1.0);
-        itens.Definir(linha, QStringLiteral("qtd_maxima"), maxima >= 0 ? maxima : 0.0);
-        itens.Definir(linha, QStringLiteral("incremento"), incremento > 0 ? incremento : 1.0);
-        itens.Definir(linha, QStringLiteral("permite_venda"), 1);
-        itens.Definir(linha, QStringLiteral("disponivel"),
-                      (!naoEnviar && comercializavel && movimentou && !F(qprod, "inativo").AsBoolean()) ? 1 : 0);
-        // The picture path a new or picture-less item gets from its last bar
-        // code goes with the row itself: one write instead of two.
-        if (!temFoto && !codigos.value(cod).isEmpty())
-            itens.Definir(linha, QStringLiteral("img_item"),
-                          QStringLiteral("images/codigos_barra/COM_EAN/") + codigos.value(cod).last().second +
-                              QStringLiteral(".jpg"));
-        enviados.append({linha, temFoto, cod});
+        for (const int linha : linhas) {
+            // A new item has no picture.
+            const QString img = itens.Valor(linha, QStringLiteral("img_item")).toString();
+            const bool temFoto = !img.isEmpty() && img != QLatin1String("false");
+            itens.Definir(linha, QStringLiteral("quantidade"), quantidade);
+            itens.Definir(linha, QStringLiteral("valor_promocional"), promocional);
+            itens.Definir(linha, QStringLiteral("preco_item"), preco);
+            itens.Definir(linha, QStringLiteral("nome_item"), F(qprod, "descricao").AsString());
+            itens.Definir(linha, QStringLiteral("codigo_orvalis"), cod);
+            itens.Definir(linha, QStringLiteral("id_cat"), linhaCat < 0 ? 0 : categorias.Id(linhaCat));
+            itens.Definir(linha, QStringLiteral("user_id"), user_id);
+            itens.Definir(linha, QStringLiteral("dia_semana"), F(qprod, "dias_semana").Value());
+            itens.Definir(linha, QStringLiteral("descricao_item"),
+                          aplicacao.isEmpty() ? F(qprod, "descricao").AsString() : aplicacao);
+            itens.Definir(linha, QStringLiteral("observacao"), F(qprod, "observacaofixa").Value());
+            itens.Definir(linha, QStringLiteral("unidade_medida"), F(qprod, "unidademedida").Value());
+            itens.Definir(linha, QStringLiteral("qtd_minima"), minima > 0 ? minima : 1.0);
+            itens.Definir(linha, QStringLiteral("qtd_maxima"), maxima >= 0 ? maxima : 0.0);
+            itens.Definir(linha, QStringLiteral("incremento"), incremento > 0 ? incremento : 1.0);
+            itens.Definir(linha, QStringLiteral("permite_venda"), 1);
+            itens.Definir(linha, QStringLiteral("disponivel"),
+                          (!naoEnviar && comercializavel && movimentou && !F(qprod, "inativo").AsBoolean()) ? 1 : 0);
+            // The picture path a new or picture-less item gets from its last
+            // bar code goes with the row itself: one write instead of two.
+            if (!temFoto && !codigos.value(cod).isEmpty())
+                itens.Definir(linha, QStringLiteral("img_item"),
+                              QStringLiteral("images/codigos_barra/COM_EAN/") + codigos.value(cod).last().second +
+                                  QStringLiteral(".jpg"));
+        }
+        enviados.append({linhas.front(), cod});
         PontoDeFalha(QStringLiteral("produto:%1").arg(n));
         avancar(n);
     }
     qprod.Close();
     itens.Gravar(nuvem, user_id, passo);
 
-    // Bar codes, and a picture path for items without one.
+    // Bar codes, each on the product's first item.
     TEspelhoPlataforma barras(QStringLiteral("ws_codigo_barra"),
                               {QStringLiteral("id_item"), QStringLiteral("codigo"), QStringLiteral("codigo_orvalis"),
                                QStringLiteral("user_id")});
@@ -285,16 +305,21 @@ void TExportadorCatalogo::Exportar(const TParametrosCatalogo& p, TRelatorioSync&
     for (const TProdutoEnviado& p : enviados) {
         const int idItem = itens.Id(p.Linha);
         for (const auto& [codBarra, codigo] : codigos.value(p.CodProduto)) {
-            int linha = barras.Localizar(codBarra);
-            if (linha < 0)
-                linha = barras.Novo({});
-            barras.Definir(linha, QStringLiteral("id_item"), idItem);
-            barras.Definir(linha, QStringLiteral("codigo"), codigo);
-            barras.Definir(linha, QStringLiteral("codigo_orvalis"), codBarra);
-            barras.Definir(linha, QStringLiteral("user_id"), user_id);
+            QList<int> linhas = barras.Linhas(codBarra);
+            if (linhas.isEmpty())
+                linhas << barras.Novo({});
+            for (const int linha : linhas) {
+                barras.Definir(linha, QStringLiteral("id_item"), idItem);
+                barras.Definir(linha, QStringLiteral("codigo"), codigo);
+                barras.Definir(linha, QStringLiteral("codigo_orvalis"), codBarra);
+                barras.Definir(linha, QStringLiteral("user_id"), user_id);
+            }
         }
     }
     barras.Gravar(nuvem, user_id, passo);
+    // Before the stamp: the settings row may be held by another program, and
+    // no copy waits for the catalogue while this one waits for that row.
+    trava.Liberar();
 
     relatorio.Progresso(0, 0);
     const QDateTime agora = plat::Now();

@@ -5,6 +5,10 @@
 // codigo_orvalis; missing rows are inserted, existing ones updated, nothing is
 // deleted. The platform tables are read once and written in batches (see
 // uEspelhoPlataforma.h); every decision is the one the per-key export makes.
+// One copy at a time writes an account's catalogue: the platform's reads and
+// writes run under the account's lock on the platform's server
+// (TTravaCatalogo), taken after the shop's rows are read and released before
+// the last export's time is stamped.
 #include <QString>
 #include <functional>
 #include <memory>
@@ -37,7 +41,9 @@ public:
 
     // One whole export. Progress goes to the sink after each row; on success
     // the last-export time is written and reported. A failure throws and
-    // leaves the time as it was.
+    // leaves the time as it was. When another copy holds the account's lock
+    // past a short wait, nothing is written, stamped or told: that copy is
+    // sending the catalogue, and the next call tries again.
     void Exportar(const TParametrosCatalogo& p, TRelatorioSync& relatorio);
 
     // Stock published for a product: the reserve taken off, never below 0.

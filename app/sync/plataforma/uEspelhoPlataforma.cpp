@@ -89,18 +89,21 @@ void TEspelhoPlataforma::Carregar(plat::TDBConnection& conn, int userId)
         l.Mudou.assign(size_t(FColunas.size()), false);
         FMaiorId = std::max(FMaiorId, l.Id);
         const int linha = int(FLinhas.size());
-        if (FColunaCodigo >= 0 && !Nulo(l.Valores[size_t(FColunaCodigo)])) {
-            const int codigo = l.Valores[size_t(FColunaCodigo)].toInt();
-            if (!FPorCodigo.contains(codigo))
-                FPorCodigo.insert(codigo, linha);
-        }
+        if (FColunaCodigo >= 0 && !Nulo(l.Valores[size_t(FColunaCodigo)]))
+            FPorCodigo[l.Valores[size_t(FColunaCodigo)].toInt()].append(linha);
         FLinhas.push_back(std::move(l));
     }
 }
 
 int TEspelhoPlataforma::Localizar(int codigoOrvalis) const
 {
-    return FPorCodigo.value(codigoOrvalis, -1);
+    const auto it = FPorCodigo.constFind(codigoOrvalis);
+    return it == FPorCodigo.cend() ? -1 : it->front();
+}
+
+QList<int> TEspelhoPlataforma::Linhas(int codigoOrvalis) const
+{
+    return FPorCodigo.value(codigoOrvalis);
 }
 
 QVariant TEspelhoPlataforma::Valor(int linha, const QString& coluna) const
@@ -116,7 +119,7 @@ void TEspelhoPlataforma::Definir(int linha, const QString& coluna, const QVarian
         l.Valores[c] = valor;
         l.Mudou[c] = true;
         if (int(c) == FColunaCodigo && !Nulo(valor) && !FPorCodigo.contains(valor.toInt()))
-            FPorCodigo.insert(valor.toInt(), linha);
+            FPorCodigo.insert(valor.toInt(), {linha});
     }
 }
 
@@ -254,4 +257,79 @@ void TEspelhoPlataforma::LerIdsNovos(plat::TDBConnection& conn, int userId, int 
         if (linha >= 0 && FLinhas[size_t(linha)].Id == 0)
             FLinhas[size_t(linha)].Id = id;
     }
+}
+
+TTravaCatalogo::TTravaCatalogo(plat::TDBConnection& conn, int userId, int esperaSegundos, int limiteOciosoSegundos)
+    : FConn(conn)
+{
+    // The database's name hashed keeps the name within any server's limit
+    // (MySQL's 64 characters); the server's own name for it, as every copy's
+    // session has it.
+    plat::TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("select concat('ep.catalogo.', :user_id, '.', md5(database())) as nome, "
+                            "@@session.wait_timeout as ocioso"));
+    q.ParamByName(QStringLiteral("user_id")) = userId;
+    q.Open();
+    FNome = q.Fields()[0]->AsString();
+    FOciosoAntes = q.Fields()[1]->AsInteger();
+    if (FNome.isEmpty())
+        throw plat::EDatabaseError(QStringLiteral("A sessão da plataforma não tem banco de dados selecionado"));
+    // The limit before the lock: no moment holds the lock without it.
+    plat::TDBQuery limite(&conn);
+    limite.SetSQL(QStringLiteral("set session wait_timeout = :segundos"));
+    limite.ParamByName(QStringLiteral("segundos")) = limiteOciosoSegundos;
+    limite.ExecSQL();
+    FLimiteTrocado = true;
+    try {
+        plat::TDBQuery trava(&conn);
+        trava.SetSQL(QStringLiteral("select get_lock(:nome, :espera)"));
+        trava.ParamByName(QStringLiteral("nome")) = FNome;
+        trava.ParamByName(QStringLiteral("espera")) = esperaSegundos;
+        trava.Open();
+        // 1 taken, 0 the wait ran out; null is the server's own failure.
+        if (trava.Fields()[0]->IsNull())
+            throw plat::EDatabaseError(QStringLiteral("O servidor da plataforma recusou a trava do catálogo"));
+        FObtida = trava.Fields()[0]->AsInteger() == 1;
+    } catch (...) {
+        try {
+            Restaurar();
+        } catch (...) {
+        }
+        throw;
+    }
+    if (!FObtida)
+        Restaurar();
+}
+
+TTravaCatalogo::~TTravaCatalogo()
+{
+    try {
+        Liberar();
+    } catch (...) {
+        // What failed ended the session, and the lock with it, or the server
+        // ends it within the idle limit.
+    }
+}
+
+void TTravaCatalogo::Liberar()
+{
+    if (FObtida) {
+        FObtida = false;
+        plat::TDBQuery q(&FConn);
+        q.SetSQL(QStringLiteral("do release_lock(:nome)"));
+        q.ParamByName(QStringLiteral("nome")) = FNome;
+        q.ExecSQL();
+    }
+    Restaurar();
+}
+
+void TTravaCatalogo::Restaurar()
+{
+    if (!FLimiteTrocado)
+        return;
+    FLimiteTrocado = false;
+    plat::TDBQuery q(&FConn);
+    q.SetSQL(QStringLiteral("set session wait_timeout = :segundos"));
+    q.ParamByName(QStringLiteral("segundos")) = FOciosoAntes;
+    q.ExecSQL();
 }
