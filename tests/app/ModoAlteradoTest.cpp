@@ -1019,6 +1019,8 @@ TEST_F(DuasCopiasTest, TheSettingsRowRemovedAndPutBackWritesNothingMeanwhile)
     UmaVez(1001, R);
     UmaVez(1002, R);
     EXPECT_EQ(Contar("select count(*) from pedidovenda"), 0);
+    // The resume is told as the pass that imported them ends, after their flags.
+    ASSERT_TRUE(Aguardar([&] { return copia.Log().contains(Retomada(R)); }, 90000)) << copia.Log().toStdString();
     EXPECT_EQ(copia.Log().count(kSemConfiguracao), 1) << copia.Log().toStdString();
     EXPECT_EQ(copia.Log().count(Retomada(R)), 1) << copia.Log().toStdString();
     ASSERT_NO_FATAL_FAILURE(Encerrar(copia));
