@@ -928,6 +928,8 @@ TEST_F(DuasCopiasTest, ACopyStartedWithTheSwitchSetResumesWhenItIsClearedElsewhe
     // The next tick imports; a second interval leaves room for its work.
     EXPECT_LE(ms, 2 * kIntervalo) << "imports resumed " << ms << " ms after the switch was cleared";
     UmaVez(800, R);
+    // The resume is told as the pass that imported ends, after its flag.
+    ASSERT_TRUE(Aguardar([&] { return copia.Log().contains(Retomada(R)); }, 90000)) << copia.Log().toStdString();
     EXPECT_EQ(copia.Log().count(kDesligada), 1) << copia.Log().toStdString();
     EXPECT_EQ(copia.Log().count(Retomada(R)), 1) << copia.Log().toStdString();
     ASSERT_NO_FATAL_FAILURE(Encerrar(copia));
