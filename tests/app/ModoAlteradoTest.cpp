@@ -557,7 +557,7 @@ TEST_F(ModoAlteradoTest, WhileOffTheStatusLineComesBackToSayingSo)
     pedido.UserId = 1;
     pedido.CodigoPedido = QStringLiteral("P450");
     SituacoesPedidos.clear();
-    Sessao->PularPedido(pedido);
+    Sessao->PularPedido(pedido, Sessao->LoginPlataforma());
     ASSERT_TRUE(testsupport::AguardarTrabalho(*Sessao));
     ASSERT_EQ(SituacoesPedidos.size(), 1);
     EXPECT_TRUE(SituacoesPedidos[0].startsWith("Pedido P450 pulado em ")) << SituacoesPedidos[0].toStdString();

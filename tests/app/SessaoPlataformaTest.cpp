@@ -117,7 +117,7 @@ TEST_F(SessaoPlataformaTest, RefusedLoginKeepsItsMessage)
         p.NomeBanco = MyName();
         p.Usuario = QStringLiteral("loja");
         p.Senha = QStringLiteral("errada");
-        p.UserId = 5;
+        p.LoginAtual = TLoginPlataforma{5, std::nullopt};
         const TResultadoSessao r = Executar(p);
         EXPECT_TRUE(r.LoginTentado);
         EXPECT_FALSE(r.LoginOk);

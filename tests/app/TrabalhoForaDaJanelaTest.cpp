@@ -253,7 +253,7 @@ TEST_F(TrabalhoForaDaJanelaTest, WorkAskedDuringALongJobRunsAfterIt)
     FPrincipal->Sessao().RelerConfiguracoes([&](bool ok) { relidas = ok; });
     FPrincipal->Sessao().Login("loja", "segredo", true, [&](bool ok) { logou = ok; });
     FPrincipal->Sessao().ItensSemVinculo(
-        [&](const TResultadoTrabalho& r, const plat::TDBQuery::TLinhas&) { itens = r; });
+        [&](const TResultadoTrabalho& r, const TItensListados&) { itens = r; });
     const int iniciados = testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados();
     EXPECT_EQ(FPrincipal->Sessao().TrabalhosNaFila(), 3);
     // The event loop runs a while with the job still held; then, the last
