@@ -663,7 +663,8 @@ TEST_F(AgendaTest, ReconnectLoopOutcomes)
     WriteAmbientesIni(QStringLiteral("[local]\nsenha=%1\nporta=%2\n[nuvem]\nservidor=127.0.0.1\nporta=%3\n"
                                      "usuario=%4\nsenha=%5\nbanco=plataforma\n")
                           .arg(s.PgPassword).arg(s.PgPort).arg(server.Port()).arg(server.User(), server.Password()));
-    Local("update configuracao set delivery_usuario = null");
+    // The platform database stored is the one reconnected to.
+    Local("update configuracao set delivery_nomebanco = 'plataforma', delivery_usuario = null");
     Recriar();
     testsupport::TSondaSessao::Conexoes(S()).Nuvem.ConnectTimeoutSeconds = 3;
 

@@ -495,6 +495,12 @@ void TSessaoPrograma::VerificacaoSemLogin(bool modoRestaurante)
     TPedidoSessao leitura = CapturarSessao(false, false, TLoginSessao::Nenhum);
     leitura.LerConfiguracoes = true;
     PassoSessao(leitura, [this, modoRestaurante](const TResultadoSessao&) {
+        // Found on again, with a login for the account stored and the
+        // connections up: this tick imports, as the catalogue's sends.
+        if (DecidirTickPedidos(EstadoDoTick()) == TDecisaoTick::Trabalhar) {
+            PassagemDoTick(modoRestaurante);
+            return;
+        }
         if (!LoginNoTickPedidos()) {
             ConcluirTickPedidos(modoRestaurante);
             return;

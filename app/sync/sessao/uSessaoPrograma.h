@@ -343,8 +343,10 @@ private:
     void TickPedidos(bool modoRestaurante);
     void TickPedidosAgora(bool modoRestaurante);
     void PassagemDoTick(bool modoRestaurante);
-    // A tick without a login: the settings read again (no platform, no
-    // reconnection, no pause), the login tried when LogarNoTickPedidos says.
+    // A tick without a login for the account stored, or while the imports
+    // are off: the settings read again (no platform, no reconnection, no
+    // pause); found on again with a login and the connections up, the pass
+    // now; else the login tried when LogarNoTickPedidos says.
     void VerificacaoSemLogin(bool modoRestaurante);
     // A tick's end: what the imports do told; the timers follow the schedule.
     void ConcluirTickPedidos(bool modoRestaurante);
