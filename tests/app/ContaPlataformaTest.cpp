@@ -331,5 +331,46 @@ TEST_F(ContaPlataformaTest, ToolWorkChosenForOneAccountIsRefusedForAnother)
     }
 }
 
+// The platform database stored is one the platform lacks, and the login
+// made with it left that name on the session's platform connection: the
+// settings dialog's read and store, which need only the shop's database, go
+// through all the same.
+TEST_F(ContaPlataformaTest, TheSettingsDialogReadsAndStoresWhileThePlatformDatabaseIsWrong)
+{
+    Gravar(QStringLiteral("sem_banco"));
+    ASSERT_TRUE(testsupport::RelerConfiguracoes(S()));
+    ASSERT_FALSE(testsupport::Login(S(), "loja", "segredo", true));
+    ASSERT_EQ(S().Conexoes().Nuvem.Database, "sem_banco");
+
+    std::optional<TResultadoTrabalho> lidas, gravadas;
+    TLinhasConfiguracoes linhas;
+    S().LerConfiguracoesDoDialogo([&](const TResultadoTrabalho& r, const TLinhasConfiguracoes& l) {
+        lidas = r;
+        linhas = l;
+    });
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    ASSERT_TRUE(lidas.has_value());
+    EXPECT_TRUE(lidas->Ok) << lidas->Mensagem.toStdString();
+    EXPECT_EQ(linhas.Configuracao.Quantidade, 1);
+    EXPECT_EQ(linhas.Configuracao2.Quantidade, 1);
+
+    TEdicoesConfiguracoes edicoes;
+    edicoes.Configuracao.Tabela = QStringLiteral("configuracao");
+    edicoes.Configuracao.Chaves = {QStringLiteral("codconfiguracao")};
+    edicoes.Configuracao.Linhas = {{{QStringLiteral("delivery_nomebanco")}, {kA}, {1}}};
+    edicoes.Configuracao2.Tabela = QStringLiteral("configuracao2");
+    edicoes.Configuracao2.Chaves = {QStringLiteral("codconfiguracao")};
+    TGravacaoConfiguracoes gravacao;
+    S().GravarConfiguracoesDoDialogo(edicoes, [&](const TResultadoTrabalho& r, const TGravacaoConfiguracoes& g) {
+        gravadas = r;
+        gravacao = g;
+    });
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    ASSERT_TRUE(gravadas.has_value());
+    EXPECT_TRUE(gravadas->Ok) << gravadas->Mensagem.toStdString();
+    EXPECT_TRUE(gravacao.Gravado());
+    EXPECT_EQ(LocalValue("select delivery_nomebanco from configuracao").toString(), kA);
+}
+
 }  // namespace
 }  // namespace conta_plataforma_test
