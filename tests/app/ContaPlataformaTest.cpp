@@ -5,6 +5,7 @@
 // the other database, whose orders carry the same ids.
 #include "DBGridC.h"
 #include "EsperaSessao.h"
+#include "LogErros.h"
 #include "PrivateMariaDb.h"
 #include "RestauranteFixture.h"
 #include "SondaSessao.h"
@@ -370,6 +371,42 @@ TEST_F(ContaPlataformaTest, TheSettingsDialogReadsAndStoresWhileThePlatformDatab
     EXPECT_TRUE(gravadas->Ok) << gravadas->Mensagem.toStdString();
     EXPECT_TRUE(gravacao.Gravado());
     EXPECT_EQ(LocalValue("select delivery_nomebanco from configuracao").toString(), kA);
+}
+
+// "Sair" while the start's login waits on the platform database: what the
+// login's completion would tell once it ends (the warnings on how the
+// platform's secrets travel, a refusal) is told no more, on screen or in the
+// error log.
+TEST_F(ContaPlataformaTest, NothingOfALoginsCompletionIsToldAfterSair)
+{
+    QFile::remove(plat::ArquivoLog());
+    testsupport::TSondaSessao::Conexoes(S()).Nuvem.ConnectTimeoutSeconds = 2;
+    bool sair = false, fechou = false;
+    QStringList depois;
+    QObject::connect(&S(), &TSessaoPrograma::Memo, [&](const QString& t) {
+        if (sair)
+            depois << t;
+    });
+    QObject::connect(&S(), &TSessaoPrograma::Situacao, [&](const QString& t) {
+        if (sair)
+            depois << t;
+    });
+    QObject::connect(&S(), &TSessaoPrograma::Fechar, [&fechou] { fechou = true; });
+    // The login asked and accepted; its platform database does not answer.
+    Http->ClearRequests();
+    Servidor->Freeze();
+    S().inicio();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Http->Requests().isEmpty(); }, 20000));
+    // "Sair"'s own line, then nothing.
+    EXPECT_FALSE(S().PodeFechar());
+    sair = true;
+    ASSERT_TRUE(QTest::qWaitFor([&fechou] { return fechou; }, 60000));
+    Servidor->Resume();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(depois, QStringList{}) << depois.join('\n').toStdString();
+    QFile log(plat::ArquivoLog());
+    const QString registros = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    EXPECT_FALSE(registros.contains("Segurança")) << registros.toStdString();
 }
 
 }  // namespace
