@@ -44,17 +44,17 @@ TEST(LoginDaSessaoTest, WorkChosenForOneLoginRunsOnlyWhileThatWholeLoginHolds)
          kLoginA, kSemLogin},
         {"outra conta gravada", [](TLoginDaSessao& l) {
              l.Tentado(kLoginA, {}, {});
-             EXPECT_TRUE(l.LargarSeOutraConta(kContaB));
+             l.LargarSeOutraConta(kContaB);
          },
          kLoginA, kSemLogin},
         {"a mesma conta gravada", [](TLoginDaSessao& l) {
              l.Tentado(kLoginA, {}, {});
-             EXPECT_FALSE(l.LargarSeOutraConta(kContaA));
+             l.LargarSeOutraConta(kContaA);
          },
          kLoginA, ""},
         {"login sem conta conhecida vale para a gravada", [](TLoginDaSessao& l) {
              l.Definir(TLoginPlataforma{1, std::nullopt});
-             EXPECT_FALSE(l.LargarSeOutraConta(kContaB));
+             l.LargarSeOutraConta(kContaB);
          },
          TLoginPlataforma{1, std::nullopt}, ""},
         {"um id sem conta não é o login da conta", [](TLoginDaSessao& l) { l.Tentado(kLoginA, {}, {}); },

@@ -18,7 +18,7 @@ void TLoginDaSessao::Pedido(const TCredenciaisLogin& pedidas, int64_t agoraMs)
 }
 
 void TLoginDaSessao::Tentado(const TLoginPlataforma& novo, const std::optional<QString>& motivo,
-                           const std::optional<TCredenciaisLogin>& pelaPlataforma)
+                             const std::optional<TCredenciaisLogin>& pelaPlataforma)
 {
     FAtual = novo.Logado() ? novo : TLoginPlataforma{};
     if (pelaPlataforma)
@@ -31,12 +31,10 @@ void TLoginDaSessao::Tentado(const TLoginPlataforma& novo, const std::optional<Q
         FMotivo.clear();
 }
 
-bool TLoginDaSessao::LargarSeOutraConta(const TContaPlataforma& armazenada)
+void TLoginDaSessao::LargarSeOutraConta(const TContaPlataforma& armazenada)
 {
-    if (!FAtual.Logado() || FAtual.DaConta(armazenada))
-        return false;
-    FAtual = {};
-    return true;
+    if (FAtual.Logado() && !FAtual.DaConta(armazenada))
+        FAtual = {};
 }
 
 bool TLoginDaSessao::LogarNoTick(const TCredenciaisLogin& armazenadas, int intervaloMs, int64_t agoraMs) const

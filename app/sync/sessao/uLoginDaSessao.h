@@ -26,8 +26,8 @@ public:
     void Tentado(const TLoginPlataforma& novo, const std::optional<QString>& motivo,
                  const std::optional<TCredenciaisLogin>& pelaPlataforma);
     // Another account stored than the one the login holding was made for:
-    // it holds no more. True when it was dropped.
-    bool LargarSeOutraConta(const TContaPlataforma& armazenada);
+    // it holds no more.
+    void LargarSeOutraConta(const TContaPlataforma& armazenada);
     // A login set as it stands (tests).
     void Definir(const TLoginPlataforma& login) { FAtual = login; }
 
