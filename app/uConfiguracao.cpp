@@ -414,7 +414,7 @@ void TFConfiguracao::BitBtn1Click()
 
 void TFConfiguracao::BitBtn2Click()
 {
-    if (FSessao.UsuarioPlataforma() <= 0) {
+    if (!FSessao.LoginPlataforma().Logado()) {
         MostrarErro(QStringLiteral("Faça o login nas configurações antes de passar os pedidos para enviado."));
         return;
     }
@@ -423,9 +423,12 @@ void TFConfiguracao::BitBtn2Click()
                                        "mais importados."),
                         TASimNao))
         return;
+    // For the login holding as the operator confirmed: the session refuses
+    // it when another holds by the time it runs.
+    const TLoginPlataforma login = FSessao.LoginPlataforma();
     auto desligados = std::make_shared<TControlesDesligados>(*this);
     QPointer<TFConfiguracao> janela(this);
-    FSessao.PassarEnviado([janela, desligados](const TResultadoTrabalho& r, const int& marcados) {
+    FSessao.PassarEnviado(login, [janela, desligados](const TResultadoTrabalho& r, const int& marcados) {
         if (!janela)
             return;
         if (!r.Ok) {

@@ -332,8 +332,9 @@ void TFImportarPeriodo::Listar(std::function<void()> depois)
     }
     // Cancelled orders are never asked for here: their local cancellation
     // is the timers' work.
+    // The session lists for the login holding then, which the listing
+    // carries.
     TFiltroPeriodo filtro;
-    filtro.UserId = FSessao.UsuarioPlataforma();
     filtro.Inicio = inicio;
     filtro.Fim = fim;
     filtro.Aberto = chkAberto->isChecked();
@@ -359,6 +360,7 @@ void TFImportarPeriodo::Listar(std::function<void()> depois)
                                   return;
                               }
                               janela->FDados.CarregarListagem(listagem);
+                              janela->FLoginDaListagem = listagem.Login;
                               janela->lblResumo->setText(QStringLiteral("%1 pedido(s) pendente(s) no período")
                                                              .arg(janela->FDados.QPedidosPeriodo.RecordCount()));
                               if (depois)
@@ -388,7 +390,7 @@ void TFImportarPeriodo::ImportarLista(const QList<int32_t>& AIds)
     // shown, and takes each order in its state there; after a timer pass
     // that began before the tool opened, if one did.
     QPointer<TFImportarPeriodo> janela(this);
-    FLote = FSessao.ImportarPeriodo(AIds, FiltroPeriodoDe(FDados.Filtro()), NovosAvisos(),
+    FLote = FSessao.ImportarPeriodo(FLoginDaListagem, AIds, FiltroPeriodoDe(FDados.Filtro()), NovosAvisos(),
                                     [janela](const TResultadoTrabalho& r, const TResumoImportacaoPeriodo& resumo) {
                                         if (janela)
                                             janela->FimLote(resumo, r.Ok ? QString() : r.Mensagem);
@@ -437,7 +439,7 @@ void TFImportarPeriodo::btnMarcarEnviadosClick()
     Etapa(QStringLiteral("Marcando pedidos filtrados como enviados..."));
     // By the session, with the filter of the listing shown.
     QPointer<TFImportarPeriodo> janela(this);
-    FSessao.MarcarPeriodoEnviados(ids, FiltroPeriodoDe(FDados.Filtro()),
+    FSessao.MarcarPeriodoEnviados(FLoginDaListagem, ids, FiltroPeriodoDe(FDados.Filtro()),
                                   [janela, espera, ids](const TResultadoTrabalho& r, const int& marcados) {
                                       if (!janela)
                                           return;

@@ -4,6 +4,7 @@
 // locally) the pending ones one by one, with progress, a log, a stop button
 // and a summary. The session's timers stay paused while it is open, so
 // no timer import runs between the orders of a batch.
+#include "uLoginPlataforma.h"
 #include "uPausaTimers.h"
 #include "uTrabalho.h"
 
@@ -93,6 +94,9 @@ private:
     bool FImportando = false;
     // The batch asked for: "Parar" stops this one job.
     TIdTrabalho FLote = 0;
+    // The login the listing shown was read for: what is chosen from it
+    // carries it.
+    TLoginPlataforma FLoginDaListagem;
     bool FAvisoAguarde = false;  // the box asking to wait for the batch is open
 };
 

@@ -129,7 +129,7 @@ void TFListaItensSiteSemVinculo::CarregarItens()
     for (QPushButton* b : {btnAtualizar, btnVincular})
         b->setEnabled(false);
     QPointer<TFListaItensSiteSemVinculo> janela(this);
-    FSessao.ItensSemVinculo([janela](const TResultadoTrabalho& r, const plat::TDBQuery::TLinhas& linhas) {
+    FSessao.ItensSemVinculo([janela](const TResultadoTrabalho& r, const TItensListados& itens) {
         if (!janela)
             return;
         for (QPushButton* b : {janela->btnAtualizar, janela->btnVincular})
@@ -141,7 +141,8 @@ void TFListaItensSiteSemVinculo::CarregarItens()
                                           : QStringLiteral("Sem conexão com a nuvem."));
             return;
         }
-        janela->QryItensSite.CarregarLinhas(linhas);
+        janela->QryItensSite.CarregarLinhas(itens.Linhas);
+        janela->FLoginDosItens = itens.Login;
         const int total = janela->QryItensSite.RecordCount();
         janela->lblTotal->setText(
             total > 0 ? QStringLiteral("Total de itens sem vínculo: %1 (Duplo clique para vincular)").arg(total)
@@ -158,6 +159,6 @@ void TFListaItensSiteSemVinculo::VincularItemSelecionado()
     const int32_t id = QryItensSite.FieldByName(QStringLiteral("id")).AsInteger();
     const QString nome = QryItensSite.FieldByName(QStringLiteral("nome_item")).AsString().trimmed();
     const double preco = QryItensSite.FieldByName(QStringLiteral("preco_item")).AsFloat();
-    if (TFListaProdutosOrvalis::VincularItem(FSessao, id, nome, preco))
+    if (TFListaProdutosOrvalis::VincularItem(FSessao, FLoginDosItens, id, nome, preco))
         CarregarItens();
 }

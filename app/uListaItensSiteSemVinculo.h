@@ -3,6 +3,7 @@
 // product. The session's timers stay paused while it is open, so no
 // import runs while links are being repaired.
 #include "DBComponents.h"
+#include "uLoginPlataforma.h"
 #include "uPausaTimers.h"
 
 #include <QDialog>
@@ -41,5 +42,7 @@ protected:
 private:
     ISessaoPlataforma& FSessao;
     plat::TDataSource* dsItensSite = nullptr;
+    // The login the items shown were listed for.
+    TLoginPlataforma FLoginDosItens;
     std::unique_ptr<TPausaTimers> FEstadoTimers;
 };

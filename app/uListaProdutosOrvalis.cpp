@@ -89,11 +89,12 @@ TFListaProdutosOrvalis::~TFListaProdutosOrvalis()
     dsProdutos->SetDataSet(nullptr);
 }
 
-bool TFListaProdutosOrvalis::VincularItem(ISessaoPlataforma& sessao, int32_t AIdItem, const QString& ANomeItem,
-                                          double APrecoItem)
+bool TFListaProdutosOrvalis::VincularItem(ISessaoPlataforma& sessao, const TLoginPlataforma& login, int32_t AIdItem,
+                                          const QString& ANomeItem, double APrecoItem)
 {
     TFListaProdutosOrvalis picker(sessao);
     picker.FIdItem = AIdItem;
+    picker.FLogin = login;
     picker.FNomeItem = ANomeItem;
     picker.FPrecoItem = APrecoItem;
     return picker.exec() == QDialog::Accepted;
@@ -193,7 +194,7 @@ void TFListaProdutosOrvalis::ConfirmarVinculo()
     // clicks meanwhile.
     auto desligados = std::make_shared<TControlesDesligados>(*this);
     QPointer<TFListaProdutosOrvalis> janela(this);
-    FSessao.VincularItem(codProduto, FIdItem, [janela, desligados](const TResultadoTrabalho& r, const bool& vinculado) {
+    FSessao.VincularItem(FLogin, codProduto, FIdItem, [janela, desligados](const TResultadoTrabalho& r, const bool& vinculado) {
         if (!janela)
             return;
         if (!r.Ok) {

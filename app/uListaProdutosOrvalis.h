@@ -4,6 +4,7 @@
 // which is written into the platform's item. The program's session reads the
 // products and writes the link; the picker answers meanwhile.
 #include "DBComponents.h"
+#include "uLoginPlataforma.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -23,8 +24,10 @@ public:
     explicit TFListaProdutosOrvalis(ISessaoPlataforma& sessao, QWidget* parent = nullptr);
     ~TFListaProdutosOrvalis() override;
 
-    // Shows the picker for the item; true when a link was written.
-    static bool VincularItem(ISessaoPlataforma& sessao, int32_t AIdItem, const QString& ANomeItem, double APrecoItem);
+    // Shows the picker for the item, listed while `login` held; true when a
+    // link was written (refused unless that login still holds).
+    static bool VincularItem(ISessaoPlataforma& sessao, const TLoginPlataforma& login, int32_t AIdItem,
+                             const QString& ANomeItem, double APrecoItem);
 
     void FormShow();
     // Reads the active products into QryProdutos.
@@ -33,6 +36,7 @@ public:
     void ConfirmarVinculo();
 
     int32_t FIdItem = 0;
+    TLoginPlataforma FLogin;
     QString FNomeItem;
     double FPrecoItem = 0;
 

@@ -418,8 +418,10 @@ void TFPrincipal::AtualizarVisualContador(const TPainel& p)
                                  QStringLiteral("s (clique para enviar agora)"));
 }
 
-void TFPrincipal::MostrarPedidosPendentes(const plat::TDBQuery::TLinhas& linhas, int pedidoParado)
+void TFPrincipal::MostrarPedidosPendentes(const plat::TDBQuery::TLinhas& linhas, int pedidoParado,
+                                          const TLoginPlataforma& login)
 {
+    FLoginDaLista = login;
     auto& lista = DM1->QVerificar_ws_pedidos;
     // Reloading puts the first row current: a skip asked a moment later
     // must still be about the order the operator picked.
@@ -447,5 +449,7 @@ void TFPrincipal::PularPedidoSelecionado()
     std::optional<TPedidoPlataforma> pedido;
     if (lista.Active() && !lista.IsEmpty() && lista.RecNo() >= 0)
         pedido = LerPedidoPlataforma(lista);
-    FSessao.PularPedido(pedido);
+    // For the login the list was read with: the session refuses it when
+    // another holds now.
+    FSessao.PularPedido(pedido, FLoginDaLista);
 }

@@ -5,6 +5,7 @@
 // last event, two countdown badges and a progress bar, all as the session
 // tells them; the clicks go to the session. The timers are the session's.
 #include "DBComponents.h"
+#include "uLoginPlataforma.h"
 
 #include <QMainWindow>
 
@@ -49,10 +50,12 @@ public:
     // The period import tool, at most one at a time and only after a login.
     void ImportarPorPeriodo1Click();
 
-    // The grid's pending orders as a job read them. The current row is the
-    // order `pedidoParado` (a pass's failure ended it there), else the one
-    // current before, found by its platform id.
-    void MostrarPedidosPendentes(const plat::TDBQuery::TLinhas& linhas, int pedidoParado);
+    // The grid's pending orders as a job read them for `login`, which a skip
+    // chosen from them carries. The current row is the order `pedidoParado`
+    // (a pass's failure ended it there), else the one current before, found
+    // by its platform id.
+    void MostrarPedidosPendentes(const plat::TDBQuery::TLinhas& linhas, int pedidoParado,
+                                 const TLoginPlataforma& login);
     // The badges and the export button as the session tells them.
     void AtualizarVisualContador(const TPainel& painel);
 
@@ -93,6 +96,8 @@ private:
 
     TSessaoPrograma& FSessao;
     plat::TDataSource* FDataSource = nullptr;
+    // The login the grid's orders were listed for.
+    TLoginPlataforma FLoginDaLista;
 };
 
 extern TFPrincipal* FPrincipal;

@@ -21,8 +21,8 @@ TEstadoTick Pronto()
 // Before the pass, after its settings read, and the timer the schedule runs
 // once the tick has ended: a pass lists only while the imports go on in its
 // own mode (the switch clear, a login for the account stored, both rows
-// there); without such a login, or with imports off and a connection down,
-// the tick only reads the settings; the timer of the mode stored comes on
+// there); without such a login, or with imports off (the switch or a row
+// missing), the tick only reads the settings, connections up or down; the timer of the mode stored comes on
 // whichever tick ran, with a row missing the tick's own, and none once the
 // pause began or "Sair" came.
 TEST(AgendadorTest, OrderTick)
@@ -49,30 +49,30 @@ TEST(AgendadorTest, OrderTick)
          T::Restaurante},
         {"configurações não lidas", R, [](TEstadoTick& e) { e.ConfiguracoesLidas = false; }, D::Reconectar,
          E::SemConfiguracao, false, T::Nenhum},
-        {"configuracao2 sumiu", R, [](TEstadoTick& e) { e.LinhaFaltando = true; }, D::Trabalhar, E::SemConfiguracao,
+        {"configuracao2 sumiu", R, [](TEstadoTick& e) { e.LinhaFaltando = true; }, D::SoConfiguracoes, E::SemConfiguracao,
          false, T::Restaurante},
-        {"configuracao2 sumiu, tick da retaguarda", B, [](TEstadoTick& e) { e.LinhaFaltando = true; }, D::Trabalhar,
+        {"configuracao2 sumiu, tick da retaguarda", B, [](TEstadoTick& e) { e.LinhaFaltando = true; }, D::SoConfiguracoes,
          E::SemConfiguracao, false, T::Retaguarda},
         {"nenhuma linha lida ainda, configuracao2 falta", R,
          [](TEstadoTick& e) {
              e.ConfiguracoesLidas = false;
              e.LinhaFaltando = true;
          },
-         D::Trabalhar, E::SemConfiguracao, false, T::Restaurante},
+         D::SoConfiguracoes, E::SemConfiguracao, false, T::Restaurante},
         {"configuracao2 sumiu e pedidos desligados antes", R,
          [](TEstadoTick& e) {
              e.LinhaFaltando = true;
              e.NaoAtualizarPedidos = true;
          },
-         D::Trabalhar, E::SemConfiguracao, false, T::Restaurante},
-        {"pedidos desligados", R, [](TEstadoTick& e) { e.NaoAtualizarPedidos = true; }, D::Trabalhar, E::Desligados,
+         D::SoConfiguracoes, E::SemConfiguracao, false, T::Restaurante},
+        {"pedidos desligados", R, [](TEstadoTick& e) { e.NaoAtualizarPedidos = true; }, D::SoConfiguracoes, E::Desligados,
          false, T::Restaurante},
         {"pedidos desligados, retaguarda", B,
          [](TEstadoTick& e) {
              e.ModoRestaurante = false;
              e.NaoAtualizarPedidos = true;
          },
-         D::Trabalhar, E::Desligados, false, T::Retaguarda},
+         D::SoConfiguracoes, E::Desligados, false, T::Retaguarda},
         {"pedidos desligados e plataforma caiu", R,
          [](TEstadoTick& e) {
              e.NaoAtualizarPedidos = true;
@@ -103,7 +103,7 @@ TEST(AgendadorTest, OrderTick)
         {"modo mudou para retaguarda", R, [](TEstadoTick& e) { e.ModoRestaurante = false; }, D::Trabalhar,
          E::Retaguarda, false, T::Retaguarda},
         {"modo mudou para restaurante", B, [](TEstadoTick&) {}, D::Trabalhar, E::Restaurante, false, T::Restaurante},
-        {"modo mudou e pedidos desligados", B, [](TEstadoTick& e) { e.NaoAtualizarPedidos = true; }, D::Trabalhar,
+        {"modo mudou e pedidos desligados", B, [](TEstadoTick& e) { e.NaoAtualizarPedidos = true; }, D::SoConfiguracoes,
          E::Desligados, false, T::Restaurante},
         {"modo mudou durante a pausa", R,
          [](TEstadoTick& e) {
@@ -119,7 +119,7 @@ TEST(AgendadorTest, OrderTick)
              e.PausaAtiva = true;
              e.LinhaFaltando = true;
          },
-         D::Trabalhar, E::SemConfiguracao, false, T::Nenhum},
+         D::SoConfiguracoes, E::SemConfiguracao, false, T::Nenhum},
         {"saindo", R, [](TEstadoTick& e) { e.Fechando = true; }, D::Trabalhar, E::Restaurante, true, T::Nenhum},
         {"login de outra conta", R, [](TEstadoTick& e) { e.ContaDoLogin = TContaPlataforma{"banco", "outra"}; },
          D::SoConfiguracoes, E::SemLogin, false, T::Restaurante},

@@ -3,6 +3,7 @@
 // the platform's secrets out is told in the memo and the error log, once.
 #include "AppFixture.h"
 #include "EsperaSessao.h"
+#include "PrivateMariaDb.h"
 #include "ConfiguracaoConexao.h"
 #include "UDM1.h"
 #include "uAmbientes.h"
@@ -138,11 +139,21 @@ class AvisosSegurancaJanela : public testsupport::AppFixture {};
 // to the error log; the next show writes none of them again.
 TEST_F(AvisosSegurancaJanela, EachWarningReachesTheMemoAndTheErrorLogOnce)
 {
-    WriteAmbientesIni(DefaultAmbientes());
+    // The preset puts the stand-in's http address in place at the login, and
+    // its server, where the platform database stored is, at the reconnection.
+    testsupport::PrivateMariaDb servidor;
+    servidor.CreateDatabase("ruderovaroraze");
+    const auto& s = testsupport::Servers();
+    WriteAmbientesIni(QStringLiteral("[local]\nsenha=%1\nporta=%2\n\n[ruderovaroraze]\nurl=%3/api\n"
+                                     "servidor=127.0.0.1\nporta=%4\nusuario=%5\nsenha=%6\n")
+                          .arg(s.PgPassword)
+                          .arg(s.PgPort)
+                          .arg(Http->BaseUrl())
+                          .arg(servidor.Port())
+                          .arg(servidor.User(), servidor.Password()));
     ASSERT_TRUE(QFile::setPermissions(Folder->path() + "/ambientes.ini",
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
     WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
-    // The preset puts the stand-in's http address in place at the login.
     Local("update configuracao set delivery_nomebanco = 'ruderovaroraze'");
     CreateModules();
     FPrincipal->FormShow();
@@ -165,8 +176,7 @@ TEST_F(AvisosSegurancaJanela, EachWarningReachesTheMemoAndTheErrorLogOnce)
     EXPECT_EQ(primeiro.count("Função      : Segurança"), 3) << primeiro.toStdString();
     for (const char* trecho : {"chmod 600", "não exige TLS", "não usa https"})
         EXPECT_EQ(primeiro.count(QString::fromUtf8(trecho)), 1) << trecho;
-    const auto& s = testsupport::Servers();
-    EXPECT_FALSE(primeiro.contains(s.MyPassword));
+    EXPECT_FALSE(primeiro.contains(servidor.Password()));
     EXPECT_FALSE(primeiro.contains(s.PgPassword));
 
     FPrincipal->FormShow();

@@ -82,7 +82,8 @@ TEST_F(ConexaoTest, PlatformServerStoppedAndStartedAgain)
                                      "usuario=%4\nsenha=%5\nbanco=plataforma\n")
                           .arg(s.PgPassword).arg(s.PgPort).arg(server.Port()).arg(server.User(), server.Password()));
     WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
-    Local("update configuracao set delivery_usuario = null");
+    // The platform database stored is the one reconnected to.
+    Local("update configuracao set delivery_nomebanco = 'plataforma', delivery_usuario = null");
     CreateModules();
     testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.ConnectTimeoutSeconds = 3;
 

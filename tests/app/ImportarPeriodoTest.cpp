@@ -360,6 +360,7 @@ public:
     void RestaurarTimers(const TEstadoTimers& estado) override { P.RestaurarTimers(estado); }
     void RestaurarTimersDepois(const TEstadoTimers& estado) override { P.RestaurarTimersDepois(estado); }
     int32_t UsuarioPlataforma() const override { return P.UsuarioPlataforma(); }
+    TLoginPlataforma LoginPlataforma() const override { return P.LoginPlataforma(); }
     void ReconectarNuvem() override { ++Renovacoes; }
     bool NuvemConectada() const override { return P.NuvemConectada(); }
     void FalhaNoPrograma(const QString& mensagem) override { P.FalhaNoPrograma(mensagem); }
@@ -368,18 +369,22 @@ public:
     {
         P.ListarPeriodo(f, std::move(a), std::move(fim));
     }
-    TIdTrabalho ImportarPeriodo(const QList<int32_t>& ids, const TFiltroPeriodo& f, std::shared_ptr<TAvisosPeriodo> a,
-                                TConclusao<TResumoImportacaoPeriodo> fim) override
+    TIdTrabalho ImportarPeriodo(const TLoginPlataforma& l, const QList<int32_t>& ids, const TFiltroPeriodo& f,
+                                std::shared_ptr<TAvisosPeriodo> a, TConclusao<TResumoImportacaoPeriodo> fim) override
     {
-        return P.ImportarPeriodo(ids, f, std::move(a), std::move(fim));
+        return P.ImportarPeriodo(l, ids, f, std::move(a), std::move(fim));
     }
-    void MarcarPeriodoEnviados(const QList<int32_t>& ids, const TFiltroPeriodo& f, TConclusao<int> fim) override
+    void MarcarPeriodoEnviados(const TLoginPlataforma& l, const QList<int32_t>& ids, const TFiltroPeriodo& f,
+                               TConclusao<int> fim) override
     {
-        P.MarcarPeriodoEnviados(ids, f, std::move(fim));
+        P.MarcarPeriodoEnviados(l, ids, f, std::move(fim));
     }
-    void ItensSemVinculo(TConclusao<TLinhas> fim) override { P.ItensSemVinculo(std::move(fim)); }
+    void ItensSemVinculo(TConclusao<TItensListados> fim) override { P.ItensSemVinculo(std::move(fim)); }
     void ProdutosAtivos(TConclusao<TLinhas> fim) override { P.ProdutosAtivos(std::move(fim)); }
-    void VincularItem(int32_t cod, int32_t id, TConclusao<bool> fim) override { P.VincularItem(cod, id, std::move(fim)); }
+    void VincularItem(const TLoginPlataforma& l, int32_t cod, int32_t id, TConclusao<bool> fim) override
+    {
+        P.VincularItem(l, cod, id, std::move(fim));
+    }
 
     TSessaoPrograma& P;
     int Renovacoes = 0;

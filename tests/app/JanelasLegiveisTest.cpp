@@ -284,7 +284,7 @@ TEST_F(JanelasLegiveisTest, ListTitlesAndDatesReadWholeOnOneLine)
         q.SetSQL(DM1->QVerificar_ws_pedidos.SQL());
         q.ParamByName("user_id") = 42;
         q.Open();
-        DM1->QVerificar_ws_pedidos.CarregarLinhas(q.CopiarLinhas());
+        FPrincipal->MostrarPedidosPendentes(q.CopiarLinhas(), 0, FPrincipal->Sessao().LoginPlataforma());
     }
     QTest::qWait(50);
     {
@@ -341,7 +341,7 @@ TEST_F(JanelasLegiveisTest, TheQuestionsBeforeTakingOrdersOutReadWhole)
         q.SetSQL(DM1->QVerificar_ws_pedidos.SQL());
         q.ParamByName("user_id") = 42;
         q.Open();
-        DM1->QVerificar_ws_pedidos.CarregarLinhas(q.CopiarLinhas());
+        FPrincipal->MostrarPedidosPendentes(q.CopiarLinhas(), 0, FPrincipal->Sessao().LoginPlataforma());
     }
     // A pass's complaint longer than the status line: cut at a word.
     FPrincipal->Label2->setText(QStringLiteral("Pedido L1M2: Item \"Suco Natural\" não possui código Orvalis na "

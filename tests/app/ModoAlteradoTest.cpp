@@ -557,7 +557,7 @@ TEST_F(ModoAlteradoTest, WhileOffTheStatusLineComesBackToSayingSo)
     pedido.UserId = 1;
     pedido.CodigoPedido = QStringLiteral("P450");
     SituacoesPedidos.clear();
-    Sessao->PularPedido(pedido);
+    Sessao->PularPedido(pedido, Sessao->LoginPlataforma());
     ASSERT_TRUE(testsupport::AguardarTrabalho(*Sessao));
     ASSERT_EQ(SituacoesPedidos.size(), 1);
     EXPECT_TRUE(SituacoesPedidos[0].startsWith("Pedido P450 pulado em ")) << SituacoesPedidos[0].toStdString();
@@ -1197,6 +1197,108 @@ TEST_F(DuasCopiasTest, IntervalsChangedElsewhereAreTheNextTicksIntervals)
     }
     Platform("set global general_log = 0");
     ASSERT_NO_FATAL_FAILURE(Encerrar(copia));
+}
+
+// The stored platform database set to a name the platform lacks from
+// another session, while the copy exports: its reconnection meets the
+// missing database and the error pause begins. The right name put back, the
+// next reconnection connects to it (the database stored, not the one a
+// login left), the pause ends told as a resume, once, and an order added
+// after the correction is imported within a few reconnection loops.
+TEST_F(DuasCopiasTest, ADatabaseNameCorrectedElsewhereEndsThePause)
+{
+    constexpr int kLaco = 10000;  // the reconnect loop's interval
+    const QString kSemBanco = QStringLiteral("Unknown database 'vantrel_com'");
+    Config1("delivery_tempoverificacao = 3000");
+    Config2("delivery_nao_atualizar_produtos = false");
+    Pedido(1200);
+    Copia& copia = *Copias[0];
+    ASSERT_NO_FATAL_FAILURE(Iniciar(copia));
+    ASSERT_TRUE(Aguardar([this] { return Enviado(1200); }, 90000)) << copia.Saida().toStdString();
+
+    Config1("delivery_nomebanco = 'vantrel_com'");
+    ASSERT_TRUE(Aguardar([&] { return copia.Saida().contains("[Reconectar] " + kSemBanco); }, 90000))
+        << copia.Saida().toStdString();
+    const qsizetype antes = copia.Saida().size();
+
+    QElapsedTimer relogio;
+    relogio.start();
+    Config1("delivery_nomebanco = 'ruderovaroraze'");
+    Pedido(1201);
+    ASSERT_TRUE(Aguardar([this] { return Enviado(1201); }, 6 * kLaco)) << copia.Saida().toStdString();
+    RecordProperty("ms_ate_importar_depois_de_corrigido", int(relogio.elapsed()));
+    UmaVez(1201, R);
+    const QString depois = copia.Saida().mid(antes);
+    EXPECT_EQ(depois.count("Reconectado com sucesso em "), 1) << depois.toStdString();
+    EXPECT_EQ(copia.Log().count(Retomada(R)), 1) << copia.Log().toStdString();
+    // Once the pass has imported, nothing of the wrong name comes again.
+    EXPECT_FALSE(copia.Saida().mid(copia.Saida().indexOf("Reconectado com sucesso em ", antes)).contains(kSemBanco))
+        << copia.Saida().toStdString();
+    ASSERT_NO_FATAL_FAILURE(Encerrar(copia));
+}
+
+// Both switches set, and then the settings row missing: nothing is imported
+// or sent, so nothing of the platform is needed. The platform is stopped for
+// longer than two order intervals and started again: no pause begins and no
+// connection reaches it meanwhile, as its general log has them; once the
+// imports are on again the copy imports as before.
+TEST_F(DuasCopiasTest, WhileNothingIsImportedOrSentThePlatformIsLeftAlone)
+{
+    Config1("delivery_tempoverificacao = 1000, delivery_tempoverificacaopedido = 1000");
+    Platform("set global log_output = 'TABLE'");
+    Servidor->AdicionarOpcoes({QStringLiteral("--general-log=1"), QStringLiteral("--log-output=TABLE")});
+    const struct {
+        const char* nome;
+        std::function<void()> desligar, religar;
+        QString dito;
+    } casos[] = {
+        {"ambos desligados",
+         [this] { Config2("delivery_nao_atualizar_pedidos = true, delivery_nao_atualizar_produtos = true"); },
+         [this] { Config2("delivery_nao_atualizar_pedidos = false"); }, kDesligada},
+        {"configuracao2 faltando", [this] { RemoverConfiguracao2(); }, [this] { DevolverConfiguracao2(); },
+         kSemConfiguracao},
+    };
+    int k = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Config2("delivery_nao_atualizar_pedidos = false, delivery_nao_atualizar_produtos = true");
+        const int pedido = 1300 + 10 * k;
+        Pedido(pedido);
+        Copia& copia = *Copias[k++];
+        ASSERT_NO_FATAL_FAILURE(Iniciar(copia));
+        ASSERT_TRUE(Aguardar([&] { return Enviado(pedido); }, 90000)) << copia.Saida().toStdString();
+
+        c.desligar();
+        ASSERT_TRUE(Aguardar([&] { return copia.Log().contains(c.dito); }, 90000)) << copia.Saida().toStdString();
+        // From the next tick on: every connection the platform takes is logged.
+        ASSERT_TRUE(AguardarLeituras(LeiturasDaConfiguracao2(), 1)) << copia.Saida().toStdString();
+        Platform("set global general_log = 1");
+        Platform("truncate table mysql.general_log");
+        PlatformConn.Disconnect();
+        ASSERT_TRUE(AguardarLeituras(LeiturasDaConfiguracao2(), 3)) << copia.Saida().toStdString();
+        Servidor->Stop();
+        // Longer than two order intervals: three of its reads, one a tick.
+        ASSERT_TRUE(AguardarLeituras(LeiturasDaConfiguracao2(), 3)) << copia.Saida().toStdString();
+        Servidor->Start();
+        ASSERT_TRUE(AguardarLeituras(LeiturasDaConfiguracao2(), 3)) << copia.Saida().toStdString();
+        PlatformConn.Connect();
+        EXPECT_EQ(PlatformValue("select count(*) from mysql.general_log where command_type = 'Connect' and "
+                                "thread_id <> connection_id()")
+                      .toInt(),
+                  0)
+            << PlatformValue("select group_concat(argument separator ' | ') from mysql.general_log where "
+                             "command_type = 'Connect' and thread_id <> connection_id()")
+                   .toString()
+                   .toStdString();
+        EXPECT_FALSE(copia.Saida().contains("Aguardando rede")) << copia.Saida().toStdString();
+
+        // On again: the copy goes for the platform, and imports.
+        c.religar();
+        Pedido(pedido + 1);
+        ASSERT_TRUE(Aguardar([&] { return Enviado(pedido + 1); }, 90000)) << copia.Saida().toStdString();
+        UmaVez(pedido + 1, R);
+        ASSERT_NO_FATAL_FAILURE(Encerrar(copia));
+    }
 }
 
 }  // namespace

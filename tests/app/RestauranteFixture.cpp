@@ -68,7 +68,8 @@ void RestauranteFixture::MostrarPendentes(int userId)
     q.SetSQL(DM1->QVerificar_ws_pedidos.SQL());
     q.ParamByName("user_id") = userId;
     q.Open();
-    DM1->QVerificar_ws_pedidos.CarregarLinhas(q.CopiarLinhas());
+    // As a pass hands them over: for the login holding.
+    FPrincipal->MostrarPedidosPendentes(q.CopiarLinhas(), 0, FPrincipal->Sessao().LoginPlataforma());
 }
 
 QString RestauranteFixture::ProgramaComContaPropria(PrivateMariaDb& servidor)

@@ -117,7 +117,7 @@ TEST_F(SessaoPlataformaTest, RefusedLoginKeepsItsMessage)
         p.NomeBanco = MyName();
         p.Usuario = QStringLiteral("loja");
         p.Senha = QStringLiteral("errada");
-        p.UserId = 5;
+        p.LoginAtual = TLoginPlataforma{5, std::nullopt};
         const TResultadoSessao r = Executar(p);
         EXPECT_TRUE(r.LoginTentado);
         EXPECT_FALSE(r.LoginOk);
@@ -146,6 +146,10 @@ TEST_F(SessaoPlataformaTest, FrozenPlatformServerEndsWithinTheConnectTimeout)
     p.ConexaoNuvem.Password = servidor.Password();
     p.ConexaoNuvem.Database = QStringLiteral("plataforma");
     p.ConexaoNuvem.ConnectTimeoutSeconds = 2;
+    // The reconnection connects to the platform database stored, here one
+    // without a preset: on the server the connection names.
+    Local("update configuracao set delivery_nomebanco = 'plataforma'");
+    p.Ambientes.clear();
     servidor.Freeze();
     QElapsedTimer relogio;
     relogio.start();
@@ -178,7 +182,8 @@ TEST_F(SessaoPlataformaTest, WindowAnswersWhileAReconnectionWaitsOnAFrozenServer
                           .arg(servidor.Port())
                           .arg(servidor.User(), servidor.Password()));
     WriteArquivoIni(QStringLiteral("[bd]\nnome=%1\n").arg(PgName()));
-    Local("update configuracao set delivery_usuario = null");
+    // The platform database stored is the one connected to.
+    Local("update configuracao set delivery_nomebanco = 'plataforma', delivery_usuario = null");
     Local("update configuracao2 set delivery_usar_restaurante = true");
     CreateModules();
     testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.ConnectTimeoutSeconds = 3;

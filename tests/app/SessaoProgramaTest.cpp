@@ -627,6 +627,47 @@ TEST_F(AgendaTest, AnOrderTickWithoutALoginNeitherLogsInNorPauses)
     EXPECT_FALSE(S().PausaAtiva());
 }
 
+// An order tick without a login asks for one at the pace of the catalogue
+// interval its own settings read found stored, not the timer's until the
+// schedule is applied after it; while the imports are off it asks for none.
+TEST_F(AgendaTest, TheOrderTicksLoginPaceIsTheIntervalItsOwnReadStored)
+{
+    // An answer that is no verdict on the user: asked again at the pace.
+    tools::HttpStandIn::Response pagina;
+    pagina.Body = "<html>erro interno</html>";
+    Http->SetResponse("/api/autenticar.php", pagina);
+    testsupport::TSondaSessao::Conexoes(S()).Rest.BaseURL = Http->BaseUrl() + "/api";
+    // The catalogue off: only the order ticks may log in.
+    Settings("delivery_tempoverificacao = 600000",
+             "delivery_usar_restaurante = false, delivery_nao_atualizar_produtos = true");
+    S().AplicarConfiguracaoTimers();
+    ASSERT_EQ(S().Temporizador(TTemporizador::EnviaCadastros).interval(), 600000);
+    Http->ClearRequests();
+    const auto tick = [this] {
+        S().tImportaPedidoRetaguardaTimer();
+        ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    };
+    const struct {
+        const char* caso;
+        QString antes;
+        qsizetype pedidos;
+    } passos[] = {
+        {"o primeiro", {}, 1},
+        {"dentro do intervalo", {}, 1},
+        {"intervalo curto gravado", "update configuracao set delivery_tempoverificacao = 1", 2},
+        {"pedidos desligados", "update configuracao2 set delivery_nao_atualizar_pedidos = true", 2},
+        {"ainda desligados", {}, 2},
+    };
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.caso);
+        if (!p.antes.isEmpty())
+            Local(p.antes);
+        ASSERT_NO_FATAL_FAILURE(tick());
+        EXPECT_EQ(Http->Requests().size(), p.pedidos);
+        EXPECT_FALSE(S().PausaAtiva()) << Memo.toStdString();
+    }
+}
+
 // Imports off by the switch need nothing of the platform: while it is away
 // the order ticks read the settings only and start no pause; cleared, the
 // next tick goes for the platform again, and its absence is the pause.
@@ -663,7 +704,8 @@ TEST_F(AgendaTest, ReconnectLoopOutcomes)
     WriteAmbientesIni(QStringLiteral("[local]\nsenha=%1\nporta=%2\n[nuvem]\nservidor=127.0.0.1\nporta=%3\n"
                                      "usuario=%4\nsenha=%5\nbanco=plataforma\n")
                           .arg(s.PgPassword).arg(s.PgPort).arg(server.Port()).arg(server.User(), server.Password()));
-    Local("update configuracao set delivery_usuario = null");
+    // The platform database stored is the one reconnected to.
+    Local("update configuracao set delivery_nomebanco = 'plataforma', delivery_usuario = null");
     Recriar();
     testsupport::TSondaSessao::Conexoes(S()).Nuvem.ConnectTimeoutSeconds = 3;
 

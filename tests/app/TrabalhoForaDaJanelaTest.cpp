@@ -67,6 +67,8 @@ TEST_F(TrabalhoForaDaJanelaTest, WindowAnswersWhileThePlatformServerIsStopped)
     PlatformConn.Password = servidor.Password();
     PlatformConn.Database = "plataforma";
     PlatformConn.Connect();
+    // The platform database stored is the one every reconnection connects to.
+    Config1("delivery_nomebanco = 'plataforma'");
     Platform("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values (1, 'Cartão', 2)");
     Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
              "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refrigerante', 2, 0), (103, 1, 'Lanche', 3, 0)");
@@ -215,6 +217,8 @@ TEST_F(TrabalhoForaDaJanelaTest, WaitingForAJobCostsAlmostNoCpu)
 TEST_F(TrabalhoForaDaJanelaTest, WorkAskedDuringALongJobRunsAfterIt)
 {
     TresPedidos(360);
+    // The login below is for the account stored.
+    Config1("delivery_usuario = 'loja'");
     FPrincipal->Sessao().AplicarConfiguracaoTimers();
     testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Rest.BaseURL = Http->BaseUrl() + "/api";
     tools::HttpStandIn::Response aceito;
@@ -253,7 +257,7 @@ TEST_F(TrabalhoForaDaJanelaTest, WorkAskedDuringALongJobRunsAfterIt)
     FPrincipal->Sessao().RelerConfiguracoes([&](bool ok) { relidas = ok; });
     FPrincipal->Sessao().Login("loja", "segredo", true, [&](bool ok) { logou = ok; });
     FPrincipal->Sessao().ItensSemVinculo(
-        [&](const TResultadoTrabalho& r, const plat::TDBQuery::TLinhas&) { itens = r; });
+        [&](const TResultadoTrabalho& r, const TItensListados&) { itens = r; });
     const int iniciados = testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados();
     EXPECT_EQ(FPrincipal->Sessao().TrabalhosNaFila(), 3);
     // The event loop runs a while with the job still held; then, the last

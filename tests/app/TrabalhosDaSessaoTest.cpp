@@ -75,7 +75,7 @@ TEST_F(SessaoSozinhaTest, CompletionsAndBoxesThatRaiseAreTheErrorPause)
             throw std::runtime_error("a caixa falhou");
     });
     std::optional<bool> relidas;
-    S().ItensSemVinculo([](const TResultadoTrabalho&, const ISessaoPlataforma::TLinhas&) {
+    S().ItensSemVinculo([](const TResultadoTrabalho&, const TItensListados&) {
         throw std::runtime_error("a conclusão falhou");
     });
     S().RelerConfiguracoes([&](bool ok) { relidas = ok; });
@@ -87,10 +87,10 @@ TEST_F(SessaoSozinhaTest, CompletionsAndBoxesThatRaiseAreTheErrorPause)
     EXPECT_TRUE(Memo.endsWith("[Sistema] a conclusão falhou")) << Memo.toStdString();
 
     // A box outside any job: the next box is shown, the failure told.
-    S().PularPedido(std::nullopt);
+    S().PularPedido(std::nullopt, S().LoginPlataforma());
     int avisos = 0;
     QObject::connect(&S(), &TSessaoPrograma::Aviso, [&avisos](const QString&) { ++avisos; });
-    S().PularPedido(std::nullopt);
+    S().PularPedido(std::nullopt, S().LoginPlataforma());
     EXPECT_EQ(avisos, 1);
     EXPECT_TRUE(Memo.endsWith("[Sistema] a caixa falhou")) << Memo.toStdString();
 
@@ -159,7 +159,7 @@ TEST_F(SessaoSozinhaTest, AJobStillRunsWhenAListenerOfItsStartRaises)
             throw std::runtime_error("o ouvinte falhou");
     });
     std::optional<bool> concluida, relidas;
-    S().ItensSemVinculo([&](const TResultadoTrabalho& r, const ISessaoPlataforma::TLinhas&) { concluida = r.Ok; });
+    S().ItensSemVinculo([&](const TResultadoTrabalho& r, const TItensListados&) { concluida = r.Ok; });
     S().RelerConfiguracoes([&](bool ok) { relidas = ok; });
     ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
     EXPECT_TRUE(concluida.has_value()) << "a ferramenta não ouviu o fim do seu trabalho";

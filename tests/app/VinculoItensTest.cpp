@@ -194,6 +194,7 @@ TEST_F(VinculoItensTest, PickerSearchAndLabel)
 {
     TFListaProdutosOrvalis picker(FPrincipal->Sessao());
     picker.FIdItem = 2;
+    picker.FLogin = FPrincipal->Sessao().LoginPlataforma();
     picker.FNomeItem = "Caldo %1";
     picker.FPrecoItem = 0;
     Abrir(picker);
@@ -225,6 +226,7 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
     {
         TFListaProdutosOrvalis picker(FPrincipal->Sessao());
         picker.FIdItem = 2;
+        picker.FLogin = FPrincipal->Sessao().LoginPlataforma();
         Abrir(picker);
         picker.QryProdutos.Close();
         QTest::mouseClick(picker.btnConfirmar, Qt::LeftButton);
@@ -238,6 +240,7 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
         Prompts->Clear();
         TFListaProdutosOrvalis picker(FPrincipal->Sessao());
         picker.FIdItem = 2;
+        picker.FLogin = FPrincipal->Sessao().LoginPlataforma();
         Abrir(picker);
         QTest::keyClick(picker.DBGrid1, Qt::Key_Return);
         EXPECT_EQ(Prompts->Texts(), QStringList({"Código do produto inválido."}));
@@ -267,6 +270,7 @@ TEST_F(VinculoItensTest, PickerFailuresKeepItOpen)
         Prompts->Clear();
         TFListaProdutosOrvalis picker(FPrincipal->Sessao());
         picker.FIdItem = 2;
+        picker.FLogin = FPrincipal->Sessao().LoginPlataforma();
         Abrir(picker);
         picker.QryProdutos.SetRecNo(1);
         Prompts->Answer(plat::mrYes);
@@ -307,6 +311,7 @@ TEST_F(VinculoItensTest, PickerWorksOnTheWorkersSessionsAndKeepsAnswering)
     const int iniciados = testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao()).Iniciados();
     TFListaProdutosOrvalis picker(FPrincipal->Sessao());
     picker.FIdItem = 1;
+    picker.FLogin = FPrincipal->Sessao().LoginPlataforma();
     picker.FNomeItem = "Pizza Calabresa";
     Abrir(picker);
     EXPECT_EQ(Coluna(picker.QryProdutos, "descricao"),

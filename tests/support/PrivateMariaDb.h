@@ -19,6 +19,9 @@ public:
 
     void Start();
     void Stop();
+    // Options the server takes from its next Start() on, besides its own
+    // (e.g. "--general-log=1", so a restart logs from its first connection).
+    void AdicionarOpcoes(const QStringList& opcoes) { FOptions << opcoes; }
     // Stops the server process (SIGSTOP): its sockets stay open and the
     // kernel still acknowledges what is sent to them, but nothing answers.
     void Freeze();

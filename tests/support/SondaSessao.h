@@ -12,7 +12,10 @@ class TSondaSessao {
 public:
     // The account, the connection settings, what the last reconnection found
     // and the settings as held, set as a step needs them.
-    static void DefinirUsuario(TSessaoPrograma& s, int32_t userId) { s.user_id = userId; }
+    static void DefinirUsuario(TSessaoPrograma& s, int32_t userId)
+    {
+        s.FLogin.Definir(userId > 0 ? TLoginPlataforma{userId, std::nullopt} : TLoginPlataforma{});
+    }
     static TConexoesSessao& Conexoes(TSessaoPrograma& s) { return s.FConexoes; }
     static void DefinirLocalConectado(TSessaoPrograma& s, bool conectado) { s.FLocalConectado = conectado; }
     static void DefinirNuvemConectada(TSessaoPrograma& s, bool conectada) { s.FNuvemConectada = conectada; }

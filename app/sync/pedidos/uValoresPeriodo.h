@@ -3,6 +3,7 @@
 // a listing's filter, a listing, the reports of a running batch and its
 // summary.
 #include "LinhasConsulta.h"
+#include "uLoginPlataforma.h"
 #include "uPedidoNaLoja.h"
 
 #include <QDateTime>
@@ -44,6 +45,8 @@ struct TListagemPeriodo {
     plat::TLinhasConsulta Pedidos;
     TFiltroListagem Filtro;
     QHash<int32_t, TPedidoNaLoja> Locais;
+    // The login it was listed for: what is chosen from it carries it.
+    TLoginPlataforma Login;
 };
 
 // How a batch went.

@@ -58,6 +58,22 @@ struct TDadosLogin {
     QString NomeBanco, Usuario, Senha;
 };
 
+// The platform database stored, with its preset's server, is the one every
+// reconnection connects to: never one an earlier login left, so a name
+// corrected elsewhere is connected to at the next reconnection. Nothing
+// stored keeps the connection as designed.
+void NaContaArmazenada(const TDadosLogin& d, const QList<TAmbientePreset>& ambientes, plat::TConfiguracaoConexao& nuvem,
+                       plat::TRESTClient& rest, TResultadoSessao& r)
+{
+    if (!d.ConfiguracaoAberta || d.NomeBanco.isEmpty())
+        return;
+    if (auto a = AmbienteDe(ambientes, d.NomeBanco)) {
+        r.Ambiente = a;
+        AplicarAmbiente(*a, nuvem, rest);
+    }
+    nuvem.Database = d.NomeBanco;
+}
+
 // The platform login, on the calling thread. Every outcome goes into `r`:
 // the account, the preset put in place, why it was refused and what is told.
 void Logar(const TDadosLogin& d, const QString& usuario, const QString& senha, bool silencioso,
@@ -218,6 +234,7 @@ TResultadoSessao Executar(const TPedidoSessao& p, const std::function<bool()>& p
             return r;
         bool logou = false;
         if (p.Nuvem) {
+            NaContaArmazenada(dados, p.Ambientes, nuvem, rest, r);
             try {
                 VerificarNuvem(nuvem, r);
             } catch (const std::exception& e) {
@@ -229,8 +246,7 @@ TResultadoSessao Executar(const TPedidoSessao& p, const std::function<bool()>& p
                 return r;
             // A login for another account than the one just read is none:
             // the reconnection logs in with the one stored.
-            const bool deslogado =
-                p.UserId < 1 || (p.ContaDoLogin && *p.ContaDoLogin != TContaPlataforma{dados.NomeBanco, dados.Usuario});
+            const bool deslogado = !p.LoginAtual.DaConta(TContaPlataforma{dados.NomeBanco, dados.Usuario});
             if ((p.Login == TLoginSessao::SeDeslogado || p.Login == TLoginSessao::NaMostra) && deslogado &&
                 dados.ConfiguracaoAberta && !dados.Usuario.isEmpty()) {
                 if (!recusadas)

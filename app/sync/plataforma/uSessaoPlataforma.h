@@ -8,6 +8,7 @@
 #include "Controller.ConfiguracoesDelivery.h"
 #include "RestClient.h"
 #include "uAmbientes.h"
+#include "uLoginPlataforma.h"
 
 #include <QList>
 #include <QString>
@@ -23,20 +24,6 @@ struct TRespostaLogin {
     bool Aceito = false;
     int32_t UserId = 0;
     QString Erro;           // the platform's own text of a refusal
-};
-
-// What a login sends: the platform database named in the settings, the
-// user and the password.
-struct TCredenciaisLogin {
-    QString NomeBanco, Usuario, Senha;
-    bool operator==(const TCredenciaisLogin&) const = default;
-};
-
-// The platform account a login is made for: the platform database named in
-// the settings and the user. The password is no part of it.
-struct TContaPlataforma {
-    QString NomeBanco, Usuario;
-    bool operator==(const TContaPlataforma&) const = default;
 };
 
 // When the session's work logs in.
@@ -60,10 +47,9 @@ struct TPedidoSessao {
     // controllers.
     plat::TConfiguracaoConexao ConexaoControladores;
     plat::TRESTClient Rest;
-    int32_t UserId = 0;
-    // The account that login was made for (none known: the one stored): a
-    // login for another account than the settings now name is none.
-    std::optional<TContaPlataforma> ContaDoLogin;
+    // The login holding: one for another account than the settings now name
+    // is none.
+    TLoginPlataforma LoginAtual;
     // The settings as the session holds them, for a login without a local
     // reconnection before it.
     bool ConfiguracaoAberta = false;

@@ -128,13 +128,11 @@ TDecisaoTick DecidirTickPedidos(const TEstadoTick& e)
 {
     if (e.EmTrabalho)
         return TDecisaoTick::Esperar;
-    if (!LoginDaConta(e))
-        return TDecisaoTick::SoConfiguracoes;
-    // Imports off by the settings need nothing of the platform: with a
-    // connection down the tick only reads the settings again, so a platform
-    // that is away while nothing is imported starts no pause.
+    // Imports off by the settings need nothing of the platform: the tick only
+    // reads the settings again, so a platform that is away while nothing is
+    // imported is neither connected to nor waited for, and starts no pause.
     const bool desligados = e.LinhaFaltando || (e.ConfiguracoesLidas && e.NaoAtualizarPedidos);
-    if (desligados && !(e.LocalConectado && e.NuvemConectada))
+    if (desligados || !LoginDaConta(e))
         return TDecisaoTick::SoConfiguracoes;
     if (!(e.LocalConectado && e.ConfiguracoesRespondidas() && e.NuvemConectada))
         return TDecisaoTick::Reconectar;

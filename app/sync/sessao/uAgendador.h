@@ -96,10 +96,10 @@ struct TAgenda {
 TAgenda Agendar(const TEstadoTick& e);
 
 // An order tick before its pass: one pass at a time; without a login for
-// the account stored, or with imports off by the settings and a connection
-// down, it only reads the settings (a shop with no platform configured, or
-// one importing nothing, reconnects and pauses no more than the catalogue
-// tick makes it).
+// the account stored, or with imports off by the settings (a row missing or
+// the switch), it only reads the settings (a shop with no platform
+// configured, or one importing nothing, connects to the platform, reconnects
+// and pauses no more than the catalogue tick makes it).
 TDecisaoTick DecidirTickPedidos(const TEstadoTick& e);
 // The catalogue tick, before its work and again after a settings read:
 // while the settings held say it sends nothing, it only reads them again

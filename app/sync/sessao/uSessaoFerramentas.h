@@ -19,6 +19,13 @@
 template <class T>
 using TConclusao = std::function<void(const TResultadoTrabalho&, const T&)>;
 
+// The platform items without a local product, and the login they were
+// listed for: a link chosen from them carries it.
+struct TItensListados {
+    plat::TLinhasConsulta Linhas;
+    TLoginPlataforma Login;
+};
+
 class ISessaoPlataforma : public IPausaTimers {
 public:
     using TLinhas = plat::TLinhasConsulta;
@@ -27,6 +34,9 @@ public:
 
     // The platform account logged in; 0 when none is.
     virtual int32_t UsuarioPlataforma() const = 0;
+    // The login holding (account and id): what the operator confirms while
+    // it holds carries it.
+    virtual TLoginPlataforma LoginPlataforma() const = 0;
     // Reconnects both databases once the job in progress has ended; a
     // failure begins the error pause.
     virtual void ReconectarNuvem() = 0;
@@ -39,25 +49,29 @@ public:
     // current order (the period batch). Another job is not touched.
     virtual void PararTrabalho(TIdTrabalho id) = 0;
 
-    // The period tool: the account's orders of a period beside their local
-    // state (steps told to `avisos`); the chosen ones imported, one by one,
-    // with the listing's filter (`avisos` hears each order); the listed ones
-    // flagged as taken, the rows changed told.
+    // The period tool: the orders of a period of the login holding, beside
+    // their local state (steps told to `avisos`), the listing carrying that
+    // login; the chosen ones imported, one by one, with the listing's filter
+    // (`avisos` hears each order); the listed ones flagged as taken, the
+    // rows changed told. Both refused unless the listing's `login` holds.
     virtual void ListarPeriodo(const TFiltroPeriodo& filtro, std::shared_ptr<TAvisosPeriodo> avisos,
                                TConclusao<TListagemPeriodo> fim) = 0;
-    virtual TIdTrabalho ImportarPeriodo(const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
-                                        std::shared_ptr<TAvisosPeriodo> avisos,
+    virtual TIdTrabalho ImportarPeriodo(const TLoginPlataforma& login, const QList<int32_t>& ids,
+                                        const TFiltroPeriodo& filtro, std::shared_ptr<TAvisosPeriodo> avisos,
                                         TConclusao<TResumoImportacaoPeriodo> fim) = 0;
-    virtual void MarcarPeriodoEnviados(const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
-                                       TConclusao<int> fim) = 0;
+    virtual void MarcarPeriodoEnviados(const TLoginPlataforma& login, const QList<int32_t>& ids,
+                                       const TFiltroPeriodo& filtro, TConclusao<int> fim) = 0;
 
-    // Item linking: the account's platform items without a local product
-    // (read after the reconnection asked before it; without the platform,
-    // a failure and NuvemConectada() false), the active local products, and
-    // one item linked (false: the account has no such item any more).
-    virtual void ItensSemVinculo(TConclusao<TLinhas> fim) = 0;
+    // Item linking: the platform items without a local product of the login
+    // holding, with that login (read after the reconnection asked before it;
+    // without the platform, a failure and NuvemConectada() false), the
+    // active local products, and one item linked for the `login` it was
+    // listed with (false: the account has no such item any more; refused
+    // unless that login holds).
+    virtual void ItensSemVinculo(TConclusao<TItensListados> fim) = 0;
     virtual void ProdutosAtivos(TConclusao<TLinhas> fim) = 0;
-    virtual void VincularItem(int32_t codProduto, int32_t idItem, TConclusao<bool> fim) = 0;
+    virtual void VincularItem(const TLoginPlataforma& login, int32_t codProduto, int32_t idItem,
+                              TConclusao<bool> fim) = 0;
 };
 
 // What the settings dialog asks of the program's session.
@@ -69,8 +83,10 @@ public:
     // an edited row is gone (the value names its table).
     virtual void GravarConfiguracoesDoDialogo(const TEdicoesConfiguracoes& edicoes,
                                               TConclusao<TGravacaoConfiguracoes> fim) = 0;
-    // Every order of the account not yet taken flagged as taken; how many.
-    virtual void PassarEnviado(TConclusao<int> fim) = 0;
+    // Every order of the account of `login` (the one holding when the
+    // operator confirmed) not yet taken flagged as taken; how many. Refused
+    // unless that login holds.
+    virtual void PassarEnviado(const TLoginPlataforma& login, TConclusao<int> fim) = 0;
     // Once the dialog has closed: the settings read again, the silent login
     // and the timers from the stored settings.
     virtual void AplicarConfiguracoes() = 0;

@@ -108,9 +108,9 @@ TEstadoTick TSessaoPrograma::EstadoTick() const
     e.NaoAtualizarPedidos = C2().Delivery_Nao_Atualizar_Pedidos;
     e.NaoAtualizarProdutos = NaoAtualizarProdutos();
     e.ModoRestaurante = ModoRestaurante();
-    e.UserId = user_id;
+    e.UserId = FLogin.Atual().UserId;
     e.Conta = ContaArmazenada();
-    e.ContaDoLogin = FContaLogin;
+    e.ContaDoLogin = FLogin.Atual().Conta;
     e.IntervaloCatalogoMs = C1().Delivery_TempoVerificacao;
     e.IntervaloPedidosMs = C1().Delivery_TempoVerificacaoPedido;
     e.IntervaloCatalogoAtualMs = Temporizador(TTemporizador::EnviaCadastros).interval();
@@ -228,8 +228,8 @@ QString TSessaoPrograma::LinhaDoCatalogo(TEstadoCatalogo estado) const
 {
     // The connections' line keeps why the platform refused the login, which
     // says more than the export's stop it causes.
-    if (estado == TEstadoCatalogo::SemLogin && !FLoginRecusado.isEmpty())
-        return QStringLiteral("Login recusado pela plataforma: ") + FLoginRecusado;
+    if (estado == TEstadoCatalogo::SemLogin && !FLogin.Motivo().isEmpty())
+        return QStringLiteral("Login recusado pela plataforma: ") + FLogin.Motivo();
     return LinhaEstadoCatalogo(estado);
 }
 
@@ -495,6 +495,12 @@ void TSessaoPrograma::VerificacaoSemLogin(bool modoRestaurante)
     TPedidoSessao leitura = CapturarSessao(false, false, TLoginSessao::Nenhum);
     leitura.LerConfiguracoes = true;
     PassoSessao(leitura, [this, modoRestaurante](const TResultadoSessao&) {
+        // Found on again, with a login for the account stored and the
+        // connections up: this tick imports, as the catalogue's sends.
+        if (DecidirTickPedidos(EstadoDoTick()) == TDecisaoTick::Trabalhar) {
+            PassagemDoTick(modoRestaurante);
+            return;
+        }
         if (!LoginNoTickPedidos()) {
             ConcluirTickPedidos(modoRestaurante);
             return;
@@ -509,18 +515,17 @@ void TSessaoPrograma::VerificacaoSemLogin(bool modoRestaurante)
 
 bool TSessaoPrograma::LoginNoTickPedidos() const
 {
-    if (user_id > 0 || !FConfiguracoes.Lidas() || FLinhaFaltando)
+    // Imports off (a row missing or their switch) need no login: the tick
+    // asks nothing of the platform then.
+    if (!FConfiguracoes.Lidas() || FLinhaFaltando || C2().Delivery_Nao_Atualizar_Pedidos)
         return false;
     const TConfiguracao& c1 = C1();
-    TLoginNoTick l;
-    l.Configurado =
-        !c1.Delivery_NomeBanco.isEmpty() && !c1.Delivery_Usuario.isEmpty() && !c1.Delivery_Senha.isEmpty();
     const TCredenciaisLogin armazenadas{c1.Delivery_NomeBanco, c1.Delivery_Usuario, c1.Delivery_Senha};
-    l.Recusado = FLoginRecusadoCom && *FLoginRecusadoCom == armazenadas;
-    l.JaPedidas = !FUltimoLoginCom || *FUltimoLoginCom == armazenadas;
-    l.DesdeUltimaTentativaMs = FUltimoLogin.isValid() ? FUltimoLogin.elapsed() : -1;
-    l.IntervaloCatalogoMs = Temporizador(TTemporizador::EnviaCadastros).interval();
-    return LogarNoTickPedidos(l);
+    // The pace is the catalogue interval this tick's read stored, not the
+    // timer's until the schedule is applied.
+    const int intervalo = c1.Delivery_TempoVerificacao > 0 ? c1.Delivery_TempoVerificacao
+                                                            : Temporizador(TTemporizador::EnviaCadastros).interval();
+    return FLogin.LogarNoTick(armazenadas, intervalo, FRelogio.elapsed());
 }
 
 void TSessaoPrograma::ConcluirTickPedidos(bool modoRestaurante)
@@ -616,8 +621,9 @@ bool TSessaoPrograma::ProdutosAoClique() const
 
 void TSessaoPrograma::Passagem(bool modoRestaurante, std::function<void(const TFimPassagem&)> depois)
 {
-    const int userId = user_id;
-    const std::optional<TContaPlataforma> conta = FContaLogin;
+    const TLoginPlataforma login = FLogin.Atual();
+    const int userId = login.UserId;
+    const std::optional<TContaPlataforma> conta = login.Conta;
     // Filled by the worker before the step ends, read here after.
     auto passagem = std::make_shared<TPassagemPedidos>();
     TRelatorioSessao* relatorio = FRelatorio.get();
@@ -627,18 +633,18 @@ void TSessaoPrograma::Passagem(bool modoRestaurante, std::function<void(const TF
         [userId, conta, modoRestaurante, passagem](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
             PassarPedidos(A.Importador(), A.Nuvem(), userId, conta, modoRestaurante, relatorio, *passagem);
         },
-        [this, modoRestaurante, passagem, depois = std::move(depois)](const TResultadoTrabalho& r) {
+        [this, modoRestaurante, passagem, login, depois = std::move(depois)](const TResultadoTrabalho& r) {
             TFimPassagem fim;
             fim.Erro = r.Ok ? QString() : r.Mensagem;
             fim.Passou = passagem->Leu;
             // What this end raises is the pass's own failure: the tick still
             // ends as a tick does.
-            fim.FalhaNoFim = Guardar([&] { ConcluirPassagem(modoRestaurante, r, *passagem); });
+            fim.FalhaNoFim = Guardar([&] { ConcluirPassagem(modoRestaurante, login, r, *passagem); });
             depois(fim);
         });
 }
 
-void TSessaoPrograma::ConcluirPassagem(bool modoRestaurante, const TResultadoTrabalho& r,
+void TSessaoPrograma::ConcluirPassagem(bool modoRestaurante, const TLoginPlataforma& login, const TResultadoTrabalho& r,
                                        const TPassagemPedidos& passagem)
 {
     TRelatorioSessao* relatorio = FRelatorio.get();
@@ -654,7 +660,7 @@ void TSessaoPrograma::ConcluirPassagem(bool modoRestaurante, const TResultadoTra
     // The list shows the pending orders as this pass read them, on the order
     // it stopped on (the one to skip, if any).
     if (passagem.Leu)
-        emit PedidosPendentes(passagem.Linhas, passagem.PedidoParado);
+        MostrarLista(passagem.Linhas, passagem.PedidoParado, login);
     // The status line and the memo tell this pass, never an order an earlier
     // pass complained of and which has since gone through; a pass that
     // listed nothing verified nothing. After "Sair" nothing more is told.
@@ -683,12 +689,31 @@ void TSessaoPrograma::TomarConfiguracoes(const TConfiguracoesDelivery& lidas)
         FConfiguracoes.Configuracao2 = lidas.Configuracao2;
     FLinhaFaltando = lidas.LinhaFaltando;
     // Another platform database or user stored: the login made for the old
-    // one holds no more, and nothing runs for its account; the next login
-    // road logs in with what is stored.
-    if (user_id > 0 && FContaLogin && *FContaLogin != ContaArmazenada()) {
-        user_id = 0;
-        FContaLogin.reset();
-    }
+    // one holds no more, nothing runs for its account and its list leaves
+    // the grid; the next login road logs in with what is stored.
+    if (FConfiguracoes.Configuracao)
+        FLogin.LargarSeOutraConta(ContaArmazenada());
+    SeguirLogin();
+}
+
+void TSessaoPrograma::MostrarLista(const plat::TDBQuery::TLinhas& linhas, int pedidoParado,
+                                   const TLoginPlataforma& login)
+{
+    FLoginDaLista = login;
+    emit PedidosPendentes(linhas, pedidoParado, login);
+    // Read for a login that dropped meanwhile: not shown.
+    SeguirLogin();
+}
+
+void TSessaoPrograma::SeguirLogin()
+{
+    // The grid lists no order of a login that holds no more (another account
+    // stored, the login lost): a skip chosen from it would be refused anyway.
+    // After "Sair" nothing new is shown.
+    if (!FLoginDaLista || *FLoginDaLista == FLogin.Atual() || Encerrando())
+        return;
+    FLoginDaLista.reset();
+    emit PedidosPendentes({}, 0, TLoginPlataforma{});
 }
 
 void TSessaoPrograma::DizerPedidos(const QString& origem, const QString& texto)
@@ -706,17 +731,18 @@ void TSessaoPrograma::RelerPedidosPendentes()
 {
     // Once, after the job running (a pass reads them too).
     Pedir(TTrabalho::ListaPendentes, [this] {
-        if (user_id <= 0 || !FNuvemConectada)
+        const TLoginPlataforma login = FLogin.Atual();
+        if (!login.DaConta(ContaArmazenada()) || !FNuvemConectada)
             return;
-        const int userId = user_id;
         auto linhas = std::make_shared<plat::TDBQuery::TLinhas>();
-        Passo([userId, linhas](TAmbienteTrabalho& A,
-                               TRelatorioSync&) { *linhas = LerPedidosPendentes(A.Nuvem(), userId).Linhas; },
-              [this, linhas](const TResultadoTrabalho& r) {
+        Passo([login, linhas](TAmbienteTrabalho& A, TRelatorioSync&) {
+                  *linhas = LerPedidosPendentes(A.Nuvem(), login.UserId).Linhas;
+              },
+              [this, linhas, login](const TResultadoTrabalho& r) {
                   // A failed read leaves the list as it was; the next pass
                   // tells what is wrong with the connections.
                   if (r.Ok)
-                      emit PedidosPendentes(*linhas, 0);
+                      MostrarLista(*linhas, 0, login);
               });
     });
 }
@@ -780,23 +806,23 @@ void TSessaoPrograma::ExportarCatalogo(const std::function<void(const QString&)>
         depois(QString());
         return;
     }
-    if (user_id <= 0) {
+    if (!FLogin.Atual().Logado()) {
         // Said, not silent: the operator sees why nothing went.
-        DizerSituacao(FLoginRecusado.isEmpty()
+        DizerSituacao(FLogin.Motivo().isEmpty()
                           ? QStringLiteral("Produtos não enviados: login na plataforma não efetuado")
                           : QStringLiteral("Produtos não enviados: login recusado pela plataforma (") +
-                                FLoginRecusado + u')');
+                                FLogin.Motivo() + u')');
         depois(QString());
         return;
     }
-    const TParametrosCatalogo p = ParametrosCatalogoDe(C1(), user_id);
+    const TParametrosCatalogo p = ParametrosCatalogoDe(C1(), FLogin.Atual().UserId);
     Passo([p](TAmbienteTrabalho& A, TRelatorioSync& relatorio) { A.Exportador().Exportar(p, relatorio); },
           [depois](const TResultadoTrabalho& r) { depois(r.Ok ? QString() : r.Mensagem); });
 }
 
 // ---------------------------------------------------------------- the skip
 
-void TSessaoPrograma::PularPedido(const std::optional<TPedidoPlataforma>& escolhido)
+void TSessaoPrograma::PularPedido(const std::optional<TPedidoPlataforma>& escolhido, const TLoginPlataforma& login)
 {
     if (!FLocalConectado || !FNuvemConectada) {
         Avisar(QStringLiteral("Conexão com a base local ou nuvem não está disponível."));
@@ -806,50 +832,56 @@ void TSessaoPrograma::PularPedido(const std::optional<TPedidoPlataforma>& escolh
         Avisar(QStringLiteral("Nenhum pedido selecionado na lista."));
         return;
     }
-    // What the operator saw when choosing: a pass may move the list while
-    // the question is open. The check runs after the job running.
+    // What the operator saw when choosing, and the login it was listed with:
+    // a pass may move the list while the question is open. The check runs
+    // after the job running.
     const TPedidoPlataforma pedido = *escolhido;
-    const int userId = user_id;
-    Pedir(TTrabalho::Pulo, [this, pedido, userId] {
-        if (const QString recusa = RecusaDaConta(userId); !recusa.isEmpty()) {
+    Pedir(TTrabalho::Pulo, [this, pedido, login] {
+        if (const QString recusa = FLogin.RecusaPara(login); !recusa.isEmpty()) {
             Avisar(QStringLiteral("Erro ao pular pedido: ") + recusa + QStringLiteral("; escolha o pedido de novo na lista."));
             return;
         }
         auto conferencia = std::make_shared<TConferenciaPulo>();
         Passo(
-            [pedido, userId, conferencia](TAmbienteTrabalho& A, TRelatorioSync&) {
-                *conferencia = ConferirPulo(A.Importador(), A.Local(), A.Nuvem(), pedido.Id, userId);
+            [pedido, login, conferencia](TAmbienteTrabalho& A, TRelatorioSync&) {
+                ContaAindaArmazenada(login);
+                *conferencia = ConferirPulo(A.Importador(), A.Local(), A.Nuvem(), pedido.Id, login.UserId);
             },
-            [this, pedido, userId, conferencia](const TResultadoTrabalho& r) {
+            [this, pedido, login, conferencia](const TResultadoTrabalho& r) {
                 if (!r.Ok) {
                     Avisar(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
                     return;
                 }
-                PerguntarEPular(pedido, userId, PerguntaPulo(pedido, *conferencia));
+                PerguntarEPular(pedido, login, PerguntaPulo(pedido, *conferencia));
             });
     });
 }
 
-void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, int userId, const QString& pergunta)
+void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, const TLoginPlataforma& login,
+                                      const QString& pergunta)
 {
     const QString codigo = pedido.CodigoPedido;
     // The question is shown once the check's job has ended: the timers' work
     // goes on while it is open, and "Sim" waits for the job running then.
-    Perguntar(pergunta, QStringLiteral("Confirmação - Pular Pedido"), [this, pedido, userId, codigo] {
-        Pedir(TTrabalho::Pulo, [this, pedido, userId, codigo] {
-            if (const QString recusa = RecusaDaConta(userId); !recusa.isEmpty()) {
+    Perguntar(pergunta, QStringLiteral("Confirmação - Pular Pedido"), [this, pedido, login, codigo] {
+        Pedir(TTrabalho::Pulo, [this, pedido, login, codigo] {
+            // Confirmed for the login the order was listed with: another one
+            // holding now (the stored account changed meanwhile, even to one
+            // whose user has the same id) skips nothing.
+            if (const QString recusa = FLogin.RecusaPara(login); !recusa.isEmpty()) {
                 Avisar(QStringLiteral("Erro ao pular pedido: ") + recusa +
                        QStringLiteral("; escolha o pedido de novo na lista."));
                 return;
             }
             auto feito = std::make_shared<std::optional<TPuloFeito>>();
             Passo(
-                [pedido, userId, feito](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
-                    *feito = ::PularPedido(A.Importador(), A.Nuvem(), pedido, userId, relatorio);
+                [pedido, login, feito](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
+                    ContaAindaArmazenada(login);
+                    *feito = ::PularPedido(A.Importador(), A.Nuvem(), pedido, login.UserId, relatorio);
                 },
-                [this, codigo, feito](const TResultadoTrabalho& r) {
+                [this, codigo, login, feito](const TResultadoTrabalho& r) {
                     if (feito->has_value())
-                        emit PedidosPendentes((*feito)->Linhas, 0);
+                        MostrarLista((*feito)->Linhas, 0, login);
                     if (!r.Ok) {
                         Avisar(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
                         return;
@@ -861,16 +893,4 @@ void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, int userI
                 });
         });
     });
-}
-
-QString TSessaoPrograma::RecusaDaConta(int32_t userId) const
-{
-    // An order listed for one login is not skipped, nor a tool's work done,
-    // for another: after a settings read that named another account the
-    // login that listed it holds no more.
-    if (user_id <= 0)
-        return QStringLiteral("login na plataforma não efetuado");
-    if (user_id != userId)
-        return QStringLiteral("a conta da plataforma mudou nas configurações");
-    return QString();
 }

@@ -87,16 +87,18 @@ TIdTrabalho TSessaoPrograma::Ferramenta(std::function<void(TAmbienteTrabalho&, T
 }
 
 template <class T>
-TIdTrabalho TSessaoPrograma::FerramentaDaConta(int32_t userId,
+TIdTrabalho TSessaoPrograma::FerramentaDaConta(const TLoginPlataforma& login,
                                                std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa,
                                                TConclusao<T> fim, std::function<void()> parado)
 {
     return Pedir(
         TTrabalho::Ferramenta,
-        [this, userId, tarefa = std::move(tarefa), fim = std::move(fim)] {
-            // The window listed for the login it opened with: a settings read
-            // that named another account since has dropped that login.
-            if (const QString recusa = RecusaDaConta(userId); !recusa.isEmpty()) {
+        [this, login, tarefa = std::move(tarefa), fim = std::move(fim)] {
+            // The window shows what was listed for `login`: another login
+            // holding now (another account stored, even one whose user has
+            // the same id) does nothing of it. On the worker the account
+            // stored then is compared too.
+            if (const QString recusa = FLogin.RecusaPara(login); !recusa.isEmpty()) {
                 QString texto = recusa + QStringLiteral("; feche a janela e abra de novo.");
                 texto[0] = texto[0].toUpper();
                 const TResultadoTrabalho recusado{false, false, texto};
@@ -104,9 +106,27 @@ TIdTrabalho TSessaoPrograma::FerramentaDaConta(int32_t userId,
                     FTrabalhos->Caixa([fim, recusado] { fim(recusado, T{}); });
                 return;
             }
-            FerramentaPasso<T>(tarefa, fim);
+            FerramentaPasso<T>(
+                [login, tarefa](TAmbienteTrabalho& A, TRelatorioSync& relatorio, T& valor) {
+                    ContaAindaArmazenada(login);
+                    tarefa(A, relatorio, valor);
+                },
+                fim);
         },
         std::move(parado));
+}
+
+void TSessaoPrograma::ContaAindaArmazenada(const TLoginPlataforma& login)
+{
+    // The settings as stored now, through their controllers: the session's
+    // check ran on what it last read, and another machine may store another
+    // account while the job waited.
+    if (!login.Conta)
+        return;
+    const TConfiguracoesDelivery configuracoes = TConfiguracoesDelivery::Ler();
+    if (configuracoes.Configuracao && *login.Conta != TContaPlataforma{configuracoes.Configuracao->Delivery_NomeBanco,
+                                                                       configuracoes.Configuracao->Delivery_Usuario})
+        throw plat::Exception(QStringLiteral("a conta da plataforma mudou nas configurações"));
 }
 
 void TSessaoPrograma::PararTrabalho(TIdTrabalho id)
@@ -114,25 +134,45 @@ void TSessaoPrograma::PararTrabalho(TIdTrabalho id)
     FTrabalhos->Parar(id);
 }
 
-void TSessaoPrograma::ListarPeriodo(const TFiltroPeriodo& filtro, std::shared_ptr<TAvisosPeriodo> avisos,
+void TSessaoPrograma::ListarPeriodo(const TFiltroPeriodo& pedido, std::shared_ptr<TAvisosPeriodo> avisos,
                                     TConclusao<TListagemPeriodo> fim)
 {
-    FerramentaDaConta<TListagemPeriodo>(
-        filtro.UserId, [filtro, avisos](TAmbienteTrabalho& A, TRelatorioSync&, TListagemPeriodo& listagem) {
-            TDMImportarPeriodo& dados = A.DadosPeriodo();
-            ::ListarPeriodo(dados, filtro, [avisos](const QString& texto) {
-                if (avisos)
-                    emit avisos->Etapa(texto);
-            });
-            listagem = dados.Listagem();
-        },
-        std::move(fim));
+    // Listed for the login holding when its turn comes (after the
+    // reconnection the window asked before it), which the listing carries.
+    Pedir(TTrabalho::Ferramenta, [this, pedido, avisos, fim = std::move(fim)] {
+        const TLoginPlataforma login = FLogin.Atual();
+        if (const QString recusa = FLogin.RecusaPara(login); !recusa.isEmpty()) {
+            QString texto = recusa + QStringLiteral("; feche a janela e abra de novo.");
+            texto[0] = texto[0].toUpper();
+            const TResultadoTrabalho recusado{false, false, texto};
+            if (fim)
+                FTrabalhos->Caixa([fim, recusado] { fim(recusado, TListagemPeriodo{}); });
+            return;
+        }
+        TFiltroPeriodo filtro = pedido;
+        filtro.UserId = login.UserId;
+        FerramentaPasso<TListagemPeriodo>(
+            [filtro, avisos, login](TAmbienteTrabalho& A, TRelatorioSync&, TListagemPeriodo& listagem) {
+                ContaAindaArmazenada(login);
+                TDMImportarPeriodo& dados = A.DadosPeriodo();
+                ::ListarPeriodo(dados, filtro, [avisos](const QString& texto) {
+                    if (avisos)
+                        emit avisos->Etapa(texto);
+                });
+                listagem = dados.Listagem();
+                listagem.Login = login;
+            },
+            fim);
+    });
 }
 
-TIdTrabalho TSessaoPrograma::ImportarPeriodo(const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
-                                             std::shared_ptr<TAvisosPeriodo> avisos,
+TIdTrabalho TSessaoPrograma::ImportarPeriodo(const TLoginPlataforma& login, const QList<int32_t>& ids,
+                                             const TFiltroPeriodo& pedido, std::shared_ptr<TAvisosPeriodo> avisos,
                                              TConclusao<TResumoImportacaoPeriodo> fim)
 {
+    // The listing's orders are the listing's login's.
+    TFiltroPeriodo filtro = pedido;
+    filtro.UserId = login.UserId;
     const auto aposPedido = FAposPedidoPeriodo;
     // Stopped before it began: a stopped batch that imported nothing.
     auto parado = [fim] {
@@ -141,10 +181,9 @@ TIdTrabalho TSessaoPrograma::ImportarPeriodo(const QList<int32_t>& ids, const TF
         if (fim)
             fim(TResultadoTrabalho{}, resumo);
     };
-    const std::optional<TContaPlataforma> conta = FContaLogin;
     return FerramentaDaConta<TResumoImportacaoPeriodo>(
-        filtro.UserId,
-        [ids, filtro, avisos, aposPedido, conta](TAmbienteTrabalho& A, TRelatorioSync& trabalho,
+        login,
+        [ids, filtro, avisos, aposPedido](TAmbienteTrabalho& A, TRelatorioSync& trabalho,
                                                  TResumoImportacaoPeriodo& resumo) {
             // The settings as stored now, through their controllers; the
             // period listed again with the filter of the listing shown, so
@@ -152,13 +191,10 @@ TIdTrabalho TSessaoPrograma::ImportarPeriodo(const QList<int32_t>& ids, const TF
             const TConfiguracoesDelivery configuracoes = TConfiguracoesDelivery::Ler();
             // A row missing is settings that are not there: no order is
             // written on values made up in their place.
+            // (An account the settings no longer name was refused before,
+            // on this worker, by FerramentaDaConta.)
             if (configuracoes.LinhaFaltando)
                 throw plat::Exception(QStringLiteral("configurações não encontradas no banco local"));
-            // Nor for an account the settings no longer name.
-            if (conta && configuracoes.Configuracao &&
-                *conta != TContaPlataforma{configuracoes.Configuracao->Delivery_NomeBanco,
-                                           configuracoes.Configuracao->Delivery_Usuario})
-                throw plat::Exception(QStringLiteral("a conta da plataforma mudou nas configurações"));
             const TConfigPedidos cfg = ConfigPedidosDe(configuracoes);
             TDMImportarPeriodo& dados = A.DadosPeriodo();
             ::ListarPeriodo(dados, filtro);
@@ -169,11 +205,13 @@ TIdTrabalho TSessaoPrograma::ImportarPeriodo(const QList<int32_t>& ids, const TF
         std::move(fim), std::move(parado));
 }
 
-void TSessaoPrograma::MarcarPeriodoEnviados(const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
-                                            TConclusao<int> fim)
+void TSessaoPrograma::MarcarPeriodoEnviados(const TLoginPlataforma& login, const QList<int32_t>& ids,
+                                            const TFiltroPeriodo& pedido, TConclusao<int> fim)
 {
+    TFiltroPeriodo filtro = pedido;
+    filtro.UserId = login.UserId;
     FerramentaDaConta<int>(
-        filtro.UserId, [ids, filtro](TAmbienteTrabalho& A, TRelatorioSync&, int& marcados) {
+        login, [ids, filtro](TAmbienteTrabalho& A, TRelatorioSync&, int& marcados) {
             // The filter of the listing shown, as its parameters carry it.
             TDMImportarPeriodo::TFiltro parametros{
                 {QStringLiteral("user_id"), filtro.UserId},
@@ -189,23 +227,26 @@ void TSessaoPrograma::MarcarPeriodoEnviados(const QList<int32_t>& ids, const TFi
         std::move(fim));
 }
 
-void TSessaoPrograma::ItensSemVinculo(TConclusao<TLinhas> fim)
+void TSessaoPrograma::ItensSemVinculo(TConclusao<TItensListados> fim)
 {
     // Its turn comes after the reconnection asked before it: that one's
     // outcome says whether the platform answers, and the login it leaves is
-    // the account listed.
+    // the one listed for, which the list carries.
     Pedir(TTrabalho::Ferramenta, [this, fim = std::move(fim)] {
-        const int32_t userId = user_id;
+        const TLoginPlataforma login = FLogin.Atual();
         if (!FNuvemConectada) {
             const TResultadoTrabalho semConexao{false, true, QStringLiteral("Sem conexão com a nuvem.")};
             if (fim)
-                FTrabalhos->Caixa([fim, semConexao] { fim(semConexao, TLinhas{}); });
+                FTrabalhos->Caixa([fim, semConexao] { fim(semConexao, TItensListados{}); });
             return;
         }
-        FerramentaPasso<TLinhas>([userId](TAmbienteTrabalho& A, TRelatorioSync&, TLinhas& linhas) {
-            linhas = TAcoesPlataforma::ItensSemVinculo(A.Nuvem(), userId);
-        },
-                                 fim);
+        FerramentaPasso<TItensListados>(
+            [login](TAmbienteTrabalho& A, TRelatorioSync&, TItensListados& itens) {
+                ContaAindaArmazenada(login);
+                itens.Linhas = TAcoesPlataforma::ItensSemVinculo(A.Nuvem(), login.UserId);
+                itens.Login = login;
+            },
+            fim);
     });
 }
 
@@ -216,12 +257,13 @@ void TSessaoPrograma::ProdutosAtivos(TConclusao<TLinhas> fim)
         std::move(fim));
 }
 
-void TSessaoPrograma::VincularItem(int32_t codProduto, int32_t idItem, TConclusao<bool> fim)
+void TSessaoPrograma::VincularItem(const TLoginPlataforma& login, int32_t codProduto, int32_t idItem,
+                                   TConclusao<bool> fim)
 {
-    const int32_t userId = user_id;
     FerramentaDaConta<bool>(
-        userId, [codProduto, userId, idItem](TAmbienteTrabalho& A, TRelatorioSync&, bool& vinculado) {
-            vinculado = TAcoesPlataforma::VincularItem(A.Nuvem(), codProduto, userId, idItem);
+        login,
+        [codProduto, login, idItem](TAmbienteTrabalho& A, TRelatorioSync&, bool& vinculado) {
+            vinculado = TAcoesPlataforma::VincularItem(A.Nuvem(), codProduto, login.UserId, idItem);
         },
         std::move(fim));
 }
@@ -246,12 +288,11 @@ void TSessaoPrograma::GravarConfiguracoesDoDialogo(const TEdicoesConfiguracoes& 
         std::move(fim));
 }
 
-void TSessaoPrograma::PassarEnviado(TConclusao<int> fim)
+void TSessaoPrograma::PassarEnviado(const TLoginPlataforma& login, TConclusao<int> fim)
 {
-    const int32_t userId = user_id;
-    FerramentaDaConta<int>(userId,
-                           [userId](TAmbienteTrabalho& A, TRelatorioSync&, int& marcados) {
-                               marcados = TAcoesPlataforma::PassarEnviado(A.Nuvem(), userId);
+    FerramentaDaConta<int>(login,
+                           [login](TAmbienteTrabalho& A, TRelatorioSync&, int& marcados) {
+                               marcados = TAcoesPlataforma::PassarEnviado(A.Nuvem(), login.UserId);
                            },
                            std::move(fim));
 }

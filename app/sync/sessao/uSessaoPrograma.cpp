@@ -58,6 +58,7 @@ TSessaoPrograma::TSessaoPrograma(QObject* parent) : QObject(parent)
     FConexoes.Rest.AcceptCharset = "utf-8, *;q=0.8";
     FConexoes.Rest.ContentType = "application/x-www-form-urlencoded";
 
+    FRelogio.start();
     FRelatorio = std::make_unique<TRelatorioSessao>(*this);
     // What a job's code raises here is the error pause, as a tick's failure.
     FTrabalhos = std::make_unique<TExecutorTrabalhos>(
@@ -246,8 +247,7 @@ TPedidoSessao TSessaoPrograma::CapturarSessao(bool local, bool nuvem, TLoginSess
     p.ConexaoControladores.Server = FConexoes.Local.Server;
     p.ConexaoControladores.Database = FConexoes.Local.Database;
     p.Rest = FConexoes.Rest;
-    p.UserId = user_id;
-    p.ContaDoLogin = FContaLogin;
+    p.LoginAtual = FLogin.Atual();
     p.ConfiguracaoAberta = FLocalConectado && FConfiguracoes.Lidas();
     if (FConfiguracoes.Lidas()) {
         p.NomeBanco = C1().Delivery_NomeBanco;
@@ -255,8 +255,7 @@ TPedidoSessao TSessaoPrograma::CapturarSessao(bool local, bool nuvem, TLoginSess
         p.SenhaConfigurada = C1().Delivery_Senha;
     }
     p.Ambientes = LerAmbientes();
-    if (FLoginRecusadoCom)
-        p.Recusadas = *FLoginRecusadoCom;
+    p.Recusadas = FLogin.RecusadasPelaPlataforma();
     return p;
 }
 
@@ -284,34 +283,29 @@ void TSessaoPrograma::AplicarSessao(const TPedidoSessao& p, const TResultadoSess
         AplicarAmbiente(*r.Ambiente, FConexoes.Nuvem, FConexoes.Rest);
     if (!r.BancoNuvem.isEmpty())
         FConexoes.Nuvem.Database = r.BancoNuvem;
-    if (r.LoginPedido) {
-        FUltimoLogin.start();
-        FUltimoLoginCom = r.Pedidas;
-    }
+    if (r.LoginPedido && r.Pedidas)
+        FLogin.Pedido(*r.Pedidas, FRelogio.elapsed());
     if (r.LoginTentado) {
-        user_id = r.LoginOk && r.NuvemOk ? r.UserId : 0;
-        if (user_id > 0)
-            FContaLogin = r.Conta;
-        else
-            FContaLogin.reset();
-        // What the platform refused is not asked again on its own until the
+        // One value: the account it was made for and the id, or none. What
+        // the platform refused is not asked again on its own until the
         // stored user or password changes.
-        if (r.RecusadasPelaPlataforma)
-            FLoginRecusadoCom = std::make_shared<const TCredenciaisLogin>(*r.RecusadasPelaPlataforma);
-        else if (user_id > 0)
-            FLoginRecusadoCom.reset();
+        TLoginPlataforma novo;
+        if (r.LoginOk && r.NuvemOk && r.UserId > 0)
+            novo = TLoginPlataforma{r.UserId, r.Conta};
+        FLogin.Tentado(novo, r.Recusa, r.RecusadasPelaPlataforma);
         if (r.Recusa)
             LoginRecusado(*r.Recusa);
-        else if (user_id > 0) {
-            FLoginRecusado.clear();
+        else if (FLogin.Atual().Logado()) {
             // A refusal the status line still tells holds no more.
             if (FUltimaSituacao.startsWith(QLatin1String("Login recusado pela plataforma")) ||
                 FUltimaSituacao.startsWith(QLatin1String("Produtos não enviados: login recusado")))
                 DizerSituacao(QString());
         }
     }
+    SeguirLogin();
     emit ConexoesAplicadas(FConexoes);
-    if (!r.ErroLogin.isEmpty())
+    // After "Sair" nothing of a login's completion is told.
+    if (!r.ErroLogin.isEmpty() && !Encerrando())
         TratarErroTimers(QStringLiteral("Login"), r.ErroLogin);
     for (const QString& aviso : r.Avisos)
         Avisar(aviso);
@@ -434,6 +428,9 @@ void TSessaoPrograma::PassoReconexao(std::function<void(bool)> fim)
 
 void TSessaoPrograma::AvisarSeguranca()
 {
+    // A login's completion after "Sair" tells nothing.
+    if (Encerrando())
+        return;
     QStringList avisos, novos;
     for (const QString& aviso : {AvisoPermissaoAmbientes(AmbientesIniPath()), AvisoTlsPlataforma(FConexoes.Nuvem),
                                  AvisoEnderecoLogin(FConexoes.Rest.BaseURL)}) {
@@ -466,7 +463,6 @@ QString TSessaoPrograma::ComBanco(const QString& texto) const
 
 void TSessaoPrograma::LoginRecusado(const QString& motivo)
 {
-    FLoginRecusado = motivo;
     DizerSituacao(QStringLiteral("Login recusado pela plataforma: ") + motivo);
 }
 
@@ -479,7 +475,7 @@ void TSessaoPrograma::Login(const QString& usuario, const QString& senha, bool A
         p.Silencioso = ASilent;
         PassoSessao(p, [this, fim](const TResultadoSessao& r) {
             if (fim)
-                fim(r.LoginOk && user_id > 0);
+                fim(r.LoginOk && FLogin.Atual().Logado());
         });
     });
 }

@@ -16,6 +16,7 @@
 #include "Controller.ConfiguracoesDelivery.h"
 #include "RestClient.h"
 #include "uAgendador.h"
+#include "uLoginDaSessao.h"
 #include "uPedidoPlataforma.h"
 #include "uSessaoFerramentas.h"
 #include "uTrabalho.h"
@@ -136,24 +137,27 @@ public:
     bool Encerrando() const;
 
     // What the tool windows ask of it.
-    int32_t UsuarioPlataforma() const override { return user_id; }
+    int32_t UsuarioPlataforma() const override { return FLogin.Atual().UserId; }
+    TLoginPlataforma LoginPlataforma() const override { return FLogin.Atual(); }
     void ReconectarNuvem() override { reconectarnuvem(); }
     bool NuvemConectada() const override { return FNuvemConectada; }
     void FalhaNoPrograma(const QString& mensagem) override { AppEvents1Exception(mensagem); }
     void PararTrabalho(TIdTrabalho id) override;
     void ListarPeriodo(const TFiltroPeriodo& filtro, std::shared_ptr<TAvisosPeriodo> avisos,
                        TConclusao<TListagemPeriodo> fim) override;
-    TIdTrabalho ImportarPeriodo(const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
+    TIdTrabalho ImportarPeriodo(const TLoginPlataforma& login, const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
                                 std::shared_ptr<TAvisosPeriodo> avisos,
                                 TConclusao<TResumoImportacaoPeriodo> fim) override;
-    void MarcarPeriodoEnviados(const QList<int32_t>& ids, const TFiltroPeriodo& filtro, TConclusao<int> fim) override;
-    void ItensSemVinculo(TConclusao<TLinhas> fim) override;
+    void MarcarPeriodoEnviados(const TLoginPlataforma& login, const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
+                               TConclusao<int> fim) override;
+    void ItensSemVinculo(TConclusao<TItensListados> fim) override;
     void ProdutosAtivos(TConclusao<TLinhas> fim) override;
-    void VincularItem(int32_t codProduto, int32_t idItem, TConclusao<bool> fim) override;
+    void VincularItem(const TLoginPlataforma& login, int32_t codProduto, int32_t idItem,
+                      TConclusao<bool> fim) override;
     void LerConfiguracoesDoDialogo(TConclusao<TLinhasConfiguracoes> fim) override;
     void GravarConfiguracoesDoDialogo(const TEdicoesConfiguracoes& edicoes,
                                       TConclusao<TGravacaoConfiguracoes> fim) override;
-    void PassarEnviado(TConclusao<int> fim) override;
+    void PassarEnviado(const TLoginPlataforma& login, TConclusao<int> fim) override;
     void TestarLogin(const QString& usuario, const QString& senha, const QString& banco,
                      std::function<void()> fim = {}) override;
     void AplicarConfiguracoes() override;
@@ -184,7 +188,7 @@ public:
     // stay).
     void RelerConfiguracoes(std::function<void(bool)> fim = {});
     // Why the last login was refused; empty once one holds.
-    const QString& LoginRecusadoMotivo() const { return FLoginRecusado; }
+    const QString& LoginRecusadoMotivo() const { return FLogin.Motivo(); }
     const QString& UltimoErroConexao() const { return FUltimoErroConexao; }
     // A connection text with the name of the database that did not answer
     // at the last reconnection after it; as it is when both answered.
@@ -219,9 +223,10 @@ public:
     bool ProdutosAoClique() const;
     void btnEnviarNuvemClick();
     // Skips `pedido` (the list's current order; none when the list has
-    // none): the worker checks its items, the operator confirms, the worker
-    // cancels its delivery and flags it taken.
-    void PularPedido(const std::optional<TPedidoPlataforma>& pedido);
+    // none), listed while `login` held: the worker checks its items, the
+    // operator confirms, the worker cancels its delivery and flags it taken;
+    // refused unless `login` still holds.
+    void PularPedido(const std::optional<TPedidoPlataforma>& pedido, const TLoginPlataforma& login);
     // Once the settings dialog has closed: the login with the stored user,
     // then the export button and badges as the settings say.
     void AposConfiguracao();
@@ -238,9 +243,10 @@ signals:
     void SituacaoPedidos(const QString& texto);  // the orders' status line
     void Memo(const QString& texto);             // the memo's whole text
     void Progresso(int valor, int maximo);
-    // The pending orders as a job read them, with the order a pass's failure
-    // stopped on (0: none).
-    void PedidosPendentes(const plat::TDBQuery::TLinhas& linhas, int pedidoParado);
+    // The pending orders as a job read them for `login`, with the order a
+    // pass's failure stopped on (0: none); none, and no login, once the
+    // login they were listed with holds no more.
+    void PedidosPendentes(const plat::TDBQuery::TLinhas& linhas, int pedidoParado, const TLoginPlataforma& login);
     void Painel(const TPainel& painel);
     // A message box.
     void Aviso(const QString& texto);
@@ -275,9 +281,14 @@ private:
     TContaPlataforma ContaArmazenada() const;
     // The export's state as the connections' status line shows it.
     QString LinhaDoCatalogo(TEstadoCatalogo estado) const;
-    // Why work for the login `userId` took (a listed order, a tool's list)
-    // may not run now; empty when it may.
-    QString RecusaDaConta(int32_t userId) const;
+    // The list shown, read for `login`: the login it was listed with is
+    // what a skip from it carries.
+    void MostrarLista(const plat::TDBQuery::TLinhas& linhas, int pedidoParado, const TLoginPlataforma& login);
+    // The login changed: a list read for another is taken off the grid.
+    void SeguirLogin();
+    // On the worker: the account stored now is the one `login` was made
+    // for, or the work is refused.
+    static void ContaAindaArmazenada(const TLoginPlataforma& login);
     bool ModoRestaurante() const;
     bool NaoAtualizarProdutos() const;
     const TConfiguracao& C1() const;
@@ -320,10 +331,11 @@ private:
     template <class T>
     TIdTrabalho Ferramenta(std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa, TConclusao<T> fim,
                            std::function<void()> parado = {});
-    // A tool's job for the login `userId` the window took: refused, with
-    // why, when another login holds now.
+    // A tool's job for the `login` what the window shows was made with:
+    // refused, with why, unless that login, whole, holds now.
     template <class T>
-    TIdTrabalho FerramentaDaConta(int32_t userId, std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa,
+    TIdTrabalho FerramentaDaConta(const TLoginPlataforma& login,
+                                  std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa,
                                   TConclusao<T> fim, std::function<void()> parado = {});
     template <class T>
     void FerramentaPasso(std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa, TConclusao<T> fim);
@@ -331,8 +343,10 @@ private:
     void TickPedidos(bool modoRestaurante);
     void TickPedidosAgora(bool modoRestaurante);
     void PassagemDoTick(bool modoRestaurante);
-    // A tick without a login: the settings read again (no platform, no
-    // reconnection, no pause), the login tried when LogarNoTickPedidos says.
+    // A tick without a login for the account stored, or while the imports
+    // are off: the settings read again (no platform, no reconnection, no
+    // pause); found on again with a login and the connections up, the pass
+    // now; else the login tried when LogarNoTickPedidos says.
     void VerificacaoSemLogin(bool modoRestaurante);
     // A tick's end: what the imports do told; the timers follow the schedule.
     void ConcluirTickPedidos(bool modoRestaurante);
@@ -356,7 +370,8 @@ private:
         QString FalhaNoFim;
     };
     void Passagem(bool modoRestaurante, std::function<void(const TFimPassagem&)> depois);
-    void ConcluirPassagem(bool modoRestaurante, const TResultadoTrabalho& r, const TPassagemPedidos& passagem);
+    void ConcluirPassagem(bool modoRestaurante, const TLoginPlataforma& login, const TResultadoTrabalho& r,
+                          const TPassagemPedidos& passagem);
     void DizerPedidos(const QString& origem, const QString& texto);
     // Takes a settings read: a complete one replaces the settings held; one
     // that found a row missing leaves them and says so. A login made for
@@ -369,7 +384,7 @@ private:
     void Pausar();
     void FalhaAoReconectar(const QString& mensagem);
     void MostrarReconexao(bool reconectou);
-    void PerguntarEPular(const TPedidoPlataforma& pedido, int userId, const QString& pergunta);
+    void PerguntarEPular(const TPedidoPlataforma& pedido, const TLoginPlataforma& login, const QString& pergunta);
     TPedidoSessao CapturarSessao(bool local, bool nuvem, TLoginSessao login);
     void AplicarSessao(const TPedidoSessao& pedido, const TResultadoSessao& r);
     // The platform session's work as a step of the running job; its outcome
@@ -382,17 +397,15 @@ private:
     void PassosDoInicio();
     void LoginRecusado(const QString& motivo);
 
-    // The platform account of the current login; 0 when none. FContaLogin:
-    // the platform database and user it was made for.
-    int32_t user_id = 0;
-    std::optional<TContaPlataforma> FContaLogin;
+    // The platform login holding, what it last refused and its pace, on the
+    // session's monotonic clock.
+    TLoginDaSessao FLogin;
+    QElapsedTimer FRelogio;
+    // The login the list shown was read for; none while it shows nothing
+    // read.
+    std::optional<TLoginPlataforma> FLoginDaLista;
     TConfiguracoesDelivery FConfiguracoes;
     bool FLinhaFaltando = false;
-    // What the platform last refused (none once a login holds), and since
-    // when a login was last asked for by any road.
-    std::shared_ptr<const TCredenciaisLogin> FLoginRecusadoCom;
-    QElapsedTimer FUltimoLogin;
-    std::optional<TCredenciaisLogin> FUltimoLoginCom;
     bool FLocalConectado = false;
     bool FNuvemConectada = false;
     TConexoesSessao FConexoes;
@@ -406,7 +419,6 @@ private:
     std::function<void(plat::TDBConnection&, int)> FAposPedidoPeriodo;
     QString FUltimoErroConexao;
     QString FBancoSemConexao;
-    QString FLoginRecusado;
     QString FUltimaSituacao;  // Label1 as last told
     QString FUltimaSituacaoPedidos;  // Label2 as last told
     QSet<QString> FAvisados;

@@ -21,7 +21,6 @@ public:
         FLocal.AplicarConfiguracao(c.Local);
         FLocal.Connect();
         FNuvem.AplicarConfiguracao(c.Nuvem);
-        FNuvem.Connect();
     }
     ~TAmbiente() override
     {
@@ -31,27 +30,56 @@ public:
         FExportador.reset();
     }
     const TConexoesCapturadas& Capturadas() const { return FCapturadas; }
-    bool Conectado() { return FLocal.Connected() && FNuvem.Connected() && FControladores.Conexao().Connected(); }
+    // The test seams, handed to the services as they are made (making them
+    // here would connect the platform for every step).
+    void InjetarFalhas(std::function<void(const QString&)> importador, std::function<void(const QString&)> exportador)
+    {
+        FFalhaImportador = std::move(importador);
+        FFalhaExportador = std::move(exportador);
+        if (FImportador)
+            FImportador->InjetarFalha = FFalhaImportador;
+        if (FExportador)
+            FExportador->InjetarFalha = FFalhaExportador;
+    }
+    // A platform session opened and lost is no session to keep.
+    bool Conectado()
+    {
+        return FLocal.Connected() && (!FNuvemAberta || FNuvem.Connected()) && FControladores.Conexao().Connected();
+    }
 
     plat::TDBConnection& Local() override { return FLocal; }
     plat::TDBConnection& Controladores() override { return FControladores.Conexao(); }
-    plat::TDBConnection& Nuvem() override { return FNuvem; }
+    // The platform is connected to when a step first needs it: a step of
+    // the shop's database alone (the settings dialog's read and store)
+    // never depends on it.
+    plat::TDBConnection& Nuvem() override
+    {
+        if (!FNuvemAberta) {
+            FNuvem.Connect();
+            FNuvemAberta = true;
+        }
+        return FNuvem;
+    }
     TImportadorPedidos& Importador() override
     {
-        if (!FImportador)
-            FImportador = std::make_unique<TImportadorPedidos>(FLocal, FNuvem, &FRecusas);
+        if (!FImportador) {
+            FImportador = std::make_unique<TImportadorPedidos>(FLocal, Nuvem(), &FRecusas);
+            FImportador->InjetarFalha = FFalhaImportador;
+        }
         return *FImportador;
     }
     TExportadorCatalogo& Exportador() override
     {
-        if (!FExportador)
-            FExportador = std::make_unique<TExportadorCatalogo>(FLocal, FNuvem);
+        if (!FExportador) {
+            FExportador = std::make_unique<TExportadorCatalogo>(FLocal, Nuvem());
+            FExportador->InjetarFalha = FFalhaExportador;
+        }
         return *FExportador;
     }
     TDMImportarPeriodo& DadosPeriodo() override
     {
         if (!FDados)
-            FDados = std::make_unique<TDMImportarPeriodo>(FControladores.Conexao(), FNuvem);
+            FDados = std::make_unique<TDMImportarPeriodo>(FControladores.Conexao(), Nuvem());
         return *FDados;
     }
 
@@ -60,10 +88,12 @@ private:
     plat::TDBConnection FLocal;
     vt::TConexaoLocal::TCopiaDaThread FControladores;
     plat::TDBConnection FNuvem;
+    bool FNuvemAberta = false;
     TRecusasRegistradas& FRecusas;
     std::unique_ptr<TImportadorPedidos> FImportador;
     std::unique_ptr<TExportadorCatalogo> FExportador;
     std::unique_ptr<TDMImportarPeriodo> FDados;
+    std::function<void(const QString&)> FFalhaImportador, FFalhaExportador;
 };
 
 }  // namespace
@@ -81,8 +111,7 @@ public:
                 FAmbiente.reset();
             if (!FAmbiente)
                 FAmbiente = std::make_unique<TAmbiente>(c, FRecusas);
-            FAmbiente->Importador().InjetarFalha = falhaImportador;
-            FAmbiente->Exportador().InjetarFalha = falhaExportador;
+            FAmbiente->InjetarFalhas(falhaImportador, falhaExportador);
             tarefa(*FAmbiente, relatorio);
         } catch (const std::exception& e) {
             r.Ok = false;

@@ -1,0 +1,35 @@
+#pragma once
+// The platform login as one value: the platform account it was made for (the
+// database named in the settings and the user) and the id the login service
+// gave. The login request names no database, so one user has the same id in
+// every platform database: work chosen for one login is compared with the
+// login holding whole, never by the id alone.
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// What a login sends: the platform database named in the settings, the
+// user and the password.
+struct TCredenciaisLogin {
+    QString NomeBanco, Usuario, Senha;
+    bool operator==(const TCredenciaisLogin&) const = default;
+};
+
+// The platform account a login is made for: the platform database named in
+// the settings and the user. The password is no part of it.
+struct TContaPlataforma {
+    QString NomeBanco, Usuario;
+    bool operator==(const TContaPlataforma&) const = default;
+};
+
+struct TLoginPlataforma {
+    int32_t UserId = 0;
+    // The account it was made for; none known (a login set without one) holds
+    // for the account stored.
+    std::optional<TContaPlataforma> Conta;
+
+    bool Logado() const { return UserId > 0; }
+    // It holds for the account `armazenada` names.
+    bool DaConta(const TContaPlataforma& armazenada) const { return Logado() && (!Conta || *Conta == armazenada); }
+    bool operator==(const TLoginPlataforma&) const = default;
+};

@@ -1,0 +1,413 @@
+// Two platform databases served by one login user: the login service names
+// no database, so the user has the same id in both. The stored database is
+// changed from another session while an operator's choice is on screen: what
+// they chose for one account is done for it or refused, and never done in
+// the other database, whose orders carry the same ids.
+#include "DBGridC.h"
+#include "EsperaSessao.h"
+#include "LogErros.h"
+#include "PrivateMariaDb.h"
+#include "RestauranteFixture.h"
+#include "SondaSessao.h"
+#include "UDM1.h"
+#include "dbDMConexao.h"
+#include "uDMImportarPeriodo.h"
+#include "uImportarPeriodo.h"
+#include "uPrincipal.h"
+#include "uSessaoPrograma.h"
+
+#include <QDateEdit>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest/QtTest>
+#include <functional>
+#include <memory>
+#include <gtest/gtest.h>
+
+using testsupport::PedidoPlataforma;
+
+namespace conta_plataforma_test {
+namespace {
+
+const QString kA = QStringLiteral("ruderovaroraze");
+const QString kB = QStringLiteral("vantrel_com");
+const QString kMudou = QStringLiteral("a conta da plataforma mudou nas configurações");
+
+class ContaPlataformaTest : public testsupport::RestauranteFixture {
+protected:
+    void SetUp() override
+    {
+        RestauranteFixture::SetUp();
+        Servidor = testsupport::NewPrivateMariaDb();
+        // Database A, stored, with the login stand-in answering user 1;
+        // database B on the same server, with the same items and payments.
+        ProgramaComContaPropria(*Servidor);
+        Servidor->CreateDatabase(kB);
+        const QString ambientes = Lido(Folder->path() + "/ambientes.ini");
+        WriteAmbientesIni(ambientes + QStringLiteral("\n[%1]\nurl=%2/api\nservidor=127.0.0.1\nporta=%3\n"
+                                                     "usuario=%4\nsenha=%5\n")
+                                          .arg(kB, Http->BaseUrl())
+                                          .arg(Servidor->Port())
+                                          .arg(Servidor->User(), Servidor->Password()));
+        NoBanco(kB, [this] {
+            Platform("insert into ws_formas_pagamento (user_id, f_pagamento, codigo_orvalis) values "
+                     "(1, 'Dinheiro', 1), (1, 'Cartão', 2)");
+            Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
+                     "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refrigerante', 2, 0), (103, 1, 'Lanche', 3, 0)");
+        });
+        // No tick comes by itself while a test runs.
+        Config1("delivery_tempoverificacao = 600000, delivery_tempoverificacaopedido = 600000");
+        Config2("delivery_nao_atualizar_produtos = true");
+        CreateModules();
+        QObject::connect(&S(), &TSessaoPrograma::Aviso, [this](const QString& t) { Avisos << t; });
+        QObject::connect(&S(), &TSessaoPrograma::PedidosPendentes,
+                         [this](const plat::TDBQuery::TLinhas& linhas, int, const TLoginPlataforma& login) {
+                             Listas << linhas.Quantidade;
+                             LoginDaLista = login;
+                         });
+        ASSERT_NO_FATAL_FAILURE(LogarEm(kA));
+        S().AplicarConfiguracaoTimers();
+    }
+    void TearDown() override
+    {
+        Janela.reset();
+        delete DMImportarPeriodo;
+        DMImportarPeriodo = nullptr;
+        RestauranteFixture::TearDown();
+        Servidor.reset();
+    }
+
+    TSessaoPrograma& S() { return FPrincipal->Sessao(); }
+    static QString Lido(const QString& caminho)
+    {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // The fixture's platform session on `banco` while `f` runs.
+    void NoBanco(const QString& banco, const std::function<void()>& f)
+    {
+        PlatformConn.Disconnect();
+        PlatformConn.Database = banco;
+        PlatformConn.Connect();
+        f();
+        PlatformConn.Disconnect();
+        PlatformConn.Database = kA;
+        PlatformConn.Connect();
+    }
+    // The platform database stored, from this test's own local session.
+    void Gravar(const QString& banco) { Config1(QStringLiteral("delivery_nomebanco = '%1'").arg(banco)); }
+    // The session reconnects, reading the settings, and logs in for `banco`
+    // stored; the login service gives the same id for either.
+    void LogarEm(const QString& banco)
+    {
+        Gravar(banco);
+        ASSERT_TRUE(testsupport::ReconectarTudo(S())) << FPrincipal->Memo1->toPlainText().toStdString();
+        const TLoginPlataforma esperado{1, TContaPlataforma{banco, QStringLiteral("loja")}};
+        ASSERT_EQ(S().LoginPlataforma(), esperado) << banco.toStdString();
+    }
+    void PedidoEm(const QString& banco, int id)
+    {
+        NoBanco(banco, [this, id] {
+            PedidoPlataforma p;
+            p.Id = id;
+            p.Telefone = QStringLiteral("1198765%1").arg(id, 4, 10, QLatin1Char('0'));
+            InserirPedido(p);
+        });
+    }
+    // What stands of the order `id` in `banco`: flagged or not.
+    bool EnviadoEm(const QString& banco, int id)
+    {
+        bool enviado = false;
+        NoBanco(banco, [&] { enviado = Enviado(id); });
+        return enviado;
+    }
+    QVariant ItemEm(const QString& banco, int id)
+    {
+        QVariant v;
+        NoBanco(banco, [&] {
+            v = PlatformValue(QStringLiteral("select codigo_orvalis from ws_itens where id = %1").arg(id));
+        });
+        return v;
+    }
+    // Nothing of either database flagged, linked or written here.
+    void NadaFeito(const QList<int>& pedidos)
+    {
+        for (int id : pedidos) {
+            SCOPED_TRACE(id);
+            EXPECT_FALSE(EnviadoEm(kA, id));
+            EXPECT_FALSE(EnviadoEm(kB, id));
+            EXPECT_EQ(Contar(QStringLiteral("select count(*) from entrega where codigopedidotarunedelivery = %1 "
+                                            "and status <> 'Fechada'")
+                                 .arg(id)),
+                      0);
+        }
+    }
+    static TFiltroPeriodo Periodo()
+    {
+        TFiltroPeriodo f;
+        f.Inicio = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
+        f.Fim = QDateTime(QDate(2026, 12, 15), QTime(0, 0));
+        f.Aberto = true;
+        return f;
+    }
+    void AbrirPeriodo()
+    {
+        DMImportarPeriodo = new TDMImportarPeriodo(DMConexao->DBPostgres, DM1->DMConexaoNuvem);
+        Janela = std::make_unique<TFImportarPeriodo>(S(), *DMImportarPeriodo);
+        Janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Janela.get()));
+        Janela->dtpInicio->setDate(QDate(2026, 12, 14));
+        Janela->dtpFim->setDate(QDate(2026, 12, 14));
+        QTest::mouseClick(Janela->btnListar, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    }
+
+    std::unique_ptr<testsupport::PrivateMariaDb> Servidor;
+    TDMImportarPeriodo* DMImportarPeriodo = nullptr;
+    std::unique_ptr<TFImportarPeriodo> Janela;
+    QStringList Avisos;
+    QList<int> Listas;
+    TLoginPlataforma LoginDaLista;
+};
+
+// A skip's question is open when the stored database changes and the copy
+// logs in to the new one, whose order has the same id: "Sim" flags nothing
+// in either database and cancels nothing here, and says why; the list of the
+// old account left the grid as the login changed.
+TEST_F(ContaPlataformaTest, ASkipConfirmedAfterTheDatabaseChangedDoesNothingAndSaysWhy)
+{
+    PedidoEm(kA, 450);
+    PedidoEm(kB, 450);
+    Local("insert into entrega (status, codigopedidotarunedelivery) values ('Fechada', 450)");
+    S().RelerPedidosPendentes();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    ASSERT_EQ(Listas.last(), 1);
+    const TLoginPlataforma listado = LoginDaLista;
+    ASSERT_EQ(listado.Conta, (TContaPlataforma{kA, "loja"}));
+
+    std::function<void()> sim;
+    QObject::connect(&S(), &TSessaoPrograma::Pergunta,
+                     [&sim](const QString&, const QString&, const std::function<void()>& s) { sim = s; });
+    TPedidoPlataforma pedido;
+    pedido.Id = 450;
+    pedido.UserId = 1;
+    pedido.CodigoPedido = QStringLiteral("P450");
+    S().PularPedido(pedido, listado);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    ASSERT_TRUE(sim) << Avisos.join('\n').toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(LogarEm(kB));
+    EXPECT_EQ(Listas.last(), 0) << "the old account's orders are still listed";
+    EXPECT_EQ(LoginDaLista, TLoginPlataforma{});
+
+    Avisos.clear();
+    sim();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_FALSE(EnviadoEm(kB, 450));
+    EXPECT_FALSE(EnviadoEm(kA, 450));
+    EXPECT_EQ(LocalValue("select string_agg(status, ',') from entrega where codigopedidotarunedelivery = 450")
+                  .toString(),
+              "Fechada");
+    EXPECT_EQ(Avisos, QStringList{QStringLiteral("Erro ao pular pedido: ") + kMudou +
+                                  QStringLiteral("; escolha o pedido de novo na lista.")});
+}
+
+// The period tool lists the orders of A; the stored database changes to B
+// and "Marcar como enviados" is clicked: the window's reconnection logs in
+// to B, whose orders have the listed ids, and nothing is flagged in either.
+TEST_F(ContaPlataformaTest, MarkingAListingOfTheOldDatabaseFlagsNothing)
+{
+    for (int id : {20, 21}) {
+        PedidoEm(kA, id);
+        PedidoEm(kB, id);
+    }
+    ASSERT_NO_FATAL_FAILURE(AbrirPeriodo());
+    ASSERT_EQ(Janela->grdPedidos->model()->rowCount(), 2) << Janela->lblResumo->text().toStdString();
+
+    Gravar(kB);
+    Prompts->Answer(plat::mrYes);
+    QTest::mouseClick(Janela->btnMarcarEnviados, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    EXPECT_EQ(S().LoginPlataforma().Conta, (TContaPlataforma{kB, "loja"}));
+    NadaFeito({20, 21});
+    EXPECT_TRUE(Janela->lblResumo->text().startsWith("A conta da plataforma mudou nas configurações"))
+        << Janela->lblResumo->text().toStdString();
+}
+
+// Each tool's work, chosen while A's login held: the stored database is
+// changed to B, the copy logs in there (the same id) and A is stored again
+// before anything reads it, so only the login now holding tells the accounts
+// apart; or B is stored and nothing has read it yet, so only the worker's
+// read of the stored account does. Nothing is imported, linked or flagged in
+// either database, and the refusal is told.
+TEST_F(ContaPlataformaTest, ToolWorkChosenForOneAccountIsRefusedForAnother)
+{
+    for (int id : {30, 31}) {
+        PedidoEm(kA, id);
+        PedidoEm(kB, id);
+    }
+    for (const QString& banco : {kA, kB})
+        NoBanco(banco, [this] {
+            Platform("insert into ws_itens (id, user_id, nome_item, quantidade) values (104, 1, 'Suco', 0)");
+        });
+    enum class Mudanca { OutroLogin, SoGravada };
+    struct TEscolha {
+        TLoginPlataforma Login;
+        TListagemPeriodo Listagem;
+    };
+    const struct {
+        const char* caso;
+        Mudanca mudanca;
+        // What the window read and kept, then the work asked with it; the
+        // refusal heard, empty when the work went through.
+        std::function<void(TEscolha&)> ver;
+        std::function<void(const TEscolha&, std::shared_ptr<QString>)> pedir;
+    } casos[] = {
+        {"importação do período, outro login", Mudanca::OutroLogin,
+         [this](TEscolha& e) {
+             S().ListarPeriodo(Periodo(), nullptr, [&e](const TResultadoTrabalho&, const TListagemPeriodo& l) {
+                 e.Listagem = l;
+                 e.Login = l.Login;
+             });
+         },
+         [this](const TEscolha& e, std::shared_ptr<QString> recusa) {
+             S().ImportarPeriodo(e.Login, {30, 31}, Periodo(), nullptr,
+                                 [recusa](const TResultadoTrabalho& r, const TResumoImportacaoPeriodo&) {
+                                     *recusa = r.Ok ? QString() : r.Mensagem;
+                                 });
+         }},
+        {"importação do período, só a conta gravada", Mudanca::SoGravada,
+         [this](TEscolha& e) {
+             S().ListarPeriodo(Periodo(), nullptr, [&e](const TResultadoTrabalho&, const TListagemPeriodo& l) {
+                 e.Listagem = l;
+                 e.Login = l.Login;
+             });
+         },
+         [this](const TEscolha& e, std::shared_ptr<QString> recusa) {
+             S().ImportarPeriodo(e.Login, {30, 31}, Periodo(), nullptr,
+                                 [recusa](const TResultadoTrabalho& r, const TResumoImportacaoPeriodo&) {
+                                     *recusa = r.Ok ? QString() : r.Mensagem;
+                                 });
+         }},
+        {"vínculo de item, outro login", Mudanca::OutroLogin,
+         [this](TEscolha& e) {
+             S().ItensSemVinculo([&e](const TResultadoTrabalho&, const TItensListados& itens) { e.Login = itens.Login; });
+         },
+         [this](const TEscolha& e, std::shared_ptr<QString> recusa) {
+             S().VincularItem(e.Login, 3, 104, [recusa](const TResultadoTrabalho& r, const bool&) {
+                 *recusa = r.Ok ? QString() : r.Mensagem;
+             });
+         }},
+        {"Passar Enviado, outro login", Mudanca::OutroLogin,
+         [this](TEscolha& e) { e.Login = S().LoginPlataforma(); },
+         [this](const TEscolha& e, std::shared_ptr<QString> recusa) {
+             S().PassarEnviado(e.Login, [recusa](const TResultadoTrabalho& r, const int&) {
+                 *recusa = r.Ok ? QString() : r.Mensagem;
+             });
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_NO_FATAL_FAILURE(LogarEm(kA));
+        TEscolha escolha;
+        c.ver(escolha);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+        ASSERT_EQ(escolha.Login, (TLoginPlataforma{1, TContaPlataforma{kA, "loja"}}));
+        if (c.mudanca == Mudanca::OutroLogin) {
+            ASSERT_NO_FATAL_FAILURE(LogarEm(kB));
+            Gravar(kA);
+        } else {
+            Gravar(kB);
+        }
+        auto recusa = std::make_shared<QString>(QStringLiteral("(sem resposta)"));
+        c.pedir(escolha, recusa);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+        EXPECT_TRUE(recusa->startsWith(kMudou, Qt::CaseInsensitive)) << recusa->toStdString();
+        NadaFeito({30, 31});
+        EXPECT_EQ(Contar("select count(*) from entrega"), 0);
+        EXPECT_TRUE(ItemEm(kA, 104).isNull());
+        EXPECT_TRUE(ItemEm(kB, 104).isNull());
+    }
+}
+
+// The platform database stored is one the platform lacks, and the login
+// made with it left that name on the session's platform connection: the
+// settings dialog's read and store, which need only the shop's database, go
+// through all the same.
+TEST_F(ContaPlataformaTest, TheSettingsDialogReadsAndStoresWhileThePlatformDatabaseIsWrong)
+{
+    Gravar(QStringLiteral("sem_banco"));
+    ASSERT_TRUE(testsupport::RelerConfiguracoes(S()));
+    ASSERT_FALSE(testsupport::Login(S(), "loja", "segredo", true));
+    ASSERT_EQ(S().Conexoes().Nuvem.Database, "sem_banco");
+
+    std::optional<TResultadoTrabalho> lidas, gravadas;
+    TLinhasConfiguracoes linhas;
+    S().LerConfiguracoesDoDialogo([&](const TResultadoTrabalho& r, const TLinhasConfiguracoes& l) {
+        lidas = r;
+        linhas = l;
+    });
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    ASSERT_TRUE(lidas.has_value());
+    EXPECT_TRUE(lidas->Ok) << lidas->Mensagem.toStdString();
+    EXPECT_EQ(linhas.Configuracao.Quantidade, 1);
+    EXPECT_EQ(linhas.Configuracao2.Quantidade, 1);
+
+    TEdicoesConfiguracoes edicoes;
+    edicoes.Configuracao.Tabela = QStringLiteral("configuracao");
+    edicoes.Configuracao.Chaves = {QStringLiteral("codconfiguracao")};
+    edicoes.Configuracao.Linhas = {{{QStringLiteral("delivery_nomebanco")}, {kA}, {1}}};
+    edicoes.Configuracao2.Tabela = QStringLiteral("configuracao2");
+    edicoes.Configuracao2.Chaves = {QStringLiteral("codconfiguracao")};
+    TGravacaoConfiguracoes gravacao;
+    S().GravarConfiguracoesDoDialogo(edicoes, [&](const TResultadoTrabalho& r, const TGravacaoConfiguracoes& g) {
+        gravadas = r;
+        gravacao = g;
+    });
+    ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+    ASSERT_TRUE(gravadas.has_value());
+    EXPECT_TRUE(gravadas->Ok) << gravadas->Mensagem.toStdString();
+    EXPECT_TRUE(gravacao.Gravado());
+    EXPECT_EQ(LocalValue("select delivery_nomebanco from configuracao").toString(), kA);
+}
+
+// "Sair" while the start's login waits on the platform database: what the
+// login's completion would tell once it ends (the warnings on how the
+// platform's secrets travel, a refusal) is told no more, on screen or in the
+// error log.
+TEST_F(ContaPlataformaTest, NothingOfALoginsCompletionIsToldAfterSair)
+{
+    QFile::remove(plat::ArquivoLog());
+    testsupport::TSondaSessao::Conexoes(S()).Nuvem.ConnectTimeoutSeconds = 2;
+    bool sair = false, fechou = false;
+    QStringList depois;
+    QObject::connect(&S(), &TSessaoPrograma::Memo, [&](const QString& t) {
+        if (sair)
+            depois << t;
+    });
+    QObject::connect(&S(), &TSessaoPrograma::Situacao, [&](const QString& t) {
+        if (sair)
+            depois << t;
+    });
+    QObject::connect(&S(), &TSessaoPrograma::Fechar, [&fechou] { fechou = true; });
+    // The login asked and accepted; its platform database does not answer.
+    Http->ClearRequests();
+    Servidor->Freeze();
+    S().inicio();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Http->Requests().isEmpty(); }, 20000));
+    // "Sair"'s own line, then nothing.
+    EXPECT_FALSE(S().PodeFechar());
+    sair = true;
+    ASSERT_TRUE(QTest::qWaitFor([&fechou] { return fechou; }, 60000));
+    Servidor->Resume();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(depois, QStringList{}) << depois.join('\n').toStdString();
+    QFile log(plat::ArquivoLog());
+    const QString registros = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    EXPECT_FALSE(registros.contains("Segurança")) << registros.toStdString();
+}
+
+}  // namespace
+}  // namespace conta_plataforma_test
