@@ -332,6 +332,52 @@ TEST_F(ContaPlataformaTest, ToolWorkChosenForOneAccountIsRefusedForAnother)
     }
 }
 
+// The row that holds the account deleted elsewhere while a tool's work waits:
+// the stored account cannot be read, so nothing is flagged or linked for the
+// login that still holds, and the refusal says why.
+TEST_F(ContaPlataformaTest, ToolWorkIsRefusedWhileTheAccountsRowIsMissing)
+{
+    for (int id : {40, 41})
+        PedidoEm(kA, id);
+    NoBanco(kA, [this] {
+        Platform("insert into ws_itens (id, user_id, nome_item, quantidade) values (104, 1, 'Suco', 0)");
+    });
+    const struct {
+        const char* caso;
+        std::function<void(std::shared_ptr<QString>)> pedir;
+    } casos[] = {
+        {"vínculo de item",
+         [this](std::shared_ptr<QString> recusa) {
+             S().VincularItem(S().LoginPlataforma(), 3, 104, [recusa](const TResultadoTrabalho& r, const bool&) {
+                 *recusa = r.Ok ? QString() : r.Mensagem;
+             });
+         }},
+        {"Passar Enviado",
+         [this](std::shared_ptr<QString> recusa) {
+             S().PassarEnviado(S().LoginPlataforma(), [recusa](const TResultadoTrabalho& r, const int&) {
+                 *recusa = r.Ok ? QString() : r.Mensagem;
+             });
+         }},
+    };
+    const QString linha = LocalValue("select row_to_json(c)::text from configuracao c").toString();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_NO_FATAL_FAILURE(LogarEm(kA));
+        Local("delete from configuracao");
+        auto recusa = std::make_shared<QString>(QStringLiteral("(sem resposta)"));
+        c.pedir(recusa);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+        EXPECT_TRUE(recusa->contains(QStringLiteral("configurações não encontradas no banco local")))
+            << recusa->toStdString();
+        EXPECT_FALSE(EnviadoEm(kA, 40));
+        EXPECT_FALSE(EnviadoEm(kA, 41));
+        EXPECT_TRUE(ItemEm(kA, 104).isNull());
+        Local(QStringLiteral("insert into configuracao select * from json_populate_record(null::configuracao, '%1')")
+                  .arg(QString(linha).replace(u'\'', QStringLiteral("''"))));
+    }
+}
+
+
 // The platform database stored is one the platform lacks, and the login
 // made with it left that name on the session's platform connection: the
 // settings dialog's read and store, which need only the shop's database, go

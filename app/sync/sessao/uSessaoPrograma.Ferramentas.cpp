@@ -123,9 +123,13 @@ void TSessaoPrograma::ContaAindaArmazenada(const TLoginPlataforma& login)
     // account while the job waited.
     if (!login.Conta)
         return;
+    // The row that holds the account gone is no account to compare with:
+    // nothing is done for one that may no longer be stored.
     const TConfiguracoesDelivery configuracoes = TConfiguracoesDelivery::Ler();
-    if (configuracoes.Configuracao && *login.Conta != TContaPlataforma{configuracoes.Configuracao->Delivery_NomeBanco,
-                                                                       configuracoes.Configuracao->Delivery_Usuario})
+    if (!configuracoes.Configuracao)
+        throw plat::Exception(QStringLiteral("configurações não encontradas no banco local"));
+    if (*login.Conta != TContaPlataforma{configuracoes.Configuracao->Delivery_NomeBanco,
+                                         configuracoes.Configuracao->Delivery_Usuario})
         throw plat::Exception(QStringLiteral("a conta da plataforma mudou nas configurações"));
 }
 
