@@ -848,16 +848,23 @@ void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, int userI
                     *feito = ::PularPedido(A.Importador(), A.Nuvem(), pedido, userId, relatorio);
                 },
                 [this, codigo, feito](const TResultadoTrabalho& r) {
-                    if (feito->has_value())
+                    // A list not read again is left as it is, not emptied.
+                    if (feito->has_value() && (*feito)->ListaLida)
                         emit PedidosPendentes((*feito)->Linhas, 0);
-                    if (!r.Ok) {
-                        Avisar(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
+                    // Told from what the skip found and did under the order's
+                    // lock. After "Sair" no box shows: the memo keeps it, as
+                    // it keeps a failure of the order in progress.
+                    const QString resposta = !r.Ok ? QStringLiteral("Erro ao pular pedido: ") + r.Mensagem
+                                                   : RespostaPulo(codigo, **feito);
+                    if (Encerrando()) {
+                        emit Memo(CarimboMemo(plat::Now()) + QStringLiteral(" [PularPedidoSelecionado] ") +
+                                  QString(resposta).replace(QStringLiteral("\r\n\r\n"), QStringLiteral("\n")));
                         return;
                     }
-                    DizerSituacaoPedidos(QStringLiteral("Pedido ") + codigo + QStringLiteral(" pulado em ") +
-                                         DataHoraPadrao(plat::Now()));
-                    // Told from what the skip found and did under the order's lock.
-                    Avisar(ResultadoPulo(codigo, (*feito)->Local));
+                    if (r.Ok)
+                        DizerSituacaoPedidos(QStringLiteral("Pedido ") + codigo + QStringLiteral(" pulado em ") +
+                                             DataHoraPadrao(plat::Now()));
+                    Avisar(resposta);
                 });
         });
     });
