@@ -2,7 +2,6 @@
 #include "Exception.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QThread>

@@ -1392,6 +1392,12 @@ TEST(PuloTextosTest, TheQuestionAndTheOutcomeSayWhatTheSkipDoes)
          "Pedido nº Z6A7 pulado.\r\n\r\nA entrega 11 não foi cancelada e continua ativa, com o estoque dela baixado: "
          "a conexão com o banco de dados local caiu. O pedido já foi marcado como enviado e não volta à lista: "
          "cancele a entrega 11 no Orvalis."},
+        // A rule of ours refused: its own words name the item and product.
+        {{naLoja(11, false, true, 0), false, false, "o estoque do item 3 (produto 30) da entrega 11 não foi devolvido: "
+          "produto 30 não encontrado", false, {}, TFalhaPulo::Recusa},
+         "Pedido nº Z6A7 pulado.\r\n\r\nA entrega 11 não foi cancelada e continua ativa, com o estoque dela baixado "
+         "(o estoque do item 3 (produto 30) da entrega 11 não foi devolvido: produto 30 não encontrado). O pedido já "
+         "foi marcado como enviado e não volta à lista: cancele a entrega 11 no Orvalis."},
         // The shop could not be read: which delivery stands is not known.
         {semConferir,
          "Pedido nº Z6A7 pulado.\r\n\r\nNão foi possível conferir a entrega local do pedido: a conexão com o banco de "

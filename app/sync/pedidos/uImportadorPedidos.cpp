@@ -954,8 +954,10 @@ void TPuloLocal::Falhou(const std::exception& e)
         Falha = TFalhaPulo::ConexaoPerdida;
     else if (ConflitoComOutroPrograma(e))
         Falha = TFalhaPulo::EmUso;
-    else
+    else if (dynamic_cast<const plat::EDatabaseError*>(&e))
         Falha = TFalhaPulo::Outra;
+    else
+        Falha = TFalhaPulo::Recusa;
 }
 
 TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)

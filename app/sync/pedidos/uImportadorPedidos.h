@@ -76,6 +76,9 @@ enum class TFalhaPulo {
                      // stock or its order past the wait, or met us in a cycle
     ConexaoPerdida,  // the local database could not be reached
     Outra,           // the local database refused a statement or the commit
+    Recusa,          // a rule of ours refused (a stock return the engine
+                     // refused, a product gone): its text names the item
+                     // and product, and is the operator's to read
 };
 
 // What a skip found under the order's lock and did locally.
@@ -84,8 +87,8 @@ struct TPuloLocal {
     bool Cancelou = false;          // the delivery was cancelled by this skip
     bool DevolveuEstoque = false;   // and stock given back with it
     // Why the delivery the skip was to cancel still stands, as the failure
-    // said it (for the error log); empty when it was cancelled or none was to
-    // be.
+    // said it (for the error log; shown only when it is ours, Recusa); empty
+    // when it was cancelled or none was to be.
     QString FalhaLocal;
     // The shop's rows could not be read at all: which delivery stands is
     // not known (Encontrado is empty).

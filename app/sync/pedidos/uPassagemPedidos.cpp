@@ -199,21 +199,24 @@ QString ResultadoPulo(const QString& codigoPedido, const TPuloLocal& pulo)
 namespace {
 
 // Why the skip's local work failed, in terms the operator can act on: who
-// held what, or which side failed. `entregas`: what the failed step was
-// about ("ela ou o estoque dela", "as entregas do pedido").
-QString MotivoDoPulo(TFalhaPulo falha, const QString& entregas)
+// held what, which side failed, or our own refusal as it names the item and
+// product. `entregas`: what the failed step was about ("ela ou com o estoque
+// dela", "as entregas do pedido").
+QString MotivoDoPulo(const TPuloLocal& pulo, const QString& entregas)
 {
-    switch (falha) {
+    switch (pulo.Falha) {
     case TFalhaPulo::EmUso:
-        return QStringLiteral("outro programa (um caixa do Orvalis, por exemplo) estava com ") + entregas +
+        return QStringLiteral(": outro programa (um caixa do Orvalis, por exemplo) estava com ") + entregas +
                QStringLiteral(" em uso");
     case TFalhaPulo::ConexaoPerdida:
-        return QStringLiteral("a conexão com o banco de dados local caiu");
+        return QStringLiteral(": a conexão com o banco de dados local caiu");
+    case TFalhaPulo::Recusa:
+        return QStringLiteral(" (") + pulo.FalhaLocal + u')';
     case TFalhaPulo::Nenhuma:
     case TFalhaPulo::Outra:
         break;
     }
-    return QStringLiteral("o banco de dados local recusou a operação (o motivo está no log de erros)");
+    return QStringLiteral(": o banco de dados local recusou a operação (o motivo está no log de erros)");
 }
 
 }  // namespace
@@ -225,15 +228,15 @@ QString FalhaDoPulo(const TPuloLocal& pulo)
     // No pass lists a flagged order again: only the till can end its
     // delivery, and trying the skip again would change nothing.
     if (const int32_t entrega = pulo.EntregaDeixada(); entrega > 0)
-        return QStringLiteral("A entrega %1 não foi cancelada e continua ativa%2: %3. O pedido já foi marcado como "
+        return QStringLiteral("A entrega %1 não foi cancelada e continua ativa%2%3. O pedido já foi marcado como "
                               "enviado e não volta à lista: cancele a entrega %1 no Orvalis.")
             .arg(entrega)
             .arg(pulo.Encontrado.EstoqueADevolver ? QStringLiteral(", com o estoque dela baixado") : QString(),
-                 MotivoDoPulo(pulo.Falha, QStringLiteral("ela ou com o estoque dela")));
-    return QStringLiteral("Não foi possível conferir a entrega local do pedido: %1. O pedido já foi marcado como "
+                 MotivoDoPulo(pulo, QStringLiteral("ela ou com o estoque dela")));
+    return QStringLiteral("Não foi possível conferir a entrega local do pedido%1. O pedido já foi marcado como "
                           "enviado e não volta à lista: confira no Orvalis se uma entrega dele continua ativa e "
                           "cancele-a.")
-        .arg(MotivoDoPulo(pulo.Falha, QStringLiteral("as entregas do pedido")));
+        .arg(MotivoDoPulo(pulo, QStringLiteral("as entregas do pedido")));
 }
 
 QString RespostaPulo(const QString& codigoPedido, const TPuloFeito& feito)
