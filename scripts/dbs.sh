@@ -4,8 +4,13 @@
 #                          a temporary folder, on loopback ports of their own;
 #                          loads db/ into template databases and writes the
 #                          connection settings to the env file.
-#   scripts/dbs.sh stop    ends exactly the two servers that start made (by
-#                          their pid files) and removes their folder.
+#   scripts/dbs.sh stop    ends the two servers that start made (found by
+#                          their pid files; each asked to shut down, then
+#                          ended at once if it has not within EP_DBS_ESPERA
+#                          seconds, 60 by default) and then removes their
+#                          folder and the env file; a server that still has
+#                          not ended is named, keeps its folder and the env
+#                          file, and stop fails.
 # The env file is $EP_DBS_ENV (default: build/dbs.env); each env file names
 # its own servers, so runs with env files of their own do not meet.
 set -euo pipefail
@@ -33,20 +38,71 @@ free_port() {
 
 random_secret() { head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20; }
 
+# Whether process $1 is still there (a zombie counts: it has not ended yet
+# for whoever waits on it).
+alive() { [ -n "$1" ] && kill -0 "$1" 2>/dev/null; }
+
+# Waits up to $2 seconds for process $1 to end; true once it has.
+wait_gone() {
+  local i
+  for i in $(seq 1 $(( $2 * 10 ))); do alive "$1" || return 0; sleep 0.1; done
+  ! alive "$1"
+}
+
+# How long each server is given to end after each request, in seconds.
+wait_s="${EP_DBS_ESPERA:-60}"
+
+# PostgreSQL: a fast shutdown (sessions ended, rolled back), then an
+# immediate one, then SIGKILL to the postmaster, whose children end once it
+# has gone. Whether it ended is asked of the process itself, whatever
+# pg_ctl answered. True once it has ended.
+stop_pg() {
+  local dir="$1" pid mode
+  [ -f "$dir/pg/postmaster.pid" ] || return 0
+  pid=$(head -n 1 "$dir/pg/postmaster.pid")
+  for mode in fast immediate; do
+    alive "$pid" || return 0
+    as_postgres "$pgbin/pg_ctl" -D "$dir/pg" -m "$mode" -w -t "$wait_s" stop >/dev/null 2>&1 || true
+    wait_gone "$pid" 1 && return 0
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait_gone "$pid" "$wait_s"
+}
+
+# MariaDB: SIGTERM (its own shutdown), then SIGKILL. True once it has ended.
+stop_my() {
+  local dir="$1" pid
+  [ -f "$dir/my.pid" ] || return 0
+  pid=$(cat "$dir/my.pid")
+  alive "$pid" || return 0
+  kill -TERM "$pid" 2>/dev/null || true
+  wait_gone "$pid" "$wait_s" && return 0
+  kill -KILL "$pid" 2>/dev/null || true
+  wait_gone "$pid" "$wait_s"
+}
+
+# Ends both servers the env file names. Their folder and the env file go
+# only once both have ended: a server still running keeps its data, and the
+# env file that finds it, for another stop; it is named, and this fails.
 stop() {
   [ -f "$envfile" ] || { echo "dbs: nada a parar ($envfile não existe)"; return 0; }
   # Only the folder this env file names, never one inherited from the caller.
   local EP_DBS_DIR=""
   # shellcheck disable=SC1090
   . "$envfile"
-  if [ -n "${EP_DBS_DIR:-}" ] && [ -f "$EP_DBS_DIR/pg/postmaster.pid" ]; then
-    as_postgres "$pgbin/pg_ctl" -D "$EP_DBS_DIR/pg" -m fast -w stop >/dev/null 2>&1 || true
+  local left=()
+  if [ -n "${EP_DBS_DIR:-}" ]; then
+    local pg_pid="" my_pid=""
+    [ -f "$EP_DBS_DIR/pg/postmaster.pid" ] && pg_pid=$(head -n 1 "$EP_DBS_DIR/pg/postmaster.pid")
+    [ -f "$EP_DBS_DIR/my.pid" ] && my_pid=$(cat "$EP_DBS_DIR/my.pid")
+    stop_pg "$EP_DBS_DIR" || left+=("o PostgreSQL (pid $pg_pid, porta ${EP_PG_PORT:-?})")
+    stop_my "$EP_DBS_DIR" || left+=("o MariaDB (pid $my_pid, porta ${EP_MY_PORT:-?})")
   fi
-  if [ -n "${EP_DBS_DIR:-}" ] && [ -f "$EP_DBS_DIR/my.pid" ]; then
-    local pid; pid=$(cat "$EP_DBS_DIR/my.pid")
-    if kill "$pid" 2>/dev/null; then
-      for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    fi
+  if [ ${#left[@]} -gt 0 ]; then
+    local s
+    for s in "${left[@]}"; do echo "dbs: $s não parou" >&2; done
+    echo "dbs: os dados ficam em $EP_DBS_DIR e $envfile continua; rode 'stop' de novo depois de encerrá-lo" >&2
+    return 1
   fi
   [ -n "${EP_DBS_DIR:-}" ] && case "$EP_DBS_DIR" in /tmp/entregaponte-dbs.*) rm -rf "$EP_DBS_DIR" ;; esac
   rm -f "$envfile"

@@ -11,7 +11,8 @@
 # session of its own, so the terminal's Ctrl+C reaches only this script, which
 # hands it on as one SIGTERM (the program ends once the order in progress is
 # written; a second Ctrl+C ends it at once). Once the program has ended, this
-# script stops everything it started.
+# script stops everything it started and says so: the database servers'
+# stop names any server that did not end, whose data then stays.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -49,7 +50,9 @@ wait_program() {
 cleanup() {
   if [ -n "$program_pid" ]; then kill -TERM "$program_pid" 2>/dev/null || true; wait_program; fi
   [ -n "$standin_pid" ] && { kill "$standin_pid" 2>/dev/null || true; wait "$standin_pid" 2>/dev/null || true; }
-  bash "$root/scripts/dbs.sh" stop >/dev/null 2>&1 || true
+  # Said either way: the servers stopped, or which did not and where its
+  # data stays.
+  bash "$root/scripts/dbs.sh" stop || true
   # The program's log stays to be read; its copy goes.
   rm -f "$run/entregaponte"
 }
@@ -61,8 +64,8 @@ request_end() {
 trap cleanup EXIT
 trap request_end INT TERM HUP
 # A file or folder of these names can only be left by an ended run that had
-# our process id.
-bash scripts/dbs.sh stop >/dev/null 2>&1 || true
+# our process id; its servers are ended, or named when one does not end.
+bash scripts/dbs.sh stop >/dev/null || true
 rm -rf "$run"
 mkdir -m 700 "$run"
 bash scripts/dbs.sh start

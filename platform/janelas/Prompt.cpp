@@ -2,14 +2,94 @@
 #include "Exception.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QThread>
 #include <atomic>
+#include <bitset>
+#include <cstdlib>
 #include <stdexcept>
+#include <xcb/xcb.h>
 
 namespace plat {
 
 namespace {
+
+// The keys the X server holds down now, by keycode; none known elsewhere
+// (offscreen, Wayland).
+std::bitset<256> TeclasAbaixadas()
+{
+    std::bitset<256> teclas;
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return teclas;
+    xcb_query_keymap_reply_t* r = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
+    if (!r)
+        return teclas;
+    for (int i = 0; i < 32; ++i)
+        for (int b = 0; b < 8; ++b)
+            if (r->keys[i] & (1u << b))
+                teclas.set(size_t(i * 8 + b));
+    std::free(r);
+    return teclas;
+}
+
+// A box answers what the operator does once it is on screen, nothing that
+// was under way before it. A window manager gives a new box the focus, so a
+// key already held down when it appears (Enter or Esc still held, a key left
+// stuck on the display, its own Alt+F4 repeating) would close it unasked
+// within a fraction of a second. While such a key stays down, the box takes
+// none of its key events and no close request from the window manager; the
+// mouse, and any other key, answer it as always.
+class TTeclasDeAntes : public QObject {
+public:
+    explicit TTeclasDeAntes(QWidget& caixa) : FCaixa(caixa), FPresas(TeclasAbaixadas())
+    {
+        if (FPresas.any())
+            qApp->installEventFilter(this);
+    }
+    ~TTeclasDeAntes() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* alvo, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        const bool tecla = t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::ShortcutOverride;
+        const bool fechar = t == QEvent::Close && e->spontaneous();
+        if ((!tecla && !fechar) || !DaCaixa(alvo))
+            return false;
+        // Only while one of them is still down.
+        FPresas &= TeclasAbaixadas();
+        if (FPresas.none()) {
+            qApp->removeEventFilter(this);
+            return false;
+        }
+        if (fechar) {
+            e->ignore();
+            return true;
+        }
+        const quint32 codigo = static_cast<QKeyEvent*>(e)->nativeScanCode();
+        return codigo < FPresas.size() && FPresas.test(codigo);
+    }
+
+private:
+    bool DaCaixa(QObject* alvo) const
+    {
+        for (QObject* o = alvo; o; o = o->parent())
+            if (o == &FCaixa)
+                return true;
+        return false;
+    }
+
+    QWidget& FCaixa;
+    std::bitset<256> FPresas;
+};
+
+int Executar(QMessageBox& box)
+{
+    const TTeclasDeAntes teclas(box);
+    return box.exec();
+}
 
 // A message box is a widget, and widgets live on the GUI thread only. Release builds
 // keep this check: the caller's error handling reports it, where a box shown from
@@ -31,7 +111,7 @@ public:
         ExigeThreadDaInterface();
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText);
-        box.exec();
+        Executar(box);
     }
 
     int MessageBox(const QString& text, const QString& caption, TMsgIcon icon, TMsgButtons buttons) override
@@ -53,7 +133,7 @@ public:
         }
         QMessageBox box(qicon, caption, text, qbuttons);
         box.setTextFormat(Qt::PlainText);
-        switch (box.exec()) {
+        switch (Executar(box)) {
         case QMessageBox::Ok: return mrOk;
         case QMessageBox::Yes: return mrYes;
         case QMessageBox::No: return mrNo;

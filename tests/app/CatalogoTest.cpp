@@ -29,6 +29,7 @@
 #include <QSemaphore>
 #include <QTest>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -568,6 +569,69 @@ TEST_F(CatalogoTest, Preconditions)
     FPrincipal->btnEnviarNuvemClick();
     EXPECT_EQ(FPrincipal->Label1->text(), "Aguardando rede... (EnviarNuvem)");
     EXPECT_TRUE(FPrincipal->Memo1->toPlainText().endsWith("[EnviarNuvem] Banco local desconectado"));
+}
+
+// "Enviar Produtos Para Site" clicked while the export cannot run: refused
+// while another job runs, the status line saying what it waits for; let in
+// but sending nothing, a box says why and what to do. An export that went
+// through shows no box.
+TEST_F(CatalogoTest, AClickThatCannotSendSaysWhy)
+{
+    CriarJanela();
+    TSessaoPrograma& sessao = FPrincipal->Sessao();
+    const int antes = testsupport::TSondaSessao::Trabalhador(sessao).Iniciados();
+    testsupport::TSondaSessao::DefinirTrabalho(sessao, TTrabalho::PassagemPedidos);
+    Prompts->Clear();
+    FPrincipal->btnEnviarNuvemClick();
+    EXPECT_EQ(FPrincipal->Label1->text(), "Envio não iniciado: aguarde a importação de pedidos");
+    EXPECT_EQ(testsupport::TSondaSessao::Trabalhador(sessao).Iniciados(), antes);
+    testsupport::TSondaSessao::DefinirTrabalho(sessao, TTrabalho::Nenhum);
+    EXPECT_TRUE(Prompts->Texts().isEmpty()) << Prompts->Texts().join(" | ").toStdString();
+
+    const QString onde = QStringLiteral(" em Configurações → Gerais → Parâmetros Do Sistema.");
+    tools::HttpStandIn::Response recusa;
+    recusa.Body = "{\"erro\": \"Usuário ou senha inválidos\"}";
+    const struct {
+        const char* nome;
+        std::function<void()> preparar;
+        QString aviso;  // empty: sent, no box
+    } casos[] = {
+        {"sem login", [&] { testsupport::TSondaSessao::DefinirUsuario(sessao, 0); },
+         "Os produtos não foram enviados: o login na plataforma não foi efetuado. Confira o banco, o usuário e a "
+         "senha da plataforma" + onde},
+        {"login recusado",
+         [&] {
+             testsupport::TSondaSessao::Conexoes(sessao).Rest.BaseURL = Http->BaseUrl() + "/api";
+             Http->SetResponse("/api/autenticar.php", recusa);
+             EXPECT_FALSE(testsupport::Login(sessao, "loja", "errada", true));
+         },
+         "Os produtos não foram enviados: a plataforma recusou o login (Usuário ou senha inválidos). Confira o "
+         "usuário e a senha da plataforma" + onde},
+        {"linha faltando",
+         [&] {
+             testsupport::TSondaSessao::DefinirUsuario(sessao, 1);
+             Local("create temp table configuracao2_guardada as select * from configuracao2");
+             Local("delete from configuracao2");
+         },
+         "Os produtos não foram enviados: as configurações não foram encontradas no banco local."},
+        {"enviado",
+         [&] {
+             Local("insert into configuracao2 select * from configuracao2_guardada");
+             ASSERT_TRUE(testsupport::RelerConfiguracoes(sessao));
+             testsupport::TSondaSessao::DefinirUsuario(sessao, 1);
+         },
+         ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.preparar();
+        Prompts->Clear();
+        FPrincipal->btnEnviarNuvemClick();
+        ASSERT_TRUE(testsupport::AguardarTrabalho(sessao));
+        EXPECT_FALSE(sessao.PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+        EXPECT_EQ(Prompts->Texts(), c.aviso.isEmpty() ? QStringList() : QStringList{c.aviso});
+        EXPECT_EQ(PlatformValue("select count(*) from ws_setor").toInt() > 0, c.aviso.isEmpty());
+    }
 }
 
 TEST_F(CatalogoTest, TickRunsTheExportAndReArms)

@@ -2,7 +2,9 @@
 // customer, items, stock and payment, whole or not at all, and is flagged on
 // the platform only after its commit.
 #include "Controller.EntregaIntegracao.h"
+#include "LogErros.h"
 #include "RestauranteFixture.h"
+#include "SondaSessao.h"
 #include "EsperaSessao.h"
 #include "UDM1.h"
 #include "uDMImportarPeriodo.h"
@@ -14,6 +16,11 @@
 #include "uSessaoPrograma.h"
 #include "vtConexaoLocal.h"
 
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <thread>
@@ -1339,11 +1346,14 @@ TEST(PuloTextosTest, TheQuestionAndTheOutcomeSayWhatTheSkipDoes)
               "11 será cancelada.\r\n\r\nDeseja pular este pedido e marcá-lo como enviado na nuvem para não ser mais "
               "importado?");
 
+    // The failure's own text ("recusada") is never shown: its kind says why.
     const QString falha = QStringLiteral("\r\n\r\nA entrega 11 não foi cancelada e continua ativa, com o estoque "
-                                         "dela baixado (recusada). O pedido já foi marcado como enviado e não volta à "
-                                         "lista: cancele a entrega 11 no Orvalis.");
+                                         "dela baixado: o banco de dados local recusou a operação (o motivo está no "
+                                         "log de erros). O pedido já foi marcado como enviado e não volta à lista: "
+                                         "cancele a entrega 11 no Orvalis.");
     TPuloLocal semConferir;
     semConferir.FalhaLocal = QStringLiteral("sem conexão");
+    semConferir.Falha = TFalhaPulo::ConexaoPerdida;
     semConferir.SemConferir = true;
     const struct {
         TPuloLocal pulo;
@@ -1364,17 +1374,50 @@ TEST(PuloTextosTest, TheQuestionAndTheOutcomeSayWhatTheSkipDoes)
         {{naLoja(11, false, true, 0), false, false, "recusada", false, {}}, "Pedido nº Z6A7 pulado." + falha},
         {{naLoja(11, false, true, 4), false, false, "recusada", false, {}},
          "Pedido nº Z6A7 pulado; o pedido 4 continua no sistema." + falha},
-        {{naLoja(11, false, false, 0), false, false, "recusada", false, {}},
-         "Pedido nº Z6A7 pulado.\r\n\r\nA entrega 11 não foi cancelada e continua ativa (recusada). O pedido já foi "
-         "marcado como enviado e não volta à lista: cancele a entrega 11 no Orvalis."},
+        {{naLoja(11, false, false, 0), false, false, "recusada", false, {}, TFalhaPulo::Outra},
+         "Pedido nº Z6A7 pulado.\r\n\r\nA entrega 11 não foi cancelada e continua ativa: o banco de dados local "
+         "recusou a operação (o motivo está no log de erros). O pedido já foi marcado como enviado e não volta à "
+         "lista: cancele a entrega 11 no Orvalis."},
+        // Who held what: a till, not the server's words nor its advice to
+        // try again, which a flagged order cannot be.
+        {{naLoja(11, false, true, 0), false, false,
+          "Outro programa está com o registro em uso (bloqueado por outra conexão ao banco de dados); tente de novo "
+          "em instantes. ERROR: canceling statement due to lock timeout",
+          false, {}, TFalhaPulo::EmUso},
+         "Pedido nº Z6A7 pulado.\r\n\r\nA entrega 11 não foi cancelada e continua ativa, com o estoque dela baixado: "
+         "outro programa (um caixa do Orvalis, por exemplo) estava com ela ou com o estoque dela em uso. O pedido já "
+         "foi marcado como enviado e não volta à lista: cancele a entrega 11 no Orvalis."},
+        {{naLoja(11, false, true, 0), false, false, "server closed the connection unexpectedly", false, {},
+          TFalhaPulo::ConexaoPerdida},
+         "Pedido nº Z6A7 pulado.\r\n\r\nA entrega 11 não foi cancelada e continua ativa, com o estoque dela baixado: "
+         "a conexão com o banco de dados local caiu. O pedido já foi marcado como enviado e não volta à lista: "
+         "cancele a entrega 11 no Orvalis."},
+        // A rule of ours refused: its own words name the item and product.
+        {{naLoja(11, false, true, 0), false, false, "o estoque do item 3 (produto 30) da entrega 11 não foi devolvido: "
+          "produto 30 não encontrado", false, {}, TFalhaPulo::Recusa},
+         "Pedido nº Z6A7 pulado.\r\n\r\nA entrega 11 não foi cancelada e continua ativa, com o estoque dela baixado "
+         "(o estoque do item 3 (produto 30) da entrega 11 não foi devolvido: produto 30 não encontrado). O pedido já "
+         "foi marcado como enviado e não volta à lista: cancele a entrega 11 no Orvalis."},
         // The shop could not be read: which delivery stands is not known.
         {semConferir,
-         "Pedido nº Z6A7 pulado.\r\n\r\nNão foi possível conferir a entrega local do pedido (sem conexão). O pedido "
-         "já foi marcado como enviado e não volta à lista: confira no Orvalis se uma entrega dele continua ativa e "
-         "cancele-a."},
+         "Pedido nº Z6A7 pulado.\r\n\r\nNão foi possível conferir a entrega local do pedido: a conexão com o banco de "
+         "dados local caiu. O pedido já foi marcado como enviado e não volta à lista: confira no Orvalis se uma "
+         "entrega dele continua ativa e cancele-a."},
     };
     for (const auto& c : resultados)
         EXPECT_EQ(ResultadoPulo(p.CodigoPedido, c.pulo), c.resultado);
+
+    // A list that could not be read again after the flag is said after the
+    // outcome, which stays whole.
+    TPuloFeito semLista;
+    semLista.Local = resultados[1].pulo;
+    semLista.FalhaLista = QStringLiteral("Lost connection to server during query");
+    EXPECT_EQ(RespostaPulo(p.CodigoPedido, semLista),
+              resultados[1].resultado +
+                  "\r\n\r\nA lista de pedidos não foi atualizada depois do pulo (o motivo está no log de erros): o "
+                  "pedido nº Z6A7 continua nela até a próxima leitura, mas já está marcado como enviado.");
+    semLista.ListaLida = true;
+    EXPECT_EQ(RespostaPulo(p.CodigoPedido, semLista), resultados[1].resultado);
 }
 
 // A delivery the restaurant pass wrote lowered no stock: the question says
@@ -1549,6 +1592,137 @@ TEST_F(PularEntregaTest, EachStepOfTheSkipFailingLeavesTheDeliveryAsItWas)
     EXPECT_EQ(Importador->PularPedido(420, 1).FalhaLocal, "");
     EXPECT_TRUE(Entrega(codentrega).startsWith("Cancelada|"));
     EXPECT_NE(Saldos(), importado);
+}
+
+// Once the order is flagged, the list is read again. A read that fails then
+// (a fault injected at that step) still lets the operator read what the skip
+// did, the delivery it left standing named in their words, with a word that
+// the list on screen was not read again; that list is left as it was, not
+// emptied. The server's words of both failures are the error log's alone.
+TEST_F(PularEntregaTest, WhatTheSkipDidIsToldWhenItsListCannotBeReadAgain)
+{
+    CriarJanela();
+    auto& trabalhador = testsupport::TSondaSessao::Trabalhador(FPrincipal->Sessao());
+    const auto semFalha = qScopeGuard([&trabalhador] { trabalhador.InjetarFalhaImportador = nullptr; });
+    trabalhador.InjetarFalhaImportador = [](const QString& passo) {
+        if (passo == QLatin1String("lista"))
+            throw plat::EConexaoPerdida(QStringLiteral("Conexão com o banco da plataforma perdida: Lost connection "
+                                                       "to server during query"));
+    };
+    const QString arquivoLog = plat::ArquivoLog();
+    const struct {
+        int id;
+        bool recusar;        // the server refuses the cancellation
+        const char* feito;   // after "Pedido nº Ln pulado"; %1 the delivery
+    } casos[] = {
+        {460, false, "; entrega %1 cancelada e estoque devolvido."},
+        {465, true,
+         ".\r\n\r\nA entrega %1 não foi cancelada e continua ativa, com o estoque dela baixado: o banco de dados local "
+         "recusou a operação (o motivo está no log de erros). O pedido já foi marcado como enviado e não volta à "
+         "lista: cancele a entrega %1 no Orvalis."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.id);
+        QFile::remove(arquivoLog);
+        Pedido(c.id, QStringLiteral("L%1").arg(c.id));
+        MostrarPendentes();
+        const int codentrega = ImportarPeloPeriodo(c.id);
+        ASSERT_GT(codentrega, 0);
+        const QString entrega = Entrega(codentrega);
+        auto& lista = DM1->QVerificar_ws_pedidos;
+        ASSERT_EQ(lista.FieldByName("id").AsInteger(), c.id);
+        const int linhas = lista.RecordCount();
+        if (c.recusar)
+            FalharUpdate("entrega", "new.status = 'Cancelada'");
+        Prompts->Clear();
+        Prompts->Answer(plat::mrYes);
+        FPrincipal->PularPedidoSelecionado();
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+        LimparFalhas();
+
+        ASSERT_EQ(Prompts->Texts().size(), 2) << Prompts->Texts().join(" | ").toStdString();
+        const QString resposta = Prompts->Texts()[1];
+        EXPECT_EQ(resposta, QStringLiteral("Pedido nº L%1 pulado").arg(c.id) +
+                                QString::fromUtf8(c.feito).arg(codentrega) +
+                                QStringLiteral("\r\n\r\nA lista de pedidos não foi atualizada depois do pulo (o "
+                                               "motivo está no log de erros): o pedido nº L%1 continua nela até a "
+                                               "próxima leitura, mas já está marcado como enviado.")
+                                    .arg(c.id));
+        EXPECT_TRUE(FPrincipal->Label2->text().startsWith(QStringLiteral("Pedido L%1 pulado em ").arg(c.id)))
+            << FPrincipal->Label2->text().toStdString();
+        EXPECT_TRUE(Enviado(c.id));
+        if (c.recusar)
+            EXPECT_EQ(Entrega(codentrega), entrega);
+        else
+            EXPECT_TRUE(Entrega(codentrega).startsWith("Cancelada|"));
+        EXPECT_EQ(lista.RecordCount(), linhas);
+        EXPECT_EQ(lista.FieldByName("id").AsInteger(), c.id);
+        QFile f(arquivoLog);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << arquivoLog.toStdString();
+        const QString log = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(log.contains("Lost connection to server during query")) << log.toStdString();
+        EXPECT_EQ(log.contains("falha injetada"), c.recusar) << log.toStdString();
+    }
+}
+
+// "Sair" while the skip waits for a till that holds a balance of the
+// delivery it cancels, past each try's short wait: no box shows after
+// "Sair" (the program is ending), so the memo keeps what the skip did,
+// naming the delivery left standing, who held it and what to do, in the
+// operator's words; the lock conflict's server text and its advice to try
+// again are the error log's alone.
+TEST_F(PularEntregaTest, SairWhileASkipLeavesADeliveryStandingKeepsItInTheMemo)
+{
+    CriarJanela();
+    Pedido(470, QStringLiteral("S1"));
+    MostrarPendentes();
+    const int codentrega = ImportarPeloPeriodo(470);
+    ASSERT_GT(codentrega, 0);
+    const QString entrega = Entrega(codentrega);
+    const auto importado = Saldos();
+    const QString arquivoLog = plat::ArquivoLog();
+    QFile::remove(arquivoLog);
+
+    // The till, on a session of its own, holds the balance of the bread the
+    // sandwich went out through.
+    plat::TDBConnection caixa;
+    caixa.AplicarConfiguracao(LocalConn.Configuracao());
+    caixa.Connect();
+    caixa.ExecSQL("begin");
+    caixa.ExecSQL("select 1 from produto where codproduto = 20 for update");
+    auto soltar = qScopeGuard([&caixa] { caixa.ExecSQL("rollback"); });
+
+    QSignalSpy fechar(&FPrincipal->Sessao(), &TSessaoPrograma::Fechar);
+    Prompts->Answer(plat::mrYes);
+    FPrincipal->PularPedidoSelecionado();
+    ASSERT_TRUE(AguardarEsperaPorTrava());
+    ASSERT_EQ(FPrincipal->Sessao().Trabalho(), TTrabalho::Pulo);
+    EXPECT_FALSE(FPrincipal->Sessao().PodeFechar());
+    ASSERT_TRUE(fechar.wait(60000));
+    soltar.dismiss();
+    caixa.ExecSQL("rollback");
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(Prompts->Texts().size(), 1) << Prompts->Texts().join(" | ").toStdString();
+    const QString memo = FPrincipal->Memo1->toPlainText();
+    const QString falha = QStringLiteral("A entrega %1 não foi cancelada e continua ativa, com o estoque dela "
+                                         "baixado: outro programa (um caixa do Orvalis, por exemplo) estava com ela "
+                                         "ou com o estoque dela em uso. O pedido já foi marcado como enviado e não "
+                                         "volta à lista: cancele a entrega %1 no Orvalis.")
+                              .arg(codentrega);
+    EXPECT_TRUE(memo.endsWith(QStringLiteral(" [PularPedidoSelecionado] Pedido nº S1 pulado.\n") + falha))
+        << memo.toStdString();
+    for (const char* servidor : {"lock timeout", "registro em uso", "tente de novo"})
+        EXPECT_FALSE(memo.contains(QLatin1String(servidor))) << servidor;
+    EXPECT_EQ(FPrincipal->Label1->text(), "Encerrando após o pedido em andamento...");
+    EXPECT_TRUE(Enviado(470));
+    EXPECT_EQ(Entrega(codentrega), entrega);
+    EXPECT_EQ(Saldos(), importado);
+    QFile f(arquivoLog);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << arquivoLog.toStdString();
+    const QString log = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(log.contains(falha + QStringLiteral(" Detalhe: ") + plat::TextoRegistroEmUso())) << log.toStdString();
+    EXPECT_TRUE(log.contains("lock timeout")) << log.toStdString();
 }
 
 // The restaurant pass meets an order the period tool imported, now cancelled

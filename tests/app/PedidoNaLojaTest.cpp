@@ -1911,20 +1911,22 @@ TEST_F(PedidoNaLojaTest, ASkipATillHoldsBackNamesTheDeliveryLeftStanding)
         EXPECT_EQ(Entrega(codentrega), antes);
         EXPECT_EQ(Saldos(), importado);
         EXPECT_EQ(feito.Local.EntregaDeixada(), codentrega);
-        const QString resposta = ResultadoPulo(pedido.CodigoPedido, feito.Local);
-        const QString inicioResposta = QStringLiteral("Pedido nº P%1 pulado.\r\n\r\nA entrega %2 não foi cancelada e "
-                                                      "continua ativa, com o estoque dela baixado (Outro programa está "
-                                                      "com o registro em uso")
-                                           .arg(id)
-                                           .arg(codentrega);
-        const QString fimResposta = QStringLiteral("). O pedido já foi marcado como enviado e não volta à lista: "
-                                                   "cancele a entrega %1 no Orvalis.")
-                                        .arg(codentrega);
-        EXPECT_TRUE(resposta.startsWith(inicioResposta) && resposta.endsWith(fimResposta)) << resposta.toStdString();
+        // Who held what, in the operator's words; the server's own, and
+        // the lock conflict's advice to try again (a flagged order cannot
+        // be), only in the error log.
+        const QString falha = QStringLiteral("A entrega %1 não foi cancelada e continua ativa, com o estoque dela "
+                                             "baixado: outro programa (um caixa do Orvalis, por exemplo) estava com "
+                                             "ela ou com o estoque dela em uso. O pedido já foi marcado como enviado "
+                                             "e não volta à lista: cancele a entrega %1 no Orvalis.")
+                                  .arg(codentrega);
+        EXPECT_EQ(RespostaPulo(pedido.CodigoPedido, feito),
+                  QStringLiteral("Pedido nº P%1 pulado.\r\n\r\n").arg(id) + falha);
         ASSERT_EQ(Relatorio.Erros.size(), 1) << Relatorio.Erros.join('\n').toStdString();
-        EXPECT_EQ(Relatorio.Erros[0], QStringLiteral("PularPedidoSelecionado: Pedido P%1 (id %1 na plataforma) pulado. ")
-                                              .arg(id) +
-                                          FalhaDoPulo(feito.Local));
+        const QString registro = QStringLiteral("PularPedidoSelecionado: Pedido P%1 (id %1 na plataforma) pulado. ")
+                                     .arg(id) +
+                                 falha + QStringLiteral(" Detalhe: ") + plat::TextoRegistroEmUso();
+        EXPECT_TRUE(Relatorio.Erros[0].startsWith(registro) && Relatorio.Erros[0].contains("lock timeout"))
+            << Relatorio.Erros[0].toStdString();
         Relatorio.Erros.clear();
     }
 }

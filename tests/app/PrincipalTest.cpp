@@ -26,6 +26,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -380,6 +382,78 @@ TEST(ProgramTest, SecondInstanceEndsWithTheMessageAndNoTick)
     EXPECT_FALSE(thirdOut.contains("Já Estava Aberto"));
     third.terminate();
     third.waitForFinished();
+}
+
+// Under a window manager, which gives the "already open" box the focus, a
+// key held down on the display since before the box (one left pressed, still
+// held from what came before) repeats into it: on the designed box it
+// answered "OK" within a second, the copy ending with code 0, the message
+// never read. Copy after copy, each with another such key held as it
+// starts: after 10 s its box is still on screen and the copy still runs; a
+// close request from the window manager while the key is still down is not
+// taken either; once the key is let go, a key the operator presses answers
+// the box, and the copy ends.
+TEST(SegundaCopiaComGerenciadorTest, ItsBoxStaysUntilTheOperatorAnswersIt)
+{
+    testsupport::Xvfb x;
+    EP_EXIGE_XVFB_COM_GERENCIADOR(x);
+    QTemporaryDir execucao;
+    ASSERT_TRUE(execucao.isValid());
+    // The first copy is this process, holding the lock in the runtime folder
+    // both share.
+    plat::TNamedMutex primeira(QStringLiteral("Entregaponte"), execucao.path());
+    ASSERT_FALSE(primeira.AlreadyExisted());
+    QProcessEnvironment env = x.Ambiente();
+    env.insert("XDG_RUNTIME_DIR", execucao.path());
+    env.insert("EP_AMBIENTES_INI", execucao.path() + "/nenhum.ini");
+
+    const struct {
+        const char* nome;
+        uint32_t tecla;  // X keysym
+    } teclas[] = {
+        {"Esc", 0xff1b}, {"Enter", 0xff0d}, {"Enter do teclado numérico", 0xff8d}, {"espaço", 0x0020},
+        {"Esc de novo", 0xff1b}, {"Enter de novo", 0xff0d},
+    };
+    for (const auto& t : teclas) {
+        SCOPED_TRACE(t.nome);
+        ASSERT_EQ(x.Pressionar(t.tecla).toStdString(), "");
+        auto soltar = qScopeGuard([&] { x.Soltar(t.tecla); });
+        QProcess copia;
+        copia.setProcessEnvironment(env);
+        copia.setProcessChannelMode(QProcess::MergedChannels);
+        copia.start(EP_PROGRAM, {});
+        ASSERT_TRUE(copia.waitForStarted());
+        auto encerrar = qScopeGuard([&copia] {
+            copia.kill();
+            copia.waitForFinished();
+        });
+        const QString caixa = x.Janela(QStringLiteral("Entregaponte"));
+        ASSERT_FALSE(caixa.isEmpty()) << copia.readAll().toStdString();
+
+        EXPECT_FALSE(copia.waitForFinished(10000))
+            << "a caixa respondeu sozinha, código " << copia.exitCode() << ": " << copia.readAll().toStdString();
+        ASSERT_EQ(copia.state(), QProcess::Running);
+        EXPECT_TRUE(x.Visivel(caixa));
+        EXPECT_EQ(x.Janela(QStringLiteral("Entregaponte"), 0), caixa);
+        // The window manager's close, while the key is still down: read
+        // (its ping answered behind it), not taken.
+        ASSERT_EQ(x.PedirFechamento(caixa).toStdString(), "");
+        EXPECT_FALSE(copia.waitForFinished(1000)) << copia.readAll().toStdString();
+
+        // Let go, a key the operator presses now is an answer (another one:
+        // the same one pressed again at once could reach the box before it
+        // has seen the held one let go).
+        soltar.dismiss();
+        ASSERT_EQ(x.Soltar(t.tecla).toStdString(), "");
+        const uint32_t resposta = t.tecla == 0xff0d ? 0xff1b : 0xff0d;
+        ASSERT_EQ(x.Pressionar(resposta).toStdString(), "");
+        ASSERT_EQ(x.Soltar(resposta).toStdString(), "");
+        ASSERT_TRUE(copia.waitForFinished(30000)) << copia.readAll().toStdString();
+        encerrar.dismiss();
+        EXPECT_EQ(copia.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copia.exitCode(), 0);
+        EXPECT_TRUE(copia.readAll().contains("O Orvalis Importação Exportação Delivery Já Estava Aberto"));
+    }
 }
 
 // The window over pending platform orders.

@@ -404,13 +404,12 @@ TEST_F(PularTest, BackOfficeOrderUntouchedAndFailuresTold)
     testsupport::AguardarTrabalho(FPrincipal->Sessao());
     EXPECT_TRUE(Enviado(62));
     const QString resposta = Prompts->History().last().Text;
-    EXPECT_TRUE(resposta.startsWith(QStringLiteral("Pedido nº B2 pulado; o pedido %1 continua no sistema.\r\n\r\nA "
-                                                   "entrega 900 não foi cancelada e continua ativa (")
-                                        .arg(codpedidovenda)))
-        << resposta.toStdString();
-    EXPECT_TRUE(resposta.endsWith(QStringLiteral("). O pedido já foi marcado como enviado e não volta à lista: cancele a "
-                                                 "entrega 900 no Orvalis.")))
-        << resposta.toStdString();
+    // The server's refusal is the error log's; the operator reads what to do.
+    EXPECT_EQ(resposta, QStringLiteral("Pedido nº B2 pulado; o pedido %1 continua no sistema.\r\n\r\nA entrega 900 não "
+                                       "foi cancelada e continua ativa: o banco de dados local recusou a operação (o "
+                                       "motivo está no log de erros). O pedido já foi marcado como enviado e não volta "
+                                       "à lista: cancele a entrega 900 no Orvalis.")
+                            .arg(codpedidovenda));
 
     // Without a connection nothing is asked.
     testsupport::TSondaSessao::DefinirNuvemConectada(FPrincipal->Sessao(), false);

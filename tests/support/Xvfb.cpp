@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace testsupport {
 
@@ -164,6 +166,83 @@ QString Xvfb::PedirFechamento(const QString& janela, int ms) const
         QThread::msleep(10);
     }
     return QStringLiteral("a janela %1 não respondeu ao ping em %2 ms").arg(janela).arg(ms);
+}
+
+namespace {
+
+// A connection of its own to the display `tela`; null when none.
+using TConexaoX = std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)>;
+TConexaoX ConectarX(const QString& tela)
+{
+    TConexaoX c(xcb_connect(tela.toLocal8Bit().constData(), nullptr), xcb_disconnect);
+    if (xcb_connection_has_error(c.get()))
+        c.reset();
+    return c;
+}
+
+// The first keycode whose mapping holds `tecla`; 0 when none does.
+xcb_keycode_t CodigoDaTecla(xcb_connection_t* c, uint32_t tecla)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int quantos = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* r = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(quantos)), nullptr);
+    if (!r)
+        return 0;
+    const xcb_keysym_t* simbolos = xcb_get_keyboard_mapping_keysyms(r);
+    xcb_keycode_t codigo = 0;
+    for (int i = 0; i < quantos && !codigo; ++i)
+        for (int j = 0; j < r->keysyms_per_keycode && !codigo; ++j)
+            if (simbolos[i * r->keysyms_per_keycode + j] == tecla)
+                codigo = xcb_keycode_t(setup->min_keycode + i);
+    std::free(r);
+    return codigo;
+}
+
+QString Tecla(const QString& tela, uint32_t tecla, uint8_t tipo)
+{
+    const TConexaoX c = ConectarX(tela);
+    if (!c)
+        return QStringLiteral("sem conexão com ") + tela;
+    const xcb_keycode_t codigo = CodigoDaTecla(c.get(), tecla);
+    if (!codigo)
+        return QStringLiteral("nenhuma tecla para o símbolo 0x%1").arg(tecla, 0, 16);
+    xcb_generic_error_t* erro =
+        xcb_request_check(c.get(), xcb_test_fake_input_checked(c.get(), tipo, codigo, XCB_CURRENT_TIME, XCB_NONE, 0,
+                                                               0, 0));
+    if (erro) {
+        std::free(erro);
+        return QStringLiteral("o servidor recusou a tecla (XTEST)");
+    }
+    // A round trip: the server has taken the key before this returns.
+    std::free(xcb_get_input_focus_reply(c.get(), xcb_get_input_focus(c.get()), nullptr));
+    return {};
+}
+
+}  // namespace
+
+QString Xvfb::Pressionar(uint32_t tecla) const
+{
+    return Tecla(Tela(), tecla, XCB_KEY_PRESS);
+}
+
+QString Xvfb::Soltar(uint32_t tecla) const
+{
+    return Tecla(Tela(), tecla, XCB_KEY_RELEASE);
+}
+
+bool Xvfb::Visivel(const QString& janela) const
+{
+    bool ok = false;
+    const xcb_window_t id = janela.toUInt(&ok, 16);
+    const TConexaoX c = ConectarX(Tela());
+    if (!ok || !c)
+        return false;
+    xcb_get_window_attributes_reply_t* r =
+        xcb_get_window_attributes_reply(c.get(), xcb_get_window_attributes(c.get(), id), nullptr);
+    const bool visivel = r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(r);
+    return visivel;
 }
 
 QString Xvfb::RodarTeste(const QString& nome) const

@@ -4,6 +4,7 @@
 // fails under CI (the variable CI set), where a skip would read as passed.
 #include <QProcess>
 #include <QString>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -32,6 +33,14 @@ public:
     // that request and waits up to `ms` for the answer: once it came, the
     // program has read the request. Empty then; otherwise why not.
     QString PedirFechamento(const QString& janela, int ms = 30000) const;
+    // Holds the key of X keysym `tecla` down, as a key left pressed on the
+    // display (the server repeats it to the window with the focus), or lets
+    // it go; each waits until the server has taken it. Empty then; otherwise
+    // why not.
+    QString Pressionar(uint32_t tecla) const;
+    QString Soltar(uint32_t tecla) const;
+    // Whether the top-level window `janela` ("0x...") is mapped and viewable.
+    bool Visivel(const QString& janela) const;
     // Runs the tests `nome` names ("Suite.Teste", "Suite.*") of this same
     // test program again, in a process of its own on this server: empty
     // when they ran and passed, none skipped; otherwise its output.

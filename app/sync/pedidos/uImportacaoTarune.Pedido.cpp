@@ -341,7 +341,8 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
             // must never hold up every copy's imports: this unit is undone,
             // the numbering lock with it, and the order cancelled in units
             // of its own under the order's lock alone. (Inside a caller's
-            // transaction both locks stay the caller's until it ends.)
+            // transaction this unit is a savepoint, and undoing it releases
+            // both locks all the same.)
             unidade.Rollback();
             return CancelarNaLoja(A, P.Id, P.UserId, P.Status);
         }

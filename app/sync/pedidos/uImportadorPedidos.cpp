@@ -947,6 +947,19 @@ TPedidoNaLoja TImportadorPedidos::PedidoNaLoja(int pedidoId)
     return pedidonaloja::Consultar(Q->NaLoja, pedidoId);
 }
 
+void TPuloLocal::Falhou(const std::exception& e)
+{
+    FalhaLocal = plat::ErrorMessage(e);
+    if (dynamic_cast<const plat::EConexaoPerdida*>(&e))
+        Falha = TFalhaPulo::ConexaoPerdida;
+    else if (ConflitoComOutroPrograma(e))
+        Falha = TFalhaPulo::EmUso;
+    else if (dynamic_cast<const plat::EDatabaseError*>(&e))
+        Falha = TFalhaPulo::Outra;
+    else
+        Falha = TFalhaPulo::Recusa;
+}
+
 TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
 {
     FUserId = userId;
@@ -975,7 +988,7 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
         int codentrega = 0;
         try {
             if (!FLocal.Connected())
-                throw plat::EDatabaseError(QStringLiteral("sem conexão com o banco de dados local"));
+                throw plat::EConexaoPerdida(QStringLiteral("sem conexão com o banco de dados local"));
             transacao.emplace(FLocal, vt::TUnidadeConjunta::TModo::Propria);
             // Under the order's lock: an import of it running elsewhere ends
             // first, and what it wrote is found here.
@@ -996,9 +1009,9 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
         } catch (const std::exception& e) {
             transacao.reset();
             if (!marcado)
-                OlharSemTrava(pulo, pedidoId, plat::ErrorMessage(e));
+                OlharSemTrava(pulo, pedidoId, e);
             else
-                pulo.FalhaLocal = plat::ErrorMessage(e);  // the delivery the try before chose stays
+                pulo.Falhou(e);  // the delivery the try before chose stays
             break;
         }
         if (!marcado)
@@ -1022,7 +1035,7 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
                 // order is looked at again in a new unit, its locks chosen afresh.
                 if (ConflitoComOutroPrograma(e) && tentativa < kTentativasCancelamento)
                     continue;
-                pulo.FalhaLocal = plat::ErrorMessage(e);
+                pulo.Falhou(e);
                 break;
             }
         }
@@ -1031,7 +1044,7 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
         } catch (const std::exception& e) {
             // With no delivery to cancel, the unit held locks only.
             if (codentrega > 0)
-                pulo.FalhaLocal = plat::ErrorMessage(e);
+                pulo.Falhou(e);
             pulo.Cancelou = pulo.DevolveuEstoque = false;
         }
         break;
@@ -1041,11 +1054,11 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
     return pulo;
 }
 
-void TImportadorPedidos::OlharSemTrava(TPuloLocal& pulo, int pedidoId, const QString& falha)
+void TImportadorPedidos::OlharSemTrava(TPuloLocal& pulo, int pedidoId, const std::exception& falha)
 {
     // The committed rows, read without waiting: what the skip would have
     // cancelled is what its failure leaves standing.
-    pulo.FalhaLocal = falha;
+    pulo.Falhou(falha);
     try {
         pulo.Encontrado = PedidoNaLoja(pedidoId);
         pulo.EntregasVivas = PuloNomeiaEntregasVivas(pulo.Encontrado) ? pedidonaloja::EntregasVivas(FLocal, pedidoId)
@@ -1058,8 +1071,10 @@ void TImportadorPedidos::OlharSemTrava(TPuloLocal& pulo, int pedidoId, const QSt
     }
     // Nothing stands that the skip would cancel: nothing is left half done.
     const TPedidoNaLoja& l = pulo.Encontrado;
-    if (!l.TemEntrega() || l.EntregaCancelada() || l.EmVenda())
+    if (!l.TemEntrega() || l.EntregaCancelada() || l.EmVenda()) {
         pulo.FalhaLocal.clear();
+        pulo.Falha = TFalhaPulo::Nenhuma;
+    }
 }
 
 bool TImportadorPedidos::JaEnviado(int pedidoId)

@@ -36,6 +36,7 @@
 #include <QStringList>
 #include <QString>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,13 +68,27 @@ private:
     QHash<int, QString> FMotivos;
 };
 
+// What kept a skip from its local work, in the terms the operator is told
+// (the failure's own text, the server's, goes to the error log only).
+enum class TFalhaPulo {
+    Nenhuma,
+    EmUso,           // another program held a row of the delivery, its
+                     // stock or its order past the wait, or met us in a cycle
+    ConexaoPerdida,  // the local database could not be reached
+    Outra,           // the local database refused a statement or the commit
+    Recusa,          // a rule of ours refused (a stock return the engine
+                     // refused, a product gone): its text names the item
+                     // and product, and is the operator's to read
+};
+
 // What a skip found under the order's lock and did locally.
 struct TPuloLocal {
     TPedidoNaLoja Encontrado;
     bool Cancelou = false;          // the delivery was cancelled by this skip
     bool DevolveuEstoque = false;   // and stock given back with it
-    // Why the delivery the skip was to cancel still stands; empty when it was
-    // cancelled or none was to be.
+    // Why the delivery the skip was to cancel still stands, as the failure
+    // said it (for the error log; shown only when it is ours, Recusa); empty
+    // when it was cancelled or none was to be.
     QString FalhaLocal;
     // The shop's rows could not be read at all: which delivery stands is
     // not known (Encontrado is empty).
@@ -81,6 +96,11 @@ struct TPuloLocal {
     // Every delivery of the order not cancelled, when a sale held the skip
     // back and more than one stands (PuloNomeiaEntregasVivas): all stay.
     QList<int32_t> EntregasVivas;
+    // What kind of failure FalhaLocal is.
+    TFalhaPulo Falha = TFalhaPulo::Nenhuma;
+
+    // Takes `e` as the failure that leaves the delivery standing.
+    void Falhou(const std::exception& e);
 
     // The delivery the failure left standing, the order flagged all the same
     // (no pass lists it again); 0 when none or not known.
@@ -277,7 +297,7 @@ private:
     bool JaEnviado(int pedidoId);
     // After the skip's look under the locks failed with `falha`: where the
     // order stands as committed, and whether that leaves a delivery standing.
-    void OlharSemTrava(TPuloLocal& pulo, int pedidoId, const QString& falha);
+    void OlharSemTrava(TPuloLocal& pulo, int pedidoId, const std::exception& falha);
     void PontoDeFalha(const QString& passo);
 
     plat::TDBConnection& FLocal;

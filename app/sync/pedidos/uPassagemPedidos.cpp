@@ -60,14 +60,30 @@ TPuloFeito PularPedido(TImportadorPedidos& importador, plat::TDBConnection& nuve
 {
     TPuloFeito feito;
     feito.Local = importador.PularPedido(pedido.Id, userId);
-    // Flagged, the order leaves every list: the log keeps what the box told.
+    const QString pulado =
+        QStringLiteral("Pedido %1 (id %2 na plataforma) pulado").arg(pedido.CodigoPedido).arg(pedido.Id);
+    // Flagged, the order leaves every list: the log keeps what the box told,
+    // and the failure's own words, which the box leaves out.
     if (const QString falha = FalhaDoPulo(feito.Local); !falha.isEmpty())
+        relatorio.GravarErro(QStringLiteral("PularPedidoSelecionado"), pulado + QStringLiteral(". ") + falha +
+                                                                           QStringLiteral(" Detalhe: ") +
+                                                                           feito.Local.FalhaLocal);
+    // The order is flagged: whatever befalls the list's read from here on,
+    // what the skip did goes back to be told.
+    try {
+        if (importador.InjetarFalha)
+            importador.InjetarFalha(QStringLiteral("lista"));
+        feito.Linhas = LerPedidosPendentes(nuvem, userId).Linhas;
+        feito.ListaLida = true;
+    } catch (const std::exception& e) {
+        feito.FalhaLista = plat::ErrorMessage(e);
+    } catch (...) {
+        feito.FalhaLista = QStringLiteral("Falha desconhecida");
+    }
+    if (!feito.ListaLida)
         relatorio.GravarErro(QStringLiteral("PularPedidoSelecionado"),
-                             QStringLiteral("Pedido %1 (id %2 na plataforma) pulado. ")
-                                     .arg(pedido.CodigoPedido)
-                                     .arg(pedido.Id) +
-                                 falha);
-    feito.Linhas = LerPedidosPendentes(nuvem, userId).Linhas;
+                             pulado + QStringLiteral("; a lista de pedidos pendentes não foi lida de novo: ") +
+                                 feito.FalhaLista);
     return feito;
 }
 
@@ -180,19 +196,57 @@ QString ResultadoPulo(const QString& codigoPedido, const TPuloLocal& pulo)
     return texto;
 }
 
+namespace {
+
+// Why the skip's local work failed, in terms the operator can act on: who
+// held what, which side failed, or our own refusal as it names the item and
+// product. `entregas`: what the failed step was about ("ela ou com o estoque
+// dela", "as entregas do pedido").
+QString MotivoDoPulo(const TPuloLocal& pulo, const QString& entregas)
+{
+    switch (pulo.Falha) {
+    case TFalhaPulo::EmUso:
+        return QStringLiteral(": outro programa (um caixa do Orvalis, por exemplo) estava com ") + entregas +
+               QStringLiteral(" em uso");
+    case TFalhaPulo::ConexaoPerdida:
+        return QStringLiteral(": a conexão com o banco de dados local caiu");
+    case TFalhaPulo::Recusa:
+        return QStringLiteral(" (") + pulo.FalhaLocal + u')';
+    case TFalhaPulo::Nenhuma:
+    case TFalhaPulo::Outra:
+        break;
+    }
+    return QStringLiteral(": o banco de dados local recusou a operação (o motivo está no log de erros)");
+}
+
+}  // namespace
+
 QString FalhaDoPulo(const TPuloLocal& pulo)
 {
     if (pulo.FalhaLocal.isEmpty())
         return QString();
-    // No pass lists a flagged order again: only the till can end its delivery.
+    // No pass lists a flagged order again: only the till can end its
+    // delivery, and trying the skip again would change nothing.
     if (const int32_t entrega = pulo.EntregaDeixada(); entrega > 0)
-        return QStringLiteral("A entrega %1 não foi cancelada e continua ativa%2 (%3). O pedido já foi marcado como "
+        return QStringLiteral("A entrega %1 não foi cancelada e continua ativa%2%3. O pedido já foi marcado como "
                               "enviado e não volta à lista: cancele a entrega %1 no Orvalis.")
             .arg(entrega)
             .arg(pulo.Encontrado.EstoqueADevolver ? QStringLiteral(", com o estoque dela baixado") : QString(),
-                 pulo.FalhaLocal);
-    return QStringLiteral("Não foi possível conferir a entrega local do pedido (%1). O pedido já foi marcado como "
+                 MotivoDoPulo(pulo, QStringLiteral("ela ou com o estoque dela")));
+    return QStringLiteral("Não foi possível conferir a entrega local do pedido%1. O pedido já foi marcado como "
                           "enviado e não volta à lista: confira no Orvalis se uma entrega dele continua ativa e "
                           "cancele-a.")
-        .arg(pulo.FalhaLocal);
+        .arg(MotivoDoPulo(pulo, QStringLiteral("as entregas do pedido")));
+}
+
+QString RespostaPulo(const QString& codigoPedido, const TPuloFeito& feito)
+{
+    QString texto = ResultadoPulo(codigoPedido, feito.Local);
+    // The list on screen still shows the order, flagged all the same.
+    if (!feito.ListaLida)
+        texto += QStringLiteral("\r\n\r\nA lista de pedidos não foi atualizada depois do pulo (o motivo está no log "
+                                "de erros): o pedido nº %1 continua nela até a próxima leitura, mas já está marcado "
+                                "como enviado.")
+                     .arg(codigoPedido);
+    return texto;
 }

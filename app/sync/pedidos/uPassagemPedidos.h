@@ -43,10 +43,16 @@ TConferenciaPulo ConferirPulo(TImportadorPedidos& importador, plat::TDBConnectio
 
 // The skip done: what it found and did locally under the order's lock, and
 // the pending list read again. A delivery its failure left standing, the
-// order flagged, is recorded once in the error log through `relatorio`.
+// order flagged, is recorded once in the error log through `relatorio`, with
+// the failure's own text. Once the order is flagged nothing raises: a list
+// that could not be read again is told in FalhaLista (and recorded), so what
+// the skip did still reaches the operator. Before the flag a failure raises,
+// and nothing was done.
 struct TPuloFeito {
     TPuloLocal Local;
-    plat::TDBQuery::TLinhas Linhas;
+    bool ListaLida = false;
+    plat::TDBQuery::TLinhas Linhas;   // when ListaLida
+    QString FalhaLista;               // else why not, as the failure said it
 };
 TPuloFeito PularPedido(TImportadorPedidos& importador, plat::TDBConnection& nuvem, const TPedidoPlataforma& pedido,
                        int userId, TRelatorioSync& relatorio);
@@ -56,6 +62,10 @@ TPuloFeito PularPedido(TImportadorPedidos& importador, plat::TDBConnection& nuve
 // what the skip found and did.
 QString PerguntaPulo(const TPedidoPlataforma& pedido, const TConferenciaPulo& conferencia);
 QString ResultadoPulo(const QString& codigoPedido, const TPuloLocal& pulo);
-// What a local failure left to the operator: the delivery that still stands
-// and what to do with it; empty when nothing failed.
+// What a local failure left to the operator: the delivery that still stands,
+// why in their terms (who held what), and what to do with it; empty when
+// nothing failed. Never the server's words: those are the error log's.
 QString FalhaDoPulo(const TPuloLocal& pulo);
+// The whole answer to the operator: the outcome, and a list that could not
+// be read again after the flag.
+QString RespostaPulo(const QString& codigoPedido, const TPuloFeito& feito);

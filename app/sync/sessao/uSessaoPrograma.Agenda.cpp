@@ -752,13 +752,37 @@ void TSessaoPrograma::RelerPedidosPendentes()
 void TSessaoPrograma::btnEnviarNuvemClick()
 {
     // Never entered twice, nor inside an order pass, a reconnection, a
-    // login or the show routine (the export reconnects): refused then.
-    Pedir(TTrabalho::Exportacao, [this] {
+    // login or the show routine (the export reconnects): refused then, and
+    // the status line says what it waits for.
+    const TTrabalho emAndamento = Trabalho();
+    const TIdTrabalho id = Pedir(TTrabalho::Exportacao, [this] {
         EnviarCatalogo([this](const QString& erro) {
-            if (!erro.isEmpty())
+            if (!erro.isEmpty()) {
                 TratarErroTimers(QStringLiteral("EnviarNuvem"), erro);
+                return;
+            }
+            // The operator asked: a click that sent nothing is answered in a
+            // box, with why and what to do (a tick only says it on the line).
+            const QString onde = QStringLiteral(" em Configurações → Gerais → Parâmetros Do Sistema.");
+            QString motivo;
+            if (NaoAtualizarProdutos())
+                motivo = QStringLiteral("o envio de produtos está desligado nas configurações (\"Não Atualizar "
+                                        "Cadastros Categoria/Produto\").");
+            else if (FLinhaFaltando)
+                motivo = QStringLiteral("as configurações não foram encontradas no banco local.");
+            else if (user_id <= 0 && !FLoginRecusado.isEmpty())
+                motivo = QStringLiteral("a plataforma recusou o login (") + FLoginRecusado +
+                         QStringLiteral("). Confira o usuário e a senha da plataforma") + onde;
+            else if (user_id <= 0)
+                motivo = QStringLiteral("o login na plataforma não foi efetuado. Confira o banco, o usuário e a "
+                                        "senha da plataforma") +
+                         onde;
+            if (!motivo.isEmpty())
+                Avisar(QStringLiteral("Os produtos não foram enviados: ") + motivo);
         });
     });
+    if (id == 0 && !Encerrando())
+        DizerSituacao(QStringLiteral("Envio não iniciado: aguarde ") + DescricaoTrabalho(emAndamento));
 }
 
 void TSessaoPrograma::EnviarCatalogo(std::function<void(const QString&)> depois)
@@ -880,16 +904,23 @@ void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, const TLo
                     *feito = ::PularPedido(A.Importador(), A.Nuvem(), pedido, login.UserId, relatorio);
                 },
                 [this, codigo, login, feito](const TResultadoTrabalho& r) {
-                    if (feito->has_value())
+                    // A list not read again is left as it is, not emptied.
+                    if (feito->has_value() && (*feito)->ListaLida)
                         MostrarLista((*feito)->Linhas, 0, login);
-                    if (!r.Ok) {
-                        Avisar(QStringLiteral("Erro ao pular pedido: ") + r.Mensagem);
+                    // Told from what the skip found and did under the order's
+                    // lock. After "Sair" no box shows: the memo keeps it, as
+                    // it keeps a failure of the order in progress.
+                    const QString resposta = !r.Ok ? QStringLiteral("Erro ao pular pedido: ") + r.Mensagem
+                                                   : RespostaPulo(codigo, **feito);
+                    if (Encerrando()) {
+                        emit Memo(CarimboMemo(plat::Now()) + QStringLiteral(" [PularPedidoSelecionado] ") +
+                                  QString(resposta).replace(QStringLiteral("\r\n\r\n"), QStringLiteral("\n")));
                         return;
                     }
-                    DizerSituacaoPedidos(QStringLiteral("Pedido ") + codigo + QStringLiteral(" pulado em ") +
-                                         DataHoraPadrao(plat::Now()));
-                    // Told from what the skip found and did under the order's lock.
-                    Avisar(ResultadoPulo(codigo, (*feito)->Local));
+                    if (r.Ok)
+                        DizerSituacaoPedidos(QStringLiteral("Pedido ") + codigo + QStringLiteral(" pulado em ") +
+                                             DataHoraPadrao(plat::Now()));
+                    Avisar(resposta);
                 });
         });
     });
