@@ -770,10 +770,10 @@ void TSessaoPrograma::btnEnviarNuvemClick()
                                         "Cadastros Categoria/Produto\").");
             else if (FLinhaFaltando)
                 motivo = QStringLiteral("as configurações não foram encontradas no banco local.");
-            else if (user_id <= 0 && !FLoginRecusado.isEmpty())
-                motivo = QStringLiteral("a plataforma recusou o login (") + FLoginRecusado +
+            else if (!FLogin.Atual().DaConta(ContaArmazenada()) && !FLogin.Motivo().isEmpty())
+                motivo = QStringLiteral("a plataforma recusou o login (") + FLogin.Motivo() +
                          QStringLiteral("). Confira o usuário e a senha da plataforma") + onde;
-            else if (user_id <= 0)
+            else if (!FLogin.Atual().DaConta(ContaArmazenada()))
                 motivo = QStringLiteral("o login na plataforma não foi efetuado. Confira o banco, o usuário e a "
                                         "senha da plataforma") +
                          onde;
