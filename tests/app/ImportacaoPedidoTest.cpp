@@ -16,6 +16,7 @@
 
 #include <QThread>
 #include <gtest/gtest.h>
+#include <limits>
 #include <thread>
 
 using testsupport::ItemPlataforma;
@@ -57,7 +58,8 @@ TPedidoPlataforma LerPedido(plat::TDBConnection& nuvem, int id)
 // second copy of the period tool would run it. `Pausar`: once its item
 // check is read, it waits (for kPausa, on its local session) before it reads
 // the lines it writes; `Cancelar`: the period tool's cancellation of the
-// order instead.
+// order instead. A test's pause in a trigger of a row it writes is waited
+// for as long as the session allows, not an import's short wait for a till.
 enum class ModoThread { Importar, Pausar, Cancelar };
 class ImportacaoNaThread {
 public:
@@ -75,6 +77,7 @@ public:
                   vt::TConexaoLocal::TRegistro registro(ctl);
                   TDMImportarPeriodo dm(ctl);
                   TAmbienteImportacao ambiente{local, nuvem, dm, cfg};
+                  ambiente.EsperaRegistroMs = std::numeric_limits<int>::max();
                   if (modo == ModoThread::Pausar)
                       ambiente.InjetarFalha = [&local](const QString& passo) {
                           if (passo == QLatin1String("conferido"))
@@ -235,14 +238,16 @@ TEST_F(ImportacaoPedidoTest, OrderBecomesOneDeliveryAndIsFlaggedAfterCommit)
     ASSERT_EQ(r.Situacao, TS::siImportado) << r.Mensagem.toStdString();
     EXPECT_TRUE(r.Mensagem.isEmpty()) << r.Mensagem.toStdString();
     // One transaction: the items and their stock join it instead of opening
-    // savepoints, and the settings are read once for the whole order.
+    // savepoints, and the settings are read once for the whole order but for
+    // the numbering's, read again under its lock (another copy may have spent
+    // a restart meanwhile).
     qsizetype savepoints = 0, ajustes = 0;
     for (const QString& s : rec.Statements()) {
         savepoints += s.startsWith(QStringLiteral("SAVEPOINT"));
         ajustes += s.contains(QStringLiteral("from configuracao"), Qt::CaseInsensitive);
     }
     EXPECT_EQ(savepoints, 0);
-    EXPECT_EQ(ajustes, 1);
+    EXPECT_EQ(ajustes, 2);
     EXPECT_GT(r.CodEntrega, 0);
     EXPECT_TRUE(Enviado(10));
     EXPECT_EQ(Linhas(QStringLiteral("select e.codigopedidotarunedelivery, e.status, e.etapa, e.tipo, e.observacoes, "
@@ -663,8 +668,9 @@ TEST_F(ImportacaoPedidoTest, TheFlagIsWrittenOnTheAccountsOwnRowOnly)
 }
 
 // The point of sale holds a product's balance row longer than the lock
-// limit: the order fails with a message that says another program holds the
-// row, keeps nothing, stays pending, and goes in once the row is free.
+// limit (the session's, here shorter than the import's own short wait): the
+// order fails with a message that says another program holds the row and
+// which, keeps nothing, stays pending, and goes in once the row is free.
 TEST_F(ImportacaoPedidoTest, ARowHeldByThePointOfSaleLeavesTheOrderPendingUntilReleased)
 {
     InserirPedido(Pedido(67));
@@ -681,7 +687,7 @@ TEST_F(ImportacaoPedidoTest, ARowHeldByThePointOfSaleLeavesTheOrderPendingUntilR
     const auto r = Importar(67);
     EXPECT_EQ(r.Situacao, TS::siErro);
     EXPECT_TRUE(r.Mensagem.startsWith("Outro programa está com o registro em uso")) << r.Mensagem.toStdString();
-    EXPECT_TRUE(r.Mensagem.contains("lock timeout")) << r.Mensagem.toStdString();
+    EXPECT_TRUE(r.Mensagem.endsWith("o estoque dos produtos 1 não foi liberado a tempo")) << r.Mensagem.toStdString();
     EXPECT_EQ(Rastro(), antes);
     EXPECT_FALSE(Enviado(67));
 

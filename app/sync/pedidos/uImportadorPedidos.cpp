@@ -23,9 +23,12 @@ struct TImportadorPedidos::TComandos {
           VerificaCidade(local,
                          "select codcidade, nomecidade, UF from( Select codcidade,nomecidade, UF from cidade ) as sql "
                          "where upper(remove_acento(nomecidade)) = upper(remove_acento(:nomecidade)) and uf = :uf"),
+          // The customers it finds are locked: the one updated is decided on
+          // under its lock, and nothing after waits for it.
           VerificarCliente(local,
                            "select * from cliente where REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = "
-                           ":telefone or REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone2;",
+                           ":telefone or REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone2 for no "
+                           "key update",
                            "cliente", "codcliente"),
           InsereCliente(local,
                         "insert into cliente (razaosocialnome, cep, logradouro, numero, complemento, bairro, telefone, "
@@ -42,9 +45,11 @@ struct TImportadorPedidos::TComandos {
                         ":sequenciadiariaentrega, :datahorafechamento, null, null) RETURNING codentrega;"),
           ZerarSequenciaEntrega(local, "update configuracao set Zerarsequenciadiaria = :zerar"),
           ZerarSequenciaBalcao(local, "update configuracao set Zerarsequenciadiariabalcao = :zerar"),
+          // Locked before the numbering is: its write then waits for no till.
           TabEntrega(local,
                      "select codentrega, formapagamento, pgto, pagamentoemdinheiro, troco, taxatotalgeral, tipo, "
-                     "sequenciadiariaentrega, sequenciadiariabalcao from entrega where codentrega=:codentrega",
+                     "sequenciadiariaentrega, sequenciadiariabalcao from entrega where codentrega=:codentrega for no "
+                     "key update",
                      "entrega", "codentrega"),
           FormaPagamento(local, "select codformapagamento, descricao from formapagamento where codformapagamento "
                                 "=:codformapagamento"),
@@ -86,7 +91,7 @@ struct TImportadorPedidos::TComandos {
     TComando AtualizarEnviadoPedido, EnviadoPedido, VerificaFormaPagamento, InserePedido, CancelarEntregra;
     // The multi-row item inserts, one per table and row count.
     QHash<QString, std::shared_ptr<plat::TDBQuery>> InsereItens;
-    // The reads under the numbering lock, one per numbering and purpose (see
+    // The reads under the numbering lock, one per numbering (see
     // TextoLidoSobTrava).
     QHash<int, std::shared_ptr<plat::TDBQuery>> LidoSobTrava;
 };
@@ -94,26 +99,20 @@ struct TImportadorPedidos::TComandos {
 namespace {
 
 // What a unit reads once it holds the numbering lock, in one statement: the
-// restart flags as stored now (another machine may have spent them), the last
-// daily number as the shop's numbering reads it (of the newest delivery of
-// either type when unified, else of the newest of the same type) and, for an
-// import, where the order stands in the shop: what another session, in either
-// mode, may have committed while this one waited for the order's lock.
-QString TextoLidoSobTrava(bool unificada, bool entrega, bool doPedido)
+// restart flags as stored now (another machine may have spent them) and the
+// last daily number as the shop's numbering reads it (of the newest delivery
+// of either type when unified, else of the newest of the same type).
+QString TextoLidoSobTrava(bool unificada, bool entrega)
 {
     const char* ultima =
         unificada ? "select sequenciadiariaentrega from entrega  order by codentrega DESC LIMIT 1"
         : entrega ? "select sequenciadiariaentrega from entrega where tipo = 'ENTREGA'  order by codentrega DESC LIMIT 1"
                   : "select sequenciadiariabalcao from entrega where tipo = 'BALCAO' order by codentrega DESC LIMIT 1";
-    QString sql = QStringLiteral("select c.tem_configuracao, c.zerarsequenciadiaria, c.zerarsequenciadiariabalcao, (") +
-                  QLatin1String(ultima) + QStringLiteral(") as ultima");
-    if (doPedido)
-        sql += QStringLiteral(", ") + pedidonaloja::Colunas();
     // Always one row, with no settings row too.
-    sql += QStringLiteral(" from ") + (doPedido ? pedidonaloja::Origem() : QStringLiteral("(select 1) as um")) +
-           QStringLiteral(" left join (select true as tem_configuracao, zerarsequenciadiaria, "
-                          "zerarsequenciadiariabalcao from configuracao limit 1) as c on true");
-    return doPedido ? sql + pedidonaloja::Juncoes() : sql;
+    return QStringLiteral("select c.tem_configuracao, c.zerarsequenciadiaria, c.zerarsequenciadiariabalcao, (") +
+           QLatin1String(ultima) +
+           QStringLiteral(") as ultima from (select 1) as um left join (select true as tem_configuracao, "
+                          "zerarsequenciadiaria, zerarsequenciadiariabalcao from configuracao limit 1) as c on true");
 }
 
 // How long the skip's balances and items wait for a till, each try, once the
@@ -557,15 +556,14 @@ TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const 
     // anywhere leaves none of them.
     vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
     // First of all the order's lock, shared with every other machine's pass
-    // and import, then the numbering's, held to the end of the unit. Where
-    // the order stands is asked only under them, so the answer includes what
-    // a session that held the order committed.
-    TController_Entrega::TravarPedidoSiteESequencia(FLocal, p.Id);
-    const QString tipo = TipoEntregaDoPedido(p.OpcaoDelivery);
-    const TLidoSobTrava lido = LerSobTrava(cfg, tipo, p.Id);
-    if (lido.Loja.NaLoja()) {
+    // and import; from then on a row another program holds is waited for
+    // briefly. Where the order stands is asked only under it, so the answer
+    // includes what a session that held the order committed.
+    const QString espera = TController_Entrega::TravarPedidoSiteDaImportacao(FLocal, p.Id, EsperaRegistroMs);
+    const TPedidoNaLoja loja = PedidoNaLoja(p.Id);
+    if (loja.NaLoja()) {
         transacao.Rollback();
-        encontrado = lido.Loja;
+        encontrado = loja;
         return TEntregaImportada::Existente;
     }
     // Not in the shop: imported when its items are valid and the shop takes
@@ -576,8 +574,14 @@ TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const 
             RelatarItensInvalidos(p, motivoItens, relatorio);
         return TEntregaImportada::Pendente;
     }
+    // The customer's row under the order's lock alone; the numbering's lock,
+    // which every copy's deliveries queue on, comes last, once nothing of
+    // this order can wait on a till: held only to number and write.
     const int codcliente = GravarCliente(p, codCidade);
     PontoDeFalha(QStringLiteral("cliente"));
+    TController_Entrega::TravarSequenciaDaImportacao(FLocal, espera);
+    const QString tipo = TipoEntregaDoPedido(p.OpcaoDelivery);
+    const TLidoSobTrava lido = LerSobTrava(cfg, tipo);
     TSequencias seq;
     const int codentrega = importaentregabalacaocabecalhorodape(p, cfg, codcliente, tipo, lido, seq);
     if (!EntraComItens(p.Status)) {
@@ -623,7 +627,10 @@ void TImportadorPedidos::ApagarEntregaDivergente(int codentrega)
 int TImportadorPedidos::GravarCliente(const TPedidoPlataforma& p, const QVariant& codCidade)
 {
     const TClienteDoPedido c = ClienteDoPedido(p, p.Unidade);
-    if (!BuscarClientePorTelefone(c.Telefone))
+    bool achou = false;
+    TravarRegistroDaImportacao(QStringLiteral("o cadastro do cliente do pedido"),
+                               [&] { achou = BuscarClientePorTelefone(c.Telefone); });
+    if (!achou)
         return InserirClienteDoPedido(c, codCidade);
     auto& cliente = Q->VerificarCliente;
     const int codcliente = F(cliente, "codcliente").AsInteger();
@@ -642,26 +649,21 @@ int TImportadorPedidos::GravarCliente(const TPedidoPlataforma& p, const QVariant
     return codcliente;
 }
 
-TImportadorPedidos::TLidoSobTrava TImportadorPedidos::LerSobTrava(const TConfigPedidos& cfg, const QString& tipo,
-                                                                   std::optional<int> pedidoId)
+TImportadorPedidos::TLidoSobTrava TImportadorPedidos::LerSobTrava(const TConfigPedidos& cfg, const QString& tipo)
 {
     const bool entrega = tipo == QLatin1String("ENTREGA");
-    const int chave = (cfg.SequenciaUnificada ? 4 : 0) | (entrega ? 2 : 0) | (pedidoId ? 1 : 0);
+    const int chave = (cfg.SequenciaUnificada ? 2 : 0) | (entrega ? 1 : 0);
     std::shared_ptr<plat::TDBQuery>& q = Q->LidoSobTrava[chave];
     if (!q) {
         q = std::make_shared<plat::TDBQuery>(&FLocal);
-        q->SetSQL(TextoLidoSobTrava(cfg.SequenciaUnificada, entrega, pedidoId.has_value()));
+        q->SetSQL(TextoLidoSobTrava(cfg.SequenciaUnificada, entrega));
     }
-    if (pedidoId)
-        q->ParamByName(QStringLiteral("pedido_id")) = *pedidoId;
     q->Open();
     TLidoSobTrava lido;
     lido.TemConfiguracao = F(*q, "tem_configuracao").AsBoolean();
     lido.ZerarEntrega = F(*q, "zerarsequenciadiaria").AsBoolean();
     lido.ZerarBalcao = F(*q, "zerarsequenciadiariabalcao").AsBoolean();
     lido.Ultima = F(*q, "ultima").AsInteger();
-    if (pedidoId)
-        lido.Loja = pedidonaloja::Ler(*q);
     q->Close();
     return lido;
 }
@@ -675,6 +677,8 @@ TSequencias TImportadorPedidos::NumerarSobTrava(const TConfigPedidos& config, co
         cfg.ZerarBalcao = lido.ZerarBalcao;
     }
     const TSequencias s = DefinirSequencias(cfg, tipo, lido.Ultima);
+    if (s.LimpouEntrega || s.LimpouBalcao)
+        TController_Entrega::TravarConfiguracaoSemEsperar(FLocal);
     for (auto [limpou, q] : {std::pair{s.LimpouEntrega, &Q->ZerarSequenciaEntrega},
                              std::pair{s.LimpouBalcao, &Q->ZerarSequenciaBalcao}}) {
         if (!limpou)
@@ -690,7 +694,7 @@ TSequencias TImportadorPedidos::CalcularSequencias(const TConfigPedidos& cfg, co
     // Drawn under the shop's numbering lock, held to the end of the unit, so
     // no other machine's delivery gets the same number.
     TController_Entrega::TravarSequencia(FLocal);
-    return NumerarSobTrava(cfg, tipo, LerSobTrava(cfg, tipo, std::nullopt));
+    return NumerarSobTrava(cfg, tipo, LerSobTrava(cfg, tipo));
 }
 
 int TImportadorPedidos::importaentregabalacaocabecalhorodape(const TPedidoPlataforma& p, const TConfigPedidos& cfg,
