@@ -242,7 +242,7 @@ struct TAmbienteImportacao {
     std::function<void(const QString&)> InjetarFalha = nullptr;
     // How long the order's unit waits for a row another program holds (its
     // customer, its balances) under the order's lock alone; a test
-    // lengthens it.
+    // sets another.
     int EsperaRegistroMs = kEsperaRegistroImportacaoMs;
 };
 

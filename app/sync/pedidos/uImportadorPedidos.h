@@ -141,7 +141,7 @@ public:
     void SequenciaDiariaEntrega(int CodEntrega, TConfigPedidos cfg);
 
     // How long an order's unit waits for a row another program holds (its
-    // customer) under the order's lock alone; a test lengthens it.
+    // customer) under the order's lock alone; a test sets another.
     int EsperaRegistroMs = kEsperaRegistroImportacaoMs;
 
     // Test seam: called at each write step of an order ("conferido" in
