@@ -704,6 +704,9 @@ TEST_F(ImportacaoPedidoTest, ARowHeldByThePointOfSaleLeavesTheOrderPendingUntilR
 // Inside the caller's transaction the order is a part of it: the caller's
 // commit or rollback decides, a refused order leaves the caller's own rows,
 // and the flag waits for the caller's commit (never written on its rollback).
+// The caller's transaction goes on with its session's wait for a row another
+// program holds, not the import's short one, whether the import wrote the
+// order or found it.
 TEST_F(ImportacaoPedidoTest, CallersTransactionDecides)
 {
     for (int id : {70, 71}) {
@@ -735,13 +738,22 @@ TEST_F(ImportacaoPedidoTest, CallersTransactionDecides)
         Ctl.ExecSQL("update formapagamento set descricao = 'Cartão de crédito' where codformapagamento = 2");
         EXPECT_EQ(Importar(72).Situacao, TS::siErro);
         EXPECT_TRUE(Ctl.InTransaction());
+        const auto espera = [this] {
+            plat::TDBQuery q(&Ctl);
+            q.SetSQL("select current_setting('lock_timeout')");
+            q.Open();
+            return q.Fields()[0]->AsString();
+        };
+        const QString daSessao = espera();
         const auto r = Importar(71);
         ASSERT_EQ(r.Situacao, TS::siImportado) << r.Mensagem.toStdString();
+        EXPECT_EQ(espera(), daSessao);
         // The same order again inside the same transaction: found, not flagged.
         const auto s = Importar(71);
         EXPECT_EQ(s.Situacao, TS::siJaImportado);
         EXPECT_EQ(s.CodEntrega, r.CodEntrega);
         EXPECT_FALSE(Enviado(71));
+        EXPECT_EQ(espera(), daSessao);
         chamador.Commit();
     }
     EXPECT_EQ(Entregas(71), 1);
