@@ -217,6 +217,8 @@ QString TController_Entrega::TravarPedidoSiteDaImportacao(plat::TDBConnection& C
 
 void TController_Entrega::TravarSequenciaDaImportacao(plat::TDBConnection& Conexao, const QString& Espera)
 {
+    // The lock asked for only once the materialized row giving the wait back
+    // exists.
     const auto trava = vt::TvtPoolQuery::Alugar(
         &Conexao,
         QStringLiteral("with espera as materialized (select set_config('lock_timeout', :espera, true)) select "
@@ -225,6 +227,18 @@ void TController_Entrega::TravarSequenciaDaImportacao(plat::TDBConnection& Conex
     trava->ParamByName(QStringLiteral("espera")) = Espera;
     trava->ParamByName(QStringLiteral("classe")) = kTravaSequencia;
     trava->Open();
+}
+
+QString TController_Entrega::SqlEscritaESequenciaDaImportacao(const QString& Escrita)
+{
+    // Each step runs only once the one before it has: the write whole (its
+    // rows counted), the wait given back, the lock.
+    return QStringLiteral("with escrita as (%1), espera as materialized (select set_config('lock_timeout', :espera, "
+                          "true) from (select count(*) from escrita) as escrita_feita), numeracao as materialized "
+                          "(select pg_advisory_xact_lock(%2, 0) from espera) select escrita.* from numeracao left join "
+                          "escrita on true")
+        .arg(Escrita)
+        .arg(kTravaSequencia);
 }
 
 void TController_Entrega::DevolverEspera(plat::TDBConnection& Conexao, const QString& Espera)

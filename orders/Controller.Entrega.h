@@ -89,6 +89,11 @@ public:
     // numbering is waited for as long as ever. From here to the commit the
     // unit waits on no row another program holds.
     static void TravarSequenciaDaImportacao(plat::TDBConnection& Conexao, const QString& Espera);
+    // The same carried by a statement of the unit's own, to spare a round
+    // trip: `Escrita`, a write that waits for no row (one the unit locked, or
+    // a new one) returning what the caller reads, then the session's wait,
+    // bound as :espera, given back and the numbering's lock; Escrita's rows.
+    static QString SqlEscritaESequenciaDaImportacao(const QString& Escrita);
     // The session's wait given back alone, for an import that ends its unit
     // without numbering (the order found in the shop) inside a caller's
     // transaction, which would keep the short one.

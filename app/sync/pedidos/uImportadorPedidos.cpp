@@ -14,6 +14,26 @@
 #include <cmath>
 #include <optional>
 
+namespace {
+
+// Where the order stands and, when `buscar` and it stands nowhere in the
+// shop, the customers its telephone finds, each locked as it is found (`for
+// no key update`), in one statement: the one the import updates is decided on
+// under its lock, and no write after waits for it. One row, or one per
+// customer found.
+QString TextoNaLojaECliente()
+{
+    return QStringLiteral("select ") + pedidonaloja::Colunas() + QStringLiteral(", c.* from ") +
+           pedidonaloja::Origem() + pedidonaloja::Juncoes() +
+           QStringLiteral(" left join lateral (select * from cliente where cast(:buscar as boolean) and ") +
+           pedidonaloja::ForaDaLoja() +
+           QStringLiteral(" and (REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone or "
+                          "REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone2) for no key "
+                          "update) as c on true");
+}
+
+}  // namespace
+
 // The statements of the order passes, each prepared once on its connection.
 struct TImportadorPedidos::TComandos {
     explicit TComandos(plat::TDBConnection& local, plat::TDBConnection& nuvem)
@@ -23,13 +43,24 @@ struct TImportadorPedidos::TComandos {
           VerificaCidade(local,
                          "select codcidade, nomecidade, UF from( Select codcidade,nomecidade, UF from cidade ) as sql "
                          "where upper(remove_acento(nomecidade)) = upper(remove_acento(:nomecidade)) and uf = :uf"),
-          // The customers it finds are locked: the one updated is decided on
-          // under its lock, and nothing after waits for it.
           VerificarCliente(local,
                            "select * from cliente where REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = "
-                           ":telefone or REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone2 for no "
-                           "key update",
+                           ":telefone or REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone2;",
                            "cliente", "codcliente"),
+          NaLojaECliente(local, TextoNaLojaECliente()),
+          // The restaurant's customer, written with the numbering lock after
+          // it: new, or the one the look locked.
+          ClienteNovoENumeracao(local,
+                                TController_Entrega::SqlEscritaESequenciaDaImportacao(QStringLiteral(
+                                    "insert into cliente (razaosocialnome, cep, logradouro, numero, complemento, "
+                                    "bairro, telefone, email, datacadastro, codcidade) values (:razaosocialnome, :cep, "
+                                    ":logradouro, :numero, :complemento, :bairro, :telefone, :email, :datacadastro, "
+                                    ":codcidade) returning codcliente"))),
+          ClienteAtualizadoENumeracao(
+              local, TController_Entrega::SqlEscritaESequenciaDaImportacao(QStringLiteral(
+                         "update cliente set observacao = :observacao, razaosocialnome = :razaosocialnome, cep = :cep, "
+                         "logradouro = :logradouro, numero = :numero, complemento = :complemento, bairro = :bairro, "
+                         "telefone = :telefone, email = :email where codcliente = :codcliente returning codcliente"))),
           InsereCliente(local,
                         "insert into cliente (razaosocialnome, cep, logradouro, numero, complemento, bairro, telefone, "
                         "email, datacadastro, codcidade) values (:razaosocialnome, :cep, :logradouro, :numero, "
@@ -85,6 +116,7 @@ struct TImportadorPedidos::TComandos {
     }
 
     TComando NaLoja, CancelarEntrega, VerificaCidade, VerificarCliente, InsereCliente, InsereEntrega;
+    TComando NaLojaECliente, ClienteNovoENumeracao, ClienteAtualizadoENumeracao;
     TComando ZerarSequenciaEntrega, ZerarSequenciaBalcao, TabEntrega, FormaPagamento, InserePagamento;
     TComando VerificarQTDItensEntregaOrvalis, VerificarQTDItensEntregaNuvem;
     TComando ApagarItensEntrega, ApagarPagamentosEntrega, ApagarEntrega;
@@ -560,26 +592,32 @@ TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const 
     // briefly. Where the order stands is asked only under it, so the answer
     // includes what a session that held the order committed.
     const QString espera = TController_Entrega::TravarPedidoSiteDaImportacao(FLocal, p.Id, EsperaRegistroMs);
-    const TPedidoNaLoja loja = PedidoNaLoja(p.Id);
+    // Not in the shop, it is imported when its items are valid and the shop
+    // takes some status; then, in the look's own statement, its customer's
+    // row is locked as it is found, under the order's lock alone.
+    const bool importar = motivoItens.isEmpty() && cfg.ImportaAlgumStatus();
+    const TClienteDoPedido cliente = ClienteDoPedido(p, p.Unidade);
+    TPedidoNaLoja loja;
+    TravarRegistroDaImportacao(QStringLiteral("o cadastro do cliente do pedido"), [&] {
+        loja = OlharPedidoECliente(p.Id, importar ? cliente.Telefone : QString());
+    });
     if (loja.NaLoja()) {
         transacao.Rollback();
         encontrado = loja;
         return TEntregaImportada::Existente;
     }
-    // Not in the shop: imported when its items are valid and the shop takes
-    // some status; else it stays pending, nothing written.
-    if (!motivoItens.isEmpty() || !cfg.ImportaAlgumStatus()) {
+    // Else it stays pending, nothing written.
+    if (!importar) {
         transacao.Rollback();
         if (!motivoItens.isEmpty())
             RelatarItensInvalidos(p, motivoItens, relatorio);
         return TEntregaImportada::Pendente;
     }
-    // The customer's row under the order's lock alone; the numbering's lock,
-    // which every copy's deliveries queue on, comes last, once nothing of
-    // this order can wait on a till: held only to number and write.
-    const int codcliente = GravarCliente(p, codCidade);
+    // The numbering's lock, which every copy's deliveries queue on, comes
+    // last, with the customer's write, once nothing of this order can wait on
+    // a till: held only to number and write.
+    const int codcliente = GravarClienteENumerar(cliente, codCidade, espera);
     PontoDeFalha(QStringLiteral("cliente"));
-    TController_Entrega::TravarSequenciaDaImportacao(FLocal, espera);
     const QString tipo = TipoEntregaDoPedido(p.OpcaoDelivery);
     const TLidoSobTrava lido = LerSobTrava(cfg, tipo);
     TSequencias seq;
@@ -624,28 +662,45 @@ void TImportadorPedidos::ApagarEntregaDivergente(int codentrega)
     transacao.Commit();
 }
 
-int TImportadorPedidos::GravarCliente(const TPedidoPlataforma& p, const QVariant& codCidade)
+TPedidoNaLoja TImportadorPedidos::OlharPedidoECliente(int pedidoId, const QString& telefone)
 {
-    const TClienteDoPedido c = ClienteDoPedido(p, p.Unidade);
-    bool achou = false;
-    TravarRegistroDaImportacao(QStringLiteral("o cadastro do cliente do pedido"),
-                               [&] { achou = BuscarClientePorTelefone(c.Telefone); });
-    if (!achou)
-        return InserirClienteDoPedido(c, codCidade);
-    auto& cliente = Q->VerificarCliente;
-    const int codcliente = F(cliente, "codcliente").AsInteger();
-    cliente.Edit();
-    F(cliente, "observacao").SetValue(c.Nome);
-    F(cliente, "razaosocialnome").SetValue(c.RazaoSocialNome);
-    F(cliente, "cep").SetValue(c.Cep);
-    F(cliente, "logradouro").SetValue(c.Logradouro);
-    F(cliente, "numero").SetValue(c.Numero);
-    F(cliente, "complemento").SetValue(c.Complemento);
-    F(cliente, "bairro").SetValue(c.Bairro);
-    F(cliente, "telefone").SetValue(c.Telefone);
-    F(cliente, "email").SetValue(c.Email);
-    cliente.Post();
-    cliente.ApplyUpdates();
+    // A blank telephone would match every customer stored without one.
+    const QString digitos = SomenteNumero(telefone);
+    auto& q = Q->NaLojaECliente;
+    q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    q.ParamByName(QStringLiteral("buscar")) = !digitos.isEmpty();
+    q.ParamByName(QStringLiteral("telefone")) = digitos;
+    q.ParamByName(QStringLiteral("telefone2")) = digitos.isEmpty() ? QString() : TelefoneAlternativo(digitos);
+    q.Open();
+    q.First();
+    return pedidonaloja::Ler(q);
+}
+
+int TImportadorPedidos::GravarClienteENumerar(const TClienteDoPedido& c, const QVariant& codCidade,
+                                              const QString& espera)
+{
+    const auto& achado = F(Q->NaLojaECliente, "codcliente");
+    const bool novo = achado.IsNull();
+    auto& q = novo ? Q->ClienteNovoENumeracao : Q->ClienteAtualizadoENumeracao;
+    if (novo) {
+        q.ParamByName(QStringLiteral("datacadastro")) = plat::Now();
+        q.ParamByName(QStringLiteral("codcidade")) = codCidade;
+    } else {
+        q.ParamByName(QStringLiteral("codcliente")) = achado.AsInteger();
+        q.ParamByName(QStringLiteral("observacao")) = c.Nome;
+    }
+    q.ParamByName(QStringLiteral("razaosocialnome")) = c.RazaoSocialNome;
+    q.ParamByName(QStringLiteral("cep")) = c.Cep;
+    q.ParamByName(QStringLiteral("logradouro")) = c.Logradouro;
+    q.ParamByName(QStringLiteral("numero")) = c.Numero;
+    q.ParamByName(QStringLiteral("complemento")) = c.Complemento;
+    q.ParamByName(QStringLiteral("bairro")) = c.Bairro;
+    q.ParamByName(QStringLiteral("telefone")) = c.Telefone;
+    q.ParamByName(QStringLiteral("email")) = c.Email;
+    q.ParamByName(QStringLiteral("espera")) = espera;
+    q.Open();
+    const int codcliente = F(q, "codcliente").AsInteger();
+    q.Close();
     return codcliente;
 }
 

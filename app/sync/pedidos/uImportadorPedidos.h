@@ -199,11 +199,11 @@ private:
     // Restaurant: one order, customer, delivery, payment and items (`itens`,
     // read from the platform before the unit) in one transaction, which waits
     // on no platform statement. Under the order's lock alone, where the order
-    // stands and then its customer's row (waiting at most EsperaRegistroMs
-    // for a till; past it the order stays pending, a row another program
-    // holds); then the numbering's lock, the last, and the last number read
-    // under it; then the writes and the commit, none waiting on another
-    // program's row.
+    // stands and, in the same statement, its customer's row (waiting at most
+    // EsperaRegistroMs for a till; past it the order stays pending, a row
+    // another program holds); then the numbering's lock, the last, and the
+    // last number read under it; then the writes and the commit, none waiting
+    // on another program's row.
     // Existente: the order was found in the shop under the lock
     // (`encontrado`) and nothing was written; Pendente: the item check
     // refused it (`motivoItens`, told) or the shop imports no status, nothing
@@ -217,7 +217,14 @@ private:
     // many items it gave back. `saldos`: the balances the unit locked (see
     // TController_EntregaIntegracao::DevolverEstoqueEntrega).
     int DevolverEstoqueEntrega(int codentrega, const QSet<int32_t>& saldos);
-    int GravarCliente(const TPedidoPlataforma& p, const QVariant& codCidade);
+    // Where the order stands, in one statement with, when it stands nowhere
+    // in the shop, its customers found by `telefone`, locked (none looked for
+    // when it is blank): the statement is left on the first row.
+    TPedidoNaLoja OlharPedidoECliente(int pedidoId, const QString& telefone);
+    // The customer OlharPedidoECliente found, updated, or a new one; then,
+    // in the same statement, the session's wait `espera` given back and the
+    // numbering's lock. The customer's key.
+    int GravarClienteENumerar(const TClienteDoPedido& c, const QVariant& codCidade, const QString& espera);
     // What a unit reads in one statement once it holds the numbering lock:
     // the restart flags and the last daily number the next one follows.
     struct TLidoSobTrava {
