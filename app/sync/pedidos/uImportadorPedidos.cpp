@@ -115,8 +115,9 @@ struct TImportadorPedidos::TComandos {
     {
     }
 
-    TComando NaLoja, CancelarEntrega, VerificaCidade, VerificarCliente, InsereCliente, InsereEntrega;
+    TComando NaLoja, CancelarEntrega, VerificaCidade, VerificarCliente;
     TComando NaLojaECliente, ClienteNovoENumeracao, ClienteAtualizadoENumeracao;
+    TComando InsereCliente, InsereEntrega;
     TComando ZerarSequenciaEntrega, ZerarSequenciaBalcao, TabEntrega, FormaPagamento, InserePagamento;
     TComando VerificarQTDItensEntregaOrvalis, VerificarQTDItensEntregaNuvem;
     TComando ApagarItensEntrega, ApagarPagamentosEntrega, ApagarEntrega;
