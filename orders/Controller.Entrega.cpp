@@ -73,6 +73,14 @@ void AtribuiSequencia(TEntrega& Entrega, bool Unificada, int32_t Nova)
     }
 }
 
+// A restart of the daily numbers spent by the unit that holds the numbering
+// lock: cleared on the settings' rows, taken without waiting first.
+void LimparReinicio()
+{
+    TController_Entrega::TravarConfiguracaoSemEsperar(vt::TConexaoLocal::Atual());
+    TController_Configuracao::setZerarSequenciaDiaria(false);
+}
+
 bool PedeImpressao(const TEntrega& Entrega, bool Api)
 {
     if (Entrega.IngressoApp)
@@ -115,7 +123,7 @@ void TController_Entrega::DefineSequencia(TEntrega& Entrega, bool _Salvar)
 
     int32_t ultima = 0;
     if (zerar)
-        TController_Configuracao::setZerarSequenciaDiaria(false);
+        LimparReinicio();
     else if (unificada)
         ultima = GetUltimaSequenciaUnificada(Entrega.Codentrega);
     else
@@ -171,7 +179,7 @@ void TController_Entrega::DefineSequenciaTravada(TEntrega& Entrega, const TSeque
 {
     int32_t ultima = Lida.Unificada ? Lida.UltimaUnificada : Lida.UltimaDoTipo;
     if (Lida.Zerar) {
-        TController_Configuracao::setZerarSequenciaDiaria(false);
+        LimparReinicio();
         ultima = 0;
     }
     AtribuiSequencia(Entrega, Lida.Unificada, ultima + 1);
@@ -187,19 +195,77 @@ void TController_Entrega::TravarSequencia(plat::TDBConnection& Conexao)
     TravarNaTransacao(Conexao, kTravaSequencia, 0);
 }
 
-void TController_Entrega::TravarPedidoSiteESequencia(plat::TDBConnection& Conexao, int32_t PedidoId)
+QString TController_Entrega::TravarPedidoSiteDaImportacao(plat::TDBConnection& Conexao, int32_t PedidoId, int EsperaMs)
 {
-    // The outer lock is asked for only once the materialized row of the inner
-    // one exists, so the order's lock is always held first.
+    // Each step runs only once the materialized row before it exists: the
+    // order's lock granted under the session's wait, then that wait read,
+    // then the short one set.
     const auto trava = vt::TvtPoolQuery::Alugar(
         &Conexao,
-        QStringLiteral("with pedido as materialized (select pg_advisory_xact_lock(:classe_pedido, :pedido)) "
-                       "select pg_advisory_xact_lock(:classe_sequencia, 0) from pedido"),
+        QStringLiteral("with pedido as materialized (select pg_advisory_xact_lock(:classe, :pedido)), antes as "
+                       "materialized (select current_setting('lock_timeout') as espera, cast(cast(:curta as integer) "
+                       "as text) as curta from pedido) select espera, set_config('lock_timeout', case when "
+                       "cast(espera as interval) > interval '0' and cast(espera as interval) < cast(curta as "
+                       "integer) * interval '1 millisecond' then espera else curta end, true) from antes"),
         false);
-    trava->ParamByName(QStringLiteral("classe_pedido")) = kTravaPedidoSite;
+    trava->ParamByName(QStringLiteral("classe")) = kTravaPedidoSite;
     trava->ParamByName(QStringLiteral("pedido")) = PedidoId;
-    trava->ParamByName(QStringLiteral("classe_sequencia")) = kTravaSequencia;
+    trava->ParamByName(QStringLiteral("curta")) = EsperaMs;
     trava->Open();
+    return trava->FieldByName(QStringLiteral("espera")).AsString();
+}
+
+void TController_Entrega::TravarSequenciaDaImportacao(plat::TDBConnection& Conexao, const QString& Espera)
+{
+    // The lock asked for only once the materialized row giving the wait back
+    // exists.
+    const auto trava = vt::TvtPoolQuery::Alugar(
+        &Conexao,
+        QStringLiteral("with espera as materialized (select set_config('lock_timeout', :espera, true)) select "
+                       "pg_advisory_xact_lock(:classe, 0) from espera"),
+        false);
+    trava->ParamByName(QStringLiteral("espera")) = Espera;
+    trava->ParamByName(QStringLiteral("classe")) = kTravaSequencia;
+    trava->Open();
+}
+
+QString TController_Entrega::SqlEscritaESequenciaDaImportacao(const QString& Escrita)
+{
+    // Each step runs only once the one before it has: the write whole (its
+    // rows counted), the wait given back, the lock.
+    return QStringLiteral("with escrita as (%1), espera as materialized (select set_config('lock_timeout', :espera, "
+                          "true) from (select count(*) from escrita) as escrita_feita), numeracao as materialized "
+                          "(select pg_advisory_xact_lock(%2, 0) from espera) select escrita.* from numeracao left join "
+                          "escrita on true")
+        .arg(Escrita)
+        .arg(kTravaSequencia);
+}
+
+void TController_Entrega::DevolverEspera(plat::TDBConnection& Conexao, const QString& Espera)
+{
+    const auto q =
+        vt::TvtPoolQuery::Alugar(&Conexao, QStringLiteral("select set_config('lock_timeout', :espera, true)"), false);
+    q->ParamByName(QStringLiteral("espera")) = Espera;
+    q->Open();
+}
+
+void TController_Entrega::TravarConfiguracaoSemEsperar(plat::TDBConnection& Conexao)
+{
+    const auto q = vt::TvtPoolQuery::Alugar(
+        &Conexao, QStringLiteral("select 1 from configuracao for no key update nowait"), false);
+    try {
+        q->Open();
+    } catch (const plat::EConexaoPerdida&) {
+        throw;
+    } catch (const plat::EDatabaseError& e) {
+        // Told the same however often it happens: the server's text names
+        // nothing an operator can act on.
+        if (e.SqlState() != QLatin1String("55P03"))
+            throw;
+        throw plat::EDatabaseError(plat::TextoRegistroEmUso() +
+                                       QStringLiteral("as configurações (reinício da numeração diária) estão em uso"),
+                                   e.SqlState());
+    }
 }
 
 int32_t TController_Entrega::GetUltimaSequencia(const QString& Tipo, int32_t CodEntrega)

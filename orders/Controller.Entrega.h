@@ -45,15 +45,16 @@ public:
     // ends; the restart flag is read under it.
     static void DefineSequencia(TEntrega& Entrega, bool _Salvar);
     // The same number, without the save, for a unit that holds the numbering
-    // lock already (TravarPedidoSiteESequencia): the settings, kept for the
-    // rest of the unit's scope (TConfiguracaoUnica), and the last numbers are
-    // read in one statement.
+    // lock already (TravarSequencia): the settings, kept for the rest of the
+    // unit's scope (TConfiguracaoUnica), and the last numbers are read in one
+    // statement.
     static void DefineSequenciaTravada(TEntrega& Entrega);
     // That one statement alone, for a delivery of Tipo (key CodEntrega, 0 for
     // a new one), carrying the caller's own reads under the same lock
     // (`Extra`: more columns and joins; see configuracaounica::LerCom); then
     // the number from what it read, for a unit that read it under the lock it
-    // still holds.
+    // still holds. A restart it spends is cleared without waiting for the
+    // settings' row (TravarConfiguracaoSemEsperar).
     struct TSequenciaLida {
         bool Unificada = false, Zerar = false;
         int32_t UltimaUnificada = 0, UltimaDoTipo = 0;
@@ -73,10 +74,36 @@ public:
     // taken before the numbering's, never after.
     static void TravarPedidoSite(plat::TDBConnection& Conexao, int32_t PedidoId);
     static void TravarSequencia(plat::TDBConnection& Conexao);
-    // Both, for a unit that imports an order and numbers its delivery, in one
-    // statement: the order's lock granted first, then the numbering's. What
-    // must see the other sessions' commits is read by later statements.
-    static void TravarPedidoSiteESequencia(plat::TDBConnection& Conexao, int32_t PedidoId);
+
+    // The two for an import, which every copy's imports queue on, the
+    // numbering's last and briefly. First the order's lock, waited for as long
+    // as the session allows; then, in the same statement and to the end of the
+    // open transaction, at most EsperaMs (or the session's own limit, when
+    // shorter) of waiting for any lock another session holds, failing past it
+    // as such a row (SQLSTATE 55P03): what the import locks under the order's
+    // lock alone (its customer, the balances it lowers) never keeps it long.
+    // The wait the session had, for TravarSequenciaDaImportacao.
+    static QString TravarPedidoSiteDaImportacao(plat::TDBConnection& Conexao, int32_t PedidoId, int EsperaMs);
+    // Then, once those rows are the unit's: the session's wait (Espera) given
+    // back and the numbering's lock taken after it, in one statement, so the
+    // numbering is waited for as long as ever. From here to the commit the
+    // unit waits on no row another program holds.
+    static void TravarSequenciaDaImportacao(plat::TDBConnection& Conexao, const QString& Espera);
+    // The same carried by a statement of the unit's own, to spare a round
+    // trip: `Escrita`, a write that waits for no row (one the unit locked, or
+    // a new one) returning what the caller reads, then the session's wait,
+    // bound as :espera, given back and the numbering's lock; Escrita's rows.
+    static QString SqlEscritaESequenciaDaImportacao(const QString& Escrita);
+    // The session's wait given back alone, for an import that ends its unit
+    // without numbering (the order found in the shop) inside a caller's
+    // transaction, which would keep the short one.
+    static void DevolverEspera(plat::TDBConnection& Conexao, const QString& Espera);
+    // The settings' rows, for a unit that holds the numbering lock and clears
+    // a restart flag: locked without waiting (NOWAIT), so that a row another
+    // program holds fails the unit at once as such a row (SQLSTATE 55P03,
+    // "... as configurações (reinício da numeração diária) estão em uso")
+    // rather than keep every copy's numbering waiting.
+    static void TravarConfiguracaoSemEsperar(plat::TDBConnection& Conexao);
 
     // What the save of a "Cancelada" delivery does with the stock its items
     // lowered: gives it back, or leaves it to a caller that gave it back

@@ -3,19 +3,27 @@
 // lock as the first statement of the order's transaction and looks for the
 // order's rows again under it, and daily numbers are drawn under one lock held
 // to the order's commit: each order is imported once, with a number of its own.
-// A machine is a thread with sessions of its own, made on it.
+// That lock is the last an import takes: a till holding a row of one machine's
+// order holds up no other machine's. A machine is a thread with sessions of
+// its own, made on it.
 #include "Controller.Entrega.h"
 #include "RestauranteFixture.h"
 #include "uDMImportarPeriodo.h"
+#include "uImportacaoPeriodo.h"
 #include "uImportacaoTarune.h"
 #include "uPedidoPlataforma.h"
 #include "vtConexaoLocal.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
+#include <mutex>
 #include <thread>
 
 using testsupport::PedidoPlataforma;
@@ -27,6 +35,11 @@ namespace {
 
 // The session lock a test holds to stop an import at its customer.
 constexpr int kPausa = 424243;
+// The shop's numbering lock, as psql would take it.
+constexpr int kClasseTravaSequencia = 0x45505351;
+// An import's wait for a row another program holds, for a machine whose
+// import a test stops at its customer: as long as the session allows.
+constexpr int kEsperaDaSessao = std::numeric_limits<int>::max();
 
 enum class Modo { Restaurante, Retaguarda };
 
@@ -47,6 +60,7 @@ public:
               } catch (const std::exception& e) {
                   Erro = plat::ErrorMessage(e);
               }
+              Terminou = true;
           })
     {
     }
@@ -57,10 +71,95 @@ public:
             FThread.join();
     }
     QString Erro;
+    // The job has ended (Erro, when it failed, is set by then).
+    std::atomic<bool> Terminou{false};
 
 private:
     std::thread FThread;
 };
+
+// Another program's session (a till) on a thread of its own, since a session
+// serves only the thread that opened it: the test hands it statements
+// ("begin", "savepoint c", a row locked, "commit") and waits until it has run
+// them. An open transaction is undone when it ends.
+class Caixa {
+public:
+    explicit Caixa(const QString& banco)
+        : FThread([this, banco] {
+              plat::TDBConnection conexao;
+              std::unique_lock<std::mutex> trava(FMutex);
+              try {
+                  testsupport::ConfigurePg(conexao, banco);
+                  conexao.Connect();
+                  plat::TDBQuery q(&conexao);
+                  q.SetSQL("select pg_backend_pid()");
+                  q.Open();
+                  FPid = q.Fields()[0]->AsInteger();
+              } catch (const std::exception& e) {
+                  FErro = plat::ErrorMessage(e);
+              }
+              FMudou.notify_all();
+              for (;;) {
+                  FMudou.wait(trava, [this] { return FFim || !FPedido.isEmpty(); });
+                  if (FFim)
+                      return;
+                  for (const QString& texto : FPedido) {
+                      try {
+                          conexao.ExecSQL(texto);
+                      } catch (const std::exception& e) {
+                          FErro += texto + QStringLiteral(": ") + plat::ErrorMessage(e) + u'\n';
+                      }
+                  }
+                  FPedido.clear();
+                  FMudou.notify_all();
+              }
+          })
+    {
+        std::unique_lock<std::mutex> trava(FMutex);
+        FMudou.wait(trava, [this] { return FPid > 0 || !FErro.isEmpty(); });
+    }
+    ~Caixa()
+    {
+        {
+            std::lock_guard<std::mutex> trava(FMutex);
+            FFim = true;
+        }
+        FMudou.notify_all();
+        FThread.join();
+    }
+    int Pid() const { return FPid; }
+    // Runs `sql` in order; what failed so far, empty when nothing did.
+    QString Executar(const QStringList& sql)
+    {
+        std::unique_lock<std::mutex> trava(FMutex);
+        FPedido = sql;
+        FMudou.notify_all();
+        FMudou.wait(trava, [this] { return FPedido.isEmpty(); });
+        return FErro;
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FMudou;
+    QStringList FPedido;
+    QString FErro;
+    int FPid = 0;
+    bool FFim = false;
+    std::thread FThread;
+};
+
+// Until `visto` holds, read from the server every 20 ms; false after `ms`.
+bool Aguardar(const std::function<bool()>& visto, int ms = 30000)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!visto()) {
+        if (relogio.elapsed() >= ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
 
 // Sessions of this suite's database waiting for an advisory lock (other
 // suites run beside it on the same server), counted on `conn`.
@@ -84,33 +183,48 @@ bool AguardarEspera(plat::TDBConnection& conn, int n)
     return false;
 }
 
-// A timer pass of one mode over the account's pending orders, as a machine's
-// window runs it.
-Maquina::Trabalho Passagem(Modo modo, TConfigPedidos cfg, RelatorioGravado& relatorio)
+// The account's pending orders, those of `ids` only when given.
+QList<TPedidoPlataforma> Pendentes(plat::TDBConnection& local, plat::TDBConnection& nuvem, const QList<int>& ids)
 {
-    return [modo, cfg, &relatorio](plat::TDBConnection& local, plat::TDBConnection& nuvem) {
+    QList<TPedidoPlataforma> pedidos = TImportadorPedidos(local, nuvem).PedidosPendentes(1);
+    if (!ids.isEmpty())
+        pedidos.removeIf([&ids](const TPedidoPlataforma& p) { return !ids.contains(p.Id); });
+    return pedidos;
+}
+
+// A timer pass of one mode over the account's pending orders (those of `ids`
+// only, when given), as a machine's window runs it, each order's unit waiting
+// at most `esperaMs` for a row another program holds.
+Maquina::Trabalho Passagem(Modo modo, TConfigPedidos cfg, RelatorioGravado& relatorio, QList<int> ids = {},
+                           int esperaMs = kEsperaRegistroImportacaoMs)
+{
+    return [modo, cfg, &relatorio, ids, esperaMs](plat::TDBConnection& local, plat::TDBConnection& nuvem) {
         TImportadorPedidos importador(local, nuvem);
+        importador.EsperaRegistroMs = esperaMs;
         if (modo == Modo::Restaurante)
-            importador.ImportarPedidosRestaurante(importador.PedidosPendentes(1), cfg, 1, relatorio);
+            importador.ImportarPedidosRestaurante(Pendentes(local, nuvem, ids), cfg, 1, relatorio);
         else
-            importador.ImportarPedidosRetaguarda(importador.PedidosPendentes(1), 1, relatorio);
+            importador.ImportarPedidosRetaguarda(Pendentes(local, nuvem, ids), 1, relatorio);
     };
 }
 
-// The period tool's import of each pending order (last first), as another
-// machine runs it; the outcomes by order id.
-Maquina::Trabalho ImportacoesDoPeriodo(const QString& pg, TConfigPedidos cfg, QHash<int, TResultadoImportacaoTarune>& saida)
+// The period tool's import of each pending order (of `ids` only, when
+// given; last first), as another machine runs it; the outcomes by order id.
+Maquina::Trabalho ImportacoesDoPeriodo(const QString& pg, TConfigPedidos cfg, QHash<int, TResultadoImportacaoTarune>& saida,
+                                       QList<int> ids = {}, int esperaMs = kEsperaRegistroImportacaoMs)
 {
-    return [pg, cfg, &saida](plat::TDBConnection& local, plat::TDBConnection& nuvem) {
+    return [pg, cfg, &saida, ids, esperaMs](plat::TDBConnection& local, plat::TDBConnection& nuvem) {
         plat::TDBConnection ctl;
         testsupport::ConfigurePg(ctl, pg);
         ctl.Connect();
         vt::TConexaoLocal::TRegistro registro(ctl);
         TDMImportarPeriodo dm(ctl);
-        QList<TPedidoPlataforma> pedidos = TImportadorPedidos(local, nuvem).PedidosPendentes(1);
+        QList<TPedidoPlataforma> pedidos = Pendentes(local, nuvem, ids);
         std::reverse(pedidos.begin(), pedidos.end());
+        TAmbienteImportacao ambiente{local, nuvem, dm, cfg};
+        ambiente.EsperaRegistroMs = esperaMs;
         for (const TPedidoPlataforma& p : pedidos)
-            saida.insert(p.Id, TImportacaoTarune::ImportarPedido({local, nuvem, dm, cfg}, p));
+            saida.insert(p.Id, TImportacaoTarune::ImportarPedido(ambiente, p));
     };
 }
 
@@ -135,13 +249,82 @@ protected:
         RestauranteFixture::TearDown();
     }
 
-    // An order of its own customer, with one item.
-    int Pedido(int id)
+    // An order of its own customer, with one item (of platform item `item`:
+    // 101 is product 1, 102 product 2, 103 product 3).
+    int Pedido(int id, int item = 101)
     {
         PedidoPlataforma p;
         p.Id = id;
         p.Telefone = QStringLiteral("1197%1").arg(id, 7, 10, QLatin1Char('0'));
+        p.Itens[0].Produto = item;
         return InserirPedido(p);
+    }
+    // Order `id`'s customer, stored before its import, as the roads store
+    // one: they find it by its telephone. Its key.
+    int Cliente(int id)
+    {
+        return LocalValue(QStringLiteral("insert into cliente (razaosocialnome, telefone) values ('Cliente Teste', "
+                                         "'%1') returning codcliente")
+                              .arg(TImportacaoTarune::FormatarTelefone(
+                                  QStringLiteral("1197%1").arg(id, 7, 10, QLatin1Char('0')))))
+            .toInt();
+    }
+    // No document, no customer, no order pending.
+    void Limpar()
+    {
+        for (const char* t : {"produtoentrega", "pagamentoparcial", "entrega", "produtopedidovenda", "pedidovenda",
+                              "cliente", "producaoproduto", "producao"})
+            Local(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        Platform("update ws_pedidos set enviado = 1");
+    }
+    int Documentos(int id)
+    {
+        return Contar(QStringLiteral("select (select count(*) from entrega where codigopedidotarunedelivery = %1) + "
+                                     "(select count(*) from pedidovenda where codigopedidotarunedelivery = %1)")
+                          .arg(id));
+    }
+    // Sessions waiting for a lock that backend `pid` holds.
+    int BloqueadosPor(int pid)
+    {
+        return Contar(QStringLiteral("select count(*) from pg_stat_activity where %1 = any(pg_blocking_pids(pid))")
+                          .arg(pid));
+    }
+    // Sessions of this suite's database waiting for any lock.
+    int SessoesEsperando()
+    {
+        return Contar("select count(*) from pg_stat_activity where datname = current_database() and wait_event_type "
+                      "= 'Lock'");
+    }
+    // Whether a second session gets the shop's numbering lock at once, as
+    // another machine's import would ask for it (let go with the statement).
+    bool NumeracaoLivre()
+    {
+        return LocalValue(QStringLiteral("select pg_try_advisory_xact_lock(%1, 0)").arg(kClasseTravaSequencia))
+            .toBool();
+    }
+    // Whether another session holds the rows `onde` selects ("cliente where
+    // codcliente = 5"), tried without waiting.
+    bool Travada(const QString& onde)
+    {
+        try {
+            LocalValue(QStringLiteral("select 1 from %1 for update nowait").arg(onde));
+            return false;
+        } catch (const plat::EDatabaseError& e) {
+            if (e.SqlState() == QLatin1String("55P03"))
+                return true;
+            throw;
+        }
+    }
+    // What an import writes of the shop's, as one text: two equal texts mean
+    // nothing was written between them.
+    QString Rastro()
+    {
+        return LocalValue("select concat_ws('|', (select count(*) from entrega), (select count(*) from produtoentrega), "
+                          "(select count(*) from pagamentoparcial), (select string_agg(concat_ws(':', codcliente, "
+                          "razaosocialnome, observacao, datacadastro), ',' order by codcliente) from cliente), (select "
+                          "string_agg(codproduto || '=' || quantidade, ',' order by codproduto) from produto), (select "
+                          "string_agg(zerarsequenciadiaria || '/' || zerarsequenciadiariabalcao, ',') from configuracao))")
+            .toString();
     }
     // Every customer insert waits while kPausa is held.
     void PausarNoCliente()
@@ -227,7 +410,8 @@ TEST_F(DuasMaquinasTest, APassMeetingAnOrderAnotherSessionHoldsWaitsThenWritesNo
             QThread::msleep(10);
         ASSERT_TRUE(pronta) << outra.Erro.toStdString();
         if (c.outra == Outra::ImportacaoDoPeriodo) {
-            importacao = std::make_unique<Maquina>(PgName(), MyName(), ImportacoesDoPeriodo(PgName(), Config(), resultados));
+            importacao = std::make_unique<Maquina>(
+                PgName(), MyName(), ImportacoesDoPeriodo(PgName(), Config(), resultados, {}, kEsperaDaSessao));
             ASSERT_TRUE(AguardarEspera(LocalConn, 1));  // the import holds the order, stopped at its customer
         }
 
@@ -281,7 +465,7 @@ TEST_F(DuasMaquinasTest, ThePeriodToolsImportWaitsForAPassMidOrder)
         QThread::msleep(10);
     ASSERT_TRUE(pronta) << vigia.Erro.toStdString();
     RelatorioGravado relatorio;
-    Maquina passagem(PgName(), MyName(), Passagem(Modo::Restaurante, Config(), relatorio));
+    Maquina passagem(PgName(), MyName(), Passagem(Modo::Restaurante, Config(), relatorio, {}, kEsperaDaSessao));
     ASSERT_TRUE(AguardarEspera(LocalConn, 1));  // the pass holds the order, stopped at its customer
     QHash<int, TResultadoImportacaoTarune> resultados;
     ImportacoesDoPeriodo(PgName(), Config(), resultados)(SvcLocal, SvcNuvem);
@@ -380,54 +564,6 @@ TEST_F(DuasMaquinasTest, ARoadWaitingOnThePlatformForItsLinesHoldsNoLockOfTheSho
     }
 }
 
-// One statement takes both locks of an import, the order's granted before the
-// numbering's is asked for: a session waiting for the numbering already holds
-// the order, and one waiting for the order holds nothing of the numbering.
-TEST_F(DuasMaquinasTest, TheOrdersLockIsGrantedBeforeTheNumberingsIsAskedFor)
-{
-    constexpr int kPedido = 77;
-    const QString pedido = QStringLiteral("%1, %2").arg(0x45505444).arg(kPedido);
-    const QString numeracao = QStringLiteral("%1, 0").arg(0x45505351);
-    const struct {
-        const char* nome;
-        QString seguro;  // the lock this session holds, which the other then waits for
-        bool temPedido;  // the waiting one holds the order's
-    } casos[] = {
-        {"numbering held elsewhere", numeracao, true},
-        {"order held elsewhere", pedido, false},
-    };
-    // Per lock of the other session: granted, or waiting.
-    auto travas = [this] {
-        return Linhas("select format('%s/%s', classid, objid), granted from pg_locks l join pg_database d on d.oid = "
-                      "l.database where l.locktype = 'advisory' and d.datname = current_database() and l.pid <> "
-                      "pg_backend_pid() order by 1");
-    };
-    auto chave = [](const QString& trava) { return QString(trava).replace(", ", "/"); };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.nome);
-        plat::TDBTransaction segura(LocalConn);
-        Local("select pg_advisory_xact_lock(" + c.seguro + ")");
-        std::atomic<bool> soltar{false};
-        Maquina outra(PgName(), MyName(), [&](plat::TDBConnection& local, plat::TDBConnection&) {
-            local.StartTransaction();
-            TController_Entrega::TravarPedidoSiteESequencia(local, kPedido);
-            while (!soltar)
-                QThread::msleep(5);
-            local.Rollback();
-        });
-        ASSERT_TRUE(AguardarEspera(LocalConn, 1));
-        // By class: the numbering's sorts before the order's.
-        QList<QVariantList> esperado{{chave(c.seguro), false}};
-        if (c.temPedido)
-            esperado.append({chave(pedido), true});
-        EXPECT_EQ(travas(), esperado);
-        soltar = true;
-        segura.Rollback();
-        outra.Terminar();
-        EXPECT_TRUE(outra.Erro.isEmpty()) << outra.Erro.toStdString();
-    }
-}
-
 // Two machines start on the same 40 pending orders at once: two restaurant
 // passes, a restaurant pass beside the period tool, two back-office passes,
 // or machines in different modes (one shop switching modes while another
@@ -520,6 +656,342 @@ TEST_F(DuasMaquinasTest, FortyOrdersOnTwoMachinesAreEachImportedOnceWithNumbersO
             EXPECT_EQ(entregas, kPedidos);
         }
     }
+}
+
+// A till holds rows of an order a machine is importing: its customer's, on
+// either road, then, once it lets that one go, a balance its item lowers (the
+// period tool's import, which lowers stock). The import waits for each under
+// the order's lock alone: meanwhile a second session gets the shop's
+// numbering lock at once (pg_try_advisory_xact_lock on its key), and another
+// machine's import of another order goes through, numbered. Once the till
+// ends, the order goes in after them with a number of its own.
+TEST_F(DuasMaquinasTest, AMachineWaitingForATillsRowHoldsUpNoOtherMachinesOrders)
+{
+    const struct {
+        const char* nome;
+        bool periodo;  // the period tool's import; else the restaurant pass
+        QStringList retidas;
+    } casos[] = {
+        {"the restaurant pass", false, {"the customer's row"}},
+        {"the period tool's import", true, {"the customer's row", "a balance's row"}},
+    };
+    const TConfigPedidos cfg = Config();
+    int id = 500;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Limpar();
+        const int retido = Pedido(++id);  // product 1
+        const int codcliente = Cliente(retido);
+        QList<int> outros;
+        for (qsizetype k = 0; k < c.retidas.size(); ++k)
+            outros << Pedido(++id, 102);  // product 2, of customers of their own
+        auto importacao = [&](const QList<int>& ids, int esperaMs, RelatorioGravado& relatorio,
+                              QHash<int, TResultadoImportacaoTarune>& resultados) {
+            return c.periodo ? ImportacoesDoPeriodo(PgName(), cfg, resultados, ids, esperaMs)
+                             : Passagem(Modo::Restaurante, cfg, relatorio, ids, esperaMs);
+        };
+
+        // The till holds product 1's balance and, in a savepoint, the customer.
+        Caixa caixa(PgName());
+        ASSERT_EQ(caixa.Executar({"begin", "select 1 from produto where codproduto = 1 for update", "savepoint cliente",
+                                  QStringLiteral("select 1 from cliente where codcliente = %1 for update").arg(codcliente)}),
+                  "");
+        RelatorioGravado relatorio;
+        QHash<int, TResultadoImportacaoTarune> resultados;
+        // It waits for the till as long as the session allows.
+        Maquina maquina(PgName(), MyName(), importacao({retido}, kEsperaDaSessao, relatorio, resultados));
+        ASSERT_TRUE(Aguardar([&] { return BloqueadosPor(caixa.Pid()) > 0; })) << maquina.Erro.toStdString();
+        for (qsizetype passo = 0; passo < c.retidas.size(); ++passo) {
+            SCOPED_TRACE(c.retidas[passo].toStdString());
+            if (passo > 0) {
+                // The customer let go: the import takes it and waits for the balance.
+                ASSERT_EQ(caixa.Executar({"rollback to savepoint cliente"}), "");
+                ASSERT_TRUE(Aguardar([&] {
+                    return Travada(QStringLiteral("cliente where codcliente = %1").arg(codcliente)) &&
+                           BloqueadosPor(caixa.Pid()) > 0;
+                }));
+            }
+            EXPECT_TRUE(NumeracaoLivre());
+            RelatorioGravado relatorioOutra;
+            QHash<int, TResultadoImportacaoTarune> resultadosOutra;
+            Maquina outra(PgName(), MyName(),
+                          importacao({outros[passo]}, kEsperaRegistroImportacaoMs, relatorioOutra, resultadosOutra));
+            // It ends, or it waits for a lock as the first does.
+            Aguardar([&] { return outra.Terminou || SessoesEsperando() > 1; });
+            if (!outra.Terminou)
+                caixa.Executar({"rollback"});
+            ASSERT_TRUE(outra.Terminou) << "the other machine waited for a lock";
+            outra.Terminar();
+            EXPECT_EQ(outra.Erro, "");
+            EXPECT_TRUE(relatorioOutra.Erros.isEmpty()) << relatorioOutra.Erros.join('\n').toStdString();
+            if (c.periodo) {
+                EXPECT_EQ(resultadosOutra.value(outros[passo]).Situacao, TS::siImportado)
+                    << resultadosOutra.value(outros[passo]).Mensagem.toStdString();
+            }
+            EXPECT_EQ(Documentos(outros[passo]), 1);
+            EXPECT_TRUE(Enviado(outros[passo]));
+            EXPECT_GT(BloqueadosPor(caixa.Pid()), 0) << "the first machine no longer waits for the till";
+        }
+
+        ASSERT_EQ(caixa.Executar({"commit"}), "");
+        maquina.Terminar();
+        EXPECT_EQ(maquina.Erro, "");
+        EXPECT_TRUE(relatorio.Erros.isEmpty()) << relatorio.Erros.join('\n').toStdString();
+        if (c.periodo) {
+            EXPECT_EQ(resultados.value(retido).Situacao, TS::siImportado) << resultados.value(retido).Mensagem.toStdString();
+        }
+        EXPECT_TRUE(Enviado(retido));
+        // Numbered as they committed: the other machine's first.
+        QList<QVariantList> numeros;
+        for (int outro : outros)
+            numeros.append({outro, int(numeros.size()) + 1});
+        numeros.append({retido, int(numeros.size()) + 1});
+        EXPECT_EQ(Linhas("select codigopedidotarunedelivery, sequenciadiariaentrega from entrega order by "
+                         "sequenciadiariaentrega"),
+                  numeros);
+    }
+}
+
+// A till holds a row of an order past the import's short wait: its
+// customer's (either road), or a balance its item lowers (the period tool's
+// import); or the settings' row, which the numbering writes when it spends a
+// restart, and waits for not at all. The order stays pending with nothing of
+// it written, told as a row another program holds, naming the row, once the
+// short wait is over (not the session's limit); a pass records it once
+// however often it meets it, though the till commits a write of the row
+// between passes and takes it again, which moves it; the period tool counts
+// it as that order's error.
+// Once the till ends, the order goes in.
+TEST_F(DuasMaquinasTest, ARowHeldPastTheShortWaitLeavesTheOrderPending)
+{
+    const struct {
+        const char* nome;
+        bool periodo;        // the period tool's batch; else the restaurant pass
+        const char* retida;  // the till's write, {cliente} filled in
+        const char* registro;  // what the reason names
+        bool reinicio;         // the daily numbers are to restart
+    } casos[] = {
+        {"the restaurant pass, the customer's row", false,
+         "update cliente set observacao = coalesce(observacao, '') || '.' where codcliente = {cliente}",
+         "o cadastro do cliente do pedido não foi liberado a tempo", false},
+        {"the period tool, the customer's row", true,
+         "update cliente set observacao = coalesce(observacao, '') || '.' where codcliente = {cliente}",
+         "o cadastro do cliente do pedido não foi liberado a tempo", false},
+        {"the period tool, a balance's row", true, "update produto set quantidade = quantidade where codproduto = 1",
+         "o estoque dos produtos 1 não foi liberado a tempo", false},
+        {"the restaurant pass, the settings' row with a restart to spend", false,
+         "update configuracao set delivery_tempoverificacao = delivery_tempoverificacao",
+         "as configurações (reinício da numeração diária) estão em uso", true},
+    };
+    constexpr int kEsperaCurta = 300;
+    // The roads' sessions' own limit for such a row, in ms (the fixture's is the same).
+    const double limiteSessao =
+        LocalValue("select extract(epoch from current_setting('lock_timeout')::interval) * 1000").toDouble();
+    ASSERT_GT(limiteSessao, kEsperaCurta);
+    const TConfigPedidos cfg = Config();
+    const QDate dia(2026, 12, 14);
+    // The period tool's batch over the day's pending orders, on a session of
+    // the controllers' own: its summary and its log.
+    auto periodo = [&](QStringList& log) {
+        plat::TDBConnection ctl;
+        testsupport::ConfigurePg(ctl, PgName());
+        ctl.Connect();
+        const vt::TConexaoLocal::TRegistro registro(ctl);
+        TDMImportarPeriodo dm(ctl, SvcNuvem);
+        dm.ListarPedidos(1, QDateTime(dia, QTime(0, 0)), QDateTime(dia.addDays(1), QTime(0, 0)), true, true, true, true);
+        TAmbienteImportacao ambiente{SvcLocal, SvcNuvem, dm, cfg};
+        ambiente.EsperaRegistroMs = kEsperaCurta;
+        struct : TRelatorioPeriodo {
+            QStringList* Linhas = nullptr;
+            void Log(const QString& texto) override { *Linhas << texto; }
+        } relatorio;
+        relatorio.Linhas = &log;
+        return ImportarPedidosDoPeriodo(ambiente, dm.IdsPendentes(), relatorio).Texto();
+    };
+    Importador->EsperaRegistroMs = kEsperaCurta;
+    int id = 600;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Limpar();
+        const int pedido = Pedido(++id);
+        const int codcliente = Cliente(pedido);
+        Config1(QStringLiteral("zerarsequenciadiaria = %1").arg(c.reinicio ? "true" : "false"));
+        // A delivery numbered 7 stands already.
+        Local("insert into entrega (tipo, status, sequenciadiariaentrega) values ('ENTREGA', 'Fechada', 7)");
+        const QString retida = QString::fromUtf8(c.retida).replace("{cliente}", QString::number(codcliente));
+        const QString motivo = plat::TextoRegistroEmUso() + QString::fromUtf8(c.registro);
+        Caixa caixa(PgName());
+        ASSERT_EQ(caixa.Executar({"begin", retida}), "");
+        Relatorio.Erros.clear();
+        for (int vez = 1; vez <= 2; ++vez) {
+            SCOPED_TRACE(vez);
+            // The second time the till has committed its write and holds the
+            // row again: the road meets another version of it.
+            if (vez > 1) {
+                ASSERT_EQ(caixa.Executar({"commit", "begin", retida}), "");
+            }
+            const QString antes = Rastro();
+            QElapsedTimer relogio;
+            relogio.start();
+            if (c.periodo) {
+                QStringList log;
+                EXPECT_EQ(periodo(log), "Importados 0 | cancelados 0 | ignorados 0 | erros 1");
+                ASSERT_EQ(log.size(), 1);
+                EXPECT_TRUE(log[0].endsWith(QStringLiteral(" -> ERRO: ") + motivo)) << log[0].toStdString();
+            } else {
+                PassarRestaurante();
+                EXPECT_EQ(Erro, "");
+                EXPECT_EQ(Relatorio.UltimaSituacaoPedidos, QStringLiteral("Pedido P%1 pendente: ").arg(pedido) + motivo);
+            }
+            EXPECT_LT(relogio.elapsed(), limiteSessao) << "the road waited as long as its session allows";
+            EXPECT_EQ(Rastro(), antes);
+            EXPECT_FALSE(Enviado(pedido));
+        }
+        if (!c.periodo) {
+            EXPECT_EQ(Relatorio.Erros, QStringList{QStringLiteral("ImportaRestaurante: Pedido P%1 (id %1 na plataforma) "
+                                                                  "ficou pendente: ")
+                                                       .arg(pedido) +
+                                                   motivo});
+        }
+
+        ASSERT_EQ(caixa.Executar({"commit"}), "");
+        if (c.periodo) {
+            QStringList log;
+            EXPECT_EQ(periodo(log), "Importados 1 | cancelados 0 | ignorados 0 | erros 0") << log.join('\n').toStdString();
+        } else {
+            PassarRestaurante();
+            EXPECT_EQ(Erro, "");
+        }
+        EXPECT_EQ(Documentos(pedido), 1);
+        EXPECT_TRUE(Enviado(pedido));
+        EXPECT_EQ(Contar(QStringLiteral("select sequenciadiariaentrega from entrega where codigopedidotarunedelivery = %1")
+                             .arg(pedido)),
+                  c.reinicio ? 1 : 8);
+    }
+    Config1("zerarsequenciadiaria = false");
+}
+
+// Two machines import 200 pending orders between them, one by its restaurant
+// pass, the other by the period tool's batch from the other end, while a till
+// keeps taking and letting go of rows of their orders: a customer's of an
+// order either machine is about to take, and a balance. Whenever a machine is
+// seen waiting for the till, it holds no numbering lock. Each order ends as
+// one delivery, flagged, the deliveries numbered 1 to 200 without a repeat,
+// the batch's stock lowered exactly; no order is refused but for a row the
+// till held past the short wait, and those go in on a later pass.
+TEST_F(DuasMaquinasTest, TwoHundredOrdersOnTwoMachinesBesideATill)
+{
+    constexpr int kPedidos = 200, kBase = 3000;
+    QHash<int, int> clientes;  // by order
+    for (int k = 0; k < kPedidos; ++k)
+        clientes.insert(kBase + k, Cliente(Pedido(kBase + k, 101 + k % 3)));
+    const TConfigPedidos cfg = Config();
+    const QDate dia(2026, 12, 14);
+
+    RelatorioGravado relatorio;
+    QStringList logPeriodo;
+    QString resumo;
+    std::atomic<int> prontas{0};
+    auto juntas = [&prontas](const Maquina::Trabalho& t) -> Maquina::Trabalho {
+        return [t, &prontas](plat::TDBConnection& local, plat::TDBConnection& nuvem) {
+            ++prontas;
+            while (prontas < 2)
+                QThread::msleep(1);
+            t(local, nuvem);
+        };
+    };
+    Maquina restaurante(PgName(), MyName(), juntas(Passagem(Modo::Restaurante, cfg, relatorio)));
+    Maquina periodo(PgName(), MyName(), juntas([&](plat::TDBConnection& local, plat::TDBConnection& nuvem) {
+                        plat::TDBConnection ctl;
+                        testsupport::ConfigurePg(ctl, PgName());
+                        ctl.Connect();
+                        const vt::TConexaoLocal::TRegistro registro(ctl);
+                        TDMImportarPeriodo dm(ctl, nuvem);
+                        dm.ListarPedidos(1, QDateTime(dia, QTime(0, 0)), QDateTime(dia.addDays(1), QTime(0, 0)), true,
+                                         true, true, true);
+                        QList<int32_t> ids = dm.IdsPendentes();
+                        std::reverse(ids.begin(), ids.end());
+                        struct : TRelatorioPeriodo {
+                            QStringList* Linhas = nullptr;
+                            void Log(const QString& texto) override { *Linhas << texto; }
+                        } rel;
+                        rel.Linhas = &logPeriodo;
+                        resumo = ImportarPedidosDoPeriodo({local, nuvem, dm, cfg}, ids, rel).Texto();
+                    }));
+
+    // The till, until both machines end: one customer and one balance at a
+    // time, held until a machine waits for them, or for a moment.
+    Caixa caixa(PgName());
+    auto* aleatorio = QRandomGenerator::global();
+    int vistas = 0, comNumeracao = 0;
+    while (!restaurante.Terminou || !periodo.Terminou) {
+        const QList<QVariantList> fora =
+            Linhas(QStringLiteral("select g from generate_series(%1, %2) g where not exists (select 1 from entrega e "
+                                  "where e.codigopedidotarunedelivery = g) order by g")
+                       .arg(kBase)
+                       .arg(kBase + kPedidos - 1));
+        if (fora.isEmpty())
+            break;
+        // Near the front of either machine's way.
+        const qsizetype perto = std::min<qsizetype>(fora.size() - 1, aleatorio->bounded(6));
+        const int alvo = fora[aleatorio->bounded(2) ? perto : fora.size() - 1 - perto][0].toInt();
+        ASSERT_EQ(caixa.Executar({"begin",
+                                  QStringLiteral("select 1 from cliente where codcliente = %1 for update")
+                                      .arg(clientes.value(alvo)),
+                                  QStringLiteral("select 1 from produto where codproduto = %1 for update")
+                                      .arg(1 + aleatorio->bounded(3))}),
+                  "");
+        QList<QVariantList> visto;
+        Aguardar(
+            [&] {
+                visto = Linhas(QStringLiteral("select count(*), count(*) filter (where exists (select 1 from pg_locks l "
+                                              "where l.pid = a.pid and l.locktype = 'advisory' and l.granted and "
+                                              "l.classid = %2 and l.objid = 0 and l.objsubid = 2)) from "
+                                              "pg_stat_activity a where %1 = any(pg_blocking_pids(a.pid))")
+                                   .arg(caixa.Pid())
+                                   .arg(kClasseTravaSequencia));
+                return visto[0][0].toInt() > 0 || (restaurante.Terminou && periodo.Terminou);
+            },
+            150);
+        if (visto[0][0].toInt() > 0) {
+            ++vistas;
+            comNumeracao += visto[0][1].toInt();
+        }
+        ASSERT_EQ(caixa.Executar({"commit"}), "");
+    }
+    restaurante.Terminar();
+    periodo.Terminar();
+    ASSERT_EQ(restaurante.Erro, "");
+    ASSERT_EQ(periodo.Erro, "");
+    EXPECT_GT(vistas, 0) << "no machine ever waited for the till";
+    EXPECT_EQ(comNumeracao, 0) << "a machine waited for the till holding the numbering lock";
+
+    // Refused only for a row the till held, each such order pending for the next pass.
+    QStringList recusas = relatorio.Erros;
+    for (const QString& linha : logPeriodo)
+        if (linha.contains(QStringLiteral(" -> ERRO: ")))
+            recusas << linha;
+    for (const QString& recusa : recusas)
+        EXPECT_TRUE(recusa.contains(QStringLiteral("não foi liberado a tempo"))) << recusa.toStdString();
+    for (int pass = 0; pass < 3 && Pendentes() > 0; ++pass) {
+        PassarRestaurante();
+        ASSERT_EQ(Erro, "");
+    }
+    EXPECT_EQ(Pendentes(), 0) << resumo.toStdString();
+
+    EXPECT_EQ(Linhas("select count(*), count(distinct codigopedidotarunedelivery), count(distinct "
+                     "sequenciadiariaentrega), min(sequenciadiariaentrega), max(sequenciadiariaentrega) from entrega"),
+              (QList<QVariantList>{{kPedidos, kPedidos, kPedidos, 1, kPedidos}}));
+    EXPECT_EQ(Contar("select count(*) from pedidovenda"), 0);
+    EXPECT_EQ(Contar("select count(*) from cliente"), kPedidos);
+    EXPECT_EQ(Contar("select count(*) from produtoentrega"), kPedidos);
+    // Each balance down by what the batch's deliveries lowered, once.
+    EXPECT_EQ(Linhas("select codproduto, quantidade::float8, 1000 - coalesce((select sum(pe.quantidade) from "
+                     "produtoentrega pe where pe.codproduto = p.codproduto and pe.baixouestoque), 0)::float8 from "
+                     "produto p where p.codproduto in (1, 2, 3) and p.quantidade <> 1000 - coalesce((select "
+                     "sum(pe.quantidade) from produtoentrega pe where pe.codproduto = p.codproduto and "
+                     "pe.baixouestoque), 0)"),
+              QList<QVariantList>{});
 }
 
 }

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <limits>
 #include <thread>
 
 using testsupport::ItemPlataforma;
@@ -64,7 +65,8 @@ TPedidoPlataforma LerPedido(plat::TDBConnection& nuvem, int id)
 // second copy of the period tool would run it. `Pausar`: once its item
 // check is read, it waits (for kPausa, on its local session) before it reads
 // the lines it writes; `Cancelar`: the period tool's cancellation of the
-// order instead.
+// order instead. A test's pause in a trigger of a row it writes is waited
+// for as long as the session allows, not an import's short wait for a till.
 enum class ModoThread { Importar, Pausar, Cancelar };
 class ImportacaoNaThread {
 public:
@@ -82,6 +84,7 @@ public:
                   vt::TConexaoLocal::TRegistro registro(ctl);
                   TDMImportarPeriodo dm(ctl);
                   TAmbienteImportacao ambiente{local, nuvem, dm, cfg};
+                  ambiente.EsperaRegistroMs = std::numeric_limits<int>::max();
                   if (modo == ModoThread::Pausar)
                       ambiente.InjetarFalha = [&local](const QString& passo) {
                           if (passo == QLatin1String("conferido"))
@@ -242,14 +245,16 @@ TEST_F(ImportacaoPedidoTest, OrderBecomesOneDeliveryAndIsFlaggedAfterCommit)
     ASSERT_EQ(r.Situacao, TS::siImportado) << r.Mensagem.toStdString();
     EXPECT_TRUE(r.Mensagem.isEmpty()) << r.Mensagem.toStdString();
     // One transaction: the items and their stock join it instead of opening
-    // savepoints, and the settings are read once for the whole order.
+    // savepoints, and the settings are read once for the whole order but for
+    // the numbering's, read again under its lock (another copy may have spent
+    // a restart meanwhile).
     qsizetype savepoints = 0, ajustes = 0;
     for (const QString& s : rec.Statements()) {
         savepoints += s.startsWith(QStringLiteral("SAVEPOINT"));
         ajustes += s.contains(QStringLiteral("from configuracao"), Qt::CaseInsensitive);
     }
     EXPECT_EQ(savepoints, 0);
-    EXPECT_EQ(ajustes, 1);
+    EXPECT_EQ(ajustes, 2);
     EXPECT_GT(r.CodEntrega, 0);
     EXPECT_TRUE(Enviado(10));
     EXPECT_EQ(Linhas(QStringLiteral("select e.codigopedidotarunedelivery, e.status, e.etapa, e.tipo, e.observacoes, "
@@ -670,8 +675,9 @@ TEST_F(ImportacaoPedidoTest, TheFlagIsWrittenOnTheAccountsOwnRowOnly)
 }
 
 // The point of sale holds a product's balance row longer than the lock
-// limit: the order fails with a message that says another program holds the
-// row, keeps nothing, stays pending, and goes in once the row is free.
+// limit (the session's, here shorter than the import's own short wait): the
+// order fails with a message that says another program holds the row and
+// which, keeps nothing, stays pending, and goes in once the row is free.
 TEST_F(ImportacaoPedidoTest, ARowHeldByThePointOfSaleLeavesTheOrderPendingUntilReleased)
 {
     InserirPedido(Pedido(67));
@@ -688,7 +694,7 @@ TEST_F(ImportacaoPedidoTest, ARowHeldByThePointOfSaleLeavesTheOrderPendingUntilR
     const auto r = Importar(67);
     EXPECT_EQ(r.Situacao, TS::siErro);
     EXPECT_TRUE(r.Mensagem.startsWith("Outro programa está com o registro em uso")) << r.Mensagem.toStdString();
-    EXPECT_TRUE(r.Mensagem.contains("lock timeout")) << r.Mensagem.toStdString();
+    EXPECT_TRUE(r.Mensagem.endsWith("o estoque dos produtos 1 não foi liberado a tempo")) << r.Mensagem.toStdString();
     EXPECT_EQ(Rastro(), antes);
     EXPECT_FALSE(Enviado(67));
 
@@ -705,6 +711,9 @@ TEST_F(ImportacaoPedidoTest, ARowHeldByThePointOfSaleLeavesTheOrderPendingUntilR
 // Inside the caller's transaction the order is a part of it: the caller's
 // commit or rollback decides, a refused order leaves the caller's own rows,
 // and the flag waits for the caller's commit (never written on its rollback).
+// The caller's transaction goes on with its session's wait for a row another
+// program holds, not the import's short one, whether the import wrote the
+// order or found it.
 TEST_F(ImportacaoPedidoTest, CallersTransactionDecides)
 {
     for (int id : {70, 71}) {
@@ -736,13 +745,22 @@ TEST_F(ImportacaoPedidoTest, CallersTransactionDecides)
         Ctl.ExecSQL("update formapagamento set descricao = 'Cartão de crédito' where codformapagamento = 2");
         EXPECT_EQ(Importar(72).Situacao, TS::siErro);
         EXPECT_TRUE(Ctl.InTransaction());
+        const auto espera = [this] {
+            plat::TDBQuery q(&Ctl);
+            q.SetSQL("select current_setting('lock_timeout')");
+            q.Open();
+            return q.Fields()[0]->AsString();
+        };
+        const QString daSessao = espera();
         const auto r = Importar(71);
         ASSERT_EQ(r.Situacao, TS::siImportado) << r.Mensagem.toStdString();
+        EXPECT_EQ(espera(), daSessao);
         // The same order again inside the same transaction: found, not flagged.
         const auto s = Importar(71);
         EXPECT_EQ(s.Situacao, TS::siJaImportado);
         EXPECT_EQ(s.CodEntrega, r.CodEntrega);
         EXPECT_FALSE(Enviado(71));
+        EXPECT_EQ(espera(), daSessao);
         chamador.Commit();
     }
     EXPECT_EQ(Entregas(71), 1);

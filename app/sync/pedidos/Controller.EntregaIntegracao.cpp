@@ -368,12 +368,13 @@ TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
 }
 
 TController_EntregaIntegracao::TReservaPedido TController_EntregaIntegracao::ReservarPedido(
-    int32_t APedidoId, const QString& ATipo, const QList<int32_t>& AProdutos)
+    int32_t APedidoId, const QList<int32_t>& AProdutos, int AEsperaMs)
 {
-    // One statement for both locks; the reads come after it, so they see what
-    // the session that held the order committed.
-    TController_Entrega::TravarPedidoSiteESequencia(vt::TConexaoLocal::Atual(), APedidoId);
+    // The lock in a statement of its own; the read comes after it, so it sees
+    // what the session that held the order committed.
     TReservaPedido reserva;
+    reserva.Espera =
+        TController_Entrega::TravarPedidoSiteDaImportacao(vt::TConexaoLocal::Atual(), APedidoId, AEsperaMs);
     configuracaounica::TLeituraExtra extra;
     extra.Colunas = pedidonaloja::Colunas() +
                     QStringLiteral(", (select string_agg(cast(codproduto as text), ',') from produto where codproduto "
@@ -389,8 +390,15 @@ TController_EntregaIntegracao::TReservaPedido TController_EntregaIntegracao::Res
              q.FieldByName(QStringLiteral("produtos_existentes")).AsString().split(u',', Qt::SkipEmptyParts))
             reserva.Produtos.insert(codigo.toInt());
     };
-    reserva.Sequencia = TController_Entrega::LerSequenciaTravada(ATipo, 0, extra);
+    configuracaounica::LerCom(extra);
     return reserva;
+}
+
+TController_Entrega::TSequenciaLida TController_EntregaIntegracao::ReservarNumeracao(const QString& AEspera,
+                                                                                     const QString& ATipo)
+{
+    TController_Entrega::TravarSequenciaDaImportacao(vt::TConexaoLocal::Atual(), AEspera);
+    return TController_Entrega::LerSequenciaTravada(ATipo, 0);
 }
 
 TPedidoNaLoja TController_EntregaIntegracao::TravarPedido(int32_t APedidoId)

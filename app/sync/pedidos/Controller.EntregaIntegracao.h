@@ -5,6 +5,12 @@
 // (vt::TConexaoLocal). The import holds its unit of work itself
 // (vt::TUnidadeConjunta, on its stack). The cancellation of what of a platform
 // order stands in the shop is here too, shared by every road that cancels one.
+//
+// The rule for the locks every copy's imports queue on: no import and no
+// cancellation waits on a row another program holds (a customer, a balance,
+// a document) while it holds the shop's numbering lock. A cancellation never
+// takes it; an import takes it last, once its customer's and its balances'
+// rows are its own, and holds it only to number and write.
 
 #include "Controller.Entrega.h"
 #include "DBComponents.h"
@@ -171,8 +177,10 @@ public:
     // balance that lowering delivery items of the products AProdutos may
     // move: the products, their origin products and their recipes' lines;
     // nothing when the shop lowers no stock on deliveries. Taken by an import
-    // before it lowers its first item, so that it never holds one balance
-    // while it waits for a lower one a cancellation holds.
+    // under the order's lock alone, before the numbering's (so waiting on a
+    // till's balance holds up no other copy) and before it lowers its first
+    // item, so that it never holds one balance while it waits for a lower one
+    // a cancellation holds.
     static void TravarSaldosDaBaixa(const QList<int32_t>& AProdutos);
 
     // Cancels what of platform order APedidoId stands in the shop, under the
@@ -199,24 +207,35 @@ public:
                                                     const std::function<void(int32_t)>& ACancelarEntrega,
                                                     const std::function<void(const QString&)>& APontoDeFalha = {});
 
-    // What a per-order import reads under its locks, in one statement: where
-    // the order stands in the shop (in either mode's table), the settings and
-    // the last daily numbers for a delivery of its type, and which of its
-    // items' products stand.
+    // What a per-order import reads under the order's lock alone, in one
+    // statement: where the order stands in the shop (in either mode's
+    // table), the settings, and which of its items' products stand; and the
+    // session's wait for a row another program holds, which the import's
+    // short one replaces until the numbering lock.
     struct TReservaPedido {
         TPedidoNaLoja Loja;
-        TController_Entrega::TSequenciaLida Sequencia;
         QSet<int> Produtos;
+        QString Espera;
     };
-    // Waits until no other session imports the platform order, then for the
-    // numbering, both held to the end of the open transaction; then reads, in
-    // a statement of its own so that it sees what the session that held the
-    // order committed, the above for a delivery of ATipo and the products
-    // AProdutos. The settings are kept for the open TConfiguracaoUnica scope.
-    // No cancellation waits under them for a row the point of sale holds: an
-    // order found to cancel leaves this unit (undone, the numbering free
-    // again) for units of its own under TravarPedido.
-    static TReservaPedido ReservarPedido(int32_t APedidoId, const QString& ATipo, const QList<int32_t>& AProdutos);
+    // Waits until no other session imports the platform order and holds its
+    // lock to the end of the open transaction; from then on a row another
+    // program holds is waited for at most AEsperaMs
+    // (TController_Entrega::TravarPedidoSiteDaImportacao). Then reads, in a
+    // statement of its own so that it sees what the session that held the
+    // order committed, the above for the products AProdutos; the settings are
+    // kept for the open TConfiguracaoUnica scope. Nothing of the shop's
+    // numbering is held: what the unit locks next under the order's lock
+    // alone (the customer, the balances) may wait for a till, and an order
+    // found to cancel leaves this unit for units of its own under
+    // TravarPedido.
+    static TReservaPedido ReservarPedido(int32_t APedidoId, const QList<int32_t>& AProdutos, int AEsperaMs);
+    // Then the numbering's lock, the last the import takes, once the rows
+    // it writes or lowers are the unit's: the session's wait AEspera given
+    // back, the lock, and the settings with the last daily numbers for a
+    // delivery of ATipo read after it (TController_Entrega::LerSequenciaTravada).
+    // Held to the end of the unit, over statements that wait on no row
+    // another program holds.
+    static TController_Entrega::TSequenciaLida ReservarNumeracao(const QString& AEspera, const QString& ATipo);
     // Where the order stands, under the order's lock alone: every try of a
     // cancellation, on every road, holds this lock and never the numbering's.
     static TPedidoNaLoja TravarPedido(int32_t APedidoId);

@@ -34,7 +34,7 @@ TDMImportarPeriodo::TDMImportarPeriodo(plat::TDBConnection& local)
     : QClientePorTelefone(Consulta(
           local, "select codcliente from cliente where REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = "
                  ":telefone or REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone2 order by "
-                 "codcliente")),
+                 "codcliente limit 1 for no key update")),
       QInsereClienteNovo(Consulta(
           local, "insert into cliente (razaosocialnome, cep, logradouro, numero, complemento, bairro, telefone, email, "
                  "datacadastro, codcidade, observacao) values (:razaosocialnome, :cep, :logradouro, :numero, "

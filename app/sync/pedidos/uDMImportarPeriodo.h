@@ -49,7 +49,8 @@ public:
     // Links the delivery to its platform order; the rows changed (0: no such delivery).
     int GravarCodigoPedidoTarune(int32_t ACodEntrega, int32_t APedidoId);
     // The lowest code of a customer whose telephone, without "(", ")" and
-    // "-", is one of the two texts; 0 when none.
+    // "-", is one of the two texts, its row locked to the end of the open
+    // transaction; 0 when none.
     int32_t ClientePorTelefone(const QString& ATelefone, const QString& ATelefone2);
 
     plat::TDBConnection& Conexao() const { return FLocal; }

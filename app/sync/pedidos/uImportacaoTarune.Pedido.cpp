@@ -257,26 +257,31 @@ QString ProdutosQueFaltam(const QList<TItemLido>& itens, const QSet<int>& existe
 }
 
 // Every balance the items' lowering may move, locked in one statement by
-// product code before the first is lowered: the lowering goes item by item
-// in the platform's order, and one balance held while it waits for a lower
-// one a cancellation holds would close a cycle with it.
+// product code before the first is lowered, under the order's lock alone and
+// its short wait for a till: the lowering goes item by item in the
+// platform's order, and one balance held while it waits for a lower one a
+// cancellation holds would close a cycle with it.
 void TravarSaldosDosItens(const std::vector<std::unique_ptr<TProdutoEntrega>>& produtos)
 {
     QList<int32_t> codigos;
+    QStringList nomes;
     for (const auto& item : produtos)
-        if (!codigos.contains(item->Codproduto))
+        if (!codigos.contains(item->Codproduto)) {
             codigos << item->Codproduto;
-    Ctrl::TravarSaldosDaBaixa(codigos);
+            nomes << QString::number(item->Codproduto);
+        }
+    TravarRegistroDaImportacao(QStringLiteral("o estoque dos produtos ") + nomes.join(QStringLiteral(", ")),
+                               [&] { Ctrl::TravarSaldosDaBaixa(codigos); });
 }
 
-// The order's customer, header, link, items (`itens`, as read before the
-// locks) and payment; the delivery's key. The numbering lock came with the
-// order's, and the last numbers with the look for the order (ReservarPedido).
+// The order's header, link, items (`produtos`, built and their balances
+// locked before the numbering) and payment, for customer `codcliente`, its
+// daily numbers from `sequencia` (read under the numbering lock); the
+// delivery's key.
 int32_t GravarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& P, const QDateTime& data,
-                     const QString& tipo, const TController_Entrega::TSequenciaLida& sequencia,
-                     const QList<TItemLido>& itens)
+                     const QString& tipo, int32_t codcliente, const TController_Entrega::TSequenciaLida& sequencia,
+                     const std::vector<std::unique_ptr<TProdutoEntrega>>& produtos)
 {
-    const int32_t codcliente = TImportacaoTarune::ResolverCliente(A, P, data);
     const auto entrega = CabecalhoDoPedido(P, data, tipo, codcliente);
     TController_Entrega::DefineSequenciaTravada(*entrega, sequencia);
     int32_t seqEntrega = entrega->Sequenciadiariaentrega, seqBalcao = entrega->Sequenciadiariabalcao;
@@ -289,7 +294,12 @@ int32_t GravarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& P, c
     const int32_t codentrega = Ctrl::InserirEntrega(*entrega);
     if (codentrega <= 0 || A.DM.GravarCodigoPedidoTarune(codentrega, P.Id) == 0)
         throw plat::Exception(QStringLiteral("A inserção da entrega não devolveu o código."));
-    TImportacaoTarune::GravarItens(A, codentrega, itens, data);
+    std::vector<TProdutoEntrega*> lista;
+    for (const auto& item : produtos) {
+        item->Codentrega = codentrega;
+        lista.push_back(item.get());
+    }
+    TController_ProdutoEntrega::SalvaProdutos(lista, 0);
     TImportacaoTarune::GravarPagamento(A, codentrega, P, data, entrega->Troco);
     return codentrega;
 }
@@ -312,7 +322,9 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
     const QString tipo = TipoEntregaDoPedido(P.OpcaoDelivery);
 
     // The settings that the header, each item's note and each item's stock ask
-    // for, read once for the order, with the look for it.
+    // for, read with the look for the order; those the numbering asks for
+    // are read again under its lock, as another copy may have spent a
+    // restart meanwhile.
     const TConfiguracaoUnica configuracao;
     try {
         if (A.InjetarFalha)
@@ -331,18 +343,23 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         vt::TUnidadeConjunta unidade(vt::TUnidadeConjunta::TModo::Propria);
         // Where the order stands is asked here alone, under its lock: a
         // concurrent import of it, by any road in either mode, ends first
-        // and what it wrote is found.
-        const Ctrl::TReservaPedido reserva = Ctrl::ReservarPedido(P.Id, tipo, produtos);
+        // and what it wrote is found. From here a row another program holds
+        // is waited for briefly.
+        const Ctrl::TReservaPedido reserva = Ctrl::ReservarPedido(P.Id, produtos, A.EsperaRegistroMs);
         // In the shop already, as either mode's document: nothing is written again.
         if (reserva.Loja.NaLoja()) {
-            if (!cancelado)
+            if (!cancelado) {
+                // A caller's transaction goes on with the session's own wait.
+                if (unidade.Nested())
+                    TController_Entrega::DevolverEspera(vt::TConexaoLocal::Atual(), reserva.Espera);
                 return ResolverNaUnidade(A, unidade, P.Id, P.UserId, P.Status, reserva.Loja, false);
-            // A cancellation waits for rows the point of sale holds, which
-            // must never hold up every copy's imports: this unit is undone,
-            // the numbering lock with it, and the order cancelled in units
-            // of its own under the order's lock alone. (Inside a caller's
-            // transaction this unit is a savepoint, and undoing it releases
-            // both locks all the same.)
+            }
+            // A cancellation waits for rows the point of sale holds as long
+            // as the session allows, in units of its own under the order's
+            // lock alone: this one is undone first, and the order's lock and
+            // the short wait with it, inside a caller's transaction too
+            // (undoing a savepoint lets go of the locks taken in it, the
+            // caller's transaction left open; PostgreSQL 15, measured).
             unidade.Rollback();
             return CancelarNaLoja(A, P.Id, P.UserId, P.Status);
         }
@@ -360,7 +377,17 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
                 return r;
             }
         }
-        r.CodEntrega = GravarPedido(A, P, data, tipo, reserva.Sequencia, itens);
+        // Under the order's lock alone, each waiting briefly for a till: the
+        // customer's row, then every balance the items' lowering moves.
+        const auto produtosEntrega = ItensDoPedido(A, itens, 0, data);
+        int32_t codcliente = 0;
+        TravarRegistroDaImportacao(QStringLiteral("o cadastro do cliente do pedido"),
+                                   [&] { codcliente = ResolverCliente(A, P, data); });
+        TravarSaldosDosItens(produtosEntrega);
+        // Then the numbering's lock, which every copy's deliveries queue on:
+        // the last, held only to number and write.
+        const TController_Entrega::TSequenciaLida sequencia = Ctrl::ReservarNumeracao(reserva.Espera, tipo);
+        r.CodEntrega = GravarPedido(A, P, data, tipo, codcliente, sequencia, produtosEntrega);
         const auto aviso = MarcarAposConfirmar(unidade, A.Nuvem, P.Id, P.UserId, P.Status);
         unidade.Commit();
         r.Mensagem = ResultadoDoAviso(*aviso);
@@ -454,19 +481,6 @@ void TImportacaoTarune::DefinirSequencia(const TConfigPedidos& ACfg, const TPedi
     UsarSequenciaDoSite(seq, ACfg, ATipo, APedido.PedidoCodigoSequencial);
     ASequenciaEntrega = seq.Entrega.toInt();
     ASequenciaBalcao = seq.Balcao.toInt();
-}
-
-void TImportacaoTarune::GravarItens(const TAmbienteImportacao& A, int32_t ACodEntrega, const QList<TItemLido>& AItens,
-                                    const QDateTime& ADataPedido)
-{
-    // Every item checked and built first, its balances locked, then all
-    // written by the item writer.
-    const auto produtos = ItensDoPedido(A, AItens, ACodEntrega, ADataPedido);
-    TravarSaldosDosItens(produtos);
-    std::vector<TProdutoEntrega*> lista;
-    for (const auto& item : produtos)
-        lista.push_back(item.get());
-    TController_ProdutoEntrega::SalvaProdutos(lista, 0);
 }
 
 void TImportacaoTarune::GravarPagamento(const TAmbienteImportacao& A, int32_t ACodEntrega,

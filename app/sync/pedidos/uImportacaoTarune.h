@@ -27,6 +27,19 @@ struct TPedidoPlataforma;
 // Only the characters "0" to "9", in order.
 QString SomenteNumero(const QString& texto);
 
+// How long an import waits, under the order's lock alone, for a row another
+// program holds (its customer, the balances its items lower) before it
+// leaves the order pending: a till holds them for moments, and the lock every
+// copy's imports queue on, the numbering's, is taken only after them.
+inline constexpr int kEsperaRegistroImportacaoMs = 2000;
+// Runs `travar`, an import's statement that locks rows another program may
+// hold, under that wait. A row held past it refuses the order as a row
+// another program holds (SQLSTATE 55P03), `registro` naming it ("o cadastro
+// do cliente do pedido"), without the server's text, which names the row's
+// place and so changes with each write of it: the order is told and recorded
+// with one reason however often it meets the same row.
+void TravarRegistroDaImportacao(const QString& registro, const std::function<void()>& travar);
+
 // One order's own values cannot be written (a number beyond its column, a
 // telephone longer than the customer's): that order is reported and left
 // pending, the pass goes on with the next.
@@ -227,6 +240,10 @@ struct TAmbienteImportacao {
     // check's lines are read and before the lines written are; a test pauses
     // or makes it fail there.
     std::function<void(const QString&)> InjetarFalha = nullptr;
+    // How long the order's unit waits for a row another program holds (its
+    // customer, its balances) under the order's lock alone; a test
+    // sets another.
+    int EsperaRegistroMs = kEsperaRegistroImportacaoMs;
 };
 
 class TImportacaoTarune {
@@ -240,7 +257,7 @@ public:
     // back-office order, answers siJaImportado with its delivery (0 for none),
     // and its flag is written then; cancelled on the platform, what stands is
     // cancelled as CancelarEntregaDoPedido does (see DestinoDoPedido), once
-    // the unit that found it, with the numbering lock, is undone. Every
+    // the unit that found it, with the order's lock, is undone. Every
     // flag holds only while the order's platform status is still APedido's
     // (MarcarEnviadoNaNuvem). The flag follows the commit that
     // keeps the delivery: inside a transaction the caller opened, the order is
@@ -249,8 +266,14 @@ public:
     // that transaction), and never when the caller undoes it. A lost
     // connection (plat::EConexaoPerdida) reaches the caller, with nothing kept.
     // Both platform reads (the item check's lines, then the lines written)
-    // come before the order's and the numbering's locks, which are held for
-    // local statements only; what is written is what the second read brought.
+    // come before the order's lock, and every lock is held for local
+    // statements only; what is written is what the second read brought. The
+    // locks, in order: the order's (then where it stands is read); its
+    // customer's row and every balance its items lower, each waited for at
+    // most A.EsperaRegistroMs (past it siErro, a row another program holds,
+    // nothing kept); last the numbering's, with the last daily numbers read
+    // under it, held over the writes and the commit, none of which waits on
+    // a row another program holds.
     static TResultadoImportacaoTarune ImportarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& APedido);
     // Cancels what of a platform order stands in the shop, under the order's
     // lock alone and in one unit of work (three tries while an item lowered
@@ -265,8 +288,8 @@ public:
     static TResultadoImportacaoTarune CancelarEntregaDoPedido(const TAmbienteImportacao& A, int32_t APedidoId,
                                                               int32_t AUserId, const QString& AStatus);
 
-    // The order's customer, found by telephone and updated, or inserted; the
-    // final consumer when both telephone and name are blank.
+    // The order's customer, found by telephone (its row locked) and updated,
+    // or inserted; the final consumer when both telephone and name are blank.
     static int32_t ResolverCliente(const TAmbienteImportacao& A, const TPedidoPlataforma& APedido,
                                    const QDateTime& ADataPedido);
     static QString MontarObservacaoEntrega(const TPedidoPlataforma& APedido);
@@ -275,10 +298,6 @@ public:
     // The platform's daily number over ours, when the shop asks for it.
     static void DefinirSequencia(const TConfigPedidos& ACfg, const TPedidoPlataforma& APedido, const QString& ATipo,
                                  int32_t& ASequenciaEntrega, int32_t& ASequenciaBalcao);
-    // The lines AItens (LerItensDoPedido, read before the unit's locks) as the
-    // delivery's items, each lowering its stock.
-    static void GravarItens(const TAmbienteImportacao& A, int32_t ACodEntrega, const QList<TItemLido>& AItens,
-                            const QDateTime& ADataPedido);
     static void GravarPagamento(const TAmbienteImportacao& A, int32_t ACodEntrega, const TPedidoPlataforma& APedido,
                                 const QDateTime& ADataPedido, double ATroco);
     // The order's platform flag, on the row of its own account only (ids are

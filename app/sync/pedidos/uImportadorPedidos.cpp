@@ -14,6 +14,26 @@
 #include <cmath>
 #include <optional>
 
+namespace {
+
+// Where the order stands and, when `buscar` and it stands nowhere in the
+// shop, the customers its telephone finds, each locked as it is found (`for
+// no key update`), in one statement: the one the import updates is decided on
+// under its lock, and no write after waits for it. One row, or one per
+// customer found.
+QString TextoNaLojaECliente()
+{
+    return QStringLiteral("select ") + pedidonaloja::Colunas() + QStringLiteral(", c.* from ") +
+           pedidonaloja::Origem() + pedidonaloja::Juncoes() +
+           QStringLiteral(" left join lateral (select * from cliente where cast(:buscar as boolean) and ") +
+           pedidonaloja::ForaDaLoja() +
+           QStringLiteral(" and (REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone or "
+                          "REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone2) for no key "
+                          "update) as c on true");
+}
+
+}  // namespace
+
 // The statements of the order passes, each prepared once on its connection.
 struct TImportadorPedidos::TComandos {
     explicit TComandos(plat::TDBConnection& local, plat::TDBConnection& nuvem)
@@ -27,6 +47,20 @@ struct TImportadorPedidos::TComandos {
                            "select * from cliente where REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = "
                            ":telefone or REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone2;",
                            "cliente", "codcliente"),
+          NaLojaECliente(local, TextoNaLojaECliente()),
+          // The restaurant's customer, written with the numbering lock after
+          // it: new, or the one the look locked.
+          ClienteNovoENumeracao(local,
+                                TController_Entrega::SqlEscritaESequenciaDaImportacao(QStringLiteral(
+                                    "insert into cliente (razaosocialnome, cep, logradouro, numero, complemento, "
+                                    "bairro, telefone, email, datacadastro, codcidade) values (:razaosocialnome, :cep, "
+                                    ":logradouro, :numero, :complemento, :bairro, :telefone, :email, :datacadastro, "
+                                    ":codcidade) returning codcliente"))),
+          ClienteAtualizadoENumeracao(
+              local, TController_Entrega::SqlEscritaESequenciaDaImportacao(QStringLiteral(
+                         "update cliente set observacao = :observacao, razaosocialnome = :razaosocialnome, cep = :cep, "
+                         "logradouro = :logradouro, numero = :numero, complemento = :complemento, bairro = :bairro, "
+                         "telefone = :telefone, email = :email where codcliente = :codcliente returning codcliente"))),
           InsereCliente(local,
                         "insert into cliente (razaosocialnome, cep, logradouro, numero, complemento, bairro, telefone, "
                         "email, datacadastro, codcidade) values (:razaosocialnome, :cep, :logradouro, :numero, "
@@ -42,9 +76,11 @@ struct TImportadorPedidos::TComandos {
                         ":sequenciadiariaentrega, :datahorafechamento, null, null) RETURNING codentrega;"),
           ZerarSequenciaEntrega(local, "update configuracao set Zerarsequenciadiaria = :zerar"),
           ZerarSequenciaBalcao(local, "update configuracao set Zerarsequenciadiariabalcao = :zerar"),
+          // Locked before the numbering is: its write then waits for no till.
           TabEntrega(local,
                      "select codentrega, formapagamento, pgto, pagamentoemdinheiro, troco, taxatotalgeral, tipo, "
-                     "sequenciadiariaentrega, sequenciadiariabalcao from entrega where codentrega=:codentrega",
+                     "sequenciadiariaentrega, sequenciadiariabalcao from entrega where codentrega=:codentrega for no "
+                     "key update",
                      "entrega", "codentrega"),
           FormaPagamento(local, "select codformapagamento, descricao from formapagamento where codformapagamento "
                                 "=:codformapagamento"),
@@ -79,14 +115,16 @@ struct TImportadorPedidos::TComandos {
     {
     }
 
-    TComando NaLoja, CancelarEntrega, VerificaCidade, VerificarCliente, InsereCliente, InsereEntrega;
+    TComando NaLoja, CancelarEntrega, VerificaCidade, VerificarCliente;
+    TComando NaLojaECliente, ClienteNovoENumeracao, ClienteAtualizadoENumeracao;
+    TComando InsereCliente, InsereEntrega;
     TComando ZerarSequenciaEntrega, ZerarSequenciaBalcao, TabEntrega, FormaPagamento, InserePagamento;
     TComando VerificarQTDItensEntregaOrvalis, VerificarQTDItensEntregaNuvem;
     TComando ApagarItensEntrega, ApagarPagamentosEntrega, ApagarEntrega;
     TComando AtualizarEnviadoPedido, EnviadoPedido, VerificaFormaPagamento, InserePedido, CancelarEntregra;
     // The multi-row item inserts, one per table and row count.
     QHash<QString, std::shared_ptr<plat::TDBQuery>> InsereItens;
-    // The reads under the numbering lock, one per numbering and purpose (see
+    // The reads under the numbering lock, one per numbering (see
     // TextoLidoSobTrava).
     QHash<int, std::shared_ptr<plat::TDBQuery>> LidoSobTrava;
 };
@@ -94,26 +132,20 @@ struct TImportadorPedidos::TComandos {
 namespace {
 
 // What a unit reads once it holds the numbering lock, in one statement: the
-// restart flags as stored now (another machine may have spent them), the last
-// daily number as the shop's numbering reads it (of the newest delivery of
-// either type when unified, else of the newest of the same type) and, for an
-// import, where the order stands in the shop: what another session, in either
-// mode, may have committed while this one waited for the order's lock.
-QString TextoLidoSobTrava(bool unificada, bool entrega, bool doPedido)
+// restart flags as stored now (another machine may have spent them) and the
+// last daily number as the shop's numbering reads it (of the newest delivery
+// of either type when unified, else of the newest of the same type).
+QString TextoLidoSobTrava(bool unificada, bool entrega)
 {
     const char* ultima =
         unificada ? "select sequenciadiariaentrega from entrega  order by codentrega DESC LIMIT 1"
         : entrega ? "select sequenciadiariaentrega from entrega where tipo = 'ENTREGA'  order by codentrega DESC LIMIT 1"
                   : "select sequenciadiariabalcao from entrega where tipo = 'BALCAO' order by codentrega DESC LIMIT 1";
-    QString sql = QStringLiteral("select c.tem_configuracao, c.zerarsequenciadiaria, c.zerarsequenciadiariabalcao, (") +
-                  QLatin1String(ultima) + QStringLiteral(") as ultima");
-    if (doPedido)
-        sql += QStringLiteral(", ") + pedidonaloja::Colunas();
     // Always one row, with no settings row too.
-    sql += QStringLiteral(" from ") + (doPedido ? pedidonaloja::Origem() : QStringLiteral("(select 1) as um")) +
-           QStringLiteral(" left join (select true as tem_configuracao, zerarsequenciadiaria, "
-                          "zerarsequenciadiariabalcao from configuracao limit 1) as c on true");
-    return doPedido ? sql + pedidonaloja::Juncoes() : sql;
+    return QStringLiteral("select c.tem_configuracao, c.zerarsequenciadiaria, c.zerarsequenciadiariabalcao, (") +
+           QLatin1String(ultima) +
+           QStringLiteral(") as ultima from (select 1) as um left join (select true as tem_configuracao, "
+                          "zerarsequenciadiaria, zerarsequenciadiariabalcao from configuracao limit 1) as c on true");
 }
 
 // How long the skip's balances and items wait for a till, each try, once the
@@ -557,27 +589,38 @@ TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const 
     // anywhere leaves none of them.
     vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
     // First of all the order's lock, shared with every other machine's pass
-    // and import, then the numbering's, held to the end of the unit. Where
-    // the order stands is asked only under them, so the answer includes what
-    // a session that held the order committed.
-    TController_Entrega::TravarPedidoSiteESequencia(FLocal, p.Id);
-    const QString tipo = TipoEntregaDoPedido(p.OpcaoDelivery);
-    const TLidoSobTrava lido = LerSobTrava(cfg, tipo, p.Id);
-    if (lido.Loja.NaLoja()) {
+    // and import; from then on a row another program holds is waited for
+    // briefly. Where the order stands is asked only under it, so the answer
+    // includes what a session that held the order committed.
+    const QString espera = TController_Entrega::TravarPedidoSiteDaImportacao(FLocal, p.Id, EsperaRegistroMs);
+    // Not in the shop, it is imported when its items are valid and the shop
+    // takes some status; then, in the look's own statement, its customer's
+    // row is locked as it is found, under the order's lock alone.
+    const bool importar = motivoItens.isEmpty() && cfg.ImportaAlgumStatus();
+    const TClienteDoPedido cliente = ClienteDoPedido(p, p.Unidade);
+    TPedidoNaLoja loja;
+    TravarRegistroDaImportacao(QStringLiteral("o cadastro do cliente do pedido"), [&] {
+        loja = OlharPedidoECliente(p.Id, importar ? cliente.Telefone : QString());
+    });
+    if (loja.NaLoja()) {
         transacao.Rollback();
-        encontrado = lido.Loja;
+        encontrado = loja;
         return TEntregaImportada::Existente;
     }
-    // Not in the shop: imported when its items are valid and the shop takes
-    // some status; else it stays pending, nothing written.
-    if (!motivoItens.isEmpty() || !cfg.ImportaAlgumStatus()) {
+    // Else it stays pending, nothing written.
+    if (!importar) {
         transacao.Rollback();
         if (!motivoItens.isEmpty())
             RelatarItensInvalidos(p, motivoItens, relatorio);
         return TEntregaImportada::Pendente;
     }
-    const int codcliente = GravarCliente(p, codCidade);
+    // The numbering's lock, which every copy's deliveries queue on, comes
+    // last, with the customer's write, once nothing of this order can wait on
+    // a till: held only to number and write.
+    const int codcliente = GravarClienteENumerar(cliente, codCidade, espera);
     PontoDeFalha(QStringLiteral("cliente"));
+    const QString tipo = TipoEntregaDoPedido(p.OpcaoDelivery);
+    const TLidoSobTrava lido = LerSobTrava(cfg, tipo);
     TSequencias seq;
     const int codentrega = importaentregabalacaocabecalhorodape(p, cfg, codcliente, tipo, lido, seq);
     if (!EntraComItens(p.Status)) {
@@ -620,48 +663,63 @@ void TImportadorPedidos::ApagarEntregaDivergente(int codentrega)
     transacao.Commit();
 }
 
-int TImportadorPedidos::GravarCliente(const TPedidoPlataforma& p, const QVariant& codCidade)
+TPedidoNaLoja TImportadorPedidos::OlharPedidoECliente(int pedidoId, const QString& telefone)
 {
-    const TClienteDoPedido c = ClienteDoPedido(p, p.Unidade);
-    if (!BuscarClientePorTelefone(c.Telefone))
-        return InserirClienteDoPedido(c, codCidade);
-    auto& cliente = Q->VerificarCliente;
-    const int codcliente = F(cliente, "codcliente").AsInteger();
-    cliente.Edit();
-    F(cliente, "observacao").SetValue(c.Nome);
-    F(cliente, "razaosocialnome").SetValue(c.RazaoSocialNome);
-    F(cliente, "cep").SetValue(c.Cep);
-    F(cliente, "logradouro").SetValue(c.Logradouro);
-    F(cliente, "numero").SetValue(c.Numero);
-    F(cliente, "complemento").SetValue(c.Complemento);
-    F(cliente, "bairro").SetValue(c.Bairro);
-    F(cliente, "telefone").SetValue(c.Telefone);
-    F(cliente, "email").SetValue(c.Email);
-    cliente.Post();
-    cliente.ApplyUpdates();
+    // A blank telephone would match every customer stored without one.
+    const QString digitos = SomenteNumero(telefone);
+    auto& q = Q->NaLojaECliente;
+    q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    q.ParamByName(QStringLiteral("buscar")) = !digitos.isEmpty();
+    q.ParamByName(QStringLiteral("telefone")) = digitos;
+    q.ParamByName(QStringLiteral("telefone2")) = digitos.isEmpty() ? QString() : TelefoneAlternativo(digitos);
+    q.Open();
+    q.First();
+    return pedidonaloja::Ler(q);
+}
+
+int TImportadorPedidos::GravarClienteENumerar(const TClienteDoPedido& c, const QVariant& codCidade,
+                                              const QString& espera)
+{
+    const auto& achado = F(Q->NaLojaECliente, "codcliente");
+    const bool novo = achado.IsNull();
+    auto& q = novo ? Q->ClienteNovoENumeracao : Q->ClienteAtualizadoENumeracao;
+    if (novo) {
+        q.ParamByName(QStringLiteral("datacadastro")) = plat::Now();
+        q.ParamByName(QStringLiteral("codcidade")) = codCidade;
+    } else {
+        q.ParamByName(QStringLiteral("codcliente")) = achado.AsInteger();
+        q.ParamByName(QStringLiteral("observacao")) = c.Nome;
+    }
+    q.ParamByName(QStringLiteral("razaosocialnome")) = c.RazaoSocialNome;
+    q.ParamByName(QStringLiteral("cep")) = c.Cep;
+    q.ParamByName(QStringLiteral("logradouro")) = c.Logradouro;
+    q.ParamByName(QStringLiteral("numero")) = c.Numero;
+    q.ParamByName(QStringLiteral("complemento")) = c.Complemento;
+    q.ParamByName(QStringLiteral("bairro")) = c.Bairro;
+    q.ParamByName(QStringLiteral("telefone")) = c.Telefone;
+    q.ParamByName(QStringLiteral("email")) = c.Email;
+    q.ParamByName(QStringLiteral("espera")) = espera;
+    q.Open();
+    const int codcliente = F(q, "codcliente").AsInteger();
+    q.Close();
     return codcliente;
 }
 
-TImportadorPedidos::TLidoSobTrava TImportadorPedidos::LerSobTrava(const TConfigPedidos& cfg, const QString& tipo,
-                                                                   std::optional<int> pedidoId)
+TImportadorPedidos::TLidoSobTrava TImportadorPedidos::LerSobTrava(const TConfigPedidos& cfg, const QString& tipo)
 {
     const bool entrega = tipo == QLatin1String("ENTREGA");
-    const int chave = (cfg.SequenciaUnificada ? 4 : 0) | (entrega ? 2 : 0) | (pedidoId ? 1 : 0);
+    const int chave = (cfg.SequenciaUnificada ? 2 : 0) | (entrega ? 1 : 0);
     std::shared_ptr<plat::TDBQuery>& q = Q->LidoSobTrava[chave];
     if (!q) {
         q = std::make_shared<plat::TDBQuery>(&FLocal);
-        q->SetSQL(TextoLidoSobTrava(cfg.SequenciaUnificada, entrega, pedidoId.has_value()));
+        q->SetSQL(TextoLidoSobTrava(cfg.SequenciaUnificada, entrega));
     }
-    if (pedidoId)
-        q->ParamByName(QStringLiteral("pedido_id")) = *pedidoId;
     q->Open();
     TLidoSobTrava lido;
     lido.TemConfiguracao = F(*q, "tem_configuracao").AsBoolean();
     lido.ZerarEntrega = F(*q, "zerarsequenciadiaria").AsBoolean();
     lido.ZerarBalcao = F(*q, "zerarsequenciadiariabalcao").AsBoolean();
     lido.Ultima = F(*q, "ultima").AsInteger();
-    if (pedidoId)
-        lido.Loja = pedidonaloja::Ler(*q);
     q->Close();
     return lido;
 }
@@ -675,6 +733,8 @@ TSequencias TImportadorPedidos::NumerarSobTrava(const TConfigPedidos& config, co
         cfg.ZerarBalcao = lido.ZerarBalcao;
     }
     const TSequencias s = DefinirSequencias(cfg, tipo, lido.Ultima);
+    if (s.LimpouEntrega || s.LimpouBalcao)
+        TController_Entrega::TravarConfiguracaoSemEsperar(FLocal);
     for (auto [limpou, q] : {std::pair{s.LimpouEntrega, &Q->ZerarSequenciaEntrega},
                              std::pair{s.LimpouBalcao, &Q->ZerarSequenciaBalcao}}) {
         if (!limpou)
@@ -690,7 +750,7 @@ TSequencias TImportadorPedidos::CalcularSequencias(const TConfigPedidos& cfg, co
     // Drawn under the shop's numbering lock, held to the end of the unit, so
     // no other machine's delivery gets the same number.
     TController_Entrega::TravarSequencia(FLocal);
-    return NumerarSobTrava(cfg, tipo, LerSobTrava(cfg, tipo, std::nullopt));
+    return NumerarSobTrava(cfg, tipo, LerSobTrava(cfg, tipo));
 }
 
 int TImportadorPedidos::importaentregabalacaocabecalhorodape(const TPedidoPlataforma& p, const TConfigPedidos& cfg,

@@ -18,8 +18,9 @@
 // per-order import there alone); a cancellation locks the rows the point of
 // sale writes beside us too, before it decides: the order's documents, the
 // balances its return raises, its items, in the stock engine's order. Daily
-// numbers are drawn under
-// the shop's numbering lock, held to the order's commit. The platform's rows
+// numbers are drawn under the shop's numbering lock, the last an import
+// takes (its customer's row is its own by then), held from the draw to the
+// order's commit. The platform's rows
 // of an order (its item lines) are read before its unit begins: these locks
 // are held over local statements only. Whatever an order's
 // work raises (its values refused by our checks or by the server, its stock
@@ -159,6 +160,10 @@ public:
     // the restart flags as stored now.
     void SequenciaDiariaEntrega(int CodEntrega, TConfigPedidos cfg);
 
+    // How long an order's unit waits for a row another program holds (its
+    // customer) under the order's lock alone; a test sets another.
+    int EsperaRegistroMs = kEsperaRegistroImportacaoMs;
+
     // Test seam: called at each write step of an order ("conferido" in
     // restaurant mode once the item check is done and before the lines
     // written are read, "cliente", "entrega", "pagamento", "pedido",
@@ -212,8 +217,14 @@ private:
     bool CancelarPedidoNaLoja(const TPedidoPlataforma& p);
 
     // Restaurant: one order, customer, delivery, payment and items (`itens`,
-    // read from the platform before the unit) in one transaction, under the
-    // order's lock and the numbering's, which wait on no platform statement.
+    // read from the platform before the unit) in one transaction, which waits
+    // on no platform statement. Under the order's lock alone, where the order
+    // stands and, in the same statement, its customer's row (waiting at most
+    // EsperaRegistroMs for a till; past it the order stays pending, a row
+    // another program holds); then the customer written and, in the same
+    // statement, the numbering's lock, the last; the last number read under
+    // it; then the other writes and the commit, none waiting on another
+    // program's row.
     // Existente: the order was found in the shop under the lock
     // (`encontrado`) and nothing was written; Pendente: the item check
     // refused it (`motivoItens`, told) or the shop imports no status, nothing
@@ -227,19 +238,23 @@ private:
     // many items it gave back. `saldos`: the balances the unit locked (see
     // TController_EntregaIntegracao::DevolverEstoqueEntrega).
     int DevolverEstoqueEntrega(int codentrega, const QSet<int32_t>& saldos);
-    int GravarCliente(const TPedidoPlataforma& p, const QVariant& codCidade);
+    // Where the order stands, in one statement with, when it stands nowhere
+    // in the shop, its customers found by `telefone`, locked (none looked for
+    // when it is blank): the statement is left on the first row.
+    TPedidoNaLoja OlharPedidoECliente(int pedidoId, const QString& telefone);
+    // The customer OlharPedidoECliente found, updated, or a new one; then,
+    // in the same statement, the session's wait `espera` given back and the
+    // numbering's lock. The customer's key.
+    int GravarClienteENumerar(const TClienteDoPedido& c, const QVariant& codCidade, const QString& espera);
     // What a unit reads in one statement once it holds the numbering lock:
-    // the restart flags and the last daily number the next one follows and,
-    // for an import (pedidoId), where the order stands in the shop now (what
-    // another session committed while this one waited for the order's lock).
+    // the restart flags and the last daily number the next one follows.
     struct TLidoSobTrava {
         bool TemConfiguracao = false, ZerarEntrega = false, ZerarBalcao = false;
         int Ultima = 0;
-        TPedidoNaLoja Loja;
     };
-    TLidoSobTrava LerSobTrava(const TConfigPedidos& cfg, const QString& tipo, std::optional<int> pedidoId);
+    TLidoSobTrava LerSobTrava(const TConfigPedidos& cfg, const QString& tipo);
     // The numbers of a new delivery from what was read, clearing the restart
-    // flags it spends.
+    // flags it spends (the settings' rows taken without waiting).
     TSequencias NumerarSobTrava(const TConfigPedidos& cfg, const QString& tipo, const TLidoSobTrava& lido);
     // The header with its daily numbers (its payment columns as the payment
     // step leaves them) and its payment; returns codentrega.

@@ -81,6 +81,11 @@ QString Origem()
     return QStringLiteral("(select cast(:pedido_id as integer) as id) as pedido");
 }
 
+QString ForaDaLoja()
+{
+    return QStringLiteral("e.codentrega is null and v.codpedidovenda is null");
+}
+
 QString Sql()
 {
     return QStringLiteral("select ") + Colunas() + QStringLiteral(" from ") + Origem() + Juncoes();

@@ -88,6 +88,8 @@ QString Colunas();
 QString Juncoes();
 // The source for a bound order id, :pedido_id.
 QString Origem();
+// A condition over Juncoes' rows: the order stands nowhere in the shop.
+QString ForaDaLoja();
 // The answer alone: Origem, Colunas and Juncoes.
 QString Sql();
 // The answer for a range of order ids (:id_min to :id_max), one row per order
