@@ -98,12 +98,9 @@ TIdTrabalho TSessaoPrograma::FerramentaDaConta(const TLoginPlataforma& login,
             // holding now (another account stored, even one whose user has
             // the same id) does nothing of it. On the worker the account
             // stored then is compared too.
-            if (const QString recusa = FLogin.RecusaPara(login); !recusa.isEmpty()) {
-                QString texto = recusa + QStringLiteral("; feche a janela e abra de novo.");
-                texto[0] = texto[0].toUpper();
-                const TResultadoTrabalho recusado{false, false, texto};
+            if (const auto recusado = RecusaDaFerramenta(login)) {
                 if (fim)
-                    FTrabalhos->Caixa([fim, recusado] { fim(recusado, T{}); });
+                    FTrabalhos->Caixa([fim, r = *recusado] { fim(r, T{}); });
                 return;
             }
             FerramentaPasso<T>(
@@ -114,6 +111,16 @@ TIdTrabalho TSessaoPrograma::FerramentaDaConta(const TLoginPlataforma& login,
                 fim);
         },
         std::move(parado));
+}
+
+std::optional<TResultadoTrabalho> TSessaoPrograma::RecusaDaFerramenta(const TLoginPlataforma& login) const
+{
+    const QString recusa = FLogin.RecusaPara(login);
+    if (recusa.isEmpty())
+        return std::nullopt;
+    QString texto = recusa + QStringLiteral("; feche a janela e abra de novo.");
+    texto[0] = texto[0].toUpper();
+    return TResultadoTrabalho{false, false, texto};
 }
 
 void TSessaoPrograma::ContaAindaArmazenada(const TLoginPlataforma& login)
@@ -145,12 +152,9 @@ void TSessaoPrograma::ListarPeriodo(const TFiltroPeriodo& pedido, std::shared_pt
     // reconnection the window asked before it), which the listing carries.
     Pedir(TTrabalho::Ferramenta, [this, pedido, avisos, fim = std::move(fim)] {
         const TLoginPlataforma login = FLogin.Atual();
-        if (const QString recusa = FLogin.RecusaPara(login); !recusa.isEmpty()) {
-            QString texto = recusa + QStringLiteral("; feche a janela e abra de novo.");
-            texto[0] = texto[0].toUpper();
-            const TResultadoTrabalho recusado{false, false, texto};
+        if (const auto recusado = RecusaDaFerramenta(login)) {
             if (fim)
-                FTrabalhos->Caixa([fim, recusado] { fim(recusado, TListagemPeriodo{}); });
+                FTrabalhos->Caixa([fim, r = *recusado] { fim(r, TListagemPeriodo{}); });
             return;
         }
         TFiltroPeriodo filtro = pedido;

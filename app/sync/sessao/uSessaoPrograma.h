@@ -339,6 +339,9 @@ private:
                                   TConclusao<T> fim, std::function<void()> parado = {});
     template <class T>
     void FerramentaPasso(std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa, TConclusao<T> fim);
+    // Why a tool's work chosen while `login` held does not run now, as its
+    // completion hears it; none while that login, whole, holds.
+    std::optional<TResultadoTrabalho> RecusaDaFerramenta(const TLoginPlataforma& login) const;
 
     void TickPedidos(bool modoRestaurante);
     void TickPedidosAgora(bool modoRestaurante);
