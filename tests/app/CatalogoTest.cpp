@@ -6,6 +6,7 @@
 #include "Controller.ConfiguracoesDelivery.h"
 #include "LogErros.h"
 #include "SqlTrace.h"
+#include "Maquina.h"
 #include "RestauranteFixture.h"
 #include "SondaSessao.h"
 #include "EsperaSessao.h"
@@ -243,39 +244,18 @@ private:
     std::vector<std::unique_ptr<plat::TDBQuery>> FQueries;
 };
 
-// Another copy of the program exporting the account's catalogue: a thread
-// with sessions of its own on the suite's databases, running one export.
-class CopiaExportando {
-public:
+// Another copy of the program exporting the account's catalogue: a machine
+// running one export.
+struct CopiaExportando {
     CopiaExportando(const QString& pg, const QString& my, const TParametrosCatalogo& p)
-        : FThread([this, pg, my, p] {
-              try {
-                  plat::TDBConnection local, nuvem;
-                  testsupport::ConfigurePg(local, pg);
-                  testsupport::ConfigureMy(nuvem, my);
-                  local.Connect();
-                  nuvem.Connect();
-                  TExportadorCatalogo(local, nuvem).Exportar(p, Relatorio);
-              } catch (const std::exception& e) {
-                  Erro = plat::ErrorMessage(e);
-              }
-              Terminou = true;
+        : Maquina(pg, my, [this, p](plat::TDBConnection& local, plat::TDBConnection& nuvem) {
+              TExportadorCatalogo(local, nuvem).Exportar(p, Relatorio);
           })
     {
     }
-    ~CopiaExportando() { Aguardar(); }
-    void Aguardar()
-    {
-        if (FThread.joinable())
-            FThread.join();
-    }
-    // Read once Terminou is seen, or after Aguardar.
+    // Read once Maquina.Terminou is seen, or after Maquina.Terminar().
     RelatorioGravado Relatorio;
-    QString Erro;
-    std::atomic<bool> Terminou{false};
-
-private:
-    std::thread FThread;  // last: it starts once the members above exist
+    testsupport::Maquina Maquina;  // last: it starts once Relatorio exists
 };
 
 class CatalogoTest : public RestauranteFixture {
@@ -766,14 +746,15 @@ TEST_F(CatalogoTest, TwoCopiesExportingTogetherPublishEachRowOnce)
         const bool chegaram = QTest::qWaitFor(
             [&] {
                 const int esperando = NoEstado("Waiting for table metadata lock");
-                return esperando >= 1 && esperando + int(a.Terminou) + int(b.Terminou) == 2;
+                return esperando >= 1 && esperando + int(a.Maquina.Terminou) + int(b.Maquina.Terminou) == 2;
             },
             20000);
         soltar();
-        a.Aguardar();
-        b.Aguardar();
+        a.Maquina.Terminar();
+        b.Maquina.Terminar();
         ASSERT_TRUE(chegaram);
-        EXPECT_TRUE(a.Erro.isEmpty() && b.Erro.isEmpty()) << a.Erro.toStdString() << " / " << b.Erro.toStdString();
+        EXPECT_TRUE(a.Maquina.Erro.isEmpty() && b.Maquina.Erro.isEmpty())
+            << a.Maquina.Erro.toStdString() << " / " << b.Maquina.Erro.toStdString();
         for (const char* t : {"ws_setor", "ws_cat", "ws_itens", "ws_codigo_barra"})
             EXPECT_EQ(PlatformValue(QStringLiteral("select count(*) from (select codigo_orvalis from %1 where user_id = 1 "
                                                    "group by codigo_orvalis having count(*) > 1) d")
@@ -895,9 +876,9 @@ TEST_F(CatalogoTest, TheLockLivesNoLongerThanItsExport)
         const bool esperou = AguardarEsperaPorTrava();
         const bool livreNaEspera = livre();
         LocalConn.Rollback();
-        copia->Aguardar();
+        copia->Maquina.Terminar();
         ASSERT_TRUE(esperou);
-        EXPECT_TRUE(copia->Erro.isEmpty()) << copia->Erro.toStdString();
+        EXPECT_TRUE(copia->Maquina.Erro.isEmpty()) << copia->Maquina.Erro.toStdString();
         EXPECT_TRUE(livreNaEspera) << "while a copy waits to stamp its export";
         EXPECT_FALSE(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").isNull());
     }

@@ -7,6 +7,7 @@
 // order holds up no other machine's. A machine is a thread with sessions of
 // its own, made on it.
 #include "Controller.Entrega.h"
+#include "Maquina.h"
 #include "RestauranteFixture.h"
 #include "uDMImportarPeriodo.h"
 #include "uImportacaoPeriodo.h"
@@ -43,40 +44,7 @@ constexpr int kEsperaDaSessao = std::numeric_limits<int>::max();
 
 enum class Modo { Restaurante, Retaguarda };
 
-// One machine: a thread with its own sessions on both databases, running one
-// job; what escaped the job is kept as text.
-class Maquina {
-public:
-    using Trabalho = std::function<void(plat::TDBConnection& local, plat::TDBConnection& nuvem)>;
-    Maquina(const QString& pg, const QString& my, Trabalho trabalho)
-        : FThread([=, this] {
-              try {
-                  plat::TDBConnection local, nuvem;
-                  testsupport::ConfigurePg(local, pg);
-                  testsupport::ConfigureMy(nuvem, my);
-                  local.Connect();
-                  nuvem.Connect();
-                  trabalho(local, nuvem);
-              } catch (const std::exception& e) {
-                  Erro = plat::ErrorMessage(e);
-              }
-              Terminou = true;
-          })
-    {
-    }
-    ~Maquina() { Terminar(); }
-    void Terminar()
-    {
-        if (FThread.joinable())
-            FThread.join();
-    }
-    QString Erro;
-    // The job has ended (Erro, when it failed, is set by then).
-    std::atomic<bool> Terminou{false};
-
-private:
-    std::thread FThread;
-};
+using testsupport::Maquina;
 
 // Another program's session (a till) on a thread of its own, since a session
 // serves only the thread that opened it: the test hands it statements
