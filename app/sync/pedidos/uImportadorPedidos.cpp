@@ -17,19 +17,24 @@
 namespace {
 
 // Where the order stands and, when `buscar` and it stands nowhere in the
-// shop, the customers its telephone finds, each locked as it is found (`for
-// no key update`), in one statement: the one the import updates is decided on
-// under its lock, and no write after waits for it. One row, or one per
-// customer found.
+// shop, the keys of the customers its telephone finds, each locked as it is
+// found (`for no key update`), in one statement: the one the import updates
+// is decided on under its lock, and no write after waits for it. One row, or
+// one per customer found. Both forms of the telephone in one `any`: on a
+// table read whole (a young shop, without statistics) each customer's digits
+// are worked out once, not once a form; on a large one the index on those
+// digits is read, which gives them in the digits' order: `ctid` puts them
+// back in the order the table holds them, in which a read of the table or of
+// the index's bitmap (the two forms' plans) gave them, so the customer
+// updated, the first, is the one it always was.
 QString TextoNaLojaECliente()
 {
-    return QStringLiteral("select ") + pedidonaloja::Colunas() + QStringLiteral(", c.* from ") +
+    return QStringLiteral("select ") + pedidonaloja::Colunas() + QStringLiteral(", c.codcliente from ") +
            pedidonaloja::Origem() + pedidonaloja::Juncoes() +
-           QStringLiteral(" left join lateral (select * from cliente where cast(:buscar as boolean) and ") +
+           QStringLiteral(" left join lateral (select codcliente from cliente where cast(:buscar as boolean) and ") +
            pedidonaloja::ForaDaLoja() +
-           QStringLiteral(" and (REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone or "
-                          "REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone2) for no key "
-                          "update) as c on true");
+           QStringLiteral(" and REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = any(array[cast(:telefone as "
+                          "text), cast(:telefone2 as text)]) order by ctid for no key update) as c on true");
 }
 
 }  // namespace
