@@ -142,13 +142,23 @@ namespace {
 // of either type when unified, else of the newest of the same type).
 QString TextoLidoSobTrava(bool unificada, bool entrega)
 {
-    const char* ultima =
-        unificada ? "select sequenciadiariaentrega from entrega  order by codentrega DESC LIMIT 1"
-        : entrega ? "select sequenciadiariaentrega from entrega where tipo = 'ENTREGA'  order by codentrega DESC LIMIT 1"
-                  : "select sequenciadiariabalcao from entrega where tipo = 'BALCAO' order by codentrega DESC LIMIT 1";
+    QString ultima = QStringLiteral("select sequenciadiariaentrega from entrega order by codentrega desc limit 1");
+    if (!unificada) {
+        // The newest delivery read through the key backwards, and only when
+        // it is of the other type the newest of this type searched for: asked
+        // at once, a young table without statistics is read whole and sorted
+        // on every order, under the numbering lock.
+        const QString coluna =
+            entrega ? QStringLiteral("sequenciadiariaentrega") : QStringLiteral("sequenciadiariabalcao");
+        const QString tipo = entrega ? QStringLiteral("'ENTREGA'") : QStringLiteral("'BALCAO'");
+        ultima = QStringLiteral("select case when n.tipo = %1 then n.%2 else (select %2 from entrega where tipo = %1 "
+                                "order by codentrega desc limit 1) end from (select tipo, %2 from entrega order by "
+                                "codentrega desc limit 1) as n")
+                     .arg(tipo, coluna);
+    }
     // Always one row, with no settings row too.
     return QStringLiteral("select c.tem_configuracao, c.zerarsequenciadiaria, c.zerarsequenciadiariabalcao, (") +
-           QLatin1String(ultima) +
+           ultima +
            QStringLiteral(") as ultima from (select 1) as um left join (select true as tem_configuracao, "
                           "zerarsequenciadiaria, zerarsequenciadiariabalcao from configuracao limit 1) as c on true");
 }
