@@ -380,31 +380,75 @@ QList<TImportadorPedidos::TItemPedido> TImportadorPedidos::ItensLigados(const TP
     return out;
 }
 
+namespace {
+
+// "insert into T (c, ...) values (:c_0, ...), (:c_1, ...)": the parameters
+// row by row, each row's in column order.
+QString TextoInsercao(const QString& tabela, const QStringList& colunas, qsizetype linhas)
+{
+    QStringList valores;
+    for (qsizetype r = 0; r < linhas; ++r) {
+        QStringList nomes;
+        for (const QString& c : colunas)
+            nomes << QStringLiteral(":%1_%2").arg(c).arg(r);
+        valores << u'(' + nomes.join(QStringLiteral(", ")) + u')';
+    }
+    return QStringLiteral("insert into %1 (%2) values %3")
+        .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+plat::TDBQuery& TImportadorPedidos::InsercaoPreparada(const QString& chave, const std::function<QString()>& texto,
+                                                     const QList<QVariantList>& linhas)
+{
+    std::shared_ptr<plat::TDBQuery>& ins = Q->InsereItens[chave];
+    if (!ins) {
+        ins = std::make_shared<plat::TDBQuery>(&FLocal);
+        ins->SetSQL(texto());
+    }
+    // The text lists the rows' parameters first, row by row.
+    QList<plat::TDBParam>& params = ins->Params();
+    qsizetype k = 0;
+    for (const QVariantList& linha : linhas)
+        for (const QVariant& valor : linha)
+            params[k++] = valor;
+    return *ins;
+}
+
 void TImportadorPedidos::InserirLinhas(const QString& tabela, const QStringList& colunas,
                                        const QList<QVariantList>& linhas)
 {
     if (linhas.isEmpty())
         return;
-    const QString chave = tabela + u'/' + QString::number(linhas.size());
-    std::shared_ptr<plat::TDBQuery>& ins = Q->InsereItens[chave];
-    if (!ins) {
-        QStringList valores;
-        for (qsizetype r = 0; r < linhas.size(); ++r) {
-            QStringList nomes;
-            for (const QString& c : colunas)
-                nomes << QStringLiteral(":%1_%2").arg(c).arg(r);
-            valores << u'(' + nomes.join(QStringLiteral(", ")) + u')';
-        }
-        ins = std::make_shared<plat::TDBQuery>(&FLocal);
-        ins->SetSQL(QStringLiteral("insert into %1 (%2) values %3")
-                        .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
-    }
-    // The text lists its parameters row by row, each row's in column order.
-    QList<plat::TDBParam>& params = ins->Params();
-    for (qsizetype r = 0; r < linhas.size(); ++r)
-        for (qsizetype c = 0; c < colunas.size(); ++c)
-            params[r * colunas.size() + c] = linhas[r][c];
-    ins->ExecSQL();
+    InsercaoPreparada(tabela + u'/' + QString::number(linhas.size()),
+                      [&] { return TextoInsercao(tabela, colunas, linhas.size()); }, linhas)
+        .ExecSQL();
+}
+
+int64_t TImportadorPedidos::InserirItensEContar(int codentrega, const QStringList& colunas,
+                                                const QList<QVariantList>& linhas)
+{
+    if (linhas.isEmpty())
+        return ContarItensEntrega(codentrega);
+    // The rows a statement's data-modifying part writes are invisible to the
+    // rest of it: the items that stood under the key before, counted from the
+    // statement's snapshot, plus those it inserted, are what stands now, in
+    // the round trip of the insert.
+    auto& q = InsercaoPreparada(QStringLiteral("produtoentrega+contagem/") + QString::number(linhas.size()),
+                                [&] {
+                                    return QStringLiteral("with inseridos as (") +
+                                           TextoInsercao(QStringLiteral("produtoentrega"), colunas, linhas.size()) +
+                                           QStringLiteral(" returning 1) select (select count(*) from produtoentrega "
+                                                          "where codentrega = :contar_entrega) + (select count(*) "
+                                                          "from inseridos) as qtd");
+                                },
+                                linhas);
+    q.ParamByName(QStringLiteral("contar_entrega")) = codentrega;
+    q.Open();
+    const int64_t qtd = F(q, "qtd").AsLargeInt();
+    q.Close();
+    return qtd;
 }
 
 bool TImportadorPedidos::BuscarClientePorTelefone(const QString& telefone)
@@ -863,14 +907,14 @@ bool TImportadorPedidos::importaitensentregabalacao(const TPedidoPlataforma& p, 
         linhas.append({codentrega, item.CodProduto, item.Quantidade, item.ValorUnitario, item.ValorTotal,
                        TextoDaColuna(obs, 5000), false, impressao});
     }
-    InserirLinhas(QStringLiteral("produtoentrega"),
-                  {QStringLiteral("codentrega"), QStringLiteral("codproduto"), QStringLiteral("quantidade"),
-                   QStringLiteral("valorunitario"), QStringLiteral("valortotal"), QStringLiteral("observacoes"),
-                   QStringLiteral("cancelado"), QStringLiteral("impressao")},
-                  linhas);
+    // Written and counted in one statement.
+    const int64_t qtdLocal = InserirItensEContar(
+        codentrega,
+        {QStringLiteral("codentrega"), QStringLiteral("codproduto"), QStringLiteral("quantidade"),
+         QStringLiteral("valorunitario"), QStringLiteral("valortotal"), QStringLiteral("observacoes"),
+         QStringLiteral("cancelado"), QStringLiteral("impressao")},
+        linhas);
     PontoDeFalha(QStringLiteral("itens"));
-
-    const int64_t qtdLocal = ContarItensEntrega(codentrega);
     PontoDeFalha(QStringLiteral("contagem"));
     return qtdLocal == qtdNuvem;
 }

@@ -293,6 +293,14 @@ private:
     QList<TItemPedido> ItensLigados(const TPedidoPlataforma& p, const QList<TItemLido>& itens, int64_t& qtdNuvem);
     // The rows in one statement, prepared once per table and row count.
     void InserirLinhas(const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas);
+    // A delivery's item rows in one statement, which also answers how many
+    // items then stand under `codentrega` (ContarItensEntrega alone when
+    // there is no row to write).
+    int64_t InserirItensEContar(int codentrega, const QStringList& colunas, const QList<QVariantList>& linhas);
+    // The statement kept under `chave` (its text made by `texto` the first
+    // time), with `linhas` bound to the first parameters, row by row.
+    plat::TDBQuery& InsercaoPreparada(const QString& chave, const std::function<QString()>& texto,
+                                      const QList<QVariantList>& linhas);
     // By the digits of the stored form (see TelefoneDoCliente).
     bool BuscarClientePorTelefone(const QString& telefone);
     int InserirClienteDoPedido(const TClienteDoPedido& cliente, const QVariant& codCidade);
