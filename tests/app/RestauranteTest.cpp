@@ -837,6 +837,33 @@ TEST_F(RestauranteTest, CustomerMatchedByTelephone)
     EXPECT_EQ(LocalValue("select codcliente from entrega").toInt(), 70);
 }
 
+// Two customers of the order's number, one in each of its forms: the pass
+// updates the one the table holds first, as it always did, also on a shop
+// large enough that the planner reads the telephone's index, whose order (by
+// the digits) and the keys' order both name the other.
+TEST_F(RestauranteTest, OfTwoCustomersOfTheNumberTheFirstTheTableHoldsIsTaken)
+{
+    Local("insert into cliente (razaosocialnome, telefone, datacadastro) select 'Outro ' || g, '(21)' || "
+          "lpad(cast(g as text), 8, '0'), '2020-01-01' from generate_series(1, 20000) as g");
+    // Stored first, with the higher key and the digits that sort last.
+    Local("insert into cliente (codcliente, razaosocialnome, telefone, datacadastro) values "
+          "(90002, 'Primeiro', '(11)98765-4321', '2020-01-01')");
+    Local("insert into cliente (codcliente, razaosocialnome, telefone, datacadastro) values "
+          "(90001, 'Segundo', '(11)8765-4321', '2020-01-01')");
+    Local("analyze cliente");
+    PedidoPlataforma p;
+    p.Id = 955;
+    p.Nome = "Novo%20Nome";
+    p.Telefone = "11987654321";
+    InserirPedido(p);
+    PassarRestaurante();
+    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+    EXPECT_EQ(LocalValue("select codcliente from entrega where codigopedidotarunedelivery = 955").toInt(), 90002);
+    EXPECT_EQ(Linhas("select razaosocialnome from cliente where codcliente in (90001, 90002) order by codcliente"),
+              (QList<QVariantList>{{"Segundo"}, {"Novo Nome"}}));
+    EXPECT_EQ(Contar("select count(*) from cliente"), 20002);
+}
+
 TEST_F(RestauranteTest, CancellationsOnePerPassAndFlagOnlyForImported)
 {
     for (int id : {1001, 1002}) {

@@ -262,16 +262,26 @@ int32_t ProdutoDoVinculo(const plat::TDBField& codigo)
     return codigo.IsNull() ? 0 : std::max(codigo.AsInteger(), 0);
 }
 
-// What the item check reads of a line: its key, name, product and link.
-TItemLido ItemParaConferir(plat::TDBQuery& q)
-{
-    TItemLido item;
-    item.Linha.IdTabela = F(q, "ID_TABELA").AsInteger();
-    item.Linha.Nome = TextoDaColuna(F(q, "nome").AsString());
-    item.Linha.IdProduto = F(q, "ID_PRODUTO").AsInteger();
-    item.CodProduto = ProdutoDoVinculo(F(q, "codigo_orvalis"));
-    return item;
-}
+// What the item check reads of a line: its key, name, product and link,
+// each column found once a statement run, not once a row (names as the
+// field index keeps them, in lower case).
+struct TColunasParaConferir {
+    explicit TColunasParaConferir(plat::TDBQuery& q)
+        : IdTabela(F(q, "id_tabela")), Nome(F(q, "nome")), IdProduto(F(q, "id_produto")),
+          Vinculo(F(q, "codigo_orvalis"))
+    {
+    }
+    TItemLido Ler() const
+    {
+        TItemLido item;
+        item.Linha.IdTabela = IdTabela.AsInteger();
+        item.Linha.Nome = TextoDaColuna(Nome.AsString());
+        item.Linha.IdProduto = IdProduto.AsInteger();
+        item.CodProduto = ProdutoDoVinculo(Vinculo);
+        return item;
+    }
+    plat::TDBField &IdTabela, &Nome, &IdProduto, &Vinculo;
+};
 
 // The lines of the check for up to this many orders go in one statement. Its
 // text takes a power of two of ids (the last one repeated), so that a few
@@ -320,8 +330,9 @@ QList<TItemLido> LerItensParaConferir(plat::TDBConnection& nuvem, int32_t pedido
     q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
     q.Open();
     QList<TLinhaItemLida> linhas;
+    const TColunasParaConferir colunas(q);
     for (q.First(); !q.Eof(); q.Next())
-        linhas.emplaceBack().Item = ItemParaConferir(q);
+        linhas.emplaceBack().Item = colunas.Ler();
     q.Close();
     return AgruparItensLidos(std::move(linhas));
 }
@@ -369,8 +380,10 @@ QHash<int32_t, QList<TItemLido>> LerItensParaConferirDosPedidos(plat::TDBConnect
         for (qsizetype k = 0; k < texto; ++k)
             q.ParamByName(QStringLiteral("pedido_%1").arg(k)) = ids[inicio + std::min(k, quantos - 1)];
         q.Open();
+        const TColunasParaConferir colunas(q);
+        plat::TDBField& pedido = F(q, "id_ws_pedidos");
         for (q.First(); !q.Eof(); q.Next())
-            linhas[F(q, "ID_WS_PEDIDOS").AsInteger()].emplaceBack().Item = ItemParaConferir(q);
+            linhas[pedido.AsInteger()].emplaceBack().Item = colunas.Ler();
         q.Close();
     }
     QHash<int32_t, QList<TItemLido>> porPedido;
@@ -398,22 +411,28 @@ QList<TItemLido> LerItensDoPedido(plat::TDBConnection& nuvem, int32_t pedidoId, 
     q.ParamByName(QStringLiteral("user_id")) = userId;
     q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
     q.Open();
+    // Each column found once, not once a row (names as the field index keeps
+    // them, in lower case).
+    plat::TDBField &idTabela = F(q, "id_tabela"), &idProduto = F(q, "id_produto"), &nome = F(q, "nome"),
+                   &obs = F(q, "obs"), &alterouNome = F(q, "alterou_nome"), &qtde = F(q, "qtde"),
+                   &valor = F(q, "valor"), &noCatalogo = F(q, "no_catalogo"), &vinculo = F(q, "codigo_vinculo"),
+                   &adicionalId = F(q, "adicional_id"), &adicional = F(q, "adicional");
     QList<TLinhaItemLida> linhas;
     for (q.First(); !q.Eof(); q.Next()) {
         TLinhaItemLida& linha = linhas.emplaceBack();
         TItemLido& item = linha.Item;
-        item.Linha.IdTabela = F(q, "ID_TABELA").AsInteger();
-        item.Linha.IdProduto = F(q, "ID_PRODUTO").AsInteger();
-        item.Linha.Nome = TextoDaColuna(F(q, "nome").AsString());
-        item.Linha.Obs = TextoDaColuna(F(q, "OBS").AsString());
-        item.Linha.NomeAlterado = F(q, "alterou_nome").AsString() != QLatin1String("0");
-        item.Linha.Qtde = F(q, "QTDE").AsFloat();
-        item.Linha.Valor = F(q, "VALOR").AsFloat();
-        item.NoCatalogo = F(q, "no_catalogo").AsBoolean();
-        item.CodProduto = ProdutoDoVinculo(F(q, "codigo_vinculo"));
-        if (!F(q, "adicional_id").IsNull()) {
-            linha.AdicionalId = F(q, "adicional_id").AsInteger();
-            linha.Adicional = TextoDaColuna(F(q, "adicional").AsString());
+        item.Linha.IdTabela = idTabela.AsInteger();
+        item.Linha.IdProduto = idProduto.AsInteger();
+        item.Linha.Nome = TextoDaColuna(nome.AsString());
+        item.Linha.Obs = TextoDaColuna(obs.AsString());
+        item.Linha.NomeAlterado = alterouNome.AsString() != QLatin1String("0");
+        item.Linha.Qtde = qtde.AsFloat();
+        item.Linha.Valor = valor.AsFloat();
+        item.NoCatalogo = noCatalogo.AsBoolean();
+        item.CodProduto = ProdutoDoVinculo(vinculo);
+        if (!adicionalId.IsNull()) {
+            linha.AdicionalId = adicionalId.AsInteger();
+            linha.Adicional = TextoDaColuna(adicional.AsString());
         }
     }
     q.Close();

@@ -17,19 +17,24 @@
 namespace {
 
 // Where the order stands and, when `buscar` and it stands nowhere in the
-// shop, the customers its telephone finds, each locked as it is found (`for
-// no key update`), in one statement: the one the import updates is decided on
-// under its lock, and no write after waits for it. One row, or one per
-// customer found.
+// shop, the keys of the customers its telephone finds, each locked as it is
+// found (`for no key update`), in one statement: the one the import updates
+// is decided on under its lock, and no write after waits for it. One row, or
+// one per customer found. Both forms of the telephone in one `any`: on a
+// table read whole (a young shop, without statistics) each customer's digits
+// are worked out once, not once a form; on a large one the index on those
+// digits is read, which gives them in the digits' order: `ctid` puts them
+// back in the order the table holds them, in which a read of the table or of
+// the index's bitmap (the two forms' plans) gave them, so the customer
+// updated, the first, is the one it always was.
 QString TextoNaLojaECliente()
 {
-    return QStringLiteral("select ") + pedidonaloja::Colunas() + QStringLiteral(", c.* from ") +
+    return QStringLiteral("select ") + pedidonaloja::Colunas() + QStringLiteral(", c.codcliente from ") +
            pedidonaloja::Origem() + pedidonaloja::Juncoes() +
-           QStringLiteral(" left join lateral (select * from cliente where cast(:buscar as boolean) and ") +
+           QStringLiteral(" left join lateral (select codcliente from cliente where cast(:buscar as boolean) and ") +
            pedidonaloja::ForaDaLoja() +
-           QStringLiteral(" and (REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone or "
-                          "REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone2) for no key "
-                          "update) as c on true");
+           QStringLiteral(" and REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = any(array[cast(:telefone as "
+                          "text), cast(:telefone2 as text)]) order by ctid for no key update) as c on true");
 }
 
 }  // namespace
@@ -137,13 +142,23 @@ namespace {
 // of either type when unified, else of the newest of the same type).
 QString TextoLidoSobTrava(bool unificada, bool entrega)
 {
-    const char* ultima =
-        unificada ? "select sequenciadiariaentrega from entrega  order by codentrega DESC LIMIT 1"
-        : entrega ? "select sequenciadiariaentrega from entrega where tipo = 'ENTREGA'  order by codentrega DESC LIMIT 1"
-                  : "select sequenciadiariabalcao from entrega where tipo = 'BALCAO' order by codentrega DESC LIMIT 1";
+    QString ultima = QStringLiteral("select sequenciadiariaentrega from entrega order by codentrega desc limit 1");
+    if (!unificada) {
+        // The newest delivery read through the key backwards, and only when
+        // it is of the other type the newest of this type searched for: asked
+        // at once, a young table without statistics is read whole and sorted
+        // on every order, under the numbering lock.
+        const QString coluna =
+            entrega ? QStringLiteral("sequenciadiariaentrega") : QStringLiteral("sequenciadiariabalcao");
+        const QString tipo = entrega ? QStringLiteral("'ENTREGA'") : QStringLiteral("'BALCAO'");
+        ultima = QStringLiteral("select case when n.tipo = %1 then n.%2 else (select %2 from entrega where tipo = %1 "
+                                "order by codentrega desc limit 1) end from (select tipo, %2 from entrega order by "
+                                "codentrega desc limit 1) as n")
+                     .arg(tipo, coluna);
+    }
     // Always one row, with no settings row too.
     return QStringLiteral("select c.tem_configuracao, c.zerarsequenciadiaria, c.zerarsequenciadiariabalcao, (") +
-           QLatin1String(ultima) +
+           ultima +
            QStringLiteral(") as ultima from (select 1) as um left join (select true as tem_configuracao, "
                           "zerarsequenciadiaria, zerarsequenciadiariabalcao from configuracao limit 1) as c on true");
 }
@@ -365,31 +380,75 @@ QList<TImportadorPedidos::TItemPedido> TImportadorPedidos::ItensLigados(const TP
     return out;
 }
 
+namespace {
+
+// "insert into T (c, ...) values (:c_0, ...), (:c_1, ...)": the parameters
+// row by row, each row's in column order.
+QString TextoInsercao(const QString& tabela, const QStringList& colunas, qsizetype linhas)
+{
+    QStringList valores;
+    for (qsizetype r = 0; r < linhas; ++r) {
+        QStringList nomes;
+        for (const QString& c : colunas)
+            nomes << QStringLiteral(":%1_%2").arg(c).arg(r);
+        valores << u'(' + nomes.join(QStringLiteral(", ")) + u')';
+    }
+    return QStringLiteral("insert into %1 (%2) values %3")
+        .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+plat::TDBQuery& TImportadorPedidos::InsercaoPreparada(const QString& chave, const std::function<QString()>& texto,
+                                                     const QList<QVariantList>& linhas)
+{
+    std::shared_ptr<plat::TDBQuery>& ins = Q->InsereItens[chave];
+    if (!ins) {
+        ins = std::make_shared<plat::TDBQuery>(&FLocal);
+        ins->SetSQL(texto());
+    }
+    // The text lists the rows' parameters first, row by row.
+    QList<plat::TDBParam>& params = ins->Params();
+    qsizetype k = 0;
+    for (const QVariantList& linha : linhas)
+        for (const QVariant& valor : linha)
+            params[k++] = valor;
+    return *ins;
+}
+
 void TImportadorPedidos::InserirLinhas(const QString& tabela, const QStringList& colunas,
                                        const QList<QVariantList>& linhas)
 {
     if (linhas.isEmpty())
         return;
-    const QString chave = tabela + u'/' + QString::number(linhas.size());
-    std::shared_ptr<plat::TDBQuery>& ins = Q->InsereItens[chave];
-    if (!ins) {
-        QStringList valores;
-        for (qsizetype r = 0; r < linhas.size(); ++r) {
-            QStringList nomes;
-            for (const QString& c : colunas)
-                nomes << QStringLiteral(":%1_%2").arg(c).arg(r);
-            valores << u'(' + nomes.join(QStringLiteral(", ")) + u')';
-        }
-        ins = std::make_shared<plat::TDBQuery>(&FLocal);
-        ins->SetSQL(QStringLiteral("insert into %1 (%2) values %3")
-                        .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
-    }
-    // The text lists its parameters row by row, each row's in column order.
-    QList<plat::TDBParam>& params = ins->Params();
-    for (qsizetype r = 0; r < linhas.size(); ++r)
-        for (qsizetype c = 0; c < colunas.size(); ++c)
-            params[r * colunas.size() + c] = linhas[r][c];
-    ins->ExecSQL();
+    InsercaoPreparada(tabela + u'/' + QString::number(linhas.size()),
+                      [&] { return TextoInsercao(tabela, colunas, linhas.size()); }, linhas)
+        .ExecSQL();
+}
+
+int64_t TImportadorPedidos::InserirItensEContar(int codentrega, const QStringList& colunas,
+                                                const QList<QVariantList>& linhas)
+{
+    if (linhas.isEmpty())
+        return ContarItensEntrega(codentrega);
+    // The rows a statement's data-modifying part writes are invisible to the
+    // rest of it: the items that stood under the key before, counted from the
+    // statement's snapshot, plus those it inserted, are what stands now, in
+    // the round trip of the insert.
+    auto& q = InsercaoPreparada(QStringLiteral("produtoentrega+contagem/") + QString::number(linhas.size()),
+                                [&] {
+                                    return QStringLiteral("with inseridos as (") +
+                                           TextoInsercao(QStringLiteral("produtoentrega"), colunas, linhas.size()) +
+                                           QStringLiteral(" returning 1) select (select count(*) from produtoentrega "
+                                                          "where codentrega = :contar_entrega) + (select count(*) "
+                                                          "from inseridos) as qtd");
+                                },
+                                linhas);
+    q.ParamByName(QStringLiteral("contar_entrega")) = codentrega;
+    q.Open();
+    const int64_t qtd = F(q, "qtd").AsLargeInt();
+    q.Close();
+    return qtd;
 }
 
 bool TImportadorPedidos::BuscarClientePorTelefone(const QString& telefone)
@@ -848,14 +907,14 @@ bool TImportadorPedidos::importaitensentregabalacao(const TPedidoPlataforma& p, 
         linhas.append({codentrega, item.CodProduto, item.Quantidade, item.ValorUnitario, item.ValorTotal,
                        TextoDaColuna(obs, 5000), false, impressao});
     }
-    InserirLinhas(QStringLiteral("produtoentrega"),
-                  {QStringLiteral("codentrega"), QStringLiteral("codproduto"), QStringLiteral("quantidade"),
-                   QStringLiteral("valorunitario"), QStringLiteral("valortotal"), QStringLiteral("observacoes"),
-                   QStringLiteral("cancelado"), QStringLiteral("impressao")},
-                  linhas);
+    // Written and counted in one statement.
+    const int64_t qtdLocal = InserirItensEContar(
+        codentrega,
+        {QStringLiteral("codentrega"), QStringLiteral("codproduto"), QStringLiteral("quantidade"),
+         QStringLiteral("valorunitario"), QStringLiteral("valortotal"), QStringLiteral("observacoes"),
+         QStringLiteral("cancelado"), QStringLiteral("impressao")},
+        linhas);
     PontoDeFalha(QStringLiteral("itens"));
-
-    const int64_t qtdLocal = ContarItensEntrega(codentrega);
     PontoDeFalha(QStringLiteral("contagem"));
     return qtdLocal == qtdNuvem;
 }

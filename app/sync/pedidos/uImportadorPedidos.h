@@ -168,8 +168,9 @@ public:
     // restaurant mode once the item check is done and before the lines
     // written are read, "cliente", "entrega", "pagamento", "pedido",
     // "item:<n>" as each item is built, "itens" after they are written,
-    // "contagem", "commit" just before it, "flag"); a test makes a step fail
-    // by throwing.
+    // "contagem" after they are counted (in restaurant mode both after the
+    // one statement that writes and counts them), "commit" just before it,
+    // "flag"); a test makes a step fail by throwing.
     std::function<void(const QString&)> InjetarFalha;
 
 private:
@@ -239,8 +240,9 @@ private:
     // TController_EntregaIntegracao::DevolverEstoqueEntrega).
     int DevolverEstoqueEntrega(int codentrega, const QSet<int32_t>& saldos);
     // Where the order stands, in one statement with, when it stands nowhere
-    // in the shop, its customers found by `telefone`, locked (none looked for
-    // when it is blank): the statement is left on the first row.
+    // in the shop, the keys of its customers found by `telefone`, locked
+    // (none looked for when it is blank): the statement is left on the first
+    // row, the customer the table holds first.
     TPedidoNaLoja OlharPedidoECliente(int pedidoId, const QString& telefone);
     // The customer OlharPedidoECliente found, updated, or a new one; then,
     // in the same statement, the session's wait `espera` given back and the
@@ -293,6 +295,14 @@ private:
     QList<TItemPedido> ItensLigados(const TPedidoPlataforma& p, const QList<TItemLido>& itens, int64_t& qtdNuvem);
     // The rows in one statement, prepared once per table and row count.
     void InserirLinhas(const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas);
+    // A delivery's item rows in one statement, which also answers how many
+    // items then stand under `codentrega` (ContarItensEntrega alone when
+    // there is no row to write).
+    int64_t InserirItensEContar(int codentrega, const QStringList& colunas, const QList<QVariantList>& linhas);
+    // The statement kept under `chave` (its text made by `texto` the first
+    // time), with `linhas` bound to the first parameters, row by row.
+    plat::TDBQuery& InsercaoPreparada(const QString& chave, const std::function<QString()>& texto,
+                                      const QList<QVariantList>& linhas);
     // By the digits of the stored form (see TelefoneDoCliente).
     bool BuscarClientePorTelefone(const QString& telefone);
     int InserirClienteDoPedido(const TClienteDoPedido& cliente, const QVariant& codCidade);
