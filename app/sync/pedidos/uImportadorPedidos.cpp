@@ -467,17 +467,27 @@ bool TImportadorPedidos::BuscarClientePorTelefone(const QString& telefone)
     return true;
 }
 
+namespace {
+
+// The order's customer as both the insert and the update write it.
+void AtribuirDadosDoCliente(plat::TDBQuery& q, const TClienteDoPedido& c)
+{
+    q.ParamByName(QStringLiteral("razaosocialnome")) = c.RazaoSocialNome;
+    q.ParamByName(QStringLiteral("cep")) = c.Cep;
+    q.ParamByName(QStringLiteral("logradouro")) = c.Logradouro;
+    q.ParamByName(QStringLiteral("numero")) = c.Numero;
+    q.ParamByName(QStringLiteral("complemento")) = c.Complemento;
+    q.ParamByName(QStringLiteral("bairro")) = c.Bairro;
+    q.ParamByName(QStringLiteral("telefone")) = c.Telefone;
+    q.ParamByName(QStringLiteral("email")) = c.Email;
+}
+
+}  // namespace
+
 int TImportadorPedidos::InserirClienteDoPedido(const TClienteDoPedido& c, const QVariant& codCidade)
 {
     auto& ins = Q->InsereCliente;
-    ins.ParamByName(QStringLiteral("razaosocialnome")) = c.RazaoSocialNome;
-    ins.ParamByName(QStringLiteral("cep")) = c.Cep;
-    ins.ParamByName(QStringLiteral("logradouro")) = c.Logradouro;
-    ins.ParamByName(QStringLiteral("numero")) = c.Numero;
-    ins.ParamByName(QStringLiteral("complemento")) = c.Complemento;
-    ins.ParamByName(QStringLiteral("bairro")) = c.Bairro;
-    ins.ParamByName(QStringLiteral("telefone")) = c.Telefone;
-    ins.ParamByName(QStringLiteral("email")) = c.Email;
+    AtribuirDadosDoCliente(ins, c);
     ins.ParamByName(QStringLiteral("datacadastro")) = plat::Now();
     ins.ParamByName(QStringLiteral("codcidade")) = codCidade;
     ins.Open();
@@ -749,14 +759,7 @@ int TImportadorPedidos::GravarClienteENumerar(const TClienteDoPedido& c, const Q
         q.ParamByName(QStringLiteral("codcliente")) = achado.AsInteger();
         q.ParamByName(QStringLiteral("observacao")) = c.Nome;
     }
-    q.ParamByName(QStringLiteral("razaosocialnome")) = c.RazaoSocialNome;
-    q.ParamByName(QStringLiteral("cep")) = c.Cep;
-    q.ParamByName(QStringLiteral("logradouro")) = c.Logradouro;
-    q.ParamByName(QStringLiteral("numero")) = c.Numero;
-    q.ParamByName(QStringLiteral("complemento")) = c.Complemento;
-    q.ParamByName(QStringLiteral("bairro")) = c.Bairro;
-    q.ParamByName(QStringLiteral("telefone")) = c.Telefone;
-    q.ParamByName(QStringLiteral("email")) = c.Email;
+    AtribuirDadosDoCliente(q, c);
     q.ParamByName(QStringLiteral("espera")) = espera;
     q.Open();
     const int codcliente = F(q, "codcliente").AsInteger();
