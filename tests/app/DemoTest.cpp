@@ -1,6 +1,7 @@
 // The demo script run twice in one checkout, as a second terminal would: the
 // second run's copy of the program is refused and says so, and the first run
 // keeps its files and goes on importing on its own servers.
+#include "ArquivoEnv.h"
 #include "Controller.Entrega.h"
 #include "DBComponents.h"
 #include "Sinais.h"
@@ -84,16 +85,6 @@ private:
     QString FSaida;
 };
 
-QMap<QString, QString> LerEnv(const QString& arquivo)
-{
-    QMap<QString, QString> v;
-    QFile f(arquivo);
-    if (f.open(QIODevice::ReadOnly))
-        for (const QString& linha : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
-            v.insert(linha.section(u'=', 0, 0), linha.section(u'=', 1));
-    return v;
-}
-
 QByteArray Conteudo(const QString& arquivo)
 {
     QFile f(arquivo);
@@ -119,7 +110,7 @@ int PrazoDaDemo()
 struct BancosDaDemo {
     explicit BancosDaDemo(const QString& arquivoEnv)
     {
-        Env = LerEnv(arquivoEnv);
+        Env = testsupport::LerArquivoEnv(arquivoEnv);
         Local.ProviderName = QStringLiteral("postgreSQL");
         Local.Server = QStringLiteral("127.0.0.1");
         Local.Port = Env.value(QStringLiteral("EP_PG_PORT")).toInt();
@@ -253,7 +244,7 @@ TEST(DemoTest, ASecondRunInTheSameCheckoutLeavesTheFirstWorking)
                 QDir(p).removeRecursively();
     });
     ASSERT_TRUE(QFileInfo::exists(envPrimeira)) << envPrimeira.toStdString();
-    const auto env = LerEnv(envPrimeira);
+    const auto env = testsupport::LerArquivoEnv(envPrimeira);
     plat::TDBConnection local, nuvem;
     local.ProviderName = QStringLiteral("postgreSQL");
     local.Server = QStringLiteral("127.0.0.1");

@@ -2,6 +2,7 @@
 // it ends both servers it started, also ones that do not answer their
 // shutdown, or names the one that did not end and leaves its data and the
 // env file for another stop.
+#include "ArquivoEnv.h"
 #include "TestDatabases.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ protected:
         Env = Pasta.filePath(QStringLiteral("dbs.env"));
         const Saida s = Dbs(QStringLiteral("start"));
         ASSERT_EQ(s.Codigo, 0) << s.Texto.toStdString();
-        Valores = LerEnv();
+        Valores = testsupport::LerArquivoEnv(Env);
         Dir = Valores.value(QStringLiteral("EP_DBS_DIR"));
         ASSERT_TRUE(Dir.startsWith(QStringLiteral("/tmp/entregaponte-dbs."))) << Dir.toStdString();
         PidPg = PrimeiraLinha(ArquivoPg()).toInt();
@@ -67,15 +68,6 @@ protected:
             p.waitForFinished();
         }
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
-    }
-    QMap<QString, QString> LerEnv() const
-    {
-        QMap<QString, QString> v;
-        QFile f(Env);
-        if (f.open(QIODevice::ReadOnly))
-            for (const QString& linha : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
-                v.insert(linha.section(u'=', 0, 0), linha.section(u'=', 1));
-        return v;
     }
     static QString PrimeiraLinha(const QString& arquivo)
     {
