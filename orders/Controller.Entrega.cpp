@@ -145,20 +145,30 @@ TController_Entrega::TSequenciaLida TController_Entrega::LerSequenciaTravada(
     const QString& Tipo, int32_t CodEntrega, const configuracaounica::TLeituraExtra& Extra)
 {
     // The last number of either way of numbering, so that one read serves
-    // whichever the settings read with it ask for.
+    // whichever the settings read with it ask for: both from the newest
+    // delivery, read once through the key backwards, and only when it is of
+    // the other type the newest of this type searched for (each asked apart,
+    // a young table without statistics was read whole and sorted twice, under
+    // the numbering lock).
     const QString coluna =
         Tipo == Entrega_Tipo ? QStringLiteral("sequenciadiariaentrega") : QStringLiteral("sequenciadiariabalcao");
     configuracaounica::TLeituraExtra leitura = Extra;
     leitura.Colunas =
-        QStringLiteral("(select sequenciadiariabalcao from entrega where codentrega <> :propria_unificada order by "
-                       "codentrega desc limit 1) as ultima_unificada, (select %1 from entrega where tipo = :tipo and "
-                       "codentrega <> :propria_tipo order by codentrega desc limit 1) as ultima_tipo")
+        QStringLiteral("ultima.unificada as ultima_unificada, case when ultima.tipo = :tipo then ultima.do_tipo "
+                       "else (select %1 from entrega where tipo = :tipo_busca and codentrega <> "
+                       ":propria_tipo order by codentrega desc limit 1) end as ultima_tipo")
             .arg(coluna) +
         (Extra.Colunas.isEmpty() ? QString() : QStringLiteral(", ") + Extra.Colunas);
     TSequenciaLida lida;
+    leitura.Juncoes = QStringLiteral(" left join lateral (select tipo, sequenciadiariabalcao as unificada, %1 as "
+                                     "do_tipo from entrega where codentrega <> :propria_unificada order by codentrega "
+                                     "desc limit 1) as ultima on true")
+                          .arg(coluna) +
+                      Extra.Juncoes;
     leitura.Parametros = [&](plat::TDBQuery& q) {
         q.ParamByName(QStringLiteral("propria_unificada")) = CodEntrega;
         q.ParamByName(QStringLiteral("tipo")) = Tipo;
+        q.ParamByName(QStringLiteral("tipo_busca")) = Tipo;
         q.ParamByName(QStringLiteral("propria_tipo")) = CodEntrega;
         if (Extra.Parametros)
             Extra.Parametros(q);

@@ -835,6 +835,8 @@ TEST_F(ImportacaoPedidoTest, Customers)
                      "codcliente = 500"),
               (QList<QVariantList>{{500, "Novo Nome", "(11)98765-4321", 2, "Novo Nome"}}));
     EXPECT_EQ(LocalValue("select codcliente from entrega where codigopedidotarunedelivery = 80").toInt(), 500);
+    // The customer found is the only one of the number: no new row beside it.
+    EXPECT_EQ(Contar("select count(*) from cliente"), 3);
 
     // Blank telephone and name: the final consumer, made with the issuer's city.
     const QString antes = LocalValue("select string_agg(codcliente || razaosocialnome, ',') from cliente").toString();
@@ -857,8 +859,11 @@ TEST_F(ImportacaoPedidoTest, Customers)
                      "telefone', 'Vazio')"),
               2);
 
-    // Every digit kept: the trunk zero is dropped, not the last digit.
+    // Every digit kept: the trunk zero is dropped, not the last digit; a
+    // number no customer has is one new row.
+    const int clientes = Contar("select count(*) from cliente");
     ASSERT_EQ(Importar(83).Situacao, TS::siImportado);
+    EXPECT_EQ(Contar("select count(*) from cliente"), clientes + 1);
     EXPECT_EQ(LocalValue("select c.telefone from entrega e join cliente c on c.codcliente = e.codcliente where "
                          "e.codigopedidotarunedelivery = 83")
                   .toString(),

@@ -32,9 +32,22 @@ TDMImportarPeriodo::TDMImportarPeriodo() : TDMImportarPeriodo(vt::TConexaoLocal:
 
 TDMImportarPeriodo::TDMImportarPeriodo(plat::TDBConnection& local)
     : QClientePorTelefone(Consulta(
-          local, "select codcliente from cliente where REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = "
-                 ":telefone or REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = :telefone2 order by "
-                 "codcliente limit 1 for no key update")),
+          // Both forms in one `any`: each customer's digits worked out once
+          // a row, not once a form, where the table is read whole (a young
+          // table, or a shop without the digits' index). A customer found is
+          // locked; none found, the new one is inserted in the same statement
+          // (the insert reads nothing the look did not: the CTE's own rows
+          // alone), one round trip for both.
+          local, "with achado as (select codcliente from cliente where "
+                 "REPLACE(REPLACE(REPLACE(telefone,'(',''),')',''),'-','') = any(array[cast(:telefone_busca as text), "
+                 "cast(:telefone_busca2 as text)]) order by codcliente limit 1 for no key update), novo as (insert into "
+                 "cliente (razaosocialnome, cep, logradouro, numero, complemento, bairro, telefone, email, "
+                 "datacadastro, codcidade, observacao) select cast(:razaosocialnome as varchar), cast(:cep as "
+                 "varchar), cast(:logradouro as varchar), cast(:numero as varchar), cast(:complemento as varchar), "
+                 "cast(:bairro as varchar), cast(:telefone as varchar), cast(:email as varchar), cast(:datacadastro "
+                 "as timestamp), cast(:codcidade as integer), cast(:observacao as text) where not exists (select 1 "
+                 "from achado) returning codcliente) select (select codcliente from achado) as achado, (select "
+                 "codcliente from novo) as novo")),
       QInsereClienteNovo(Consulta(
           local, "insert into cliente (razaosocialnome, cep, logradouro, numero, complemento, bairro, telefone, email, "
                  "datacadastro, codcidade, observacao) values (:razaosocialnome, :cep, :logradouro, :numero, "
@@ -59,12 +72,14 @@ TDMImportarPeriodo::TDMImportarPeriodo(plat::TDBConnection& local, plat::TDBConn
 
 TDMImportarPeriodo::~TDMImportarPeriodo() = default;
 
-int32_t TDMImportarPeriodo::InserirClienteNovo(const QString& ANome, const QString& ACep, const QString& ALogradouro,
-                                               const QString& ANumero, const QString& AComplemento,
-                                               const QString& ABairro, const QString& ATelefone, const QString& AEmail,
-                                               const QDateTime& ADataCadastro, int32_t ACodCidade)
+namespace {
+
+// The new customer's columns, as both statements that insert one take them.
+void ParametrosClienteNovo(plat::TDBQuery& q, const QString& ANome, const QString& ACep, const QString& ALogradouro,
+                           const QString& ANumero, const QString& AComplemento, const QString& ABairro,
+                           const QString& ATelefone, const QString& AEmail, const QDateTime& ADataCadastro,
+                           int32_t ACodCidade)
 {
-    auto& q = *QInsereClienteNovo;
     q.ParamByName(QStringLiteral("razaosocialnome")) = ANome;
     q.ParamByName(QStringLiteral("cep")) = ACep;
     q.ParamByName(QStringLiteral("logradouro")) = ALogradouro;
@@ -76,6 +91,18 @@ int32_t TDMImportarPeriodo::InserirClienteNovo(const QString& ANome, const QStri
     q.ParamByName(QStringLiteral("datacadastro")) = ADataCadastro.date();
     q.ParamByName(QStringLiteral("codcidade")) = ACodCidade < 1 ? QVariant(QMetaType::fromType<int>()) : ACodCidade;
     q.ParamByName(QStringLiteral("observacao")) = ANome;
+}
+
+}  // namespace
+
+int32_t TDMImportarPeriodo::InserirClienteNovo(const QString& ANome, const QString& ACep, const QString& ALogradouro,
+                                               const QString& ANumero, const QString& AComplemento,
+                                               const QString& ABairro, const QString& ATelefone, const QString& AEmail,
+                                               const QDateTime& ADataCadastro, int32_t ACodCidade)
+{
+    auto& q = *QInsereClienteNovo;
+    ParametrosClienteNovo(q, ANome, ACep, ALogradouro, ANumero, AComplemento, ABairro, ATelefone, AEmail,
+                          ADataCadastro, ACodCidade);
     q.Open();
     const int32_t codigo = q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("codcliente")).AsInteger();
     q.Close();
@@ -100,17 +127,27 @@ int TDMImportarPeriodo::GravarCodigoPedidoTarune(int32_t ACodEntrega, int32_t AP
     return q.ExecSQL();
 }
 
-int32_t TDMImportarPeriodo::ClientePorTelefone(const QString& ATelefone, const QString& ATelefone2)
+TDMImportarPeriodo::TClienteAchadoOuNovo TDMImportarPeriodo::ClientePorTelefoneOuNovo(
+    const QString& ABusca, const QString& ABusca2, const QString& ANome, const QString& ACep,
+    const QString& ALogradouro, const QString& ANumero, const QString& AComplemento, const QString& ABairro,
+    const QString& ATelefone, const QString& AEmail, const QDateTime& ADataCadastro, int32_t ACodCidade)
 {
     auto& q = *QClientePorTelefone;
-    q.ParamByName(QStringLiteral("telefone")) = ATelefone;
-    q.ParamByName(QStringLiteral("telefone2")) = ATelefone2;
+    q.ParamByName(QStringLiteral("telefone_busca")) = ABusca;
+    q.ParamByName(QStringLiteral("telefone_busca2")) = ABusca2;
+    ParametrosClienteNovo(q, ANome, ACep, ALogradouro, ANumero, AComplemento, ABairro, ATelefone, AEmail,
+                          ADataCadastro, ACodCidade);
     struct TFecha {
         plat::TDBQuery& q;
         ~TFecha() { q.Close(); }
     } fecha{q};
     q.Open();
-    return q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("codcliente")).AsInteger();
+    TClienteAchadoOuNovo r;
+    if (q.IsEmpty())
+        return r;
+    r.Achado = q.FieldByName(QStringLiteral("achado")).AsInteger();
+    r.Novo = q.FieldByName(QStringLiteral("novo")).AsInteger();
+    return r;
 }
 
 // ---------------------------------------------------------------- the listing

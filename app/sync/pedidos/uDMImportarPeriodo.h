@@ -49,9 +49,19 @@ public:
     // Links the delivery to its platform order; the rows changed (0: no such delivery).
     int GravarCodigoPedidoTarune(int32_t ACodEntrega, int32_t APedidoId);
     // The lowest code of a customer whose telephone, without "(", ")" and
-    // "-", is one of the two texts, its row locked to the end of the open
-    // transaction; 0 when none.
-    int32_t ClientePorTelefone(const QString& ATelefone, const QString& ATelefone2);
+    // "-", is one of the two texts ABusca and ABusca2, its row locked to the
+    // end of the open transaction (Achado); when none, in the same statement,
+    // the new customer inserted as InserirClienteNovo does (Novo). The other
+    // is 0.
+    struct TClienteAchadoOuNovo {
+        int32_t Achado = 0, Novo = 0;
+    };
+    TClienteAchadoOuNovo ClientePorTelefoneOuNovo(const QString& ABusca, const QString& ABusca2, const QString& ANome,
+                                                  const QString& ACep, const QString& ALogradouro,
+                                                  const QString& ANumero, const QString& AComplemento,
+                                                  const QString& ABairro, const QString& ATelefone,
+                                                  const QString& AEmail, const QDateTime& ADataCadastro,
+                                                  int32_t ACodCidade);
 
     plat::TDBConnection& Conexao() const { return FLocal; }
 

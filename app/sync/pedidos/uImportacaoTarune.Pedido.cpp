@@ -423,11 +423,20 @@ int32_t TImportacaoTarune::ResolverCliente(const TAmbienteImportacao& A, const T
 
     // Without a digit there is no number to find a customer by: a blank
     // telephone would match every customer stored without one.
+    // The look and, when it finds none, the new customer's insert are one
+    // statement.
     const QString busca = TelefoneDeBusca(P.Telefone);
-    int32_t codcliente = busca.isEmpty() ? 0 : A.DM.ClientePorTelefone(busca, TelefoneAlternativo(busca));
+    TDMImportarPeriodo::TClienteAchadoOuNovo cliente;
+    if (busca.isEmpty())
+        cliente.Novo = A.DM.InserirClienteNovo(c.RazaoSocialNome, c.Cep, c.Logradouro, c.Numero, c.Complemento,
+                                               c.Bairro, c.Telefone, c.Email, ADataPedido, codcidade);
+    else
+        cliente = A.DM.ClientePorTelefoneOuNovo(busca, TelefoneAlternativo(busca), c.RazaoSocialNome, c.Cep,
+                                                c.Logradouro, c.Numero, c.Complemento, c.Bairro, c.Telefone, c.Email,
+                                                ADataPedido, codcidade);
+    int32_t codcliente = cliente.Achado;
     if (codcliente < 1) {
-        codcliente = A.DM.InserirClienteNovo(c.RazaoSocialNome, c.Cep, c.Logradouro, c.Numero, c.Complemento,
-                                             c.Bairro, c.Telefone, c.Email, ADataPedido, codcidade);
+        codcliente = cliente.Novo;
         if (codcliente < 1)
             throw plat::Exception(QStringLiteral("Não foi possível cadastrar o cliente do pedido."));
         // The new row already carries the order's date, and the name as its note

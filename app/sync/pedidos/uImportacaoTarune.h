@@ -289,7 +289,8 @@ public:
                                                               int32_t AUserId, const QString& AStatus);
 
     // The order's customer, found by telephone (its row locked) and updated,
-    // or inserted; the final consumer when both telephone and name are blank.
+    // or inserted (in the look's statement, when the order has a telephone);
+    // the final consumer when both telephone and name are blank.
     static int32_t ResolverCliente(const TAmbienteImportacao& A, const TPedidoPlataforma& APedido,
                                    const QDateTime& ADataPedido);
     static QString MontarObservacaoEntrega(const TPedidoPlataforma& APedido);

@@ -64,10 +64,12 @@ QString Juncoes()
 {
     // The first of each by key, and the others an earlier version may have
     // written beside it; the items of a delivery are looked at only when
-    // there is one.
-    return QStringLiteral(" left join lateral (select y.*, exists(select 1 from produtoentrega pe where pe.codentrega = "
-                          "y.codentrega and pe.baixouestoque and not coalesce(pe.voltouestoque, false)) as devolver "
-                          "from (select ") +
+    // there is one (the test before the `and` is evaluated first: an order
+    // not in the shop, whose aggregate row has no key, reads no item, where
+    // a plan made on a young table would read them all).
+    return QStringLiteral(" left join lateral (select y.*, y.codentrega is not null and exists(select 1 from "
+                          "produtoentrega pe where pe.codentrega = y.codentrega and pe.baixouestoque and not "
+                          "coalesce(pe.voltouestoque, false)) as devolver from (select ") +
            QLatin1String(kEntregasDoPedido) +
            QStringLiteral(" from (select codentrega, status, codvenda, ") + QLatin1String(kEntregaAtiva) +
            QStringLiteral(" from entrega where codigopedidotarunedelivery = pedido.id) as x) as y) as e on true left "
