@@ -64,9 +64,10 @@ QString Juncoes()
 {
     // The first of each by key, and the others an earlier version may have
     // written beside it; the items of a delivery are looked at only when
-    // there is one (the test before the `and` is evaluated first: an order
-    // not in the shop, whose aggregate row has no key, reads no item, where
-    // a plan made on a young table would read them all).
+    // there is one (an order not in the shop, whose aggregate row has no
+    // key, fails the test before the `and`, which the server checks first in
+    // practice, so no item is read where a plan made on a young table would
+    // read them all; the answer is the same in either order).
     return QStringLiteral(" left join lateral (select y.*, y.codentrega is not null and exists(select 1 from "
                           "produtoentrega pe where pe.codentrega = y.codentrega and pe.baixouestoque and not "
                           "coalesce(pe.voltouestoque, false)) as devolver from (select ") +
