@@ -294,6 +294,9 @@ TTravaCatalogo::TTravaCatalogo(plat::TDBConnection& conn, int userId, int espera
         try {
             Restaurar();
         } catch (...) {
+            // The lock's own failure, rethrown below, is the one reported; a
+            // session that cannot take the limit back has failed with it, and
+            // the limit dies with that session.
         }
         throw;
     }
