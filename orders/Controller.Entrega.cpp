@@ -263,19 +263,8 @@ void TController_Entrega::TravarConfiguracaoSemEsperar(plat::TDBConnection& Cone
 {
     const auto q = vt::TvtPoolQuery::Alugar(
         &Conexao, QStringLiteral("select 1 from configuracao for no key update nowait"), false);
-    try {
-        q->Open();
-    } catch (const plat::EConexaoPerdida&) {
-        throw;
-    } catch (const plat::EDatabaseError& e) {
-        // Told the same however often it happens: the server's text names
-        // nothing an operator can act on.
-        if (e.SqlState() != QLatin1String("55P03"))
-            throw;
-        throw plat::EDatabaseError(plat::TextoRegistroEmUso() +
-                                       QStringLiteral("as configurações (reinício da numeração diária) estão em uso"),
-                                   e.SqlState());
-    }
+    plat::TravarRegistroNomeado(QStringLiteral("as configurações (reinício da numeração diária) estão em uso"),
+                                [&] { q->Open(); });
 }
 
 int32_t TController_Entrega::GetUltimaSequencia(const QString& Tipo, int32_t CodEntrega)

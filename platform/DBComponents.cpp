@@ -38,6 +38,19 @@ QString TextoRegistroEmUso()
                           "tente de novo em instantes. ");
 }
 
+void TravarRegistroNomeado(const QString& registro, const std::function<void()>& travar)
+{
+    try {
+        travar();
+    } catch (const EConexaoPerdida&) {
+        throw;
+    } catch (const EDatabaseError& e) {
+        if (e.SqlState() != QLatin1String("55P03"))
+            throw;
+        throw EDatabaseError(TextoRegistroEmUso() + registro, e.SqlState());
+    }
+}
+
 namespace {
 
 std::atomic<uint64_t> gNextConnectionId{1};

@@ -58,6 +58,12 @@ QString ErrorMessage(const std::exception& e);
 // holds stopped an order's work: the server's lock timeout or NOWAIT, or our
 // own finding that the rows we locked no longer cover what we must write.
 QString TextoRegistroEmUso();
+// Runs `travar`, statements that lock rows another program may hold under a
+// short wait or NOWAIT. A row held past it fails as such a row (SQLSTATE
+// 55P03) named by `registro` ("o cadastro do cliente do pedido"), without the
+// server's text, which names the row's place and so changes with each write
+// of it: told and recorded with one reason however often it meets that row.
+void TravarRegistroNomeado(const QString& registro, const std::function<void()>& travar);
 
 // Its settings are the fields of TConfiguracaoConexao, so a copy through
 // Configuracao() always carries every one of them.

@@ -253,57 +253,42 @@ TEST_F(ContaPlataformaTest, ToolWorkChosenForOneAccountIsRefusedForAnother)
             Platform("insert into ws_itens (id, user_id, nome_item, quantidade) values (104, 1, 'Suco', 0)");
         });
     enum class Mudanca { OutroLogin, SoGravada };
-    struct TEscolha {
-        TLoginPlataforma Login;
-        TListagemPeriodo Listagem;
+    // What the window read and kept (the login it listed with), then the
+    // work asked with it; the refusal heard, empty when the work went through.
+    using TVer = std::function<void(TLoginPlataforma&)>;
+    using TPedir = std::function<void(const TLoginPlataforma&, std::shared_ptr<QString>)>;
+    const TVer listarPeriodo = [this](TLoginPlataforma& login) {
+        S().ListarPeriodo(Periodo(), nullptr,
+                          [&login](const TResultadoTrabalho&, const TListagemPeriodo& l) { login = l.Login; });
+    };
+    const TPedir importarPeriodo = [this](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
+        S().ImportarPeriodo(login, {30, 31}, Periodo(), nullptr,
+                            [recusa](const TResultadoTrabalho& r, const TResumoImportacaoPeriodo&) {
+                                *recusa = r.Ok ? QString() : r.Mensagem;
+                            });
     };
     const struct {
         const char* caso;
         Mudanca mudanca;
-        // What the window read and kept, then the work asked with it; the
-        // refusal heard, empty when the work went through.
-        std::function<void(TEscolha&)> ver;
-        std::function<void(const TEscolha&, std::shared_ptr<QString>)> pedir;
+        TVer ver;
+        TPedir pedir;
     } casos[] = {
-        {"importação do período, outro login", Mudanca::OutroLogin,
-         [this](TEscolha& e) {
-             S().ListarPeriodo(Periodo(), nullptr, [&e](const TResultadoTrabalho&, const TListagemPeriodo& l) {
-                 e.Listagem = l;
-                 e.Login = l.Login;
-             });
-         },
-         [this](const TEscolha& e, std::shared_ptr<QString> recusa) {
-             S().ImportarPeriodo(e.Login, {30, 31}, Periodo(), nullptr,
-                                 [recusa](const TResultadoTrabalho& r, const TResumoImportacaoPeriodo&) {
-                                     *recusa = r.Ok ? QString() : r.Mensagem;
-                                 });
-         }},
-        {"importação do período, só a conta gravada", Mudanca::SoGravada,
-         [this](TEscolha& e) {
-             S().ListarPeriodo(Periodo(), nullptr, [&e](const TResultadoTrabalho&, const TListagemPeriodo& l) {
-                 e.Listagem = l;
-                 e.Login = l.Login;
-             });
-         },
-         [this](const TEscolha& e, std::shared_ptr<QString> recusa) {
-             S().ImportarPeriodo(e.Login, {30, 31}, Periodo(), nullptr,
-                                 [recusa](const TResultadoTrabalho& r, const TResumoImportacaoPeriodo&) {
-                                     *recusa = r.Ok ? QString() : r.Mensagem;
-                                 });
-         }},
+        {"importação do período, outro login", Mudanca::OutroLogin, listarPeriodo, importarPeriodo},
+        {"importação do período, só a conta gravada", Mudanca::SoGravada, listarPeriodo, importarPeriodo},
         {"vínculo de item, outro login", Mudanca::OutroLogin,
-         [this](TEscolha& e) {
-             S().ItensSemVinculo([&e](const TResultadoTrabalho&, const TItensListados& itens) { e.Login = itens.Login; });
+         [this](TLoginPlataforma& login) {
+             S().ItensSemVinculo(
+                 [&login](const TResultadoTrabalho&, const TItensListados& itens) { login = itens.Login; });
          },
-         [this](const TEscolha& e, std::shared_ptr<QString> recusa) {
-             S().VincularItem(e.Login, 3, 104, [recusa](const TResultadoTrabalho& r, const bool&) {
+         [this](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
+             S().VincularItem(login, 3, 104, [recusa](const TResultadoTrabalho& r, const bool&) {
                  *recusa = r.Ok ? QString() : r.Mensagem;
              });
          }},
         {"Passar Enviado, outro login", Mudanca::OutroLogin,
-         [this](TEscolha& e) { e.Login = S().LoginPlataforma(); },
-         [this](const TEscolha& e, std::shared_ptr<QString> recusa) {
-             S().PassarEnviado(e.Login, [recusa](const TResultadoTrabalho& r, const int&) {
+         [this](TLoginPlataforma& login) { login = S().LoginPlataforma(); },
+         [this](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
+             S().PassarEnviado(login, [recusa](const TResultadoTrabalho& r, const int&) {
                  *recusa = r.Ok ? QString() : r.Mensagem;
              });
          }},
@@ -311,10 +296,10 @@ TEST_F(ContaPlataformaTest, ToolWorkChosenForOneAccountIsRefusedForAnother)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         ASSERT_NO_FATAL_FAILURE(LogarEm(kA));
-        TEscolha escolha;
-        c.ver(escolha);
+        TLoginPlataforma escolhido;
+        c.ver(escolhido);
         ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
-        ASSERT_EQ(escolha.Login, (TLoginPlataforma{1, TContaPlataforma{kA, "loja"}}));
+        ASSERT_EQ(escolhido, (TLoginPlataforma{1, TContaPlataforma{kA, "loja"}}));
         if (c.mudanca == Mudanca::OutroLogin) {
             ASSERT_NO_FATAL_FAILURE(LogarEm(kB));
             Gravar(kA);
@@ -322,7 +307,7 @@ TEST_F(ContaPlataformaTest, ToolWorkChosenForOneAccountIsRefusedForAnother)
             Gravar(kB);
         }
         auto recusa = std::make_shared<QString>(QStringLiteral("(sem resposta)"));
-        c.pedir(escolha, recusa);
+        c.pedir(escolhido, recusa);
         ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
         EXPECT_TRUE(recusa->startsWith(kMudou, Qt::CaseInsensitive)) << recusa->toStdString();
         NadaFeito({30, 31});

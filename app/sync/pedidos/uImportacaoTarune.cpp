@@ -11,16 +11,7 @@
 
 void TravarRegistroDaImportacao(const QString& registro, const std::function<void()>& travar)
 {
-    try {
-        travar();
-    } catch (const plat::EConexaoPerdida&) {
-        throw;
-    } catch (const plat::EDatabaseError& e) {
-        if (e.SqlState() != QLatin1String("55P03"))
-            throw;
-        throw plat::EDatabaseError(plat::TextoRegistroEmUso() + registro + QStringLiteral(" não foi liberado a tempo"),
-                                   e.SqlState());
-    }
+    plat::TravarRegistroNomeado(registro + QStringLiteral(" não foi liberado a tempo"), travar);
 }
 
 QString SomenteNumero(const QString& texto)

@@ -33,11 +33,9 @@ QString SomenteNumero(const QString& texto);
 // copy's imports queue on, the numbering's, is taken only after them.
 inline constexpr int kEsperaRegistroImportacaoMs = 2000;
 // Runs `travar`, an import's statement that locks rows another program may
-// hold, under that wait. A row held past it refuses the order as a row
-// another program holds (SQLSTATE 55P03), `registro` naming it ("o cadastro
-// do cliente do pedido"), without the server's text, which names the row's
-// place and so changes with each write of it: the order is told and recorded
-// with one reason however often it meets the same row.
+// hold, under that wait: a row held past it refuses the order as a row
+// another program holds, "`registro` não foi liberado a tempo", with one
+// reason however often it meets the same row (plat::TravarRegistroNomeado).
 void TravarRegistroDaImportacao(const QString& registro, const std::function<void()>& travar);
 
 // One order's own values cannot be written (a number beyond its column, a

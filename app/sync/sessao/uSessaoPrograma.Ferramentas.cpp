@@ -98,11 +98,8 @@ TIdTrabalho TSessaoPrograma::FerramentaDaConta(const TLoginPlataforma& login,
             // holding now (another account stored, even one whose user has
             // the same id) does nothing of it. On the worker the account
             // stored then is compared too.
-            if (const auto recusado = RecusaDaFerramenta(login)) {
-                if (fim)
-                    FTrabalhos->Caixa([fim, r = *recusado] { fim(r, T{}); });
+            if (RecusarFerramenta(login, fim))
                 return;
-            }
             FerramentaPasso<T>(
                 [login, tarefa](TAmbienteTrabalho& A, TRelatorioSync& relatorio, T& valor) {
                     ContaAindaArmazenada(login);
@@ -113,14 +110,17 @@ TIdTrabalho TSessaoPrograma::FerramentaDaConta(const TLoginPlataforma& login,
         std::move(parado));
 }
 
-std::optional<TResultadoTrabalho> TSessaoPrograma::RecusaDaFerramenta(const TLoginPlataforma& login) const
+template <class T>
+bool TSessaoPrograma::RecusarFerramenta(const TLoginPlataforma& login, const TConclusao<T>& fim)
 {
     const QString recusa = FLogin.RecusaPara(login);
     if (recusa.isEmpty())
-        return std::nullopt;
+        return false;
     QString texto = recusa + QStringLiteral("; feche a janela e abra de novo.");
     texto[0] = texto[0].toUpper();
-    return TResultadoTrabalho{false, false, texto};
+    if (fim)
+        FTrabalhos->Caixa([fim, r = TResultadoTrabalho{false, false, texto}] { fim(r, T{}); });
+    return true;
 }
 
 void TSessaoPrograma::ContaAindaArmazenada(const TLoginPlataforma& login)
@@ -152,11 +152,8 @@ void TSessaoPrograma::ListarPeriodo(const TFiltroPeriodo& pedido, std::shared_pt
     // reconnection the window asked before it), which the listing carries.
     Pedir(TTrabalho::Ferramenta, [this, pedido, avisos, fim = std::move(fim)] {
         const TLoginPlataforma login = FLogin.Atual();
-        if (const auto recusado = RecusaDaFerramenta(login)) {
-            if (fim)
-                FTrabalhos->Caixa([fim, r = *recusado] { fim(r, TListagemPeriodo{}); });
+        if (RecusarFerramenta(login, fim))
             return;
-        }
         TFiltroPeriodo filtro = pedido;
         filtro.UserId = login.UserId;
         FerramentaPasso<TListagemPeriodo>(

@@ -339,9 +339,11 @@ private:
                                   TConclusao<T> fim, std::function<void()> parado = {});
     template <class T>
     void FerramentaPasso(std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa, TConclusao<T> fim);
-    // Why a tool's work chosen while `login` held does not run now, as its
-    // completion hears it; none while that login, whole, holds.
-    std::optional<TResultadoTrabalho> RecusaDaFerramenta(const TLoginPlataforma& login) const;
+    // A tool's work chosen while `login` held that does not run now: its
+    // completion hears why, and true is returned; false while that login,
+    // whole, holds.
+    template <class T>
+    bool RecusarFerramenta(const TLoginPlataforma& login, const TConclusao<T>& fim);
 
     void TickPedidos(bool modoRestaurante);
     void TickPedidosAgora(bool modoRestaurante);
