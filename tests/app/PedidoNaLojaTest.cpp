@@ -1551,8 +1551,17 @@ TEST_F(PedidoNaLojaTest, AnItemLoweredAfterTheBalancesWereLockedIsTriedAgainInAN
         return LocalValue("select case when is_called then last_value else 0 end from teste_subidas").toInt();
     };
     int id = 21000;
-    for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda, Estrada::PorPedido, Estrada::Pulo}) {
+    // The second till is queued on the balance's old row version: when the
+    // first till commits, the server may let the road's new unit lock the new
+    // version before that till does, and the till then waits for the road,
+    // not the road for the till (seen on a loaded machine). Such a try shows
+    // nothing of the road's waits. It is run again with a new order; the last
+    // try is judged whatever befell it.
+    constexpr int kTentativas = 4;
+    for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda, Estrada::PorPedido, Estrada::Pulo})
+    for (int tentativa = 1; tentativa <= kTentativas; ++tentativa) {
         SCOPED_TRACE(Nome(estrada));
+        SCOPED_TRACE(tentativa);
         id += 10;
         Pedido(id);
         const auto inicio = Saldos();
@@ -1607,6 +1616,10 @@ TEST_F(PedidoNaLojaTest, AnItemLoweredAfterTheBalancesWereLockedIsTriedAgainInAN
         const TPassou r = Passar(estrada, {id});
         EXPECT_EQ(pontoDeVenda.Terminar(), "");
         EXPECT_EQ(segundo.Terminar(), "");
+        // The first till saw the road wait and the second never did: that
+        // till lost the race above.
+        if (!primeira->isEmpty() && segunda->isEmpty() && tentativa < kTentativas)
+            continue;
         EXPECT_TRUE(pontoDeVenda.Viu() && segundo.Viu()) << "the road never waited where the test expects it";
         // Balance 40 is the first till's, whose update locks it `for no key
         // update`; then the second's, `for update`. The first try's items
@@ -1629,6 +1642,7 @@ TEST_F(PedidoNaLojaTest, AnItemLoweredAfterTheBalancesWereLockedIsTriedAgainInAN
         EXPECT_EQ(Entrega(codentrega), "Cancelada|true/true,true/true,true/true,true/true");
         EXPECT_EQ(Saldos(), inicio);
         EXPECT_EQ(subidas() - subidasAntes, 1);
+        break;
     }
 }
 
