@@ -6,11 +6,23 @@
 #include "vtPoolQuery.h"
 
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
 thread_local int tEscopos = 0;
 thread_local std::optional<TValoresConfiguracao> tValores;
+// The stock's switches a TBaixaFixada holds (restaurant, recipe).
+thread_local std::optional<std::pair<bool, bool>> tBaixaFixada;
+
+TValoresConfiguracao ComBaixaFixada(TValoresConfiguracao v)
+{
+    if (tBaixaFixada) {
+        v.BaixaEstoqueRestaurante = tBaixaFixada->first;
+        v.BaixaComposicao = tBaixaFixada->second;
+    }
+    return v;
+}
 
 // Each table's first row as the database returns it, in one row that is
 // there even when both tables are empty; a side without rows comes back as
@@ -72,7 +84,7 @@ const TValoresConfiguracao* Valores()
     if (tEscopos == 0)
         return nullptr;
     if (!tValores)
-        tValores = Le();
+        tValores = ComBaixaFixada(Le());
     return &*tValores;
 }
 
@@ -84,7 +96,7 @@ void Esquecer()
 TValoresConfiguracao LerCom(const TLeituraExtra& extra)
 {
     tValores.reset();
-    TValoresConfiguracao v = Le(extra);
+    const TValoresConfiguracao v = ComBaixaFixada(Le(extra));
     if (!v.TemConfiguracao)
         vt::RaiseArgumentOutOfRange();
     if (tEscopos > 0)
@@ -100,6 +112,19 @@ const TValoresConfiguracao* Valores(bool TValoresConfiguracao::*temLinha)
         vt::RaiseArgumentOutOfRange();
     }
     return v;
+}
+
+TBaixaFixada::TBaixaFixada() : FAnterior(tBaixaFixada)
+{
+    const TValoresConfiguracao* v = Valores();
+    if (!v)
+        throw std::logic_error("TBaixaFixada fora de um escopo de TConfiguracaoUnica");
+    tBaixaFixada = std::pair{v->BaixaEstoqueRestaurante, v->BaixaComposicao};
+}
+
+TBaixaFixada::~TBaixaFixada()
+{
+    tBaixaFixada = FAnterior;
 }
 
 } // namespace configuracaounica

@@ -9,6 +9,8 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace plat {
 class TDBQuery;
@@ -59,5 +61,22 @@ struct TLeituraExtra {
 // would. For a caller that must read both at one moment, under a lock.
 // Raises as the getters do when `configuracao` has no row, keeping nothing.
 TValoresConfiguracao LerCom(const TLeituraExtra& extra);
+
+// While one lives on the calling thread, the stock's switches (delivery
+// stock lowered, a recipe's lines lowered) answer as the open scope's values
+// held when it was made, whatever is read after it: the balances a unit
+// locked are chosen from one read, and its lowering must follow that read,
+// not a later one made under another lock. Made inside a scope, after its
+// read.
+class TBaixaFixada {
+public:
+    TBaixaFixada();
+    ~TBaixaFixada();
+    TBaixaFixada(const TBaixaFixada&) = delete;
+    TBaixaFixada& operator=(const TBaixaFixada&) = delete;
+
+private:
+    std::optional<std::pair<bool, bool>> FAnterior;
+};
 
 } // namespace configuracaounica

@@ -32,6 +32,13 @@ struct TConfiguracaoConexao {
     // slow statement. At or above that limit (or 0 under it), three quarters
     // of it.
     int LockTimeoutSeconds = 20;
+    // PostgreSQL: the server ends a session of ours that stays idle inside a
+    // transaction this long (0: the server's own setting), so a copy gone
+    // silent inside a unit (frozen, asleep) holds the shop's locks no longer.
+    // Well above the platform's read limit: the longest a unit of ours waits
+    // between two of its statements is one platform statement (the skip's
+    // flag).
+    int IdleInTransactionTimeoutSeconds = 60;
     // MySQL: the session must be encrypted and the server's certificate match
     // its name and come from the authority in TlsCaFile (empty: the system's
     // authorities); otherwise the connect is refused before the password is

@@ -205,10 +205,10 @@ QString TDBConnection::ConnectOptions() const
     } else {
         opts << QStringLiteral("connect_timeout=%1").arg(ConnectTimeoutSeconds);
         // A peer gone from the network is noticed on an idle session within
-        // half a minute.
+        // half a minute, by us of the server and by the server of us.
         opts << QStringLiteral("keepalives=1") << QStringLiteral("keepalives_idle=10")
              << QStringLiteral("keepalives_interval=5") << QStringLiteral("keepalives_count=3");
-        QStringList limites;
+        QStringList limites = LimitesDoServidorPg();
         if (StatementTimeoutSeconds > 0)
             limites << QStringLiteral("-c statement_timeout=%1").arg(StatementTimeoutSeconds * 1000);
         if (const int bloqueio = LimiteBloqueioMs(); bloqueio > 0)
@@ -267,6 +267,16 @@ void TDBConnection::ServerError(const QSqlError& err) const
     if (estado == QLatin1String("55P03"))
         throw EDatabaseError(TextoRegistroEmUso() + SqlErrorText(err), estado);
     Falha(*this, SqlErrorText(err), SessionLost(err.nativeErrorCode().toUInt()), estado);
+}
+
+QStringList TDBConnection::LimitesDoServidorPg() const
+{
+    // Our sessions' own: the point of sale's keep the server's settings.
+    QStringList limites{QStringLiteral("-c tcp_keepalives_idle=10"), QStringLiteral("-c tcp_keepalives_interval=5"),
+                        QStringLiteral("-c tcp_keepalives_count=3")};
+    if (IdleInTransactionTimeoutSeconds > 0)
+        limites << QStringLiteral("-c idle_in_transaction_session_timeout=%1").arg(IdleInTransactionTimeoutSeconds * 1000);
+    return limites;
 }
 
 int TDBConnection::LimiteBloqueioMs() const

@@ -147,6 +147,9 @@ private:
     int LimitMs() const;
     // PostgreSQL's lock_timeout, below the statement limit (0: none).
     int LimiteBloqueioMs() const;
+    // What the server is told of our sessions as they open: how it notices a
+    // machine of ours gone, how long one may stay idle inside a transaction.
+    QStringList LimitesDoServidorPg() const;
     void CheckTlsSettings() const;
     [[noreturn]] void TlsRefused(const QSqlError& err) const;
 

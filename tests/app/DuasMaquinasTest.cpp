@@ -16,9 +16,11 @@
 #include "vtConexaoLocal.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -628,7 +630,9 @@ TEST_F(DuasMaquinasTest, FortyOrdersOnTwoMachinesAreEachImportedOnceWithNumbersO
 
 // A till holds rows of an order a machine is importing: its customer's, on
 // either road, then, once it lets that one go, a balance its item lowers (the
-// period tool's import, which lowers stock). The import waits for each under
+// period tool's import, which lowers stock): the item's own product's, or the
+// product it is lowered through (a product without stock of its own, lowered
+// through its origin product). The import waits for each under
 // the order's lock alone: meanwhile a second session gets the shop's
 // numbering lock at once (pg_try_advisory_xact_lock on its key), and another
 // machine's import of another order goes through, numbered. Once the till
@@ -639,29 +643,42 @@ TEST_F(DuasMaquinasTest, AMachineWaitingForATillsRowHoldsUpNoOtherMachinesOrders
         const char* nome;
         bool periodo;  // the period tool's import; else the restaurant pass
         QStringList retidas;
+        int item, saldo;  // the held order's platform item, the balance the till holds
+        int itemOutros;   // the other machine's orders' platform item
     } casos[] = {
-        {"the restaurant pass", false, {"the customer's row"}},
-        {"the period tool's import", true, {"the customer's row", "a balance's row"}},
+        {"the restaurant pass", false, {"the customer's row"}, 101, 1, 102},
+        {"the period tool's import", true, {"the customer's row", "a balance's row"}, 101, 1, 102},
+        {"the period tool's import of an item lowered through its origin product", true,
+         {"the customer's row", "the origin product's balance"}, 102, 30, 101},
     };
     const TConfigPedidos cfg = Config();
     int id = 500;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         Limpar();
-        const int retido = Pedido(++id);  // product 1
+        if (c.saldo == 30) {
+            // Product 2 has no stock of its own: each unit lowers 2 of product 30.
+            Local("update produto set tipo = 'Produto Baixar', quantidade = 0 where codproduto = 2");
+            Local("delete from produto where codproduto = 30");
+            Local("insert into produto (codproduto, descricao, tipo, quantidade) values (30, 'Xarope', 'Normal', 1000)");
+            Local("insert into produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) values (30, 2, 2)");
+        }
+        const int retido = Pedido(++id, c.item);
         const int codcliente = Cliente(retido);
         QList<int> outros;
         for (qsizetype k = 0; k < c.retidas.size(); ++k)
-            outros << Pedido(++id, 102);  // product 2, of customers of their own
+            outros << Pedido(++id, c.itemOutros);  // of customers of their own
         auto importacao = [&](const QList<int>& ids, int esperaMs, RelatorioGravado& relatorio,
                               QHash<int, TResultadoImportacaoTarune>& resultados) {
             return c.periodo ? ImportacoesDoPeriodo(PgName(), cfg, resultados, ids, esperaMs)
                              : Passagem(Modo::Restaurante, cfg, relatorio, ids, esperaMs);
         };
 
-        // The till holds product 1's balance and, in a savepoint, the customer.
+        // The till holds the balance and, in a savepoint, the customer.
         Caixa caixa(PgName());
-        ASSERT_EQ(caixa.Executar({"begin", "select 1 from produto where codproduto = 1 for update", "savepoint cliente",
+        ASSERT_EQ(caixa.Executar({"begin",
+                                  QStringLiteral("select 1 from produto where codproduto = %1 for update").arg(c.saldo),
+                                  "savepoint cliente",
                                   QStringLiteral("select 1 from cliente where codcliente = %1 for update").arg(codcliente)}),
                   "");
         RelatorioGravado relatorio;
@@ -709,6 +726,9 @@ TEST_F(DuasMaquinasTest, AMachineWaitingForATillsRowHoldsUpNoOtherMachinesOrders
             EXPECT_EQ(resultados.value(retido).Situacao, TS::siImportado) << resultados.value(retido).Mensagem.toStdString();
         }
         EXPECT_TRUE(Enviado(retido));
+        if (c.saldo == 30) {
+            EXPECT_EQ(LocalValue("select quantidade from produto where codproduto = 30").toDouble(), 998.0);
+        }
         // Numbered as they committed: the other machine's first.
         QList<QVariantList> numeros;
         for (int outro : outros)
@@ -837,6 +857,156 @@ TEST_F(DuasMaquinasTest, ARowHeldPastTheShortWaitLeavesTheOrderPending)
                   c.reinicio ? 1 : 8);
     }
     Config1("zerarsequenciadiaria = false");
+}
+
+// The back-office pass waits for a till's customer row as briefly as the
+// other roads: the till holds the first order's customer for as long as the
+// test lets it (well past the short wait), and the next order of the pass's
+// list is imported meanwhile; the held one stays pending, nothing of it
+// written, told as a row another program holds and recorded once. Once the
+// till ends, the next pass writes it.
+TEST_F(DuasMaquinasTest, TheBackOfficePassWaitsBrieflyForATillsCustomerAndGoesOnWithItsList)
+{
+    Limpar();
+    const int retido = Pedido(651);
+    const int codcliente = Cliente(retido);
+    const int seguinte = Pedido(652, 102);
+    const QString antes = LocalValue(QStringLiteral("select concat_ws('|', razaosocialnome, observacao) from cliente "
+                                                    "where codcliente = %1")
+                                         .arg(codcliente))
+                              .toString();
+    Caixa caixa(PgName());
+    ASSERT_EQ(caixa.Executar({"begin", QStringLiteral("select 1 from cliente where codcliente = %1 for update").arg(codcliente)}),
+              "");
+    RelatorioGravado relatorio;
+    Maquina maquina(PgName(), MyName(), Passagem(Modo::Retaguarda, Config(), relatorio, {retido, seguinte}));
+    ASSERT_TRUE(Aguardar([&] { return BloqueadosPor(caixa.Pid()) > 0 || maquina.Terminou; }));
+    // Well under the session's own wait (20 s), the till still holding.
+    const bool importado = Aguardar([&] { return Documentos(seguinte) == 1; }, 10000);
+    const bool esperava = Travada(QStringLiteral("cliente where codcliente = %1").arg(codcliente));
+    maquina.Terminar();
+    EXPECT_TRUE(importado) << "the next order waited behind the till's customer";
+    EXPECT_TRUE(esperava);
+    EXPECT_EQ(maquina.Erro, "");
+    EXPECT_TRUE(Enviado(seguinte));
+    EXPECT_EQ(Documentos(retido), 0);
+    EXPECT_FALSE(Enviado(retido));
+    const QString motivo =
+        plat::TextoRegistroEmUso() + QStringLiteral("o cadastro do cliente do pedido não foi liberado a tempo");
+    EXPECT_EQ(relatorio.Erros, QStringList{QStringLiteral("ImportaRetaguarda: Pedido P%1 (id %1 na plataforma) ficou "
+                                                          "pendente: ")
+                                               .arg(retido) +
+                                           motivo});
+
+    ASSERT_EQ(caixa.Executar({"rollback"}), "");
+    EXPECT_EQ(LocalValue(QStringLiteral("select concat_ws('|', razaosocialnome, observacao) from cliente where "
+                                        "codcliente = %1")
+                             .arg(codcliente))
+                  .toString(),
+              antes);
+    RelatorioGravado depois;
+    Maquina outra(PgName(), MyName(), Passagem(Modo::Retaguarda, Config(), depois, {retido}));
+    outra.Terminar();
+    EXPECT_EQ(outra.Erro, "");
+    EXPECT_TRUE(depois.Erros.isEmpty()) << depois.Erros.join('\n').toStdString();
+    EXPECT_EQ(Documentos(retido), 1);
+    EXPECT_TRUE(Enviado(retido));
+    EXPECT_EQ(Contar(QStringLiteral("select count(*) from pedidovenda where codcliente = %1").arg(codcliente)), 1);
+}
+
+// A copy gone silent inside an order's unit after the numbering lock (its
+// pass stopped at a fault point, as a machine put to sleep) holds the shop's
+// locks until the server ends its session, idle inside its transaction past
+// the bound (shortened here on that copy's own session; shipped, a minute).
+// Another copy's pass, started once the silent one is seen so, imports its
+// order within the bound and one order interval. The silent copy, back, finds
+// its session lost and its unit undone, the order pending; its next pass
+// imports it once, with a number of its own.
+TEST_F(DuasMaquinasTest, ACopyGoneSilentInsideAnImportHoldsTheShopsLocksNoLongerThanTheBound)
+{
+    constexpr int kLimiteSegundos = 3;
+    constexpr int kIntervaloMs = 1000;  // the order timer's designed interval
+    const TConfigPedidos cfg = Config();
+    Limpar();
+    const int calado = Pedido(681);
+    const int outro = Pedido(682, 102);
+    const QString telefoneCalado = QStringLiteral("1197%1").arg(calado, 7, 10, QLatin1Char('0'));
+
+    std::mutex mutex;
+    std::condition_variable mudou;
+    bool parado = false, solto = false;
+    RelatorioGravado relatorioCalada;
+    Maquina calada(PgName(), MyName(), [&](plat::TDBConnection& local, plat::TDBConnection& nuvem) {
+        local.Disconnect();
+        local.IdleInTransactionTimeoutSeconds = kLimiteSegundos;
+        local.SpecificOptions.insert(QStringLiteral("postgreSQL.ApplicationName"), QStringLiteral("copia_calada"));
+        local.Connect();
+        TImportadorPedidos importador(local, nuvem);
+        importador.InjetarFalha = [&](const QString& passo) {
+            if (passo != QLatin1String("cliente"))
+                return;
+            std::unique_lock<std::mutex> trava(mutex);
+            parado = true;
+            mudou.notify_all();
+            mudou.wait(trava, [&] { return solto; });
+        };
+        importador.ImportarPedidosRestaurante(duas_maquinas_test::Pendentes(local, nuvem, {calado}), cfg, 1,
+                                              relatorioCalada);
+    });
+    const auto soltar = [&] {
+        std::lock_guard<std::mutex> trava(mutex);
+        solto = true;
+        mudou.notify_all();
+    };
+    const auto garantia = qScopeGuard(soltar);
+    {
+        std::unique_lock<std::mutex> trava(mutex);
+        ASSERT_TRUE(mudou.wait_for(trava, std::chrono::seconds(30), [&] { return parado; }))
+            << calada.Erro.toStdString();
+    }
+    // Seen from the server: idle inside its unit, holding the numbering lock.
+    const QString sessaoCalada = QStringLiteral("select count(*) from pg_stat_activity where application_name = "
+                                                "'copia_calada' and datname = current_database()");
+    ASSERT_EQ(Contar(sessaoCalada + QStringLiteral(" and state = 'idle in transaction'")), 1);
+    EXPECT_FALSE(NumeracaoLivre());
+
+    QElapsedTimer relogio;
+    relogio.start();
+    RelatorioGravado relatorioOutra;
+    Maquina outra(PgName(), MyName(), Passagem(Modo::Restaurante, cfg, relatorioOutra, {outro}));
+    outra.Terminar();
+    const qint64 ms = relogio.elapsed();
+    EXPECT_EQ(outra.Erro, "");
+    EXPECT_TRUE(relatorioOutra.Erros.isEmpty()) << relatorioOutra.Erros.join('\n').toStdString();
+    EXPECT_EQ(Documentos(outro), 1);
+    EXPECT_TRUE(Enviado(outro));
+    EXPECT_LT(ms, kLimiteSegundos * 1000 + kIntervaloMs);
+    EXPECT_EQ(Contar(sessaoCalada), 0);
+
+    // Back: its next statement finds the session lost, and nothing of the
+    // order stands.
+    soltar();
+    calada.Terminar();
+    EXPECT_TRUE(calada.Erro.startsWith(QStringLiteral("Conexão com o banco de dados perdida")))
+        << calada.Erro.toStdString();
+    EXPECT_EQ(Documentos(calado), 0);
+    EXPECT_FALSE(Enviado(calado));
+    EXPECT_EQ(Contar(QStringLiteral("select count(*) from cliente where regexp_replace(telefone, '[^0-9]', '', 'g') "
+                                    "= '%1'")
+                         .arg(telefoneCalado)),
+              0);
+
+    // Its reconnection's pass imports it, once.
+    RelatorioGravado relatorioVolta;
+    Maquina volta(PgName(), MyName(), Passagem(Modo::Restaurante, cfg, relatorioVolta));
+    volta.Terminar();
+    EXPECT_EQ(volta.Erro, "");
+    EXPECT_TRUE(relatorioVolta.Erros.isEmpty()) << relatorioVolta.Erros.join('\n').toStdString();
+    EXPECT_EQ(Documentos(calado), 1);
+    EXPECT_TRUE(Enviado(calado));
+    EXPECT_EQ(Linhas("select codigopedidotarunedelivery, sequenciadiariaentrega from entrega order by "
+                     "sequenciadiariaentrega"),
+              (QList<QVariantList>{{outro, 1}, {calado, 2}}));
 }
 
 // Two machines import 200 pending orders between them, one by its restaurant

@@ -631,6 +631,49 @@ TEST_F(ImportacaoPedidoTest, AnImportTakesItsBalancesBeforeItLowersItsFirstItem)
     EXPECT_DOUBLE_EQ(Saldo(3), 97);
 }
 
+// The shop switches delivery stock lowering on or off while an import is
+// between its look (which decides the balances it locks, under the order's
+// lock alone) and the numbering lock (whose read of the settings finds the
+// switch changed): here a trigger on the new customer's insert, which comes
+// between them, changes it. The import lowers as its look decided, so it
+// never lowers a balance it did not lock first; the next order follows the
+// switch as stored.
+TEST_F(ImportacaoPedidoTest, AStockSwitchChangedMidImportLowersOnlyWhatTheImportLocked)
+{
+    const struct {
+        const char* nome;
+        bool antes;  // utilizarbaixaestoquerestaurante at the look
+        double saldo;  // product 1's balance after the order
+    } casos[] = {
+        {"switched on meanwhile: nothing locked, nothing lowered", false, 100},
+        {"switched off meanwhile: locked and lowered", true, 99},
+    };
+    int id = 330;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Local("update produto set quantidade = 100 where codproduto = 1");
+        Local(QStringLiteral("update configuracao set utilizarbaixaestoquerestaurante = %1").arg(c.antes ? "true" : "false"));
+        Local(QStringLiteral("create or replace function teste_falha() returns trigger language plpgsql as $$ begin "
+                             "update configuracao set utilizarbaixaestoquerestaurante = %1; return new; end $$")
+                  .arg(c.antes ? "false" : "true"));
+        Local("create trigger teste_falha before insert on cliente for each row execute function teste_falha()");
+        PedidoPlataforma p = Pedido(++id);
+        p.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}};
+        InserirPedido(p);
+        const auto r = Importar(id);
+        Limpar("cliente");
+        ASSERT_EQ(r.Situacao, TS::siImportado) << r.Mensagem.toStdString();
+        EXPECT_EQ(LocalValue("select utilizarbaixaestoquerestaurante from configuracao").toBool(), !c.antes);
+        EXPECT_DOUBLE_EQ(Saldo(1), c.saldo);
+
+        PedidoPlataforma seguinte = Pedido(++id);
+        seguinte.Itens = {ItemPlataforma{101, 1, 10, "Não", "Pizza", {}}};
+        InserirPedido(seguinte);
+        ASSERT_EQ(Importar(id).Situacao, TS::siImportado);
+        EXPECT_DOUBLE_EQ(Saldo(1), c.antes ? c.saldo : c.saldo - 1);
+    }
+}
+
 // A flag that cannot be written leaves the import standing with a warning;
 // the next attempt finds it, flags it, and writes nothing again.
 TEST_F(ImportacaoPedidoTest, FailedFlagIsWrittenByTheNextAttempt)

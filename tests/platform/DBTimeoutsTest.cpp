@@ -10,6 +10,10 @@
 #include "TestDatabases.h"
 
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -36,6 +40,14 @@ double PerdidaEm(const std::function<void()>& call, QString* mensagem = nullptr)
 }
 
 class LimiteLocal : public testsupport::DatabaseSuite {};
+
+int Contar(TDBConnection& c, const QString& sql)
+{
+    TDBQuery q(&c);
+    q.SetSQL(sql);
+    q.Open();
+    return q.Fields()[0]->AsInteger();
+}
 
 TEST_F(LimiteLocal, ASlowStatementIsCancelledByTheServerAndTheSessionGoesOn)
 {
@@ -108,6 +120,99 @@ TEST_F(LimiteLocal, ARowHeldByAnotherSessionEndsAtTheLockLimitWithItsOwnMessage)
         EXPECT_NO_THROW(c.ExecSQL("select 1"));
     }
     ponto.Rollback();
+}
+
+// A copy gone silent inside a unit (frozen, asleep) holds the shop's locks
+// only until the server ends its session, idle inside a transaction past the
+// bound; the copy, back, finds the session lost and the unit undone. A
+// session idle outside a transaction, or one whose unit goes on sending
+// statements, lives on though its copy's bound has passed for it too. The
+// bound and the keepalives are told to the server by our sessions alone:
+// another program's session keeps the server's own settings.
+TEST_F(LimiteLocal, ASessionIdleInsideATransactionPastItsBoundIsEndedAndItsRowsGo)
+{
+    TDBConnection ponto;
+    testsupport::ConfigurePg(ponto, PgName());
+    ponto.Connect();
+    ponto.ExecSQL("create table if not exists t_ocioso (id int primary key, quantidade numeric)");
+    ponto.ExecSQL("insert into t_ocioso values (1, 10) on conflict (id) do update set quantidade = 10");
+
+    auto sessao = [&](int limite) {
+        auto c = std::make_unique<TDBConnection>();
+        testsupport::ConfigurePg(*c, PgName());
+        c->IdleInTransactionTimeoutSeconds = limite;
+        c->Connect();
+        return c;
+    };
+    auto pid = [](TDBConnection& c) {
+        TDBQuery q(&c);
+        q.SetSQL("select pg_backend_pid() as p");
+        q.Open();
+        return q.FieldByName("p").AsInteger();
+    };
+    // Both go idle before the one that is ended, under the same bound.
+    auto foraDaTransacao = sessao(1);
+    auto ativa = sessao(1);
+    ativa->StartTransaction();
+    ativa->ExecSQL("select 1");
+    auto calada = sessao(1);
+    const int pidCalada = pid(*calada);
+    calada->StartTransaction();
+    calada->ExecSQL("update t_ocioso set quantidade = 0 where id = 1");
+
+    // Until the server has ended the silent copy's session, the unit that
+    // goes on sends a statement every 100 ms: it lives on though it has been
+    // open longer than the bound by then.
+    QElapsedTimer t;
+    t.start();
+    const QString viva = QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pidCalada);
+    while (Contar(ponto, viva) > 0 && t.elapsed() < 10000) {
+        ativa->ExecSQL("select 1");
+        QThread::msleep(100);
+    }
+    ASSERT_EQ(Contar(ponto, viva), 0) << "the server never ended the session idle inside its transaction";
+    EXPECT_NO_THROW(ativa->Commit());
+    EXPECT_NO_THROW(foraDaTransacao->ExecSQL("select 1"));
+    // The row it held is free at once, its write undone.
+    EXPECT_EQ(Contar(ponto, "select quantidade from t_ocioso where id = 1 for update nowait"), 10);
+    // The copy, back: its session is lost, told as such.
+    EXPECT_THROW(calada->ExecSQL("update t_ocioso set quantidade = 1 where id = 1"), EConexaoPerdida);
+
+    // What the server was told, on a session of ours as shipped and on
+    // another program's, opened with none of our options.
+    auto nossa = sessao(TConfiguracaoConexao().IdleInTransactionTimeoutSeconds);
+    {
+        const auto& s = testsupport::Servers();
+        QSqlDatabase outro = QSqlDatabase::addDatabase("QPSQL", "t_outro_programa");
+        outro.setHostName(s.PgHost);
+        outro.setPort(s.PgPort);
+        outro.setUserName(s.PgUser);
+        outro.setPassword(s.PgPassword);
+        outro.setDatabaseName(PgName());
+        ASSERT_TRUE(outro.open()) << outro.lastError().text().toStdString();
+        const struct {
+            const char* Parametro;
+            const char* Nossa;
+        } parametros[] = {
+            {"idle_in_transaction_session_timeout", "1min"},
+            {"tcp_keepalives_idle", "10"},
+            {"tcp_keepalives_interval", "5"},
+            {"tcp_keepalives_count", "3"},
+        };
+        for (const auto& p : parametros) {
+            SCOPED_TRACE(p.Parametro);
+            TDBQuery q(nossa.get());
+            q.SetSQL(QStringLiteral("select current_setting('%1')").arg(QLatin1String(p.Parametro)));
+            q.Open();
+            EXPECT_EQ(q.Fields()[0]->AsString(), QLatin1String(p.Nossa));
+            QSqlQuery d(outro);
+            ASSERT_TRUE(d.exec(QStringLiteral("select current_setting('%1')").arg(QLatin1String(p.Parametro))));
+            ASSERT_TRUE(d.next());
+            EXPECT_NE(d.value(0).toString(), QLatin1String(p.Nossa)) << "another program's session got ours";
+        }
+        outro.close();
+    }
+    QSqlDatabase::removeDatabase("t_outro_programa");
 }
 
 TEST(ServidorCongelado, TheLocalConnectionEndsItsCallsWithinTheLimit)

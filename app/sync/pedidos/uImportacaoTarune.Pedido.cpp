@@ -324,7 +324,7 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
     // The settings that the header, each item's note and each item's stock ask
     // for, read with the look for the order; those the numbering asks for
     // are read again under its lock, as another copy may have spent a
-    // restart meanwhile.
+    // restart meanwhile, but the stock's switches stay as the look read them.
     const TConfiguracaoUnica configuracao;
     try {
         if (A.InjetarFalha)
@@ -346,6 +346,10 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         // and what it wrote is found. From here a row another program holds
         // is waited for briefly.
         const Ctrl::TReservaPedido reserva = Ctrl::ReservarPedido(P.Id, produtos, A.EsperaRegistroMs);
+        // One read decides both the balances locked below and the lowering
+        // under the numbering lock: a switch changed meanwhile would lower
+        // balances never locked, out of the stock engine's order.
+        const configuracaounica::TBaixaFixada baixa;
         // In the shop already, as either mode's document: nothing is written again.
         if (reserva.Loja.NaLoja()) {
             if (!cancelado) {

@@ -992,25 +992,29 @@ bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
     // The customer joins the order's unit of work: a failed order leaves none.
     vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
     // First of all the order's lock, shared with every other machine's pass
-    // and import: the look before the unit may be stale by now.
-    TController_Entrega::TravarPedidoSite(FLocal, p.Id);
+    // and import: the look before the unit may be stale by now. From then on
+    // a row another program holds is waited for briefly, to the end of the
+    // unit: it takes no lock every copy needs.
+    TController_Entrega::TravarPedidoSiteDaImportacao(FLocal, p.Id, EsperaRegistroMs);
     if (const TPedidoNaLoja loja = PedidoNaLoja(p.Id); loja.NaLoja()) {
         transacao.Rollback();
         encontrado = loja;
         return false;
     }
     int codcliente = 0;
-    if (BuscarClientePorTelefone(novo.Telefone)) {
-        auto& cliente = Q->VerificarCliente;
-        codcliente = F(cliente, "codcliente").AsInteger();
-        cliente.Edit();
-        F(cliente, "observacao").SetValue(p.Nome);
-        cliente.Post();
-        cliente.ApplyUpdates();
-    } else {
-        // Without the city the customer is still written, without one.
-        codcliente = InserirClienteDoPedido(novo, codCidade);
-    }
+    TravarRegistroDaImportacao(QStringLiteral("o cadastro do cliente do pedido"), [&] {
+        if (BuscarClientePorTelefone(novo.Telefone)) {
+            auto& cliente = Q->VerificarCliente;
+            codcliente = F(cliente, "codcliente").AsInteger();
+            cliente.Edit();
+            F(cliente, "observacao").SetValue(p.Nome);
+            cliente.Post();
+            cliente.ApplyUpdates();
+        } else {
+            // Without the city the customer is still written, without one.
+            codcliente = InserirClienteDoPedido(novo, codCidade);
+        }
+    });
     PontoDeFalha(QStringLiteral("cliente"));
 
     auto& forma = Q->VerificaFormaPagamento;
@@ -1086,13 +1090,19 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
 {
     FUserId = userId;
     bool marcado = false;
-    const auto marcar = [&] {
+    const auto marcar = [&](bool naUnidade) {
         // No row changed: the order is not the account's (or is gone), unless
         // it was already flagged, which is what the skip asks for.
-        if (MarcarEnviado(pedidoId, true) == 0 && !JaEnviado(pedidoId))
-            throw EPedidoRecusado(QStringLiteral("o pedido %1 não foi encontrado na nuvem para esta conta; nada foi "
-                                                 "alterado")
-                                      .arg(pedidoId));
+        if (MarcarEnviado(pedidoId, true) == 0) {
+            // The server ends a unit of ours idle past its bound: one platform
+            // statement's wait at a time, never two in a row.
+            if (naUnidade)
+                FLocal.ExecSQL(QStringLiteral("select 1"));
+            if (!JaEnviado(pedidoId))
+                throw EPedidoRecusado(QStringLiteral("o pedido %1 não foi encontrado na nuvem para esta conta; nada "
+                                                     "foi alterado")
+                                          .arg(pedidoId));
+        }
         marcado = true;
     };
     // The local unit decides under the order's lock and its documents' rows,
@@ -1137,7 +1147,7 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
             break;
         }
         if (!marcado)
-            marcar();
+            marcar(true);
         if (codentrega > 0) {
             try {
                 // Only now the balances its return raises and its items, in the
@@ -1172,7 +1182,7 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
         break;
     }
     if (!marcado)
-        marcar();
+        marcar(false);
     return pulo;
 }
 

@@ -161,7 +161,8 @@ public:
     void SequenciaDiariaEntrega(int CodEntrega, TConfigPedidos cfg);
 
     // How long an order's unit waits for a row another program holds (its
-    // customer) under the order's lock alone; a test sets another.
+    // customer) under the order's lock alone, on both roads; a test sets
+    // another.
     int EsperaRegistroMs = kEsperaRegistroImportacaoMs;
 
     // Test seam: called at each write step of an order ("conferido" in
@@ -281,8 +282,10 @@ private:
 
     // Back-office: one order, customer first, then order and items (`itens`,
     // read from the platform before the unit) together, under the order's
-    // lock; false when the order was found in the shop under the lock
-    // (`encontrado`) and nothing was written.
+    // lock, each waiting at most EsperaRegistroMs for a till (past it the
+    // order stays pending, a row another program holds); false when the
+    // order was found in the shop under the lock (`encontrado`) and nothing
+    // was written.
     bool ImportarPedidoRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade,
                                   const QList<TItemLido>& itens, TPedidoNaLoja& encontrado);
 
