@@ -205,6 +205,32 @@ void TController_Entrega::TravarSequencia(plat::TDBConnection& Conexao)
     TravarNaTransacao(Conexao, kTravaSequencia, 0);
 }
 
+TController_Entrega::TTravaImportacao TController_Entrega::TravarPedidoSiteETelefoneDaImportacao(
+    plat::TDBConnection& Conexao, int32_t PedidoId, int EsperaMs, const QString& Telefone)
+{
+    if (Telefone.isEmpty())
+        return {TravarPedidoSiteDaImportacao(Conexao, PedidoId, EsperaMs), false};
+    // As below, the telephone tried once the order's lock is granted: never
+    // held while the order's is waited for.
+    const auto trava = vt::TvtPoolQuery::Alugar(
+        &Conexao,
+        QStringLiteral("with pedido as materialized (select pg_advisory_xact_lock(:classe, :pedido)), antes as "
+                       "materialized (select current_setting('lock_timeout') as espera, cast(cast(:curta as integer) "
+                       "as text) as curta from pedido), telefone as materialized (select ") +
+            TController_Cliente::SqlTentarTravarTelefone(QStringLiteral("telefone")) +
+            QStringLiteral(" as travado from pedido) select espera, set_config('lock_timeout', case when cast(espera "
+                           "as interval) > interval '0' and cast(espera as interval) < cast(curta as integer) * "
+                           "interval '1 millisecond' then espera else curta end, true), travado from antes, telefone"),
+        false);
+    trava->ParamByName(QStringLiteral("classe")) = kTravaPedidoSite;
+    trava->ParamByName(QStringLiteral("pedido")) = PedidoId;
+    trava->ParamByName(QStringLiteral("curta")) = EsperaMs;
+    trava->ParamByName(QStringLiteral("telefone")) = TController_Cliente::ChaveTravaTelefone(Telefone);
+    trava->Open();
+    return {trava->FieldByName(QStringLiteral("espera")).AsString(),
+            trava->FieldByName(QStringLiteral("travado")).AsBoolean()};
+}
+
 QString TController_Entrega::TravarPedidoSiteDaImportacao(plat::TDBConnection& Conexao, int32_t PedidoId, int EsperaMs)
 {
     // Each step runs only once the materialized row before it exists: the

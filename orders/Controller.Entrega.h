@@ -84,6 +84,18 @@ public:
     // lock alone (its customer, the balances it lowers) never keeps it long.
     // The wait the session had, for TravarSequenciaDaImportacao.
     static QString TravarPedidoSiteDaImportacao(plat::TDBConnection& Conexao, int32_t PedidoId, int EsperaMs);
+    // The same, and in the same statement, once the order's lock is granted,
+    // the lock of the order's telephone (TController_Cliente::TravarTelefone)
+    // tried without waiting; none asked for when `Telefone` is empty. When it
+    // was not taken (another copy holds it), the import waits for it under
+    // the short wait before it looks for its customer: no round trip of its
+    // own but then.
+    struct TTravaImportacao {
+        QString Espera;                // the session's wait, as above
+        bool TelefoneTravado = false;  // the telephone's lock is the unit's
+    };
+    static TTravaImportacao TravarPedidoSiteETelefoneDaImportacao(plat::TDBConnection& Conexao, int32_t PedidoId,
+                                                                 int EsperaMs, const QString& Telefone);
     // Then, once those rows are the unit's: the session's wait (Espera) given
     // back and the numbering's lock taken after it, in one statement, so the
     // numbering is waited for as long as ever. From here to the commit the

@@ -48,5 +48,10 @@ INSERT INTO emitente (codemitente, razaosocial, nomefantasia, codcidade, cep)
 VALUES (1, 'Pizzaria Demo Ltda', 'Pizzaria Demo', 1, '01310-100');
 SELECT setval('emitente_codemitente_seq', 1);
 
+-- Two customers the orders of today find by telephone: Maria's landline, which
+-- João's mobile (11)93456-7890 must not take for its old form, and Ana's mobile
+-- stored as it was before the ninth digit, which her order sent as
+-- (19)98765-4321 finds and updates.
 INSERT INTO cliente (razaosocialnome, telefone, logradouro, numero, bairro, codcidade, datacadastro)
-VALUES ('Maria Aparecida', '(11)3456-7890', 'Rua das Flores', '10', 'Centro', 1, now());
+VALUES ('Maria Aparecida', '(11)3456-7890', 'Rua das Flores', '10', 'Centro', 1, now()),
+  ('Ana Souza', '(19)8765-4321', 'Rua Barão de Jaguara', '200', 'Centro', 2, now() - INTERVAL '5 years');

@@ -6,6 +6,7 @@
 // That lock is the last an import takes: a till holding a row of one machine's
 // order holds up no other machine's. A machine is a thread with sessions of
 // its own, made on it.
+#include "Controller.Cliente.h"
 #include "Controller.Entrega.h"
 #include "Maquina.h"
 #include "RestauranteFixture.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -40,6 +42,8 @@ namespace {
 constexpr int kPausa = 424243;
 // The shop's numbering lock, as psql would take it.
 constexpr int kClasseTravaSequencia = 0x45505351;
+// The lock copies take turns on a telephone by, as psql would take it.
+constexpr int kClasseTravaTelefone = 0x45505446;
 // An import's wait for a row another program holds, for a machine whose
 // import a test stops at its customer: as long as the session allows.
 constexpr int kEsperaDaSessao = std::numeric_limits<int>::max();
@@ -195,6 +199,29 @@ Maquina::Trabalho ImportacoesDoPeriodo(const QString& pg, TConfigPedidos cfg, QH
         ambiente.EsperaRegistroMs = esperaMs;
         for (const TPedidoPlataforma& p : pedidos)
             saida.insert(p.Id, TImportacaoTarune::ImportarPedido(ambiente, p));
+    };
+}
+
+// The period tool's batch over the pending orders of `ids` listed for the
+// day of the fixture's orders, as another machine runs it; its summary.
+Maquina::Trabalho LoteDoPeriodo(const QString& pg, TConfigPedidos cfg, QString& resumo, QList<int> ids,
+                                int esperaMs = kEsperaRegistroImportacaoMs)
+{
+    return [pg, cfg, &resumo, ids, esperaMs](plat::TDBConnection& local, plat::TDBConnection& nuvem) {
+        plat::TDBConnection ctl;
+        testsupport::ConfigurePg(ctl, pg);
+        ctl.Connect();
+        const vt::TConexaoLocal::TRegistro registro(ctl);
+        TDMImportarPeriodo dm(ctl, nuvem);
+        const QDate dia(2026, 12, 14);
+        dm.ListarPedidos(1, QDateTime(dia, QTime(0, 0)), QDateTime(dia.addDays(1), QTime(0, 0)), true, true, true,
+                         true);
+        QList<int32_t> pendentes = dm.IdsPendentes();
+        pendentes.removeIf([&ids](int32_t id) { return !ids.contains(id); });
+        TAmbienteImportacao ambiente{local, nuvem, dm, cfg};
+        ambiente.EsperaRegistroMs = esperaMs;
+        TRelatorioPeriodo relatorio;
+        resumo = ImportarPedidosDoPeriodo(ambiente, pendentes, relatorio).Texto();
     };
 }
 
@@ -534,6 +561,85 @@ TEST_F(DuasMaquinasTest, ARoadWaitingOnThePlatformForItsLinesHoldsNoLockOfTheSho
     }
 }
 
+// Two machines import two orders of one telephone that no customer has yet,
+// at once: the first is stopped as it inserts the new customer, after its
+// look, until the second has looked too or is seen waiting. Copies take turns
+// on the telephone, whichever of its forms the order sends: the second looks
+// only once the first has committed, and finds its customer. One customer,
+// both orders on it.
+TEST_F(DuasMaquinasTest, TwoOrdersOfOneNewTelephoneOnTwoMachinesGetOneCustomer)
+{
+    enum class Papel { Restaurante, Retaguarda, Periodo };
+    const struct {
+        const char* nome;
+        Papel primeira, segunda;
+        const char* telefones[2];  // the first's order's, the second's
+    } casos[] = {
+        {"two restaurant passes", Papel::Restaurante, Papel::Restaurante, {"11987651234", "11987651234"}},
+        {"two restaurant passes, the old form first", Papel::Restaurante, Papel::Restaurante,
+         {"1187651234", "(11) 98765-1234"}},
+        {"a restaurant pass, then the period tool's batch", Papel::Restaurante, Papel::Periodo,
+         {"11987651234", "11987651234"}},
+        {"the period tool's batch, then a restaurant pass", Papel::Periodo, Papel::Restaurante,
+         {"11987651234", "11987651234"}},
+        {"two back-office passes", Papel::Retaguarda, Papel::Retaguarda, {"11987651234", "11987651234"}},
+    };
+    const TConfigPedidos cfg = Config();
+    int id = 700;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Limpar();
+        Local("drop trigger if exists teste_pausa on cliente");
+        int ids[2];
+        for (int k = 0; k < 2; ++k) {
+            PedidoPlataforma p;
+            p.Id = ids[k] = ++id;
+            p.Telefone = QString::fromUtf8(c.telefones[k]);
+            p.Nome = QStringLiteral("Cliente %1").arg(k + 1);
+            InserirPedido(p);
+        }
+        RelatorioGravado relatorios[2];
+        QString resumos[2];
+        const auto trabalho = [&](Papel papel, int k) {
+            return papel == Papel::Periodo
+                       ? LoteDoPeriodo(PgName(), cfg, resumos[k], {ids[k]}, kEsperaDaSessao)
+                       : Passagem(papel == Papel::Restaurante ? Modo::Restaurante : Modo::Retaguarda, cfg,
+                                  relatorios[k], {ids[k]}, kEsperaDaSessao);
+        };
+        // The pause is let go before the machines are joined, however the test ends.
+        std::unique_ptr<Maquina> primeira, segunda;
+        PausarNoCliente();
+        LocalConn.ExecSQL(QStringLiteral("select pg_advisory_lock(%1)").arg(kPausa));
+        auto soltar = qScopeGuard([&] { LocalConn.ExecSQL(QStringLiteral("select pg_advisory_unlock(%1)").arg(kPausa)); });
+        primeira = std::make_unique<Maquina>(PgName(), MyName(), trabalho(c.primeira, 0));
+        ASSERT_TRUE(AguardarEspera(LocalConn, 1)) << primeira->Erro.toStdString();  // stopped at its insert
+        segunda = std::make_unique<Maquina>(PgName(), MyName(), trabalho(c.segunda, 1));
+        // Waiting for the first: on the telephone, or (having looked) at its own insert.
+        ASSERT_TRUE(AguardarEspera(LocalConn, 2)) << segunda->Erro.toStdString();
+        soltar.dismiss();
+        LocalConn.ExecSQL(QStringLiteral("select pg_advisory_unlock(%1)").arg(kPausa));
+        primeira->Terminar();
+        segunda->Terminar();
+        ASSERT_EQ(primeira->Erro, "");
+        ASSERT_EQ(segunda->Erro, "");
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_TRUE(relatorios[k].Erros.isEmpty()) << relatorios[k].Erros.join('\n').toStdString();
+            if (!resumos[k].isEmpty()) {
+                EXPECT_EQ(resumos[k], "Importados 1 | cancelados 0 | ignorados 0 | erros 0");
+            }
+            EXPECT_EQ(Documentos(ids[k]), 1);
+            EXPECT_TRUE(Enviado(ids[k]));
+        }
+        EXPECT_EQ(Contar("select count(*) from cliente"), 1);
+        EXPECT_EQ(Contar(QStringLiteral("select count(distinct codcliente) from (select codcliente from entrega where "
+                                        "codigopedidotarunedelivery in (%1, %2) union all select codcliente from "
+                                        "pedidovenda where codigopedidotarunedelivery in (%1, %2)) as d")
+                             .arg(ids[0])
+                             .arg(ids[1])),
+                  1);
+    }
+}
+
 // Two machines start on the same 40 pending orders at once: two restaurant
 // passes, a restaurant pass beside the period tool, two back-office passes,
 // or machines in different modes (one shop switching modes while another
@@ -743,7 +849,8 @@ TEST_F(DuasMaquinasTest, AMachineWaitingForATillsRowHoldsUpNoOtherMachinesOrders
 // A till holds a row of an order past the import's short wait: its
 // customer's (either road), or a balance its item lowers (the period tool's
 // import); or the settings' row, which the numbering writes when it spends a
-// restart, and waits for not at all. The order stays pending with nothing of
+// restart, and waits for not at all; or another copy holds its telephone
+// (every road, the back-office pass's too), told as the customer's row. The order stays pending with nothing of
 // it written, told as a row another program holds, naming the row, once the
 // short wait is over (not the session's limit); a pass records it once
 // however often it meets it, though the till commits a write of the row
@@ -758,6 +865,7 @@ TEST_F(DuasMaquinasTest, ARowHeldPastTheShortWaitLeavesTheOrderPending)
         const char* retida;  // the till's write, {cliente} filled in
         const char* registro;  // what the reason names
         bool reinicio;         // the daily numbers are to restart
+        bool retaguarda = false;  // the back-office pass
     } casos[] = {
         {"the restaurant pass, the customer's row", false,
          "update cliente set observacao = coalesce(observacao, '') || '.' where codcliente = {cliente}",
@@ -770,6 +878,13 @@ TEST_F(DuasMaquinasTest, ARowHeldPastTheShortWaitLeavesTheOrderPending)
         {"the restaurant pass, the settings' row with a restart to spend", false,
          "update configuracao set delivery_tempoverificacao = delivery_tempoverificacao",
          "as configurações (reinício da numeração diária) estão em uso", true},
+        // Another copy importing an order of the same telephone.
+        {"the restaurant pass, the telephone", false, "select pg_advisory_xact_lock({classe}, {telefone})",
+         "o cadastro do cliente do pedido não foi liberado a tempo", false},
+        {"the period tool, the telephone", true, "select pg_advisory_xact_lock({classe}, {telefone})",
+         "o cadastro do cliente do pedido não foi liberado a tempo", false},
+        {"the back-office pass, the telephone", false, "select pg_advisory_xact_lock({classe}, {telefone})",
+         "o cadastro do cliente do pedido não foi liberado a tempo", false, true},
     };
     constexpr int kEsperaCurta = 300;
     // The roads' sessions' own limit for such a row, in ms (the fixture's is the same).
@@ -806,7 +921,13 @@ TEST_F(DuasMaquinasTest, ARowHeldPastTheShortWaitLeavesTheOrderPending)
         Config1(QStringLiteral("zerarsequenciadiaria = %1").arg(c.reinicio ? "true" : "false"));
         // A delivery numbered 7 stands already.
         Local("insert into entrega (tipo, status, sequenciadiariaentrega) values ('ENTREGA', 'Fechada', 7)");
-        const QString retida = QString::fromUtf8(c.retida).replace("{cliente}", QString::number(codcliente));
+        const QString telefone = QStringLiteral("1197%1").arg(pedido, 7, 10, QLatin1Char('0'));
+        const QString retida =
+            QString::fromUtf8(c.retida)
+                .replace("{cliente}", QString::number(codcliente))
+                .replace("{classe}", QString::number(kClasseTravaTelefone))
+                .replace("{telefone}", QString::number(TController_Cliente::ChaveTravaTelefone(
+                                           TelefoneAlternativo(TelefoneDeBusca(telefone)))));
         const QString motivo = plat::TextoRegistroEmUso() + QString::fromUtf8(c.registro);
         Caixa caixa(PgName());
         ASSERT_EQ(caixa.Executar({"begin", retida}), "");
@@ -827,7 +948,7 @@ TEST_F(DuasMaquinasTest, ARowHeldPastTheShortWaitLeavesTheOrderPending)
                 ASSERT_EQ(log.size(), 1);
                 EXPECT_TRUE(log[0].endsWith(QStringLiteral(" -> ERRO: ") + motivo)) << log[0].toStdString();
             } else {
-                PassarRestaurante();
+                c.retaguarda ? PassarRetaguarda() : PassarRestaurante();
                 EXPECT_EQ(Erro, "");
                 EXPECT_EQ(Relatorio.UltimaSituacaoPedidos, QStringLiteral("Pedido P%1 pendente: ").arg(pedido) + motivo);
             }
@@ -836,10 +957,11 @@ TEST_F(DuasMaquinasTest, ARowHeldPastTheShortWaitLeavesTheOrderPending)
             EXPECT_FALSE(Enviado(pedido));
         }
         if (!c.periodo) {
-            EXPECT_EQ(Relatorio.Erros, QStringList{QStringLiteral("ImportaRestaurante: Pedido P%1 (id %1 na plataforma) "
-                                                                  "ficou pendente: ")
-                                                       .arg(pedido) +
-                                                   motivo});
+            EXPECT_EQ(Relatorio.Erros,
+                      QStringList{QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou pendente: ")
+                                      .arg(c.retaguarda ? "ImportaRetaguarda" : "ImportaRestaurante")
+                                      .arg(pedido) +
+                                  motivo});
         }
 
         ASSERT_EQ(caixa.Executar({"commit"}), "");
@@ -847,11 +969,14 @@ TEST_F(DuasMaquinasTest, ARowHeldPastTheShortWaitLeavesTheOrderPending)
             QStringList log;
             EXPECT_EQ(periodo(log), "Importados 1 | cancelados 0 | ignorados 0 | erros 0") << log.join('\n').toStdString();
         } else {
-            PassarRestaurante();
+            c.retaguarda ? PassarRetaguarda() : PassarRestaurante();
             EXPECT_EQ(Erro, "");
         }
         EXPECT_EQ(Documentos(pedido), 1);
         EXPECT_TRUE(Enviado(pedido));
+        EXPECT_EQ(Contar("select count(*) from cliente"), 1);  // the one the order found
+        if (c.retaguarda)
+            continue;
         EXPECT_EQ(Contar(QStringLiteral("select sequenciadiariaentrega from entrega where codigopedidotarunedelivery = %1")
                              .arg(pedido)),
                   c.reinicio ? 1 : 8);

@@ -66,6 +66,50 @@ TEST(FormatarTelefone, Masks)
     EXPECT_EQ(TelefoneDoCliente(QString(15, u'9')), QString(14, u'9'));
 }
 
+// The other form a stored customer may hold an order's telephone in: only an
+// 11-digit mobile whose eight digits begin with 6 to 9 has an old form (the
+// number before the ninth digit); any other number is only itself. Whichever
+// of the two forms comes, the answer is the same: the key copies take turns on.
+TEST(TelefoneAlternativo, TheOldFormOnlyForAMobile)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"11987654321", "1187654321"},   // a mobile: its old form
+        {"11967654321", "1167654321"},
+        {"11977654321", "1177654321"},
+        {"11997654321", "1197654321"},
+        {"1187654321", "1187654321"},    // the old form itself
+        {"11934567890", "11934567890"},  // landline-shaped after the 9: another subscriber's
+        {"11923456789", "11923456789"},
+        {"11954567890", "11954567890"},
+        {"11914567890", "11914567890"},
+        {"11904567890", "11904567890"},
+        {"11887654321", "11887654321"},  // no 9 after the area code
+        {"01987654321", "01987654321"},  // no area code
+        {"10987654321", "10987654321"},
+        {"1134567890", "1134567890"},    // a landline
+        {"987654321", "987654321"},      // short
+        {"87654321", "87654321"},
+        {"", ""},
+        {"119876543210", "119876543210"},  // long
+        {"5511987654321", "5511987654321"},
+        {"(11)98765-4321", "1187654321"},  // punctuated: its digits
+        {"(11) 93456-7890", "11934567890"},
+        {"(11)8765-4321", "1187654321"},
+        {"+55 11 98765-4321", "5511987654321"},
+    };
+    for (const auto& c : cases) {
+        const QString forma = TelefoneAlternativo(QString::fromUtf8(c.in));
+        EXPECT_EQ(forma, QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(TelefoneAlternativo(forma), forma) << c.in;
+    }
+    // The roads ask it of the stored form's digits.
+    EXPECT_EQ(TelefoneAlternativo(TelefoneDeBusca("+55 (11) 98765-4321")), "1187654321");
+    EXPECT_EQ(TelefoneAlternativo(TelefoneDeBusca("011934567890")), "11934567890");
+}
+
 TEST(ValoresDoPedido, ChecksBeforeTheDatabase)
 {
     EXPECT_EQ(TextoDaColuna(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("bc"), 2), "ab");

@@ -9,7 +9,9 @@
 #include "vtDAO.h"
 #include "vtException.h"
 
+#include <QScopeGuard>
 #include <QThread>
+#include <thread>
 
 namespace {
 
@@ -101,6 +103,79 @@ TEST_F(Cliente, WithoutAReadableIssuerNothingIsInserted)
             EXPECT_EQ(e.message(), "Erro ao Obter Consumidor Final - Argument out of range") << preparo;
         }
         EXPECT_EQ(Linhas(), "") << preparo;
+    }
+}
+
+// Two copies ask for the final consumer at once, none stored yet. The first
+// is stopped as it inserts it (after its look) until the second has looked
+// too or is seen waiting: the second waits for the first's commit and finds
+// its row. One final consumer, whether each asks in a transaction of its own
+// or inside its caller's.
+TEST_F(Cliente, TwoCopiesAskingAtOnceInsertOneFinalConsumer)
+{
+    constexpr int kPausa = 424244;
+    const auto esperando = [this] {
+        return Valor("select count(*) from pg_locks l join pg_database d on d.oid = l.database where l.locktype = "
+                     "'advisory' and not l.granted and d.datname = current_database()")
+            .toInt();
+    };
+    // Until `n` sessions wait for an advisory lock, read every 20 ms (at most 20 s).
+    const auto aguardar = [&](int n) {
+        for (int k = 0; k < 1000; ++k, QThread::msleep(20))
+            if (esperando() >= n)
+                return true;
+        return false;
+    };
+    Local("set client_min_messages = warning");
+    Local(QStringLiteral("create or replace function teste_pausa() returns trigger language plpgsql as $$ begin "
+                         "perform pg_advisory_lock(%1); perform pg_advisory_unlock(%1); return new; end $$")
+              .arg(kPausa));
+    const auto semGatilho = qScopeGuard([this] { Local("drop trigger if exists teste_pausa on cliente"); });
+    for (const bool transacaoDoChamador : {false, true}) {
+        SCOPED_TRACE(transacaoDoChamador ? "inside the caller's transaction" : "in a transaction of its own");
+        Local("drop trigger if exists teste_pausa on cliente");
+        Local("delete from cliente");
+        Local("select setval(pg_get_serial_sequence('cliente', 'codcliente'), 100)");
+        Local("create trigger teste_pausa before insert on cliente for each row execute function teste_pausa()");
+        int32_t codigos[2] = {0, 0};
+        QString erros[2];
+        const auto copia = [&](int k) {
+            return std::thread([&, k] {
+                try {
+                    plat::TDBConnection conexao;
+                    testsupport::ConfigurePg(conexao, PgName());
+                    conexao.Connect();
+                    const vt::TConexaoLocal::TRegistro registro(conexao);
+                    if (transacaoDoChamador)
+                        conexao.StartTransaction();
+                    codigos[k] = TController_Cliente::GetConsumidorFinal();
+                    if (transacaoDoChamador)
+                        conexao.Commit();
+                } catch (const std::exception& e) {
+                    erros[k] = plat::ErrorMessage(e);
+                }
+            });
+        };
+        std::thread copias[2];
+        {
+            Local(QStringLiteral("select pg_advisory_lock(%1)").arg(kPausa));
+            const auto soltar =
+                qScopeGuard([&] { Local(QStringLiteral("select pg_advisory_unlock(%1)").arg(kPausa)); });
+            copias[0] = copia(0);
+            const bool primeiraParada = aguardar(1);
+            if (primeiraParada)
+                copias[1] = copia(1);
+            EXPECT_TRUE(primeiraParada) << "the first copy never reached its insert";
+            EXPECT_TRUE(primeiraParada && aguardar(2)) << "the second copy never waited";
+        }
+        for (std::thread& t : copias)
+            if (t.joinable())
+                t.join();
+        EXPECT_EQ(erros[0], "");
+        EXPECT_EQ(erros[1], "");
+        EXPECT_EQ(codigos[0], 101);
+        EXPECT_EQ(codigos[1], 101);
+        EXPECT_EQ(Linhas(), "101 Consumidor Final 7");
     }
 }
 

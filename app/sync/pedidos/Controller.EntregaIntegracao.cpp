@@ -368,13 +368,15 @@ TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
 }
 
 TController_EntregaIntegracao::TReservaPedido TController_EntregaIntegracao::ReservarPedido(
-    int32_t APedidoId, const QList<int32_t>& AProdutos, int AEsperaMs)
+    int32_t APedidoId, const QList<int32_t>& AProdutos, int AEsperaMs, const QString& ATelefone)
 {
     // The lock in a statement of its own; the read comes after it, so it sees
     // what the session that held the order committed.
     TReservaPedido reserva;
-    reserva.Espera =
-        TController_Entrega::TravarPedidoSiteDaImportacao(vt::TConexaoLocal::Atual(), APedidoId, AEsperaMs);
+    const auto trava = TController_Entrega::TravarPedidoSiteETelefoneDaImportacao(vt::TConexaoLocal::Atual(),
+                                                                                  APedidoId, AEsperaMs, ATelefone);
+    reserva.Espera = trava.Espera;
+    reserva.TelefoneTravado = trava.TelefoneTravado;
     configuracaounica::TLeituraExtra extra;
     extra.Colunas = pedidonaloja::Colunas() +
                     QStringLiteral(", (select string_agg(cast(codproduto as text), ',') from produto where codproduto "

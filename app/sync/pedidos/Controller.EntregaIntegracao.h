@@ -216,6 +216,7 @@ public:
         TPedidoNaLoja Loja;
         QSet<int> Produtos;
         QString Espera;
+        bool TelefoneTravado = false;  // ATelefone's lock is the unit's
     };
     // Waits until no other session imports the platform order and holds its
     // lock to the end of the open transaction; from then on a row another
@@ -227,8 +228,10 @@ public:
     // numbering is held: what the unit locks next under the order's lock
     // alone (the customer, the balances) may wait for a till, and an order
     // found to cancel leaves this unit for units of its own under
-    // TravarPedido.
-    static TReservaPedido ReservarPedido(int32_t APedidoId, const QList<int32_t>& AProdutos, int AEsperaMs);
+    // TravarPedido. With the order's lock, the lock of telephone ATelefone
+    // is tried without waiting (TController_Entrega::TravarPedidoSiteETelefoneDaImportacao).
+    static TReservaPedido ReservarPedido(int32_t APedidoId, const QList<int32_t>& AProdutos, int AEsperaMs,
+                                         const QString& ATelefone = QString());
     // Then the numbering's lock, the last the import takes, once the rows
     // it writes or lowers are the unit's: the session's wait AEspera given
     // back, the lock, and the settings with the last daily numbers for a

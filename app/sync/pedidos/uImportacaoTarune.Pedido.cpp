@@ -344,8 +344,9 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         // Where the order stands is asked here alone, under its lock: a
         // concurrent import of it, by any road in either mode, ends first
         // and what it wrote is found. From here a row another program holds
-        // is waited for briefly.
-        const Ctrl::TReservaPedido reserva = Ctrl::ReservarPedido(P.Id, produtos, A.EsperaRegistroMs);
+        // is waited for briefly. The telephone's lock is tried with it.
+        const QString telefone = TelefoneAlternativo(TelefoneDeBusca(P.Telefone));
+        const Ctrl::TReservaPedido reserva = Ctrl::ReservarPedido(P.Id, produtos, A.EsperaRegistroMs, telefone);
         // One read decides both the balances locked below and the lowering
         // under the numbering lock: a switch changed meanwhile would lower
         // balances never locked, out of the stock engine's order.
@@ -382,11 +383,15 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
             }
         }
         // Under the order's lock alone, each waiting briefly for a till: the
-        // customer's row, then every balance the items' lowering moves.
+        // customer's row, then every balance the items' lowering moves. The
+        // customer is looked for only once the telephone is this unit's.
         const auto produtosEntrega = ItensDoPedido(A, itens, 0, data);
         int32_t codcliente = 0;
-        TravarRegistroDaImportacao(QStringLiteral("o cadastro do cliente do pedido"),
-                                   [&] { codcliente = ResolverCliente(A, P, data); });
+        TravarRegistroDaImportacao(QStringLiteral("o cadastro do cliente do pedido"), [&] {
+            if (!telefone.isEmpty() && !reserva.TelefoneTravado)
+                TController_Cliente::TravarTelefone(vt::TConexaoLocal::Atual(), telefone, A.EsperaRegistroMs);
+            codcliente = ResolverCliente(A, P, data);
+        });
         TravarSaldosDosItens(produtosEntrega);
         // Then the numbering's lock, which every copy's deliveries queue on:
         // the last, held only to number and write.

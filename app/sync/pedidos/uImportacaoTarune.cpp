@@ -159,12 +159,16 @@ QString NomeDoPedido(const QString& nome)
 
 QString TelefoneAlternativo(const QString& telefone)
 {
-    return telefone.size() == 11 ? QString(telefone).remove(2, 1) : telefone;
+    const QString d = SomenteNumero(telefone);
+    const auto entre = [](QChar c, char16_t de, char16_t ate) { return c >= de && c <= ate; };
+    const bool celular = d.size() == 11 && entre(d[0], u'1', u'9') && entre(d[1], u'1', u'9') && d[2] == u'9' &&
+                         entre(d[3], u'6', u'9');
+    return celular ? QString(d).remove(2, 1) : d;
 }
 
 QString TelefoneDeBusca(const QString& telefone)
 {
-    return SomenteNumero(TImportacaoTarune::FormatarTelefone(telefone));
+    return SomenteNumero(TelefoneDoCliente(telefone));
 }
 
 QString CepDoPedido(const QString& cep)

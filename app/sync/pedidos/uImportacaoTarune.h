@@ -96,11 +96,17 @@ QString TipoEntregaDoPedido(const QString& opcaoDelivery);
 QString ObservacaoComCodigoSite(const QString& observacao, const QString& codigo);
 // The platform writes blanks in names as "%20".
 QString NomeDoPedido(const QString& nome);
-// The other form a telephone may be stored in: an 11-digit mobile number
-// without its first "9".
+// The digits of `telefone` in the other form a customer may be stored with:
+// an 11-digit mobile (area code, 9, eight digits beginning with 6 to 9)
+// without its ninth digit, as it was written before that digit came; any
+// other number as it is (an eight-digit number beginning with 2 to 5 is
+// another subscriber's landline). A number and its old form give the same
+// answer: it is also the key copies take turns on a telephone by. Every road
+// that looks for an order's customer asks this.
 QString TelefoneAlternativo(const QString& telefone);
-// The digits a customer is looked up by: those of the stored form, so the
-// same number sent with or without country code or trunk "0" finds it.
+// The digits a customer is looked up by: those of the form the customer's
+// column keeps (TelefoneDoCliente), so the same number sent with or without
+// country code or trunk "0" finds it.
 QString TelefoneDeBusca(const QString& telefone);
 // "99999-999", cut to the column.
 QString CepDoPedido(const QString& cep);

@@ -1,5 +1,6 @@
 #include "uImportadorPedidos.h"
 #include "Clock.h"
+#include "Controller.Cliente.h"
 #include "Controller.Entrega.h"
 #include "Controller.EntregaIntegracao.h"
 #include "DBComponents.h"
@@ -657,18 +658,25 @@ TImportadorPedidos::TEntregaImportada TImportadorPedidos::ImportarEntrega(const 
     // Customer, delivery, payment and items are one unit of work: a failure
     // anywhere leaves none of them.
     vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
-    // First of all the order's lock, shared with every other machine's pass
-    // and import; from then on a row another program holds is waited for
-    // briefly. Where the order stands is asked only under it, so the answer
-    // includes what a session that held the order committed.
-    const QString espera = TController_Entrega::TravarPedidoSiteDaImportacao(FLocal, p.Id, EsperaRegistroMs);
     // Not in the shop, it is imported when its items are valid and the shop
     // takes some status; then, in the look's own statement, its customer's
-    // row is locked as it is found, under the order's lock alone.
+    // row is locked as it is found, under the order's lock alone, once its
+    // telephone's lock is the unit's too.
     const bool importar = motivoItens.isEmpty() && cfg.ImportaAlgumStatus();
     const TClienteDoPedido cliente = ClienteDoPedido(p, p.Unidade);
+    const QString telefone = importar ? TelefoneAlternativo(cliente.Telefone) : QString();
+    // First of all the order's lock, shared with every other machine's pass
+    // and import, and in its statement the telephone's tried; from then on a
+    // row another program holds is waited for briefly. Where the order
+    // stands is asked only under it, so the answer includes what a session
+    // that held the order committed.
+    const TController_Entrega::TTravaImportacao trava =
+        TController_Entrega::TravarPedidoSiteETelefoneDaImportacao(FLocal, p.Id, EsperaRegistroMs, telefone);
+    const QString espera = trava.Espera;
     TPedidoNaLoja loja;
     TravarRegistroDaImportacao(QStringLiteral("o cadastro do cliente do pedido"), [&] {
+        if (!telefone.isEmpty() && !trava.TelefoneTravado)
+            TController_Cliente::TravarTelefone(FLocal, telefone, EsperaRegistroMs);
         loja = OlharPedidoECliente(p.Id, importar ? cliente.Telefone : QString());
     });
     if (loja.NaLoja()) {
@@ -1001,6 +1009,12 @@ bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
         encontrado = loja;
         return false;
     }
+    // Copies take turns on a telephone: the customer is looked for once its
+    // lock is the unit's, waiting briefly for another copy's import of it.
+    if (const QString telefone = TelefoneAlternativo(novo.Telefone); !telefone.isEmpty())
+        TravarRegistroDaImportacao(QStringLiteral("o cadastro do cliente do pedido"), [&] {
+            TController_Cliente::TravarTelefone(FLocal, telefone, EsperaRegistroMs);
+        });
     int codcliente = 0;
     TravarRegistroDaImportacao(QStringLiteral("o cadastro do cliente do pedido"), [&] {
         if (BuscarClientePorTelefone(novo.Telefone)) {

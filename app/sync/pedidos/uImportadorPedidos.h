@@ -220,13 +220,14 @@ private:
 
     // Restaurant: one order, customer, delivery, payment and items (`itens`,
     // read from the platform before the unit) in one transaction, which waits
-    // on no platform statement. Under the order's lock alone, where the order
-    // stands and, in the same statement, its customer's row (waiting at most
-    // EsperaRegistroMs for a till; past it the order stays pending, a row
-    // another program holds); then the customer written and, in the same
-    // statement, the numbering's lock, the last; the last number read under
-    // it; then the other writes and the commit, none waiting on another
-    // program's row.
+    // on no platform statement. Under the order's lock alone, its telephone's
+    // lock (tried with the order's; else waited for as briefly as a row),
+    // then where the order stands and, in the same statement, its
+    // customer's row (waiting at most EsperaRegistroMs for a till; past it
+    // the order stays pending, a row another program holds); then the
+    // customer written and, in the same statement, the numbering's lock, the
+    // last; the last number read under it; then the other writes and the
+    // commit, none waiting on another program's row.
     // Existente: the order was found in the shop under the lock
     // (`encontrado`) and nothing was written; Pendente: the item check
     // refused it (`motivoItens`, told) or the shop imports no status, nothing
