@@ -736,20 +736,20 @@ TEST_F(DuasMaquinasTest, ARowHeldPastTheShortWaitLeavesTheOrderPending)
         const char* nome;
         bool periodo;        // the period tool's batch; else the restaurant pass
         const char* retida;  // the till's write, {cliente} filled in
-        const char* registro;  // what the reason names
+        const char* registro;  // what the reason names, a sentence of its own
         bool reinicio;         // the daily numbers are to restart
     } casos[] = {
         {"the restaurant pass, the customer's row", false,
          "update cliente set observacao = coalesce(observacao, '') || '.' where codcliente = {cliente}",
-         "o cadastro do cliente do pedido não foi liberado a tempo", false},
+         "O cadastro do cliente do pedido não foi liberado a tempo", false},
         {"the period tool, the customer's row", true,
          "update cliente set observacao = coalesce(observacao, '') || '.' where codcliente = {cliente}",
-         "o cadastro do cliente do pedido não foi liberado a tempo", false},
+         "O cadastro do cliente do pedido não foi liberado a tempo", false},
         {"the period tool, a balance's row", true, "update produto set quantidade = quantidade where codproduto = 1",
-         "o estoque dos produtos 1 não foi liberado a tempo", false},
+         "O estoque dos produtos 1 não foi liberado a tempo", false},
         {"the restaurant pass, the settings' row with a restart to spend", false,
          "update configuracao set delivery_tempoverificacao = delivery_tempoverificacao",
-         "as configurações (reinício da numeração diária) estão em uso", true},
+         "As configurações (reinício da numeração diária) estão em uso", true},
     };
     constexpr int kEsperaCurta = 300;
     // The roads' sessions' own limit for such a row, in ms (the fixture's is the same).
