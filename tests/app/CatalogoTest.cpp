@@ -864,8 +864,10 @@ TEST_F(CatalogoTest, TheLockLivesNoLongerThanItsExport)
         EXPECT_TRUE(TTravaCatalogo(RefConn, 1, 0, 60).Obtida()) << "another database";
     }
 
-    // A copy whose stamp waits for the settings row another program holds
-    // holds no lock of the catalogue meanwhile.
+    // The settings row another program holds: a copy's export ends while it
+    // is still held, without waiting for it and holding no lock of the
+    // catalogue, leaves the stamp to a later export and says so; once the
+    // row is free the next export stamps it.
     {
         Local("update configuracao set delivery_datahoraimportacaoexportacao = null");
         const TParametrosCatalogo p = Parametros();
@@ -873,14 +875,20 @@ TEST_F(CatalogoTest, TheLockLivesNoLongerThanItsExport)
         Local("select * from configuracao for update");
         std::optional<CopiaExportando> copia;
         copia.emplace(PgName(), MyName(), p);
-        const bool esperou = AguardarEsperaPorTrava();
-        const bool livreNaEspera = livre();
+        const bool terminou = QTest::qWaitFor([&] { return copia->Maquina.Terminou.load(); }, 20000);
+        const bool livreComARetida = livre();
         LocalConn.Rollback();
         copia->Maquina.Terminar();
-        ASSERT_TRUE(esperou);
+        ASSERT_TRUE(terminou) << "the export waited for the settings row";
         EXPECT_TRUE(copia->Maquina.Erro.isEmpty()) << copia->Maquina.Erro.toStdString();
-        EXPECT_TRUE(livreNaEspera) << "while a copy waits to stamp its export";
-        EXPECT_FALSE(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").isNull());
+        EXPECT_TRUE(livreComARetida) << "while the settings row is held";
+        EXPECT_EQ(copia->Relatorio.UltimaSituacao.toStdString(),
+                  "Último Envio Itens 14/12/2026 15:00:00 (outro programa está com as configurações em uso: a data "
+                  "do envio fica para o próximo)");
+        EXPECT_TRUE(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").isNull());
+        Exportar();
+        ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+        EXPECT_EQ(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").toDateTime(), kAgora);
     }
 
     const auto calada = OutraSessao();
