@@ -448,8 +448,10 @@ void TDBConnection::Connect()
         // (a wrong password, a missing database), and waiting may mend it.
         if (ServidorNaoRespondeu(err, IsMySQL()))
             throw EConexaoPerdida(msg);
+        // libpq gives no SQLSTATE for a failed connect: its message says it.
         if (IsMySQL() ? err.nativeErrorCode().toUInt() == kMySqlBancoInexistente
-                      : err.nativeErrorCode() == QLatin1String("3D000"))
+                      : err.nativeErrorCode() == QLatin1String("3D000") ||
+                            msg.contains(QStringLiteral("database \"%1\" does not exist").arg(Database)))
             throw BancoInexistente(Rotulo, Database, msg);
         throw EDatabaseError(msg);
     }

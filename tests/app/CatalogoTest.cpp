@@ -630,6 +630,42 @@ TEST_F(CatalogoTest, TickRunsTheExportAndReArms)
 }
 
 
+// A platform table another session holds (the platform's own screens) past
+// the platform session's wait: that export alone is refused, told as a row in
+// use without the server's words, and no pause begins; once it is free the
+// next tick sends. The session's waits are lowered through its settings to
+// keep it quick, the row's under the read limit as the program's own are.
+TEST_F(CatalogoTest, APlatformTableHeldPastTheWaitRefusesThatExportAloneWithoutAPause)
+{
+    CriarJanela();
+    TSessaoPrograma& sessao = FPrincipal->Sessao();
+    Config1("delivery_tempoverificacao = 45000");
+    ASSERT_TRUE(testsupport::RelerConfiguracoes(sessao));
+    sessao.AplicarConfiguracaoTimers();
+    plat::TConfiguracaoConexao& nuvem = testsupport::TSondaSessao::Conexoes(sessao).Nuvem;
+    nuvem.ReadTimeoutSeconds = 3;
+    nuvem.LockTimeoutSeconds = 1;
+    plat::TDBConnection plataforma;
+    testsupport::ConfigureMy(plataforma, MyName());
+    plataforma.Connect();
+    plataforma.ExecSQL("lock tables ws_itens write");
+
+    sessao.tEnviaCadastrosTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(sessao));
+    plataforma.ExecSQL("unlock tables");
+    EXPECT_FALSE(sessao.PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    EXPECT_EQ(FPrincipal->Label1->text(),
+              "Produtos não enviados: " +
+                  plat::TextoRegistroEmUso("um registro do banco da plataforma não foi liberado a tempo"));
+    EXPECT_FALSE(FPrincipal->Memo1->toPlainText().contains("Lock wait")) << FPrincipal->Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(sessao.Temporizador(TTemporizador::EnviaCadastros).isActive());
+
+    sessao.tEnviaCadastrosTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(sessao));
+    EXPECT_FALSE(sessao.PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    EXPECT_EQ(FPrincipal->Label1->text(), "Último Envio Itens 14/12/2026 15:00:00");
+}
+
 // The export runs on the worker with the account and sessions taken when it
 // began. A reconnection, a show or the reconnect loop that comes meanwhile
 // waits for it, so its rows go to the account it started with, never to
