@@ -352,7 +352,10 @@ void TFConfiguracao::PngBitBtn1Click()
         if (!r.Ok) {
             // Not stored: the dialog stays open with the edits, and says why.
             janela->MostrarErro(QStringLiteral("As configurações não foram gravadas: ") + r.Mensagem);
-            janela->FSessao.FalhaNoPrograma(r.Mensagem);
+            // A row in use or a refusal is the dialog's to tell; only a lost
+            // connection is the error pause.
+            if (r.ConexaoPerdida)
+                janela->FSessao.FalhaNoPrograma(r.Mensagem);
             return;
         }
         if (!gravacao.Gravado()) {
@@ -433,7 +436,8 @@ void TFConfiguracao::BitBtn2Click()
             return;
         if (!r.Ok) {
             janela->MostrarErro(QStringLiteral("Os pedidos não foram passados para enviado: ") + r.Mensagem);
-            janela->FSessao.FalhaNoPrograma(r.Mensagem);
+            if (r.ConexaoPerdida)
+                janela->FSessao.FalhaNoPrograma(r.Mensagem);
             return;
         }
         janela->MostrarLinha(marcados > 0 ? QStringLiteral("%1 pedido(s) marcado(s) como enviado(s).").arg(marcados)

@@ -354,9 +354,10 @@ void TFImportarPeriodo::Listar(std::function<void()> depois)
                                   return;
                               janela->HabilitarBotoes(!janela->FImportando, false);
                               if (!r.Ok) {
-                                  // As the listing's own failure always did: the error pause.
+                                  // Told here; only a lost connection is the error pause.
                                   janela->lblResumo->setText(r.Mensagem);
-                                  janela->FSessao.FalhaNoPrograma(r.Mensagem);
+                                  if (r.ConexaoPerdida)
+                                      janela->FSessao.FalhaNoPrograma(r.Mensagem);
                                   return;
                               }
                               janela->FDados.CarregarListagem(listagem);
@@ -445,9 +446,12 @@ void TFImportarPeriodo::btnMarcarEnviadosClick()
                                           return;
                                       janela->HabilitarBotoes(true);
                                       if (!r.Ok) {
-                                          // As the marking's own failure always did: the error pause.
+                                          // Told here, a refusal or a row in use
+                                          // alike; only a lost connection is the
+                                          // error pause.
                                           janela->lblResumo->setText(r.Mensagem);
-                                          janela->FSessao.FalhaNoPrograma(r.Mensagem);
+                                          if (r.ConexaoPerdida)
+                                              janela->FSessao.FalhaNoPrograma(r.Mensagem);
                                           return;
                                       }
                                       janela->Log(QStringLiteral("%1 pedido(s) marcado(s) como enviado(s) na nuvem.")

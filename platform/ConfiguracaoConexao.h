@@ -26,11 +26,12 @@ struct TConfiguracaoConexao {
     // goes on), and two seconds later the client takes a server that has not
     // answered for lost (0: no limit).
     int StatementTimeoutSeconds = 30;
-    // PostgreSQL: a statement that waits this long for a row another session
-    // holds (the point of sale's balance or settings row) is ended with a
-    // message that says so, before the statement limit could end it as a
-    // slow statement. At or above that limit (or 0 under it), three quarters
-    // of it.
+    // A statement that waits this long for a row another session holds (the
+    // point of sale's balance or settings row; on MySQL a row or a table of
+    // the platform) is ended with a message that says so, before the
+    // statement limit (PostgreSQL) or the read limit (MySQL) could end it as
+    // a slow statement or a lost session. At or above that limit (or 0 under
+    // it), three quarters of it.
     int LockTimeoutSeconds = 20;
     // PostgreSQL: the server ends a session of ours that stays idle inside a
     // transaction this long (0: the server's own setting), so a copy gone

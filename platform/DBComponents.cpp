@@ -32,10 +32,35 @@ QString ErrorMessage(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+QString MensagemComDetalhe(const std::exception& e)
+{
+    const auto* banco = dynamic_cast<const EDatabaseError*>(&e);
+    if (!banco || banco->Detalhe().isEmpty())
+        return ErrorMessage(e);
+    return ErrorMessage(e) + QStringLiteral(" (") + banco->Detalhe() + u')';
+}
+
+bool RegistroEmUso(const std::exception& e)
+{
+    if (dynamic_cast<const EConexaoPerdida*>(&e))
+        return false;
+    const auto* banco = dynamic_cast<const EDatabaseError*>(&e);
+    return banco && (banco->SqlState() == QLatin1String("55P03") || banco->SqlState() == QLatin1String("40P01"));
+}
+
 QString TextoRegistroEmUso()
 {
     return QStringLiteral("Outro programa está com o registro em uso (bloqueado por outra conexão ao banco de dados); "
                           "tente de novo em instantes. ");
+}
+
+QString TextoRegistroEmUso(const QString& registro)
+{
+    // The reason follows a full stop: a sentence of its own.
+    QString motivo = registro;
+    if (!motivo.isEmpty())
+        motivo[0] = motivo[0].toUpper();
+    return TextoRegistroEmUso() + motivo;
 }
 
 void TravarRegistroNomeado(const QString& registro, const std::function<void()>& travar)
@@ -47,7 +72,8 @@ void TravarRegistroNomeado(const QString& registro, const std::function<void()>&
     } catch (const EDatabaseError& e) {
         if (e.SqlState() != QLatin1String("55P03"))
             throw;
-        throw EDatabaseError(TextoRegistroEmUso() + registro, e.SqlState());
+        throw EDatabaseError(TextoRegistroEmUso(registro), e.SqlState(),
+                             e.Detalhe().isEmpty() ? e.message() : e.Detalhe());
     }
 }
 
@@ -89,6 +115,32 @@ bool PgSessaoPerdida(const QSqlDatabase& db)
 // What the client gives a server past its own statement timeout before it
 // takes it for gone: the server's cancel reaches us well within it.
 constexpr int kFolgaLimiteSegundos = 2;
+
+// MySQL's codes for a statement that waited for a row or a table another
+// session holds until the session's limit, and for a lock cycle the server
+// ended on our side; and for a database the server does not have.
+constexpr unsigned int kMySqlEsperaEsgotada = 1205;
+constexpr unsigned int kMySqlImpasse = 1213;
+constexpr unsigned int kMySqlBancoInexistente = 1049;
+
+// A row another program held past the wait, named for the operator as the
+// database it is in: which row the server does not say. Its own words go
+// into the detail.
+EDatabaseError RegistroEmUsoNoServidor(const QString& rotulo, const QString& sqlState, const QString& detalhe)
+{
+    return EDatabaseError(TextoRegistroEmUso(QStringLiteral("um registro do %1 não foi liberado a tempo").arg(rotulo)),
+                          sqlState, detalhe);
+}
+
+// The database a connection names is not on its server: said as such,
+// naming it, the server's words kept as the detail.
+EDatabaseError BancoInexistente(const QString& rotulo, const QString& banco, const QString& detalhe)
+{
+    return EDatabaseError(
+        QStringLiteral("O servidor do %1 não tem o banco de dados \"%2\"; confira o nome do banco nas configurações")
+            .arg(rotulo, banco),
+        QStringLiteral("3D000"), detalhe);
+}
 
 [[noreturn]] void Falha(const TDBConnection& conexao, const QString& message, bool perdida,
                         const QString& sqlState = QString())
@@ -263,9 +315,11 @@ void TDBConnection::ServerError(const QSqlError& err) const
     // A row another program holds (lock_timeout, or NOWAIT): the server's own
     // text says nothing an operator can act on.
     // PostgreSQL's code is the SQLSTATE; MySQL's a number of its own.
+    if (FDriver == QLatin1String("QMYSQL"))
+        FalhaMySql(err.nativeErrorCode().toUInt(), SqlErrorText(err), SessionLost(err.nativeErrorCode().toUInt()));
     const QString estado = FDriver == QLatin1String("QPSQL") ? err.nativeErrorCode() : QString();
     if (estado == QLatin1String("55P03"))
-        throw EDatabaseError(TextoRegistroEmUso() + SqlErrorText(err), estado);
+        throw RegistroEmUsoNoServidor(Rotulo, estado, SqlErrorText(err));
     Falha(*this, SqlErrorText(err), SessionLost(err.nativeErrorCode().toUInt()), estado);
 }
 
@@ -277,6 +331,26 @@ QStringList TDBConnection::LimitesDoServidorPg() const
     if (IdleInTransactionTimeoutSeconds > 0)
         limites << QStringLiteral("-c idle_in_transaction_session_timeout=%1").arg(IdleInTransactionTimeoutSeconds * 1000);
     return limites;
+}
+
+void TDBConnection::FalhaMySql(unsigned int codigo, const QString& texto, bool perdida) const
+{
+    // The session's own wait ran out, before its read limit: the row is
+    // another program's, and the session goes on.
+    if (!perdida && codigo == kMySqlEsperaEsgotada)
+        throw RegistroEmUsoNoServidor(Rotulo, QStringLiteral("55P03"), texto);
+    if (!perdida && codigo == kMySqlImpasse)
+        throw RegistroEmUsoNoServidor(Rotulo, QStringLiteral("40P01"), texto);
+    Falha(*this, texto, perdida);
+}
+
+int TDBConnection::LimiteBloqueioMySqlSegundos() const
+{
+    // Under the read limit, or the client would take the wait for a lost
+    // session.
+    if (ReadTimeoutSeconds > 0 && (LockTimeoutSeconds <= 0 || LockTimeoutSeconds >= ReadTimeoutSeconds))
+        return std::max(1, ReadTimeoutSeconds * 3 / 4);
+    return std::max(0, LockTimeoutSeconds);
 }
 
 int TDBConnection::LimiteBloqueioMs() const
@@ -384,6 +458,11 @@ void TDBConnection::Connect()
         // (a wrong password, a missing database), and waiting may mend it.
         if (ServidorNaoRespondeu(err, IsMySQL()))
             throw EConexaoPerdida(msg);
+        // libpq gives no SQLSTATE for a failed connect: its message says it.
+        if (IsMySQL() ? err.nativeErrorCode().toUInt() == kMySqlBancoInexistente
+                      : err.nativeErrorCode() == QLatin1String("3D000") ||
+                            msg.contains(QStringLiteral("database \"%1\" does not exist").arg(Database)))
+            throw BancoInexistente(Rotulo, Database, msg);
         throw EDatabaseError(msg);
     }
     // Whatever the library did, a session that is not encrypted is not used.
@@ -391,6 +470,21 @@ void TDBConnection::Connect()
         db.close();
         throw EDatabaseError(
             QStringLiteral("A conexão com o banco de dados não está cifrada e esta conexão exige TLS: recusada"));
+    }
+    if (IsMySQL()) {
+        // A row or a table another session holds is given up before the read
+        // limit, so the wait ends as that row's refusal, never as a session
+        // the client took for lost. Not traced: no statement of the work's.
+        if (const int espera = LimiteBloqueioMySqlSegundos(); espera > 0) {
+            QSqlQuery limites(db);
+            if (!limites.exec(QStringLiteral("set session innodb_lock_wait_timeout = %1, lock_wait_timeout = %1")
+                                  .arg(espera))) {
+                const QString msg = SqlErrorText(limites.lastError());
+                limites.clear();
+                db.close();
+                throw EDatabaseError(msg);
+            }
+        }
     }
     if (FDriver == QLatin1String("QPSQL")) {
         const PGconn* pg = PgHandle(db);
@@ -1004,8 +1098,9 @@ void TDBQuery::Prepare()
         if (!FMy->Prepare(PlaceholdersPosicionais(FSql, FMyNames))) {
             const QString msg = FMy->Error();
             const bool perdida = FMy->ConexaoPerdida();
+            const unsigned int codigo = FMy->CodigoErro();
             ReleaseStatement();
-            Falha(*FConnection, msg, perdida);
+            FConnection->FalhaMySql(codigo, msg, perdida);
         }
     } else {
         FQuery = std::make_unique<QSqlQuery>(FConnection->Db());
@@ -1131,8 +1226,9 @@ void TDBQuery::Execute()
         if (!FMy->Execute(FMyValues)) {
             const QString msg = FMy->Error();
             const bool perdida = FMy->ConexaoPerdida();
+            const unsigned int codigo = FMy->CodigoErro();
             ReleaseStatement();
-            Falha(*FConnection, msg, perdida);
+            FConnection->FalhaMySql(codigo, msg, perdida);
         }
         FLastInsertId = FMy->InsertId();
         return;

@@ -34,13 +34,23 @@ class TMySqlStatement;
 class EDatabaseError : public Exception {
 public:
     using Exception::Exception;
-    EDatabaseError(QString message, QString sqlState) : Exception(std::move(message)), FSqlState(std::move(sqlState)) {}
+    EDatabaseError(QString message, QString sqlState, QString detalhe = QString())
+        : Exception(std::move(message)), FSqlState(std::move(sqlState)), FDetalhe(std::move(detalhe))
+    {
+    }
     QString Message() const { return message(); }
     // The SQLSTATE of a statement PostgreSQL refused ("23514"); empty otherwise.
+    // A row another session held past our wait is "55P03" and a lock cycle the
+    // server ended on our side "40P01" on either server, so one test tells
+    // them apart from every other refusal.
     const QString& SqlState() const { return FSqlState; }
+    // The server's own words when the message is the operator's and leaves
+    // them out (a row in use); empty otherwise.
+    const QString& Detalhe() const { return FDetalhe; }
 
 private:
     QString FSqlState;
+    QString FDetalhe;
 };
 
 // The session with the server is gone (terminated, server stopped, network
@@ -53,11 +63,20 @@ public:
 
 // The message of any exception, decoded from UTF-8.
 QString ErrorMessage(const std::exception& e);
+// The message, and the server's own words in parentheses when the message
+// leaves them out: what the error log keeps.
+QString MensagemComDetalhe(const std::exception& e);
+// A row another program held past our wait, or a lock cycle the server ended
+// on our side, on either server: that work's refusal, never a lost session.
+bool RegistroEmUso(const std::exception& e);
 
 // What the operator reads, before the details, when a row another program
 // holds stopped an order's work: the server's lock timeout or NOWAIT, or our
 // own finding that the rows we locked no longer cover what we must write.
 QString TextoRegistroEmUso();
+// That sentence, then `registro` as a sentence of its own ("O cadastro do
+// cliente do pedido não foi liberado a tempo").
+QString TextoRegistroEmUso(const QString& registro);
 // Runs `travar`, statements that lock rows another program may hold under a
 // short wait or NOWAIT. A row held past it fails as such a row (SQLSTATE
 // 55P03) named by `registro` ("o cadastro do cliente do pedido"), without the
@@ -150,6 +169,11 @@ private:
     // What the server is told of our sessions as they open: how it notices a
     // machine of ours gone, how long one may stay idle inside a transaction.
     QStringList LimitesDoServidorPg() const;
+    // MySQL's waits for a row and for a table another session holds, in
+    // seconds, below the read limit (0: the server's own).
+    int LimiteBloqueioMySqlSegundos() const;
+    // The failure of a MySQL statement with the client library's `codigo`.
+    [[noreturn]] void FalhaMySql(unsigned int codigo, const QString& texto, bool perdida) const;
     void CheckTlsSettings() const;
     [[noreturn]] void TlsRefused(const QSqlError& err) const;
 

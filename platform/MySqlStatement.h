@@ -42,6 +42,9 @@ public:
     QVariant InsertId() const { return FInsertId; }
     qint64 AffectedRows() const { return FAfetadas; }
     QString Error() const { return FErro; }
+    // The client library's code of the last failure (the server's, such as
+    // 1205 for a lock wait that ran out).
+    unsigned int CodigoErro() const { return FCodigoErro; }
     // After a failure: the session with the server is gone.
     bool ConexaoPerdida() const;
 

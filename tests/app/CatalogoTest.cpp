@@ -630,6 +630,42 @@ TEST_F(CatalogoTest, TickRunsTheExportAndReArms)
 }
 
 
+// A platform table another session holds (the platform's own screens) past
+// the platform session's wait: that export alone is refused, told as a row in
+// use without the server's words, and no pause begins; once it is free the
+// next tick sends. The session's waits are lowered through its settings to
+// keep it quick, the row's under the read limit as the program's own are.
+TEST_F(CatalogoTest, APlatformTableHeldPastTheWaitRefusesThatExportAloneWithoutAPause)
+{
+    CriarJanela();
+    TSessaoPrograma& sessao = FPrincipal->Sessao();
+    Config1("delivery_tempoverificacao = 45000");
+    ASSERT_TRUE(testsupport::RelerConfiguracoes(sessao));
+    sessao.AplicarConfiguracaoTimers();
+    plat::TConfiguracaoConexao& nuvem = testsupport::TSondaSessao::Conexoes(sessao).Nuvem;
+    nuvem.ReadTimeoutSeconds = 3;
+    nuvem.LockTimeoutSeconds = 1;
+    plat::TDBConnection plataforma;
+    testsupport::ConfigureMy(plataforma, MyName());
+    plataforma.Connect();
+    plataforma.ExecSQL("lock tables ws_itens write");
+
+    sessao.tEnviaCadastrosTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(sessao));
+    plataforma.ExecSQL("unlock tables");
+    EXPECT_FALSE(sessao.PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    EXPECT_EQ(FPrincipal->Label1->text(),
+              "Produtos não enviados: " +
+                  plat::TextoRegistroEmUso("um registro do banco da plataforma não foi liberado a tempo"));
+    EXPECT_FALSE(FPrincipal->Memo1->toPlainText().contains("Lock wait")) << FPrincipal->Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(sessao.Temporizador(TTemporizador::EnviaCadastros).isActive());
+
+    sessao.tEnviaCadastrosTimer();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(sessao));
+    EXPECT_FALSE(sessao.PausaAtiva()) << FPrincipal->Memo1->toPlainText().toStdString();
+    EXPECT_EQ(FPrincipal->Label1->text(), "Último Envio Itens 14/12/2026 15:00:00");
+}
+
 // The export runs on the worker with the account and sessions taken when it
 // began. A reconnection, a show or the reconnect loop that comes meanwhile
 // waits for it, so its rows go to the account it started with, never to
@@ -864,8 +900,10 @@ TEST_F(CatalogoTest, TheLockLivesNoLongerThanItsExport)
         EXPECT_TRUE(TTravaCatalogo(RefConn, 1, 0, 60).Obtida()) << "another database";
     }
 
-    // A copy whose stamp waits for the settings row another program holds
-    // holds no lock of the catalogue meanwhile.
+    // The settings row another program holds: a copy's export ends while it
+    // is still held, without waiting for it and holding no lock of the
+    // catalogue, leaves the stamp to a later export and says so; once the
+    // row is free the next export stamps it.
     {
         Local("update configuracao set delivery_datahoraimportacaoexportacao = null");
         const TParametrosCatalogo p = Parametros();
@@ -873,14 +911,20 @@ TEST_F(CatalogoTest, TheLockLivesNoLongerThanItsExport)
         Local("select * from configuracao for update");
         std::optional<CopiaExportando> copia;
         copia.emplace(PgName(), MyName(), p);
-        const bool esperou = AguardarEsperaPorTrava();
-        const bool livreNaEspera = livre();
+        const bool terminou = QTest::qWaitFor([&] { return copia->Maquina.Terminou.load(); }, 20000);
+        const bool livreComARetida = livre();
         LocalConn.Rollback();
         copia->Maquina.Terminar();
-        ASSERT_TRUE(esperou);
+        ASSERT_TRUE(terminou) << "the export waited for the settings row";
         EXPECT_TRUE(copia->Maquina.Erro.isEmpty()) << copia->Maquina.Erro.toStdString();
-        EXPECT_TRUE(livreNaEspera) << "while a copy waits to stamp its export";
-        EXPECT_FALSE(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").isNull());
+        EXPECT_TRUE(livreComARetida) << "while the settings row is held";
+        EXPECT_EQ(copia->Relatorio.UltimaSituacao.toStdString(),
+                  "Último Envio Itens 14/12/2026 15:00:00 (outro programa está com as configurações em uso: a data "
+                  "do envio fica para o próximo)");
+        EXPECT_TRUE(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").isNull());
+        Exportar();
+        ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+        EXPECT_EQ(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").toDateTime(), kAgora);
     }
 
     const auto calada = OutraSessao();

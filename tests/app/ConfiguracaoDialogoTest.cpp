@@ -420,7 +420,8 @@ TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrdersAnd
     EXPECT_EQ(dlg.lblErro->text(), "Nenhum pedido pendente.");
     EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
 
-    // The platform refuses the statement: told in the dialog, which stays open.
+    // The platform refuses the statement: told in the dialog, which stays
+    // open, and no pause begins for it.
     Platform("rename table ws_pedidos to ws_pedidos_fora");
     const auto devolve = qScopeGuard([this] { Platform("rename table ws_pedidos_fora to ws_pedidos"); });
     Prompts->Answer(plat::mrYes);
@@ -430,7 +431,7 @@ TEST_F(ConfiguracaoDialogoTest, PassarEnviadoFlagsOnlyTheAccountsUnsentOrdersAnd
     ASSERT_TRUE(dlg.lblErro->isVisible());
     EXPECT_TRUE(dlg.lblErro->text().startsWith("Os pedidos não foram passados para enviado: "))
         << dlg.lblErro->text().toStdString();
-    EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
     dlg.reject();
 }
 

@@ -217,6 +217,8 @@ TEST_F(ContaPlataformaTest, ASkipConfirmedAfterTheDatabaseChangedDoesNothingAndS
 // The period tool lists the orders of A; the stored database changes to B
 // and "Marcar como enviados" is clicked: the window's reconnection logs in
 // to B, whose orders have the listed ids, and nothing is flagged in either.
+// The refusal is the tool's to tell: no pause begins, and the main window
+// keeps its state.
 TEST_F(ContaPlataformaTest, MarkingAListingOfTheOldDatabaseFlagsNothing)
 {
     for (int id : {20, 21}) {
@@ -234,6 +236,10 @@ TEST_F(ContaPlataformaTest, MarkingAListingOfTheOldDatabaseFlagsNothing)
     NadaFeito({20, 21});
     EXPECT_TRUE(Janela->lblResumo->text().startsWith("A conta da plataforma mudou nas configurações"))
         << Janela->lblResumo->text().toStdString();
+    EXPECT_FALSE(S().PausaAtiva());
+    EXPECT_FALSE(FPrincipal->Label1->text().startsWith("Aguardando rede")) << FPrincipal->Label1->text().toStdString();
+    EXPECT_FALSE(FPrincipal->Memo1->toPlainText().contains("[Sistema]"))
+        << FPrincipal->Memo1->toPlainText().toStdString();
 }
 
 // Each tool's work, chosen while A's login held: the stored database is

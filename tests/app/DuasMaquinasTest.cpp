@@ -863,28 +863,28 @@ TEST_F(DuasMaquinasTest, ARowHeldPastTheShortWaitLeavesTheOrderPending)
         const char* nome;
         bool periodo;        // the period tool's batch; else the restaurant pass
         const char* retida;  // the till's write, {cliente} filled in
-        const char* registro;  // what the reason names
+        const char* registro;  // what the reason names, a sentence of its own
         bool reinicio;         // the daily numbers are to restart
         bool retaguarda = false;  // the back-office pass
     } casos[] = {
         {"the restaurant pass, the customer's row", false,
          "update cliente set observacao = coalesce(observacao, '') || '.' where codcliente = {cliente}",
-         "o cadastro do cliente do pedido não foi liberado a tempo", false},
+         "O cadastro do cliente do pedido não foi liberado a tempo", false},
         {"the period tool, the customer's row", true,
          "update cliente set observacao = coalesce(observacao, '') || '.' where codcliente = {cliente}",
-         "o cadastro do cliente do pedido não foi liberado a tempo", false},
+         "O cadastro do cliente do pedido não foi liberado a tempo", false},
         {"the period tool, a balance's row", true, "update produto set quantidade = quantidade where codproduto = 1",
-         "o estoque dos produtos 1 não foi liberado a tempo", false},
+         "O estoque dos produtos 1 não foi liberado a tempo", false},
         {"the restaurant pass, the settings' row with a restart to spend", false,
          "update configuracao set delivery_tempoverificacao = delivery_tempoverificacao",
-         "as configurações (reinício da numeração diária) estão em uso", true},
+         "As configurações (reinício da numeração diária) estão em uso", true},
         // Another copy importing an order of the same telephone.
         {"the restaurant pass, the telephone", false, "select pg_advisory_xact_lock({classe}, {telefone})",
-         "o cadastro do cliente do pedido não foi liberado a tempo", false},
+         "O cadastro do cliente do pedido não foi liberado a tempo", false},
         {"the period tool, the telephone", true, "select pg_advisory_xact_lock({classe}, {telefone})",
-         "o cadastro do cliente do pedido não foi liberado a tempo", false},
+         "O cadastro do cliente do pedido não foi liberado a tempo", false},
         {"the back-office pass, the telephone", false, "select pg_advisory_xact_lock({classe}, {telefone})",
-         "o cadastro do cliente do pedido não foi liberado a tempo", false, true},
+         "O cadastro do cliente do pedido não foi liberado a tempo", false, true},
     };
     constexpr int kEsperaCurta = 300;
     // The roads' sessions' own limit for such a row, in ms (the fixture's is the same).
@@ -1017,7 +1017,7 @@ TEST_F(DuasMaquinasTest, TheBackOfficePassWaitsBrieflyForATillsCustomerAndGoesOn
     EXPECT_EQ(Documentos(retido), 0);
     EXPECT_FALSE(Enviado(retido));
     const QString motivo =
-        plat::TextoRegistroEmUso() + QStringLiteral("o cadastro do cliente do pedido não foi liberado a tempo");
+        plat::TextoRegistroEmUso(QStringLiteral("o cadastro do cliente do pedido não foi liberado a tempo"));
     EXPECT_EQ(relatorio.Erros, QStringList{QStringLiteral("ImportaRetaguarda: Pedido P%1 (id %1 na plataforma) ficou "
                                                           "pendente: ")
                                                .arg(retido) +

@@ -737,7 +737,7 @@ TEST_F(ImportacaoPedidoTest, ARowHeldByThePointOfSaleLeavesTheOrderPendingUntilR
     const auto r = Importar(67);
     EXPECT_EQ(r.Situacao, TS::siErro);
     EXPECT_TRUE(r.Mensagem.startsWith("Outro programa está com o registro em uso")) << r.Mensagem.toStdString();
-    EXPECT_TRUE(r.Mensagem.endsWith("o estoque dos produtos 1 não foi liberado a tempo")) << r.Mensagem.toStdString();
+    EXPECT_TRUE(r.Mensagem.endsWith(". O estoque dos produtos 1 não foi liberado a tempo")) << r.Mensagem.toStdString();
     EXPECT_EQ(Rastro(), antes);
     EXPECT_FALSE(Enviado(67));
 

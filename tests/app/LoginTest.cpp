@@ -201,7 +201,13 @@ TEST_F(LoginTest, PlatformDatabaseMissingAfterLoginIsTold)
     Answer("{\"user_id\": 12}");
     EXPECT_FALSE(testsupport::Login(FPrincipal->Sessao(), "loja", "segredo", false));
     EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 0);
-    EXPECT_EQ(Prompts->Texts(), QStringList{"Erro ao se Conectar ao Banco de Dados!"});
+    // The service took the user: the database is what is wrong, named, and
+    // nothing says the login was refused.
+    const QString semBanco = QStringLiteral("O servidor do banco da plataforma não tem o banco de dados "
+                                            "\"ruderovaroraze\"; confira o nome do banco nas configurações");
+    EXPECT_EQ(Prompts->Texts(), QStringList{"Erro ao se Conectar ao Banco de Dados!\r\n" + semBanco});
+    EXPECT_EQ(FPrincipal->Label1->text(), semBanco);
+    EXPECT_TRUE(FPrincipal->Sessao().LoginRecusadoMotivo().isEmpty());
     ASSERT_EQ(Http->Requests().size(), 1);
 }
 

@@ -222,6 +222,7 @@ protected:
         testsupport::TSondaSessao::Conexoes(*Sessao).Rest.BaseURL = Http->BaseUrl() + "/api";
         QObject::connect(Sessao.get(), &TSessaoPrograma::SituacaoPedidos,
                          [this](const QString& t) { SituacoesPedidos << t; });
+        QObject::connect(Sessao.get(), &TSessaoPrograma::Situacao, [this](const QString& t) { Situacoes << t; });
         QObject::connect(Sessao.get(), &TSessaoPrograma::Memo, [this](const QString& t) {
             Memo = t;
             Memos << t;
@@ -267,6 +268,7 @@ protected:
     }
 
     QStringList SituacoesPedidos;
+    QStringList Situacoes;  // the connections' and catalogue's line
     QString Memo;
     QStringList Memos;
     int Fechamentos = 0;
@@ -765,6 +767,105 @@ TEST_F(ModoAlteradoTest, IntervalsStoredElsewhereAreFollowedAtTheNextRead)
     }
 }
 
+// A platform order's row another session holds, past the platform
+// session's read limit, while a pass flags the order: the flag's wait ends
+// before that limit as the order's row in use, told in plain words without
+// the server's, the order stays pending and no pause begins; once the row is
+// free the next pass flags it, the order standing once. The session's waits
+// are lowered through its settings to keep it quick, the row's under the
+// read limit as the program's own are.
+TEST_F(ModoAlteradoTest, APlatformRowHeldWhileAPassFlagsItIsThatOrdersRowInUse)
+{
+    Login(true);
+    Comecar(R);
+    plat::TConfiguracaoConexao& nuvem = testsupport::TSondaSessao::Conexoes(*Sessao).Nuvem;
+    nuvem.ReadTimeoutSeconds = 3;
+    nuvem.LockTimeoutSeconds = 1;
+    Pedido(1500);
+    plat::TDBConnection plataforma;
+    testsupport::ConfigureMy(plataforma, MyName());
+    plataforma.Connect();
+    plataforma.ExecSQL("start transaction");
+    plataforma.ExecSQL("select id from ws_pedidos where id = 1500 for update");
+
+    Tick(R);
+    const QString emUso = plat::TextoRegistroEmUso(
+        "o pedido na plataforma não foi liberado a tempo para ser marcado como enviado");
+    EXPECT_FALSE(Painel.Pausa);
+    EXPECT_FALSE(Enviado(1500));
+    ASSERT_FALSE(SituacoesPedidos.isEmpty());
+    EXPECT_TRUE(SituacoesPedidos.last().endsWith(" pendente: " + emUso)) << SituacoesPedidos.last().toStdString();
+    for (const char* servidor : {"Lost connection", "Lock wait", "perdida"})
+        EXPECT_FALSE(Memos.join('\n').contains(QLatin1String(servidor))) << Memos.join('\n').toStdString();
+    EXPECT_EQ(Registros(emUso), 1);
+
+    plataforma.ExecSQL("rollback");
+    Tick(R);
+    UmaVez(1500, R);
+}
+
+// The stored platform database set to a name its server lacks: the
+// catalogue tick's reconnection meets it and the pause begins, said in its
+// own words (naming the database, never as a refused login) on the status
+// line and in one record. The settings dialog opened and closed meanwhile
+// (its read, its logins) keeps the pause, its badges and its line; the name
+// put right, the next reconnection ends it, with one more record.
+TEST_F(ModoAlteradoTest, AWrongPlatformDatabaseIsToldInItsOwnWordsAndItsPauseOutlastsTheDialog)
+{
+    const QString semBanco = QStringLiteral("O servidor do banco da plataforma não tem o banco de dados "
+                                            "\"vantrel_com\"; confira o nome do banco nas configurações");
+    Login(true);
+    Config1("delivery_usuario = 'loja', delivery_senha = 'segredo'");
+    Config2("delivery_nao_atualizar_produtos = false");
+    // The orders' line says the pause in either mode, not what a pass last
+    // said of an order.
+    for (const bool modo : {R, B}) {
+        SCOPED_TRACE(modo ? "restaurante" : "retaguarda");
+        Config1(QStringLiteral("delivery_nomebanco = '%1'").arg(MyName()));
+        Comecar(modo);
+        Situacoes.clear();
+        Config1("delivery_nomebanco = 'vantrel_com'");
+        Sessao->tEnviaCadastrosTimer();
+        ASSERT_TRUE(testsupport::AguardarTrabalho(*Sessao));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Sessao->PausaAtiva()) << Memo.toStdString();
+        EXPECT_TRUE(Painel.Pausa);
+        ASSERT_FALSE(Situacoes.isEmpty());
+        EXPECT_EQ(Situacoes.last(), "Pausado: " + semBanco);
+        ASSERT_FALSE(SituacoesPedidos.isEmpty());
+        EXPECT_EQ(SituacoesPedidos.last(), "Importação de pedidos em pausa até a reconexão");
+        EXPECT_EQ(Registros("Pausa iniciada: " + semBanco), 1) << Lido(plat::ArquivoLog()).toStdString();
+
+        // The dialog: the timers held while it is open, then given back, the
+        // settings read again and its two logins.
+        const TEstadoTimers timers = Sessao->PausarTimers();
+        Sessao->RestaurarTimers(timers);
+        Sessao->AplicarConfiguracoes();
+        ASSERT_TRUE(testsupport::AguardarTrabalho(*Sessao));
+        Sessao->AposConfiguracao();
+        ASSERT_TRUE(testsupport::AguardarTrabalho(*Sessao));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Sessao->PausaAtiva());
+        EXPECT_TRUE(Painel.Pausa);
+        EXPECT_EQ(Situacoes.last(), "Pausado: " + semBanco);
+        EXPECT_EQ(SituacoesPedidos.last(), "Importação de pedidos em pausa até a reconexão");
+        for (const QString& linha : Situacoes)
+            EXPECT_FALSE(linha.startsWith("Login recusado")) << linha.toStdString();
+        EXPECT_EQ(Registros("Pausa iniciada"), 1) << Lido(plat::ArquivoLog()).toStdString();
+        EXPECT_EQ(Registros("Pausa encerrada"), 0) << Lido(plat::ArquivoLog()).toStdString();
+
+        Config1(QStringLiteral("delivery_nomebanco = '%1'").arg(MyName()));
+        Sessao->tmrPausarAposErroTimer();
+        ASSERT_TRUE(testsupport::AguardarTrabalho(*Sessao));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Sessao->PausaAtiva()) << Memo.toStdString();
+        EXPECT_FALSE(Painel.Pausa);
+        EXPECT_EQ(Registros("Pausa iniciada"), 1) << Lido(plat::ArquivoLog()).toStdString();
+        EXPECT_EQ(Registros("Pausa encerrada: Reconectado com sucesso em "), 1)
+            << Lido(plat::ArquivoLog()).toStdString();
+    }
+}
+
 // Two copies of the built program, each in a folder of its own as on two
 // machines, both in restaurant mode, the mode changed in the database between
 // their passes: every order, before, at and after the change, stands once;
@@ -1201,18 +1302,41 @@ TEST_F(DuasCopiasTest, IntervalsChangedElsewhereAreTheNextTicksIntervals)
 
 // The stored platform database set to a name the platform lacks from
 // another session, while the copy exports: its reconnection meets the
-// missing database and the error pause begins. The right name put back, the
-// next reconnection connects to it (the database stored, not the one a
-// login left), the pause ends told as a resume, once, and an order added
-// after the correction is imported within a few reconnection loops.
+// missing database and the error pause begins, told in its own words. The
+// right name put back, the next reconnection connects to it (the database
+// stored, on its own preset's server: not the one a login left, nor the
+// wrong name's preset's server, nor the designed one, each a server of its
+// own here), the pause ends told as a resume, once, and an order added after
+// the correction is imported within a few reconnection loops.
 TEST_F(DuasCopiasTest, ADatabaseNameCorrectedElsewhereEndsThePause)
 {
     constexpr int kLaco = 10000;  // the reconnect loop's interval
-    const QString kSemBanco = QStringLiteral("Unknown database 'vantrel_com'");
+    const QString kSemBanco = QStringLiteral("O servidor do banco da plataforma não tem o banco de dados "
+                                             "\"vantrel_com\"; confira o nome do banco nas configurações");
     Config1("delivery_tempoverificacao = 3000");
     Config2("delivery_nao_atualizar_produtos = false");
     Pedido(1200);
     Copia& copia = *Copias[0];
+    // The right name's preset on the copy's own server; the wrong name's on
+    // the suite's, which has no such database; the designed connection on a
+    // port nothing listens on.
+    const auto& s = testsupport::Servers();
+    const QString conta = QStringLiteral("usuario=%1\nsenha=%2\n").arg(Servidor->User(), Servidor->Password());
+    QFile ambientes(copia.Pasta + "/ambientes.ini");
+    ASSERT_TRUE(ambientes.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ambientes.write(QStringLiteral("[local]\nsenha=%1\nporta=%2\n\n"
+                                   "[nuvem]\nservidor=127.0.0.1\nporta=1\n%3banco=ruderovaroraze\n\n"
+                                   "[ruderovaroraze]\nurl=%4/api\nservidor=127.0.0.1\nporta=%5\n%3\n"
+                                   "[vantrel_com]\nurl=%4/api\nservidor=%6\nporta=%7\nusuario=%8\nsenha=%9\n")
+                        .arg(s.PgPassword)
+                        .arg(s.PgPort)
+                        .arg(conta, Http->BaseUrl())
+                        .arg(Servidor->Port())
+                        .arg(s.MyHost)
+                        .arg(s.MyPort)
+                        .arg(s.MyUser, s.MyPassword)
+                        .toUtf8());
+    ambientes.close();
     ASSERT_NO_FATAL_FAILURE(Iniciar(copia));
     ASSERT_TRUE(Aguardar([this] { return Enviado(1200); }, 90000)) << copia.Saida().toStdString();
 
@@ -1235,6 +1359,98 @@ TEST_F(DuasCopiasTest, ADatabaseNameCorrectedElsewhereEndsThePause)
     EXPECT_FALSE(copia.Saida().mid(copia.Saida().indexOf("Reconectado com sucesso em ", antes)).contains(kSemBanco))
         << copia.Saida().toStdString();
     ASSERT_NO_FATAL_FAILURE(Encerrar(copia));
+}
+
+// Two copies with the catalogue on, orders every two seconds and the
+// catalogue every three; a till holds the settings row, which each export
+// stamps, for longer than the session's wait. Each copy's export meets the
+// row and leaves the stamp to a later one without waiting (it says so), so
+// neither copy's imports wait behind it: orders added during the hold are
+// imported within two order intervals, both copies' passes go on, and no
+// pause begins. Once the row is free a later export stamps it.
+TEST_F(DuasCopiasTest, ATillHoldingTheSettingsRowHoldsNoCopysImports)
+{
+    constexpr int kIntervalo = 2000;
+    const QString kAdiado = QStringLiteral("outro programa está com as configurações em uso: a data do envio fica para "
+                                           "o próximo");
+    const QString kVerificados = QStringLiteral("[Label2] Pedidos verificados em ");
+    Config1(QStringLiteral("delivery_tempoverificacaopedido = %1, delivery_tempoverificacao = 3000, "
+                           "delivery_datahoraimportacaoexportacao = null")
+                .arg(kIntervalo));
+    Config2("delivery_nao_atualizar_produtos = false");
+    Pedido(1400);
+    for (auto& copia : Copias)
+        ASSERT_NO_FATAL_FAILURE(Iniciar(*copia));
+    ASSERT_TRUE(Aguardar([this] { return Enviado(1400); }, 90000)) << Saidas().toStdString();
+    // Each copy has sent the catalogue once.
+    ASSERT_TRUE(Aguardar(
+        [this] {
+            return Copias[0]->Saida().contains("[Label1] Último Envio Itens") &&
+                   Copias[1]->Saida().contains("[Label1] Último Envio Itens");
+        },
+        90000))
+        << Saidas().toStdString();
+
+    // The till: the row held in a transaction of its own.
+    plat::TDBConnection caixa;
+    testsupport::ConfigurePg(caixa, PgName());
+    caixa.Connect();
+    caixa.ExecSQL("begin");
+    caixa.ExecSQL("select codconfiguracao from configuracao for update");
+    const QDateTime carimboAntes = LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").toDateTime();
+    const qsizetype antes[2] = {Copias[0]->Saida().size(), Copias[1]->Saida().size()};
+    const auto desde = [&](int k) { return Copias[k]->Saida().mid(antes[k]); };
+    // Both copies' exports have met the row; a stamp that waits for it would
+    // hold each for the session's whole wait first.
+    ASSERT_TRUE(Aguardar([&] { return desde(0).contains(kAdiado) && desde(1).contains(kAdiado); }, 15000))
+        << Saidas().toStdString();
+
+    int id = 1401;
+    const auto importadoATempo = [&] {
+        const int pedido = id++;
+        QElapsedTimer relogio;
+        relogio.start();
+        Pedido(pedido);
+        EXPECT_TRUE(Aguardar([&] { return Enviado(pedido); }, 90000)) << Saidas().toStdString();
+        const qint64 ms = relogio.elapsed();
+        EXPECT_LE(ms, 2 * kIntervalo) << "order " << pedido << " imported " << ms << " ms after it was added";
+        UmaVez(pedido, R);
+    };
+    importadoATempo();
+    // Held past the session's wait (20 s): each copy's exports, one every
+    // three seconds at most, have met it eight times.
+    ASSERT_TRUE(Aguardar([&] { return desde(0).count(kAdiado) >= 8 && desde(1).count(kAdiado) >= 8; }, 120000))
+        << Saidas().toStdString();
+    const qsizetype tarde[2] = {Copias[0]->Saida().size(), Copias[1]->Saida().size()};
+    importadoATempo();
+    importadoATempo();
+    // Both copies' passes went on meanwhile.
+    ASSERT_TRUE(Aguardar(
+        [&] {
+            return Copias[0]->Saida().mid(tarde[0]).contains(kVerificados) &&
+                   Copias[1]->Saida().mid(tarde[1]).contains(kVerificados);
+        },
+        4 * kIntervalo))
+        << Saidas().toStdString();
+    EXPECT_EQ(LocalValue("select delivery_datahoraimportacaoexportacao from configuracao").toDateTime(),
+              carimboAntes);
+
+    caixa.ExecSQL("rollback");
+    const QDateTime solto = QDateTime::currentDateTime();
+    ASSERT_TRUE(Aguardar(
+        [&] {
+            const QVariant carimbo = LocalValue("select delivery_datahoraimportacaoexportacao from configuracao");
+            return !carimbo.isNull() && carimbo.toDateTime() > carimboAntes && carimbo.toDateTime() >= solto.addSecs(-1);
+        },
+        30000))
+        << Saidas().toStdString();
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_FALSE(desde(k).contains("Aguardando rede")) << desde(k).toStdString();
+        EXPECT_FALSE(desde(k).contains("Pausado")) << desde(k).toStdString();
+        EXPECT_FALSE(Copias[k]->Log().contains("Pausa iniciada")) << Copias[k]->Log().toStdString();
+    }
+    for (auto& copia : Copias)
+        ASSERT_NO_FATAL_FAILURE(Encerrar(*copia));
 }
 
 // Both switches set, and then the settings row missing: nothing is imported

@@ -1671,7 +1671,7 @@ TEST_F(PedidoNaLojaTest, ACancellationThatKeepsMeetingNewItemsWaitsForTheNextPas
             }
         };
         const QString motivo = QStringLiteral("Outro programa está com o registro em uso (bloqueado por outra conexão "
-                                              "ao banco de dados); tente de novo em instantes. injetada");
+                                              "ao banco de dados); tente de novo em instantes. Injetada");
 
         TPassou r;
         if (estrada == Estrada::PorPedido) {

@@ -544,15 +544,19 @@ TEST_F(AgendaTest, ExceptionEscapingASlotEntersThePause)
     EXPECT_EQ(Memo, "14/12/2026 09:05:07 [Sistema] falha inesperada");
 }
 
+// The show meets a local database its server lacks: the pause begins, said
+// in words that name it (not the network's, which waiting would mend).
 TEST_F(AgendaTest, ShowWithoutNetworkEntersThePause)
 {
+    const QString semBanco = QStringLiteral("O servidor do banco local não tem o banco de dados "
+                                            "\"banco_que_nao_existe\"; confira o nome do banco nas configurações");
     WriteArquivoIni("[bd]\nnome=banco_que_nao_existe\n");
     Memo = "antigo";
     S().Mostrar();
     ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
     EXPECT_TRUE(S().PausaAtiva());
-    EXPECT_EQ(Situacao, "Aguardando rede... (Inicialização)");
-    EXPECT_EQ(Memo, "14/12/2026 09:05:07 [Inicialização] Aguardando rede inicial (banco local)");
+    EXPECT_EQ(Situacao, "Pausado: " + semBanco);
+    EXPECT_EQ(Memo, "14/12/2026 09:05:07 [Inicialização] " + semBanco);
 }
 
 // The local database stops answering after the start: the export's failure
@@ -563,13 +567,14 @@ TEST_F(AgendaTest, TheDatabaseThatDidNotAnswerIsNamed)
     S().btnEnviarNuvemClick();
     ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
     EXPECT_TRUE(S().PausaAtiva());
-    EXPECT_EQ(Memo, "14/12/2026 09:05:07 [EnviarNuvem] Falha ao conectar (banco local)");
+    EXPECT_EQ(Memo, "14/12/2026 09:05:07 [EnviarNuvem] O servidor do banco local não tem o banco de dados "
+                    "\"banco_que_nao_existe\"; confira o nome do banco nas configurações");
     S().tmrPausarAposErroTimer();
     ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
     const QString memo = Memo;
     EXPECT_TRUE(memo.startsWith("14/12/2026 09:05:07 [Reconectar] ")) << memo.toStdString();
     EXPECT_TRUE(memo.contains("banco_que_nao_existe")) << memo.toStdString();
-    EXPECT_TRUE(memo.endsWith(" (banco local)")) << memo.toStdString();
+    EXPECT_TRUE(memo.contains("banco local")) << memo.toStdString();
 }
 
 // No platform stored: the show asks for no login; the stored mode's order

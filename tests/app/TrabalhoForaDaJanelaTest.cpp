@@ -340,7 +340,8 @@ TEST_F(TrabalhoForaDaJanelaTest, FailedGravarKeepsTheDialogAndItsEdits)
     EXPECT_EQ(dlg.lblErro->textFormat(), Qt::PlainText);
     EXPECT_TRUE(dlg.lblErro->text().startsWith("As configurações não foram gravadas: "))
         << dlg.lblErro->text().toStdString();
-    EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
+    // The server's refusal is the dialog's to tell: no pause.
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
 
     for (int i = 0; i < 2; ++i)
         FPrincipal->Sessao().tmrPausarAposErroTimer();
@@ -360,39 +361,61 @@ TEST_F(TrabalhoForaDaJanelaTest, FailedGravarKeepsTheDialogAndItsEdits)
     Local("alter table configuracao rename column delivery_usuario to delivery_usuario_fora");
 }
 
-// The period tool's listing fails: the error pause waits for the tool, with
-// every timer off, and begins when it closes.
+// The period tool's listing fails. Refused by the platform's server, it is
+// the tool's to tell: no pause begins, and the timers come back as the tool
+// closes. With the platform unreachable, the error pause waits for the tool,
+// with every timer off, and begins when it closes.
 TEST_F(TrabalhoForaDaJanelaTest, PeriodToolWithAFailedListingKeepsTheTimersOff)
 {
-    FPrincipal->Sessao().AplicarConfiguracaoTimers();
-    ASSERT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
-    ASSERT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
-    DMImportarPeriodo = new TDMImportarPeriodo(DMConexao->DBPostgres, DM1->DMConexaoNuvem);
-    const auto apaga = qScopeGuard([] {
-        delete DMImportarPeriodo;
-        DMImportarPeriodo = nullptr;
-    });
-    {
-        TFImportarPeriodo janela(FPrincipal->Sessao(), *DMImportarPeriodo);
-        janela.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
-        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
-        Platform("rename table ws_pedidos to ws_pedidos_fora");
-        const auto devolve = qScopeGuard([this] { Platform("rename table ws_pedidos_fora to ws_pedidos"); });
-        QTest::mouseClick(janela.btnListar, Qt::LeftButton);  // the failure reaches the window's handler
-        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
-        EXPECT_TRUE(FPrincipal->Sessao().PausaAtiva());
-        for (int i = 0; i < 2; ++i)
-            FPrincipal->Sessao().tmrPausarAposErroTimer();
-        for (TTemporizador t : {TTemporizador::EnviaCadastros, TTemporizador::ImportaPedidoRetaguarda,
-                                TTemporizador::ImportaPedidoSiteRestaurante, TTemporizador::PausarAposErro})
-            EXPECT_FALSE(FPrincipal->Sessao().Ligado(t)) << FPrincipal->Sessao().Temporizador(t).objectName().toStdString();
-        janela.reject();
+    const struct {
+        const char* nome;
+        bool perdida;  // the platform unreachable; else its server refuses the listing
+    } casos[] = {{"recusada", false}, {"sem plataforma", true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        FPrincipal->Sessao().AplicarConfiguracaoTimers();
+        ASSERT_FALSE(FPrincipal->Sessao().PausaAtiva());
+        ASSERT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
+        ASSERT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
+        DMImportarPeriodo = new TDMImportarPeriodo(DMConexao->DBPostgres, DM1->DMConexaoNuvem);
+        const auto apaga = qScopeGuard([] {
+            delete DMImportarPeriodo;
+            DMImportarPeriodo = nullptr;
+        });
+        const int porta = FPrincipal->Sessao().Conexoes().Nuvem.Port;
+        {
+            TFImportarPeriodo janela(FPrincipal->Sessao(), *DMImportarPeriodo);
+            janela.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+            ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+            if (caso.perdida)
+                testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.Port = 1;
+            else
+                Platform("rename table ws_pedidos to ws_pedidos_fora");
+            const auto devolve = qScopeGuard([this, &caso] {
+                if (!caso.perdida)
+                    Platform("rename table ws_pedidos_fora to ws_pedidos");
+            });
+            QTest::mouseClick(janela.btnListar, Qt::LeftButton);  // the failure reaches the window's handler
+            ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+            EXPECT_FALSE(janela.lblResumo->text().isEmpty());
+            EXPECT_EQ(FPrincipal->Sessao().PausaAtiva(), caso.perdida);
+            for (int i = 0; i < 2; ++i)
+                FPrincipal->Sessao().tmrPausarAposErroTimer();
+            for (TTemporizador t : {TTemporizador::EnviaCadastros, TTemporizador::ImportaPedidoRetaguarda,
+                                    TTemporizador::ImportaPedidoSiteRestaurante, TTemporizador::PausarAposErro})
+                EXPECT_FALSE(FPrincipal->Sessao().Ligado(t))
+                    << FPrincipal->Sessao().Temporizador(t).objectName().toStdString();
+            janela.reject();
+        }
+        testsupport::TSondaSessao::Conexoes(FPrincipal->Sessao()).Nuvem.Port = porta;
+        // Closed: the pause begins, the working timers stay off until it
+        // ends; or, refused, they run again.
+        EXPECT_EQ(FPrincipal->Sessao().Temporizador(TTemporizador::PausarAposErro).isActive(), caso.perdida);
+        EXPECT_NE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive(), caso.perdida);
+        EXPECT_NE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive(),
+                  caso.perdida);
     }
-    // Closed: the pause begins, the working timers stay off until it ends.
-    EXPECT_TRUE(FPrincipal->Sessao().Temporizador(TTemporizador::PausarAposErro).isActive());
-    EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::EnviaCadastros).isActive());
-    EXPECT_FALSE(FPrincipal->Sessao().Temporizador(TTemporizador::ImportaPedidoSiteRestaurante).isActive());
 }
 
 // Each tool window gives the timers back from its close, and its destructor

@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -114,7 +115,12 @@ TEST_F(LimiteLocal, ARowHeldByAnotherSessionEndsAtTheLockLimitWithItsOwnMessage)
             ADD_FAILURE() << "the server answered, the session is not lost: " << e.what();
         } catch (const EDatabaseError& e) {
             EXPECT_TRUE(e.message().startsWith("Outro programa está com o registro em uso")) << e.what();
-            EXPECT_TRUE(e.message().contains("lock timeout")) << e.what();  // the server's own words after it
+            // Which database, as a sentence of its own; the server's words
+            // are the detail the error log may keep, never the screen's.
+            EXPECT_TRUE(e.message().endsWith(". Um registro do banco de dados não foi liberado a tempo")) << e.what();
+            EXPECT_FALSE(e.message().contains("lock timeout")) << e.what();
+            EXPECT_TRUE(e.Detalhe().contains("lock timeout")) << e.Detalhe().toStdString();
+            EXPECT_TRUE(RegistroEmUso(e));
         }
         EXPECT_LT(t.elapsed() / 1000.0, caso.AteSegundos);
         EXPECT_NO_THROW(c.ExecSQL("select 1"));
@@ -213,6 +219,97 @@ TEST_F(LimiteLocal, ASessionIdleInsideATransactionPastItsBoundIsEndedAndItsRowsG
         outro.close();
     }
     QSqlDatabase::removeDatabase("t_outro_programa");
+}
+
+// A row or a table another session holds on the platform: the session gives
+// up waiting before its read limit, so the wait ends as that row in use
+// (named as the platform's, the server's words kept as the detail) and the
+// session goes on, never as a session the client took for lost. Each way a
+// statement reaches the server, and a table locked whole.
+TEST_F(LimiteLocal, APlatformRowOrTableHeldEndsBeforeTheReadLimitAsARowInUse)
+{
+    TDBConnection outro;
+    testsupport::ConfigureMy(outro, MyName());
+    outro.Connect();
+    outro.ExecSQL("create table if not exists t_bloqueio (id int primary key, v int) engine = innodb");
+    outro.ExecSQL("insert ignore into t_bloqueio values (1, 0)");
+    TDBConnection c;
+    testsupport::ConfigureMy(c, MyName());
+    c.Rotulo = "banco da plataforma";
+    c.ReadTimeoutSeconds = 3;
+    c.LockTimeoutSeconds = 1;
+    c.Connect();
+    TDBQuery preparada(&c);
+    preparada.SetSQL("update t_bloqueio set v = v + 1 where id = :id");
+    const struct {
+        const char* nome;
+        QStringList segurar, soltar;
+        std::function<void()> escrever;
+    } casos[] = {
+        {"a row, prepared statement", {"start transaction", "select v from t_bloqueio where id = 1 for update"},
+         {"rollback"},
+         [&] {
+             preparada.ParamByName("id") = 1;
+             preparada.ExecSQL();
+         }},
+        {"a row, plain statement", {"start transaction", "select v from t_bloqueio where id = 1 for update"},
+         {"rollback"}, [&] { c.ExecSQL("update t_bloqueio set v = v + 1 where id = 1"); }},
+        {"a table locked whole", {"lock tables t_bloqueio write"}, {"unlock tables"},
+         [&] { c.ExecSQL("update t_bloqueio set v = v + 1 where id = 1"); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        for (const QString& sql : caso.segurar)
+            outro.ExecSQL(sql);
+        QElapsedTimer t;
+        t.start();
+        try {
+            caso.escrever();
+            ADD_FAILURE() << "the held row was written";
+        } catch (const EConexaoPerdida& e) {
+            ADD_FAILURE() << "the server answered, the session is not lost: " << e.what();
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(RegistroEmUso(e)) << e.what();
+            EXPECT_EQ(e.message(), TextoRegistroEmUso() +
+                                       "Um registro do banco da plataforma não foi liberado a tempo");
+            EXPECT_TRUE(e.Detalhe().contains("Lock wait timeout")) << e.Detalhe().toStdString();
+        }
+        EXPECT_LT(t.elapsed() / 1000.0, 2.5);
+        for (const QString& sql : caso.soltar)
+            outro.ExecSQL(sql);
+        EXPECT_NO_THROW(c.ExecSQL("select 1"));
+    }
+}
+
+// The waits a platform session is given: under its read limit whatever the
+// lock limit says, so no setting makes a held row a lost session; the
+// program's own values among them.
+TEST_F(LimiteLocal, APlatformSessionWaitsForARowLessThanItsReadLimit)
+{
+    const struct {
+        const char* nome;
+        int leitura, bloqueio, esperado;
+    } casos[] = {
+        {"the program's own", TConfiguracaoConexao{}.ReadTimeoutSeconds, TConfiguracaoConexao{}.LockTimeoutSeconds,
+         20},
+        {"set at the read limit", 8, 8, 6},
+        {"set above it", 8, 40, 6},
+        {"none given", 8, 0, 6},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TDBConnection c;
+        testsupport::ConfigureMy(c, MyName());
+        c.ReadTimeoutSeconds = caso.leitura;
+        c.LockTimeoutSeconds = caso.bloqueio;
+        c.Connect();
+        TDBQuery q(&c);
+        q.SetSQL("select @@session.innodb_lock_wait_timeout, @@session.lock_wait_timeout");
+        q.Open();
+        EXPECT_EQ(q.Fields()[0]->AsInteger(), caso.esperado);
+        EXPECT_EQ(q.Fields()[1]->AsInteger(), caso.esperado);
+        EXPECT_LT(q.Fields()[0]->AsInteger(), caso.leitura);
+    }
 }
 
 TEST(ServidorCongelado, TheLocalConnectionEndsItsCallsWithinTheLimit)

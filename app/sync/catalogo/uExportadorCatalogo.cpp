@@ -27,6 +27,18 @@ struct TProdutoEnviado {
 constexpr int kEsperaTravaSegundos = 2;
 constexpr int kLimiteOciosoSegundos = 60;
 
+// Stamps the export's time on the settings row `codConfiguracao` unless
+// another program holds that row now: false then, and nothing waits. The
+// stamp decides nothing an export sends: the next export that finds the row
+// free writes its own time.
+bool CarimbarExportacao(plat::TDBQuery& carimbo, const QDateTime& agora, int codConfiguracao)
+{
+    // A statement of its own: pending edits of the settings are not its to save.
+    carimbo.ParamByName(QStringLiteral("agora")) = agora;
+    carimbo.ParamByName(QStringLiteral("codconfiguracao")) = codConfiguracao;
+    return carimbo.ExecSQL() > 0;
+}
+
 }  // namespace
 
 // The local reads of the export, each prepared once.
@@ -52,9 +64,13 @@ struct TExportadorCatalogo::TComandos {
                            "select * from promocaoproduto  where codpromocao in (select codpromocao from promocao "
                            "where status = 't') order by codproduto, codpromocaoproduto"),
           QCodigosTodos(local, "select * from codigobarra order by codproduto, codcodigobarra"),
+          // The row taken only when no other program holds it now: a till
+          // or a settings screen may keep it for minutes, and the worker
+          // waiting for it would hold every copy's imports behind it.
           GravarUltimaExportacao(local,
                                  "update configuracao set delivery_datahoraimportacaoexportacao = :agora where "
-                                 "codconfiguracao = :codconfiguracao")
+                                 "codconfiguracao = (select codconfiguracao from configuracao where "
+                                 "codconfiguracao = :codconfiguracao for update skip locked)")
     {
     }
     TComando QSetores, QGrupos, QProdutos, QSemMovimentacao, QPromocoesAtivas, QCodigosTodos, GravarUltimaExportacao;
@@ -323,10 +339,10 @@ void TExportadorCatalogo::Exportar(const TParametrosCatalogo& p, TRelatorioSync&
 
     relatorio.Progresso(0, 0);
     const QDateTime agora = plat::Now();
-    relatorio.Situacao(QStringLiteral("Último Envio Itens ") + DataHoraSistema(agora));
-    // A statement of its own: pending edits of the settings are not its to save.
-    auto& fim = Q->GravarUltimaExportacao;
-    fim.ParamByName(QStringLiteral("agora")) = agora;
-    fim.ParamByName(QStringLiteral("codconfiguracao")) = p.CodConfiguracao;
-    fim.ExecSQL();
+    const QString enviado = QStringLiteral("Último Envio Itens ") + DataHoraSistema(agora);
+    if (CarimbarExportacao(Q->GravarUltimaExportacao, agora, p.CodConfiguracao))
+        relatorio.Situacao(enviado);
+    else
+        relatorio.Situacao(enviado + QStringLiteral(" (outro programa está com as configurações em uso: a data do "
+                                                    "envio fica para o próximo)"));
 }

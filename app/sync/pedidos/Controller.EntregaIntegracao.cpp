@@ -94,7 +94,7 @@ void TController_EntregaIntegracao::CancelarPedidoVenda(int32_t ACodPedidoVenda)
 }
 
 ESaldoForaDaTrava::ESaldoForaDaTrava(const QString& detalhe)
-    : plat::EDatabaseError(plat::TextoRegistroEmUso() + detalhe, QStringLiteral("55P03"))
+    : plat::EDatabaseError(plat::TextoRegistroEmUso(detalhe), QStringLiteral("55P03"))
 {
 }
 

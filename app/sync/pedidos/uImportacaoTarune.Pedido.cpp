@@ -548,5 +548,10 @@ void TImportacaoTarune::MarcarEnviadoNaNuvem(plat::TDBConnection& ANuvem, int32_
     q.ParamByName(QStringLiteral("id")) = APedidoId;
     q.ParamByName(QStringLiteral("user_id")) = AUserId;
     q.ParamByName(QStringLiteral("status")) = AStatus;
-    q.ExecSQL();
+    // Another program (the platform's own screens, another copy's skip) may
+    // hold the order's row: the session gives up before its read limit, and
+    // the order stays pending, named, for the next pass.
+    plat::TravarRegistroNomeado(QStringLiteral("o pedido na plataforma não foi liberado a tempo para ser marcado como "
+                                               "enviado"),
+                                [&] { q.ExecSQL(); });
 }

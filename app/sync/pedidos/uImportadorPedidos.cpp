@@ -1089,7 +1089,8 @@ TPedidoNaLoja TImportadorPedidos::PedidoNaLoja(int pedidoId)
 
 void TPuloLocal::Falhou(const std::exception& e)
 {
-    FalhaLocal = plat::ErrorMessage(e);
+    // The log's detail: the server's own words too.
+    FalhaLocal = plat::MensagemComDetalhe(e);
     if (dynamic_cast<const plat::EConexaoPerdida*>(&e))
         Falha = TFalhaPulo::ConexaoPerdida;
     else if (ConflitoComOutroPrograma(e))

@@ -129,9 +129,15 @@ void Logar(const TDadosLogin& d, const QString& usuario, const QString& senha, b
             VerificarNuvem(nuvem, r);
             r.LoginOk = true;
             r.Recusa.reset();
-        } catch (...) {
-            r.Recusa = QStringLiteral("erro ao se conectar ao banco de dados da plataforma");
-            informar(QStringLiteral("Erro ao se Conectar ao Banco de Dados!"));
+        } catch (const std::exception& e) {
+            // The login service took the user: what failed is the platform's
+            // database (a name its server lacks, the network), told in its
+            // own words, never as a refused login.
+            r.ErroConexao = SessaoPlataforma::TextoErroConexao(e);
+            r.BancoSemConexao = nuvem.Rotulo;
+            informar(r.ErroConexao.isEmpty()
+                         ? QStringLiteral("Erro ao se Conectar ao Banco de Dados!")
+                         : QStringLiteral("Erro ao se Conectar ao Banco de Dados!\r\n") + r.ErroConexao);
             r.UserId = 0;
         }
     } catch (const std::exception& e) {

@@ -42,7 +42,8 @@ public:
     virtual void ReconectarNuvem() = 0;
     // The last reconnection found the platform's server answering.
     virtual bool NuvemConectada() const = 0;
-    // A failure a window met, for the error pause.
+    // A lost connection a window's job met, for the error pause; a refusal
+    // or a row in use is told by the window alone.
     virtual void FalhaNoPrograma(const QString& mensagem) = 0;
     // The job `id` (an operation's answer) stops: still waiting, it never
     // starts and its completion hears it stopped; running, it ends after its

@@ -230,6 +230,9 @@ QString TSessaoPrograma::LinhaDoCatalogo(TEstadoCatalogo estado) const
     // says more than the export's stop it causes.
     if (estado == TEstadoCatalogo::SemLogin && !FLogin.Motivo().isEmpty())
         return QStringLiteral("Login recusado pela plataforma: ") + FLogin.Motivo();
+    // A platform database the server lacks is no refused login.
+    if (estado == TEstadoCatalogo::SemLogin && !FFalhaBancoDoLogin.isEmpty())
+        return FFalhaBancoDoLogin;
     return LinhaEstadoCatalogo(estado);
 }
 
@@ -250,25 +253,75 @@ void TSessaoPrograma::AplicarConfiguracaoTimers(const TDizer& dizer)
         return;
     }
     // Settings that could not be read are the pause; a row missing is not.
-    Agenda.Pausa = !ConfiguracoesRespondidas();
+    // Nor do settings read end a pause a database that did not answer began
+    // while it still does not (a dialog closed meanwhile reads them too):
+    // only a reconnection that finds both ends it.
+    const bool conectado = FLocalConectado && FNuvemConectada;
+    if (!ConfiguracoesRespondidas())
+        DefinirPausa(true, QStringLiteral("Configurações"),
+                     ComBanco(QStringLiteral("configurações não lidas do banco local")));
+    else if (!Agenda.Pausa || !FPausaDeConexao || conectado)
+        DefinirPausa(false, QString(), dizer.Antes);
     SeguirAgenda(dizer);
 }
 
-void TSessaoPrograma::Pausar()
+void TSessaoPrograma::DefinirPausa(bool pausa, const QString& origem, const QString& causa)
+{
+    if (pausa == Agenda.Pausa)
+        return;
+    Agenda.Pausa = pausa;
+    // One record as it begins, with where and why, and one as it ends: the
+    // memo keeps only the last message.
+    if (pausa) {
+        FOrigemPausa = origem;
+        FRelatorio->GravarErro(origem, QStringLiteral("Pausa iniciada: ") + causa);
+        // The orders' line says it too, in either mode, rather than what a
+        // pass last said of an order.
+        DizerSituacaoPedidos(QStringLiteral("Importação de pedidos em pausa até a reconexão"));
+    } else {
+        FRelatorio->GravarErro(FOrigemPausa, causa.isEmpty() ? QStringLiteral("Pausa encerrada")
+                                                             : QStringLiteral("Pausa encerrada: ") + causa);
+    }
+}
+
+void TSessaoPrograma::Pausar(const QString& origem, const QString& causa)
 {
     // Under an open tool the reconnect loop waits: it would reload the
     // settings the tool edits and re-arm the timers it holds. It runs once
     // the last tool closes.
-    Agenda.Pausa = true;
+    DefinirPausa(true, origem, causa);
     SeguirAgenda();
+}
+
+QString TSessaoPrograma::LinhaDaPausa(const QString& origem) const
+{
+    // A server that refused us (a database it lacks, a password) is said in
+    // its own words for as long as the pause lasts: waiting for the network
+    // would never end it.
+    if (!FCausaPausa.isEmpty())
+        return QStringLiteral("Pausado: ") + FCausaPausa;
+    if (origem.isEmpty())
+        return QStringLiteral("Aguardando rede...");
+    return QStringLiteral("Aguardando rede... (") + origem + u')';
+}
+
+void TSessaoPrograma::PausarPorConexao(const QString& origem, const QString& padrao)
+{
+    TratarErroTimers(origem, FUltimoErroConexao.isEmpty() ? ComBanco(padrao) : FUltimoErroConexao);
 }
 
 void TSessaoPrograma::TratarErroTimers(const QString& AOrigem, const QString& AMsg)
 {
+    // The server's refusal the last connection met, when that is what
+    // failed, is what the pause says on the status line.
+    if (!PausaAtiva()) {
+        FCausaPausa = !FUltimoErroConexao.isEmpty() && AMsg == FUltimoErroConexao ? AMsg : QString();
+        FPausaDeConexao = !FBancoSemConexao.isEmpty();
+    }
     // After "Sair" no pause begins; the memo still keeps what failed.
     if (!Encerrando())
-        Pausar();
-    DizerSituacao(QStringLiteral("Aguardando rede... (") + AOrigem + u')');
+        Pausar(AOrigem, AMsg);
+    DizerSituacao(LinhaDaPausa(AOrigem));
     if (!AMsg.isEmpty())
         emit Memo(CarimboMemo(plat::Now()) + QStringLiteral(" [") + AOrigem + QStringLiteral("] ") + AMsg);
     AtualizarVisualContador();
@@ -366,7 +419,7 @@ void TSessaoPrograma::TickCatalogo()
 {
     switch (DecidirTickCatalogo(EstadoDoTick())) {
     case TDecisaoTick::Pausar:
-        TratarErroTimers(kOrigemCatalogo, ComBanco(QStringLiteral("Banco local desconectado")));
+        PausarPorConexao(kOrigemCatalogo, QStringLiteral("Banco local desconectado"));
         return;
     case TDecisaoTick::SoConfiguracoes:
         LeituraDoCatalogo();
@@ -388,7 +441,7 @@ void TSessaoPrograma::LeituraDoCatalogo()
         // The settings live in the local database: not read, nothing is
         // known of what to do, which is the pause, as with the switch clear.
         if (!r.LocalOk) {
-            TratarErroTimers(kOrigemCatalogo, ComBanco(QStringLiteral("Banco local desconectado")));
+            PausarPorConexao(kOrigemCatalogo, QStringLiteral("Banco local desconectado"));
             return;
         }
         if (DecidirTickCatalogo(EstadoDoTick()) == TDecisaoTick::Trabalhar) {
@@ -457,7 +510,7 @@ void TSessaoPrograma::TickPedidosAgora(bool modoRestaurante)
     PassoReconexao([this, origem, modoRestaurante](bool reconectou) {
         switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
         case TDecisaoTick::Pausar:
-            TratarErroTimers(origem, ComBanco(QStringLiteral("Conexão indisponível")));
+            PausarPorConexao(origem, QStringLiteral("Conexão indisponível"));
             return;
         case TDecisaoTick::Trabalhar:
             PassagemDoTick(modoRestaurante);
@@ -555,7 +608,7 @@ void TSessaoPrograma::tmrPausarAposErroTimer()
 
 void TSessaoPrograma::FalhaAoReconectar(const QString& mensagem)
 {
-    Pausar();
+    Pausar(QStringLiteral("Reconectar"), mensagem);
     const QDateTime agora = plat::Now();
     DizerSituacao(QStringLiteral("Tentando reconectar... ") + DataHoraSistema(agora));
     emit Memo(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + mensagem);
@@ -574,16 +627,23 @@ void TSessaoPrograma::MostrarReconexao(bool reconectou)
             dizer.Antes = QStringLiteral("Reconectado com sucesso em ") + agora;
             AplicarConfiguracaoTimers(dizer);
         } else {
-            Pausar();
             const QDateTime agora = plat::Now();
-            DizerSituacao(QStringLiteral("Aguardando rede... ") + DataHoraSistema(agora));
             // A server that refused us (a wrong password, a missing database)
-            // is told as it is: waiting for the network would never end it.
-            if (FUltimoErroConexao.isEmpty())
+            // is told as it is, on the status line too: waiting for the
+            // network would never end it.
+            FCausaPausa = FUltimoErroConexao;
+            FPausaDeConexao = true;
+            Pausar(QStringLiteral("Reconectar"), FUltimoErroConexao.isEmpty()
+                                                     ? ComBanco(QStringLiteral("Aguardando conexão de rede..."))
+                                                     : FUltimoErroConexao);
+            if (FUltimoErroConexao.isEmpty()) {
+                DizerSituacao(QStringLiteral("Aguardando rede... ") + DataHoraSistema(agora));
                 emit Memo(CarimboMemo(agora) + QStringLiteral(" - ") +
                           ComBanco(QStringLiteral("Aguardando conexão de rede...")));
-            else
-                emit Memo(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + ComBanco(FUltimoErroConexao));
+            } else {
+                DizerSituacao(LinhaDaPausa(QStringLiteral("Reconectar")));
+                emit Memo(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + FUltimoErroConexao);
+            }
         }
     } catch (const std::exception& e) {
         FalhaAoReconectar(plat::ErrorMessage(e));
@@ -801,7 +861,8 @@ void TSessaoPrograma::EnviarCatalogo(std::function<void(const QString&)> depois)
     PassoReconexao([this, depois = std::move(depois)](bool reconectou) {
         switch (DecidirAposReconexao(EstadoTick(), reconectou)) {
         case TDecisaoTick::Pausar:
-            depois(ComBanco(QStringLiteral("Falha ao conectar")));
+            // The server's own refusal, when it refused us, says more.
+            depois(FUltimoErroConexao.isEmpty() ? ComBanco(QStringLiteral("Falha ao conectar")) : FUltimoErroConexao);
             return;
         case TDecisaoTick::Trabalhar:
             // A change the reconnection met is told before what the export
@@ -841,7 +902,24 @@ void TSessaoPrograma::ExportarCatalogo(const std::function<void(const QString&)>
     }
     const TParametrosCatalogo p = ParametrosCatalogoDe(C1(), FLogin.Atual().UserId);
     Passo([p](TAmbienteTrabalho& A, TRelatorioSync& relatorio) { A.Exportador().Exportar(p, relatorio); },
-          [depois](const TResultadoTrabalho& r) { depois(r.Ok ? QString() : r.Mensagem); });
+          [this, depois](const TResultadoTrabalho& r) {
+              if (r.RegistroEmUso) {
+                  ExportacaoComRegistroEmUso(r.Mensagem);
+                  depois(QString());
+                  return;
+              }
+              depois(r.Ok ? QString() : r.Mensagem);
+          });
+}
+
+void TSessaoPrograma::ExportacaoComRegistroEmUso(const QString& mensagem)
+{
+    // Another program's row: this export's refusal, told as such and tried
+    // again at the next tick; nothing of the network is wrong.
+    const QString texto = QStringLiteral("Produtos não enviados: ") + mensagem;
+    DizerSituacao(texto);
+    if (!Encerrando())
+        emit Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - ") + texto);
 }
 
 // ---------------------------------------------------------------- the skip

@@ -293,8 +293,17 @@ void TSessaoPrograma::AplicarSessao(const TPedidoSessao& p, const TResultadoSess
         if (r.LoginOk && r.NuvemOk && r.UserId > 0)
             novo = TLoginPlataforma{r.UserId, r.Conta};
         FLogin.Tentado(novo, r.Recusa, r.RecusadasPelaPlataforma);
+        // Taken by the login service, but the platform's database did not
+        // answer as stored: no refusal of the login, and said as what it is.
+        FFalhaBancoDoLogin.clear();
+        if (!novo.Logado() && !r.Recusa && r.NuvemRefeita && !r.NuvemOk)
+            FFalhaBancoDoLogin = !r.ErroConexao.isEmpty()
+                                     ? r.ErroConexao
+                                     : QStringLiteral("Falha na conexão (") + r.BancoSemConexao + u')';
         if (r.Recusa)
             LoginRecusado(*r.Recusa);
+        else if (!FFalhaBancoDoLogin.isEmpty())
+            BancoDoLoginFalhou();
         else if (FLogin.Atual().Logado()) {
             // A refusal the status line still tells holds no more.
             if (FUltimaSituacao.startsWith(QLatin1String("Login recusado pela plataforma")) ||
@@ -410,7 +419,7 @@ void TSessaoPrograma::reconectarnuvem()
     // is asked after this (a tool's list) runs after it.
     ReconectarTudo([this](bool reconectou) {
         if (!reconectou)
-            TratarErroTimers(QStringLiteral("Reconectar"), ComBanco(QStringLiteral("Falha na conexão")));
+            PausarPorConexao(QStringLiteral("Reconectar"), QStringLiteral("Falha na conexão"));
     });
 }
 
@@ -463,7 +472,26 @@ QString TSessaoPrograma::ComBanco(const QString& texto) const
 
 void TSessaoPrograma::LoginRecusado(const QString& motivo)
 {
+    // The pause keeps its line for as long as it lasts: a dialog's login
+    // that ends in it is told in the dialog's box.
+    if (PausaAtiva()) {
+        DizerSituacao(LinhaDaPausa(FOrigemPausa));
+        return;
+    }
     DizerSituacao(QStringLiteral("Login recusado pela plataforma: ") + motivo);
+}
+
+void TSessaoPrograma::BancoDoLoginFalhou()
+{
+    // During the pause its line says so, now with these words when the
+    // server gave them; the badges stay as they are.
+    if (PausaAtiva()) {
+        if (!FUltimoErroConexao.isEmpty())
+            FCausaPausa = FUltimoErroConexao;
+        DizerSituacao(LinhaDaPausa(FOrigemPausa));
+        return;
+    }
+    DizerSituacao(FFalhaBancoDoLogin);
 }
 
 void TSessaoPrograma::Login(const QString& usuario, const QString& senha, bool ASilent, std::function<void(bool)> fim)
@@ -553,7 +581,7 @@ void TSessaoPrograma::Mostrar()
                 AplicarConfiguracaoTimers();
                 AvisarSeguranca();
             } else
-                TratarErroTimers(QStringLiteral("Inicialização"), ComBanco(QStringLiteral("Aguardando rede inicial")));
+                PausarPorConexao(QStringLiteral("Inicialização"), QStringLiteral("Aguardando rede inicial"));
         });
     });
 }

@@ -365,6 +365,8 @@ private:
     // failure's text, empty when it went through or did not start.
     void EnviarCatalogo(std::function<void(const QString&)> depois);
     void ExportarCatalogo(const std::function<void(const QString&)>& depois);
+    // The export met a row another program held past the wait.
+    void ExportacaoComRegistroEmUso(const QString& mensagem);
     // One pass of the mode's import; `depois` gets the step's failure (empty
     // when it went through), whether orders were looked at, and what the
     // pass's own end raised (empty when nothing): it is heard whatever that
@@ -385,8 +387,16 @@ private:
     // Whether an order tick without a login tries one now.
     bool LoginNoTickPedidos() const;
     // The error pause begins: the operational timers off, its loop on (once
-    // the last tool window has closed).
-    void Pausar();
+    // the last tool window has closed); `origem` and `causa` go into its
+    // record.
+    void Pausar(const QString& origem, const QString& causa);
+    // The pause begun or ended: one record each way.
+    void DefinirPausa(bool pausa, const QString& origem, const QString& causa);
+    // A reconnection failed: the pause, said in the server's own words when
+    // it refused us, else as `padrao` (the network).
+    void PausarPorConexao(const QString& origem, const QString& padrao);
+    // The connections' status line while the pause lasts.
+    QString LinhaDaPausa(const QString& origem) const;
     void FalhaAoReconectar(const QString& mensagem);
     void MostrarReconexao(bool reconectou);
     void PerguntarEPular(const TPedidoPlataforma& pedido, const TLoginPlataforma& login, const QString& pergunta);
@@ -401,6 +411,8 @@ private:
     // The silent login the start routine makes, then the timers applied.
     void PassosDoInicio();
     void LoginRecusado(const QString& motivo);
+    // A login the service took whose platform database did not answer.
+    void BancoDoLoginFalhou();
 
     // The platform login holding, what it last refused and its pace, on the
     // session's monotonic clock.
@@ -424,6 +436,16 @@ private:
     std::function<void(plat::TDBConnection&, int)> FAposPedidoPeriodo;
     QString FUltimoErroConexao;
     QString FBancoSemConexao;
+    // Where the pause began, and the server's words when a refusal began it
+    // (empty: the network, or a failure of ours).
+    QString FOrigemPausa;
+    QString FCausaPausa;
+    // The pause began because a database did not answer: settings read
+    // meanwhile do not end it.
+    bool FPausaDeConexao = false;
+    // Why the last login's platform database did not answer, in its own
+    // words; empty once a login holds or the service refused one.
+    QString FFalhaBancoDoLogin;
     QString FUltimaSituacao;  // Label1 as last told
     QString FUltimaSituacaoPedidos;  // Label2 as last told
     QSet<QString> FAvisados;

@@ -116,6 +116,7 @@ public:
         } catch (const std::exception& e) {
             r.Ok = false;
             r.ConexaoPerdida = dynamic_cast<const plat::EConexaoPerdida*>(&e) != nullptr;
+            r.RegistroEmUso = plat::RegistroEmUso(e);
             r.Mensagem = plat::ErrorMessage(e);
             // The next job starts on fresh sessions.
             Liberar();
@@ -136,6 +137,7 @@ public:
         } catch (const std::exception& e) {
             r.Ok = false;
             r.ConexaoPerdida = dynamic_cast<const plat::EConexaoPerdida*>(&e) != nullptr;
+            r.RegistroEmUso = plat::RegistroEmUso(e);
             r.Mensagem = plat::ErrorMessage(e);
         } catch (...) {
             r.Ok = false;

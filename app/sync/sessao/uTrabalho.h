@@ -30,4 +30,7 @@ struct TResultadoTrabalho {
     bool Ok = true;
     bool ConexaoPerdida = false;  // the session was lost: pause and reconnect
     QString Mensagem;             // the failure's text, Portuguese
+    // A row another program held past the wait: that job's refusal, tried
+    // again at its next tick; never the pause.
+    bool RegistroEmUso = false;
 };
