@@ -1009,7 +1009,8 @@ TEST_F(RestauranteTest, OrderListedTwiceIsHandledOnce)
     ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
     int insercoes = 0, marcas = 0;
     for (const auto& s : rec.Statements()) {
-        insercoes += s.startsWith("insert into entrega ");
+        // The delivery's insert carries its record of origin in one statement.
+        insercoes += s.contains("insert into entrega (");
         marcas += s.startsWith("update ws_pedidos set enviado");
     }
     EXPECT_EQ(insercoes, 1);
