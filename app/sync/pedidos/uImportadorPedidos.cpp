@@ -306,8 +306,13 @@ bool TImportadorPedidos::RegistroDeOrigemPronto(const QString& banco, const QStr
                                                 TRelatorioSync& relatorio)
 {
     FBanco = banco;
+    // Asked once while this importer lives (the worker makes a new one after
+    // a failed job): a pass sends no statement more for it.
+    if (FRegistroPronto)
+        return true;
     try {
         origempedido::Garantir(FLocal, banco);
+        FRegistroPronto = true;
         return true;
     } catch (const origempedido::ERegistroIndisponivel& e) {
         // Nothing is imported: the status line says so on every pass, the
@@ -1126,7 +1131,10 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId, const QStri
 {
     FUserId = userId;
     FBanco = banco;
-    origempedido::Garantir(FLocal, banco);
+    if (!FRegistroPronto) {
+        origempedido::Garantir(FLocal, banco);
+        FRegistroPronto = true;
+    }
     bool marcado = false;
     const auto marcar = [&] {
         // No row changed: the order is not the account's (or is gone), unless

@@ -347,5 +347,7 @@ private:
     int FUserId = 0;
     // The platform database of the pass or skip running.
     QString FBanco;
+    // The table of the documents' platform databases was found or made.
+    bool FRegistroPronto = false;
     int FPedidoInterrompido = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "Controller.ConfiguracoesDelivery.h"
 #include "DBComponents.h"
-#include "vtPoolQuery.h"
 #include "vtUnidadeConjunta.h"
 
 namespace origempedido {
@@ -13,15 +12,16 @@ namespace {
 // from the order's and the numbering's classes.
 constexpr int32_t kTravaCriacao = 0x4550524F;
 
+// Asked once by a road's service, so not kept prepared on the session: a
+// session that holds nothing prepared is let go at once when its server
+// stops answering.
 bool Existe(plat::TDBConnection& local)
 {
-    const auto r = vt::TvtPoolQuery::Alugar(
-        &local, QStringLiteral("select to_regclass(cast(:tabela as text)) is not null as existe"), false);
-    r->ParamByName(QStringLiteral("tabela")) = QLatin1String(kTabela);
-    r->Open();
-    const bool existe = r->FieldByName(QStringLiteral("existe")).AsBoolean();
-    r->Close();
-    return existe;
+    plat::TDBQuery q(&local);
+    q.SetSQL(QStringLiteral("select to_regclass(cast(:tabela as text)) is not null as existe"));
+    q.ParamByName(QStringLiteral("tabela")) = QLatin1String(kTabela);
+    q.Open();
+    return q.FieldByName(QStringLiteral("existe")).AsBoolean();
 }
 
 // One statement, not kept prepared: each runs once in the shop's life.
@@ -52,8 +52,9 @@ void Garantir(plat::TDBConnection& local, const QString& banco)
     // Without a platform database stored there is nothing to attribute the
     // shop's documents to, and no import runs anyway.
     if (banco.trimmed().isEmpty())
-        throw ERegistroIndisponivel(
-            TextoIndisponivel(QStringLiteral("nenhum banco da plataforma está informado nas configurações")));
+        throw ERegistroIndisponivel(QStringLiteral(
+            "Nenhum banco da plataforma está informado nas configurações: sem ele não se sabe de qual banco vem cada "
+            "pedido, e nenhum é importado. Informe o Nome do Banco nas Configurações."));
     try {
         vt::TUnidadeConjunta unidade(local, vt::TUnidadeConjunta::TModo::Propria);
         Executar(local, QStringLiteral("select pg_advisory_xact_lock(%1, 0)").arg(kTravaCriacao));
