@@ -22,6 +22,7 @@
 #include "uDMImportarPeriodo.h"
 #include "uImportacaoTarune.h"
 #include "uImportadorPedidos.h"
+#include "uOrigemPedido.h"
 #include "uPassagemPedidos.h"
 #include "uPedidoPlataforma.h"
 #include "vtConexaoLocal.h"
@@ -41,6 +42,8 @@ namespace {
 
 constexpr int kItens = 3;
 constexpr int kUserId = 1;
+// The platform database the shop stores, whose orders ours records.
+const char* const kBanco = "bench";
 
 struct TTamanho {
     int Historico, PedidosPassagem, PedidosPorPedido, Rodadas;
@@ -59,8 +62,9 @@ int Valor(plat::TDBConnection& c, const QString& sql)
 void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem, int pedidos)
 {
     local.ExecSQL("delete from configuracao; delete from configuracao2");
-    local.ExecSQL("insert into configuracao (codconfiguracao, delivery_tempoverificacaopedido, "
-                  "utilizarbaixaestoquerestaurante) values (1, 30000, true)");
+    local.ExecSQL(QStringLiteral("insert into configuracao (codconfiguracao, delivery_tempoverificacaopedido, "
+                                 "utilizarbaixaestoquerestaurante, delivery_nomebanco) values (1, 30000, true, '%1')")
+                      .arg(QLatin1String(kBanco)));
     local.ExecSQL("insert into configuracao2 (codconfiguracao, delivery_usar_restaurante, importaraberto, "
                   "identificacaoacrescimo) values (1, true, true, '+')");
     local.ExecSQL("insert into cidade (codcidade, nomecidade, uf) values (1, 'São Paulo', 'SP')");
@@ -109,8 +113,9 @@ void SemearHistorico(plat::TDBConnection& local, plat::TDBConnection& nuvem, int
     nuvem.ExecSQL("analyze table ws_pedidos, ws_pedidos_itens");
 }
 
-// The tables an order's import writes.
-const char* const kTabelasEscritas = "produtoentrega, pagamentoparcial, entrega, cliente";
+// The tables an order's import writes (the record of each delivery's
+// platform database ours alone).
+const char* const kTabelasEscritas = "produtoentrega, pagamentoparcial, entrega, cliente, entregaponte_origem_pedido";
 
 // A shop of the bench: its databases, the sessions of a sync job, and the keys
 // its history ends at (what is above them an order wrote).
@@ -121,7 +126,11 @@ public:
         Semear(Bancos.Local, Bancos.Nuvem(), pedidos);
         if (historico > 0)
             SemearHistorico(Bancos.Local, Bancos.Nuvem(), historico);
-        else
+        // Made as the program's first pass makes it: the history, written
+        // before it, recorded as of the database stored.
+        origempedido::Garantir(Bancos.Local, QLatin1String(kBanco));
+        Bancos.Local.ExecSQL("analyze entregaponte_origem_pedido");
+        if (historico == 0)
             Bancos.Local.ExecSQL("analyze");
         // No autovacuum pass in the middle of a round: the cleaning vacuums.
         for (const QString& tabela : QString::fromLatin1(kTabelasEscritas).split(QStringLiteral(", ")))
@@ -141,6 +150,7 @@ public:
         l.ExecSQL(QStringLiteral("delete from produtoentrega where sequencia > %1").arg(Ultimas[2]));
         l.ExecSQL(QStringLiteral("delete from pagamentoparcial where codpagamentoparcial > %1").arg(Ultimas[3]));
         l.ExecSQL(QStringLiteral("delete from entrega where codentrega > %1").arg(Ultimas[0]));
+        l.ExecSQL(QStringLiteral("delete from entregaponte_origem_pedido where codigo > %1").arg(Ultimas[0]));
         l.ExecSQL(QStringLiteral("delete from cliente where codcliente > %1").arg(Ultimas[1]));
         l.ExecSQL(QStringLiteral("vacuum analyze ") + QLatin1String(kTabelasEscritas));
         l.ExecSQL("update produto set quantidade = 1e6");
@@ -204,7 +214,8 @@ double PorPedidoNossa(TLoja& loja, int pedidos)
 {
     const vt::TConexaoLocal::TRegistro registro(loja.Bancos.Local);
     TDMImportarPeriodo dm(loja.Bancos.Local);
-    TAmbienteImportacao ambiente{loja.Sessoes->Local, loja.Sessoes->Nuvem, dm, TConfigPedidos{}};
+    TAmbienteImportacao ambiente{loja.Sessoes->Local, loja.Sessoes->Nuvem, dm, QLatin1String(kBanco),
+                                 TConfigPedidos{}};
     ambiente.Config.IdentificacaoAcrescimo = QStringLiteral("+");
     const QList<TPedidoPlataforma> lista = LerPedidosPendentes(loja.Sessoes->Nuvem, kUserId).Pedidos;
     QElapsedTimer t;

@@ -18,6 +18,7 @@
 #include "TestDatabases.h"
 #include "uDMImportarPeriodo.h"
 #include "uImportacaoTarune.h"
+#include "uOrigemPedido.h"
 #include "uPedidoPlataforma.h"
 #include "vtConexaoLocal.h"
 
@@ -32,6 +33,8 @@
 namespace {
 
 constexpr int kItens = 3;
+// The platform database the shop stores, whose orders ours records.
+const char* const kBanco = "bench";
 
 struct TTamanho {
     int Pedidos, Bloco, Rodadas;
@@ -52,10 +55,14 @@ void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem, int pedidos)
     local.ExecSQL("insert into produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) values (20, 3, 1), "
                   "(21, 3, 0.5), (22, 3, 0.25)");
     bench::SemearPlataforma(nuvem, pedidos, kItens);
+    // Made as the period tool's batch makes it: the rounds time its rows.
+    origempedido::Garantir(local, QLatin1String(kBanco));
 }
 
-// The tables the two sides write.
-const char* const kTabelasEscritas = "producaoproduto, producao, produtoentrega, pagamentoparcial, entrega, cliente";
+// The tables the two sides write (the record of each delivery's platform
+// database ours alone).
+const char* const kTabelasEscritas =
+    "producaoproduto, producao, produtoentrega, pagamentoparcial, entrega, cliente, entregaponte_origem_pedido";
 
 // Outside the timing: no delivery, no customer, the balances as seeded. The
 // emptied tables are vacuumed and analyzed, as autovacuum keeps a shop's, so
@@ -92,7 +99,7 @@ QList<TPedidoPlataforma> Listar(plat::TDBConnection& nuvem)
 class Nossa {
 public:
     Nossa(const QString& pg, plat::TDBConnection& nuvem, TDMImportarPeriodo& dm)
-        : FPedidos(Listar(nuvem)), FAmbiente{FLocal, nuvem, dm, TConfigPedidos{}}
+        : FPedidos(Listar(nuvem)), FAmbiente{FLocal, nuvem, dm, QLatin1String(kBanco), TConfigPedidos{}}
     {
         // The main window's own session, for the reads of committed rows.
         testsupport::ConfigurePg(FLocal, pg);

@@ -17,6 +17,7 @@
 #include "TestDatabases.h"
 #include "uImportacaoTarune.h"
 #include "uImportadorPedidos.h"
+#include "uOrigemPedido.h"
 #include "uPassagemPedidos.h"
 #include "uPedidoPlataforma.h"
 
@@ -30,6 +31,8 @@ namespace {
 
 constexpr int kItens = 3;
 constexpr int kUserId = 1;
+// The platform database the shop stores, whose orders ours records.
+const char* const kBanco = "bench";
 
 void Exec(plat::TDBConnection& c, const QString& sql)
 {
@@ -39,13 +42,17 @@ void Exec(plat::TDBConnection& c, const QString& sql)
 void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem, int pedidos)
 {
     Exec(local, "delete from configuracao; delete from configuracao2");
-    Exec(local, "insert into configuracao (codconfiguracao, delivery_tempoverificacaopedido) values (1, 30000)");
+    Exec(local, QStringLiteral("insert into configuracao (codconfiguracao, delivery_tempoverificacaopedido, "
+                               "delivery_nomebanco) values (1, 30000, '%1')")
+                    .arg(QLatin1String(kBanco)));
     Exec(local, "insert into configuracao2 (codconfiguracao, delivery_usar_restaurante, importaraberto, "
                 "identificacaoacrescimo) values (1, true, true, '+')");
     Exec(local, "insert into cidade (nomecidade, uf) values ('São Paulo', 'SP')");
     Exec(local, "insert into formapagamento (codformapagamento, descricao) values (1, 'Dinheiro'), (2, 'Cartão')");
     Exec(local, "insert into produto (codproduto, descricao) values (1, 'Pizza'), (2, 'Refri'), (3, 'Lanche')");
     bench::SemearPlataforma(nuvem, pedidos, kItens);
+    // Made as the program's first pass makes it: the rounds time its rows, not its making.
+    origempedido::Garantir(local, QLatin1String(kBanco));
 }
 
 // Every turn starts from the same empty shop: emptied by truncate, no dead
@@ -54,7 +61,7 @@ void Semear(plat::TDBConnection& local, plat::TDBConnection& nuvem, int pedidos)
 // measured 2.2 in one run and 2.9 in the next).
 void Limpar(plat::TDBConnection& local, plat::TDBConnection& nuvem)
 {
-    Exec(local, "truncate produtoentrega, pagamentoparcial, entrega, cliente");
+    Exec(local, "truncate produtoentrega, pagamentoparcial, entrega, cliente, entregaponte_origem_pedido");
     Exec(nuvem, "update ws_pedidos set enviado = 0");
 }
 

@@ -176,9 +176,9 @@ Maquina::Trabalho Passagem(Modo modo, TConfigPedidos cfg, RelatorioGravado& rela
         TImportadorPedidos importador(local, nuvem);
         importador.EsperaRegistroMs = esperaMs;
         if (modo == Modo::Restaurante)
-            importador.ImportarPedidosRestaurante(Pendentes(local, nuvem, ids), cfg, 1, relatorio);
+            importador.ImportarPedidosRestaurante(Pendentes(local, nuvem, ids), cfg, 1, nuvem.Database, relatorio);
         else
-            importador.ImportarPedidosRetaguarda(Pendentes(local, nuvem, ids), 1, relatorio);
+            importador.ImportarPedidosRetaguarda(Pendentes(local, nuvem, ids), 1, nuvem.Database, relatorio);
     };
 }
 
@@ -195,7 +195,7 @@ Maquina::Trabalho ImportacoesDoPeriodo(const QString& pg, TConfigPedidos cfg, QH
         TDMImportarPeriodo dm(ctl);
         QList<TPedidoPlataforma> pedidos = Pendentes(local, nuvem, ids);
         std::reverse(pedidos.begin(), pedidos.end());
-        TAmbienteImportacao ambiente{local, nuvem, dm, cfg};
+        TAmbienteImportacao ambiente{local, nuvem, dm, nuvem.Database, cfg};
         ambiente.EsperaRegistroMs = esperaMs;
         for (const TPedidoPlataforma& p : pedidos)
             saida.insert(p.Id, TImportacaoTarune::ImportarPedido(ambiente, p));
@@ -901,8 +901,8 @@ TEST_F(DuasMaquinasTest, ARowHeldPastTheShortWaitLeavesTheOrderPending)
         ctl.Connect();
         const vt::TConexaoLocal::TRegistro registro(ctl);
         TDMImportarPeriodo dm(ctl, SvcNuvem);
-        dm.ListarPedidos(1, QDateTime(dia, QTime(0, 0)), QDateTime(dia.addDays(1), QTime(0, 0)), true, true, true, true);
-        TAmbienteImportacao ambiente{SvcLocal, SvcNuvem, dm, cfg};
+        dm.ListarPedidos(1, MyName(), QDateTime(dia, QTime(0, 0)), QDateTime(dia.addDays(1), QTime(0, 0)), true, true, true, true);
+        TAmbienteImportacao ambiente{SvcLocal, SvcNuvem, dm, MyName(), cfg};
         ambiente.EsperaRegistroMs = kEsperaCurta;
         struct : TRelatorioPeriodo {
             QStringList* Linhas = nullptr;
@@ -1170,7 +1170,7 @@ TEST_F(DuasMaquinasTest, TwoHundredOrdersOnTwoMachinesBesideATill)
                         ctl.Connect();
                         const vt::TConexaoLocal::TRegistro registro(ctl);
                         TDMImportarPeriodo dm(ctl, nuvem);
-                        dm.ListarPedidos(1, QDateTime(dia, QTime(0, 0)), QDateTime(dia.addDays(1), QTime(0, 0)), true,
+                        dm.ListarPedidos(1, MyName(), QDateTime(dia, QTime(0, 0)), QDateTime(dia.addDays(1), QTime(0, 0)), true,
                                          true, true, true);
                         QList<int32_t> ids = dm.IdsPendentes();
                         std::reverse(ids.begin(), ids.end());
@@ -1179,7 +1179,7 @@ TEST_F(DuasMaquinasTest, TwoHundredOrdersOnTwoMachinesBesideATill)
                             void Log(const QString& texto) override { *Linhas << texto; }
                         } rel;
                         rel.Linhas = &logPeriodo;
-                        resumo = ImportarPedidosDoPeriodo({local, nuvem, dm, cfg}, ids, rel).Texto();
+                        resumo = ImportarPedidosDoPeriodo({local, nuvem, dm, MyName(), cfg}, ids, rel).Texto();
                     }));
 
     // The till, until both machines end: one customer and one balance at a

@@ -83,7 +83,7 @@ public:
                   nuvem.Connect();
                   vt::TConexaoLocal::TRegistro registro(ctl);
                   TDMImportarPeriodo dm(ctl);
-                  TAmbienteImportacao ambiente{local, nuvem, dm, cfg};
+                  TAmbienteImportacao ambiente{local, nuvem, dm, my, cfg};
                   ambiente.EsperaRegistroMs = std::numeric_limits<int>::max();
                   if (modo == ModoThread::Pausar)
                       ambiente.InjetarFalha = [&local](const QString& passo) {
@@ -142,7 +142,7 @@ protected:
         RestauranteFixture::TearDown();
     }
 
-    TAmbienteImportacao Ambiente() { return {SvcLocal, SvcNuvem, *DM, Config()}; }
+    TAmbienteImportacao Ambiente() { return {SvcLocal, SvcNuvem, *DM, MyName(), Config()}; }
     TResultadoImportacaoTarune Importar(int id) { return TImportacaoTarune::ImportarPedido(Ambiente(), LerPedido(PlatformConn, id)); }
     TResultadoImportacaoTarune Cancelar(int id, int conta = 1)
     {
@@ -1343,7 +1343,7 @@ TEST_F(PularEntregaTest, SkippingAnImportedOrderGivesItsStockBack)
 
     // A second cancellation, by the skip or by the delivery's save, finds
     // every item returned.
-    const TPuloLocal denovo = Importador->PularPedido(400, 1);
+    const TPuloLocal denovo = Importador->PularPedido(400, 1, MyName());
     EXPECT_EQ(denovo.FalhaLocal, "");
     EXPECT_TRUE(denovo.Encontrado.EntregaCancelada());
     EXPECT_FALSE(denovo.Cancelou);
@@ -1644,7 +1644,7 @@ TEST_F(PularEntregaTest, EachStepOfTheSkipFailingLeavesTheDeliveryAsItWas)
         QString falha;
         QString lancada;
         try {
-            falha = Importador->PularPedido(420, 1).FalhaLocal;
+            falha = Importador->PularPedido(420, 1, MyName()).FalhaLocal;
         } catch (const std::exception& e) {
             lancada = plat::ErrorMessage(e);
         }
@@ -1655,7 +1655,7 @@ TEST_F(PularEntregaTest, EachStepOfTheSkipFailingLeavesTheDeliveryAsItWas)
         EXPECT_TRUE((p.flag ? falha : lancada).contains("falha injetada"))
             << p.passo << ": " << falha.toStdString() << lancada.toStdString();
     }
-    EXPECT_EQ(Importador->PularPedido(420, 1).FalhaLocal, "");
+    EXPECT_EQ(Importador->PularPedido(420, 1, MyName()).FalhaLocal, "");
     EXPECT_TRUE(Entrega(codentrega).startsWith("Cancelada|"));
     EXPECT_NE(Saldos(), importado);
 }

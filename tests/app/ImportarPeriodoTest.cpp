@@ -251,7 +251,7 @@ TEST_F(ImportarPeriodoTest, ListingShowsTheStatesOfTheFilteredOrders)
     DM1->DMConexaoNuvem.Connect();
     auto& dm = *DMImportarPeriodo;
     QStringList etapas;
-    dm.ListarPedidos(42, QDateTime(QDate(2026, 3, 5), QTime(0, 0)), QDateTime(QDate(2026, 3, 6), QTime(0, 0)), true,
+    dm.ListarPedidos(42, MyName(), QDateTime(QDate(2026, 3, 5), QTime(0, 0)), QDateTime(QDate(2026, 3, 6), QTime(0, 0)), true,
                      true, true, true, [&](const QString& t) { etapas << t; });
     EXPECT_EQ(etapas, QStringList({"Consultando pedidos na nuvem...", "Conferindo o que já foi importado..."}));
     EXPECT_EQ(Coluna(m, 0), QStringList({"10", "12", "13", "11"}));
@@ -261,7 +261,7 @@ TEST_F(ImportarPeriodoTest, ListingShowsTheStatesOfTheFilteredOrders)
 
     // Nothing found: the dictionary of the last listing is empty too.
     etapas.clear();
-    dm.ListarPedidos(42, QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 1, 2), QTime(0, 0)), true,
+    dm.ListarPedidos(42, MyName(), QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 1, 2), QTime(0, 0)), true,
                      true, true, true, [&](const QString& t) { etapas << t; });
     EXPECT_EQ(etapas, QStringList({"Consultando pedidos na nuvem..."}));
     EXPECT_TRUE(dm.PedidosNaLoja().isEmpty());
@@ -459,7 +459,7 @@ TEST_F(ImportarPeriodoTest, MarkingManyOrdersFlagsEachOneAskedFor)
     DMConexao->DBPostgres.Connect();
     DM1->DMConexaoNuvem.Connect();
     auto& dm = *DMImportarPeriodo;
-    dm.ListarPedidos(42, QDateTime(QDate(2026, 3, 5), QTime(0, 0)), QDateTime(QDate(2026, 3, 6), QTime(0, 0)), true,
+    dm.ListarPedidos(42, MyName(), QDateTime(QDate(2026, 3, 5), QTime(0, 0)), QDateTime(QDate(2026, 3, 6), QTime(0, 0)), true,
                      true, true, false);
     const QList<int32_t> ids = dm.IdsListados();
     ASSERT_EQ(ids.size(), 1200);
@@ -737,7 +737,7 @@ TEST_F(ImportarPeriodoLoteTest, EachOutcomeIsCountedAndLogged)
     // directly, on sessions the test opens for it.
     DMConexao->DBPostgres.Connect();
     DM1->DMConexaoNuvem.Connect();
-    DMImportarPeriodo->ListarPedidos(1, QDateTime(QDate(2026, 12, 14), QTime(0, 0)),
+    DMImportarPeriodo->ListarPedidos(1, MyName(), QDateTime(QDate(2026, 12, 14), QTime(0, 0)),
                                      QDateTime(QDate(2026, 12, 15), QTime(0, 0)), true, true, true, true);
     ASSERT_EQ(DMImportarPeriodo->IdsPendentes(), QList<int32_t>({21, 22, 23, 24}));
     Local("insert into entrega (status, codigopedidotarunedelivery) values ('Fechada', 23)");

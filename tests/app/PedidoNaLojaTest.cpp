@@ -355,7 +355,7 @@ protected:
         RestauranteFixture::TearDown();
     }
 
-    TAmbienteImportacao Ambiente() { return {SvcLocal, SvcNuvem, *DM, Config()}; }
+    TAmbienteImportacao Ambiente() { return {SvcLocal, SvcNuvem, *DM, MyName(), Config()}; }
 
     // A pending order of its own customer, by default of the three kinds of
     // product.
@@ -400,13 +400,13 @@ protected:
     // The order as the back-office pass writes it.
     int ComoPedidoVenda(int id)
     {
-        Importador->ImportarPedidosRetaguarda({Lido(id)}, 1, Relatorio);
+        Importador->ImportarPedidosRetaguarda({Lido(id)}, 1, MyName(), Relatorio);
         return LocalValue(QStringLiteral("select codpedidovenda from pedidovenda where codigopedidotarunedelivery = %1")
                               .arg(id))
             .toInt();
     }
-    void PassarRetaguarda(int id) { Importador->ImportarPedidosRetaguarda({Lido(id)}, 1, Relatorio); }
-    void PassarRestaurante(int id) { Importador->ImportarPedidosRestaurante({Lido(id)}, Config(), 1, Relatorio); }
+    void PassarRetaguarda(int id) { Importador->ImportarPedidosRetaguarda({Lido(id)}, 1, MyName(), Relatorio); }
+    void PassarRestaurante(int id) { Importador->ImportarPedidosRestaurante({Lido(id)}, Config(), 1, MyName(), Relatorio); }
 
     // Every balance the three items move, and the till's item's, by product.
     QList<QVariantList> Saldos()
@@ -513,12 +513,12 @@ protected:
         TPassou r;
         try {
             switch (e) {
-            case Estrada::Restaurante: Importador->ImportarPedidosRestaurante(pedidos, Config(), 1, Relatorio); break;
-            case Estrada::Retaguarda: Importador->ImportarPedidosRetaguarda(pedidos, 1, Relatorio); break;
+            case Estrada::Restaurante: Importador->ImportarPedidosRestaurante(pedidos, Config(), 1, MyName(), Relatorio); break;
+            case Estrada::Retaguarda: Importador->ImportarPedidosRetaguarda(pedidos, 1, MyName(), Relatorio); break;
             case Estrada::PorPedido: r.Resultado = TImportacaoTarune::ImportarPedido(Ambiente(), pedidos[0]); break;
             case Estrada::Pulo:
-                r.Pergunta = PerguntaPulo(pedidos[0], ConferirPulo(*Importador, SvcLocal, SvcNuvem, ids[0], 1));
-                r.Resposta = ResultadoPulo(pedidos[0].CodigoPedido, Importador->PularPedido(ids[0], 1));
+                r.Pergunta = PerguntaPulo(pedidos[0], ConferirPulo(*Importador, SvcLocal, SvcNuvem, ids[0], 1, MyName()));
+                r.Resposta = ResultadoPulo(pedidos[0].CodigoPedido, Importador->PularPedido(ids[0], 1, MyName()));
                 break;
             }
         } catch (const plat::EConexaoPerdida& ex) {
@@ -699,7 +699,7 @@ TEST_F(PedidoNaLojaTest, ThePeriodToolListsAndSkipsAnOrderStandingAsEitherDocume
         PerderFlag(id, id == 705 ? QStringLiteral("Cancelado") : QStringLiteral("Aberto"));
 
     const QDate dia(2026, 12, 14);
-    DM->ListarPedidos(1, QDateTime(dia, QTime(0, 0)), QDateTime(dia.addDays(1), QTime(0, 0)), true, true, true, true);
+    DM->ListarPedidos(1, MyName(), QDateTime(dia, QTime(0, 0)), QDateTime(dia.addDays(1), QTime(0, 0)), true, true, true, true);
     ASSERT_EQ(DM->IdsListados(), QList<int32_t>({701, 702, 703, 704, 705, 706}));
     QStringList situacoes;
     for (int linha = 0; linha < 6; ++linha)
@@ -1162,7 +1162,7 @@ TEST_F(PedidoNaLojaTest, TheLookUpCountsWhatStandsOfEveryDocument)
                                  "'%2')")
                       .arg(id)
                       .arg(v));
-        const TPedidoNaLoja um = pedidonaloja::Consultar(SvcLocal, id);
+        const TPedidoNaLoja um = pedidonaloja::Consultar(SvcLocal, MyName(), id);
         EXPECT_EQ(um.Codentrega, codigos.value(0));
         EXPECT_EQ(um.EntregasAtivas, c.ativas);
         EXPECT_EQ(um.PedidosVendaAtivos, c.ativos);
@@ -1177,6 +1177,7 @@ TEST_F(PedidoNaLojaTest, TheLookUpCountsWhatStandsOfEveryDocument)
         faixa.SetSQL(pedidonaloja::SqlFaixa());
         faixa.ParamByName("id_min") = id - 1;
         faixa.ParamByName("id_max") = id;
+        faixa.ParamByName("banco") = MyName();
         faixa.Open();
         TPedidoNaLoja lido;
         for (faixa.First(); !faixa.Eof(); faixa.Next())
@@ -1421,9 +1422,9 @@ TEST_F(PedidoNaLojaTest, TheCancellationLocksInTheStockEnginesOrder)
         {
             plat::TDBTransaction transacao(sessao);
             if (c.soDocumentos)
-                TController_EntregaIntegracao::TravarDocumentosDoPedido(sessao, p.Id);
+                TController_EntregaIntegracao::TravarDocumentosDoPedido(sessao, MyName(), p.Id);
             else
-                TController_EntregaIntegracao::TravarCancelamento(sessao, p.Id);
+                TController_EntregaIntegracao::TravarCancelamento(sessao, MyName(), p.Id);
             EXPECT_EQ(sondar(LocalConn, p, todos), c.estados);
         }
         vt::TvtPoolQuery::LimparConexao(&sessao);
@@ -1908,7 +1909,7 @@ TEST_F(PedidoNaLojaTest, ASkipATillHoldsBackNamesTheDeliveryLeftStanding)
         QString erro;
         TPuloFeito feito;
         try {
-            feito = ::PularPedido(*Importador, SvcNuvem, pedido, 1, Relatorio);
+            feito = ::PularPedido(*Importador, SvcNuvem, pedido, 1, MyName(), Relatorio);
         } catch (const std::exception& e) {
             erro = plat::ErrorMessage(e);
         }
@@ -1968,7 +1969,7 @@ TEST_F(PedidoNaLojaTest, TheSkipHoldsNoBalanceAcrossItsPlatformFlag)
         const QString antes = Entrega(codentrega);
         PerderFlag(id, QStringLiteral("Cancelado"));
         const TPedidoPlataforma pedido = Lido(id);
-        ConferirPulo(*Importador, SvcLocal, SvcNuvem, id, 1);
+        ConferirPulo(*Importador, SvcLocal, SvcNuvem, id, 1, MyName());
 
         // The platform held until the sale has ended; the sale's balances
         // probed first, so a held one is told, not waited for.
@@ -2018,7 +2019,7 @@ TEST_F(PedidoNaLojaTest, TheSkipHoldsNoBalanceAcrossItsPlatformFlag)
         travou.get_future().wait();
         QString resposta, erro;
         try {
-            resposta = ResultadoPulo(pedido.CodigoPedido, Importador->PularPedido(id, 1));
+            resposta = ResultadoPulo(pedido.CodigoPedido, Importador->PularPedido(id, 1, MyName()));
         } catch (const std::exception& e) {
             erro = plat::ErrorMessage(e);
         }

@@ -8,6 +8,7 @@
 #include "UDM1.h"
 #include "uExportadorCatalogo.h"
 #include "uImportadorPedidos.h"
+#include "uOrigemPedido.h"
 #include "uPrincipal.h"
 #include "uSessaoPrograma.h"
 
@@ -43,6 +44,10 @@ void RestauranteFixture::SetUp()
     SvcLocal.Connect();
     ConfigureMy(SvcNuvem, MyName());
     SvcNuvem.Connect();
+    // The shop's record of its documents' platform databases, as the first
+    // road that needs it makes it, empty as the documents are.
+    origempedido::Garantir(SvcLocal, MyName());
+    Local(QStringLiteral("delete from %1").arg(QLatin1String(origempedido::kTabela)));
     Importador = std::make_unique<TImportadorPedidos>(SvcLocal, SvcNuvem);
     Exportador = std::make_unique<TExportadorCatalogo>(SvcLocal, SvcNuvem);
 }
@@ -237,7 +242,7 @@ void RestauranteFixture::PassarRestaurante()
 {
     Erro.clear();
     try {
-        Importador->ImportarPedidosRestaurante(Importador->PedidosPendentes(1), Config(), 1, Relatorio);
+        Importador->ImportarPedidosRestaurante(Importador->PedidosPendentes(1), Config(), 1, MyName(), Relatorio);
     } catch (const std::exception& e) {
         Erro = plat::ErrorMessage(e);
     }
@@ -247,7 +252,7 @@ void RestauranteFixture::PassarRetaguarda()
 {
     Erro.clear();
     try {
-        Importador->ImportarPedidosRetaguarda(Importador->PedidosPendentes(1), 1, Relatorio);
+        Importador->ImportarPedidosRetaguarda(Importador->PedidosPendentes(1), 1, MyName(), Relatorio);
     } catch (const std::exception& e) {
         Erro = plat::ErrorMessage(e);
     }

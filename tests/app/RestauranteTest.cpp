@@ -1026,7 +1026,7 @@ TEST_F(RestauranteTest, AnOrderFlaggedAfterTheListingIsCheckedByItsOwnLines)
         const QList<TPedidoPlataforma> lista = Importador->PedidosPendentes(1);
         ASSERT_EQ(lista.size(), 2);
         Platform(QStringLiteral("update ws_pedidos set enviado = 1 where id = %1").arg(flagrado.Id));
-        Importador->ImportarPedidosRestaurante(lista, Config(), 1, Relatorio);
+        Importador->ImportarPedidosRestaurante(lista, Config(), 1, MyName(), Relatorio);
 
         EXPECT_TRUE(Enviado(primeiro.Id));
         const QString memo = Relatorio.Memos.join('\n');
@@ -1053,7 +1053,8 @@ TEST_F(RestauranteTest, OrderListedTwiceIsHandledOnce)
     ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
     int insercoes = 0, marcas = 0;
     for (const auto& s : rec.Statements()) {
-        insercoes += s.startsWith("insert into entrega ");
+        // The delivery's insert carries its record of origin in one statement.
+        insercoes += s.contains("insert into entrega (");
         marcas += s.startsWith("update ws_pedidos set enviado");
     }
     EXPECT_EQ(insercoes, 1);
@@ -1078,11 +1079,11 @@ TEST_F(RestauranteTest, OtherAccountsStayUntouched)
     // Even a flag aimed at another account's order is refused by its filter;
     // the skip says so and cancels nothing locally.
     Local("insert into entrega (codentrega, status, codigopedidotarunedelivery) values (77, 'Aberta', 1300)");
-    EXPECT_THROW(Importador->PularPedido(1300, 1), EPedidoRecusado);
+    EXPECT_THROW(Importador->PularPedido(1300, 1, MyName()), EPedidoRecusado);
     EXPECT_FALSE(Enviado(1300));
     EXPECT_EQ(LocalValue("select status from entrega where codentrega = 77").toString(), "Aberta");
     // An order already flagged is skipped all the same.
-    EXPECT_EQ(Importador->PularPedido(1301, 1).FalhaLocal, "");
+    EXPECT_EQ(Importador->PularPedido(1301, 1, MyName()).FalhaLocal, "");
 }
 
 // The last step of an order is the COMMIT itself: when the server refuses it

@@ -5,6 +5,7 @@
 #include "DBComponents.h"
 #include "uComando.h"
 #include "uImportacaoTarune.h"
+#include "uOrigemPedido.h"
 #include "vtConexaoLocal.h"
 #include "vtEstoque.h"
 #include "vtPoolQuery.h"
@@ -111,12 +112,13 @@ namespace {
 // One kind of the order's documents, locked `for no key update` (what we
 // write there changes no key) and read as the lock found each row: after any
 // writer we waited for.
-void TravarDocumentos(plat::TDBConnection& conn, const QString& sql, int32_t pedidoId,
+void TravarDocumentos(plat::TDBConnection& conn, const QString& sql, const QString& banco, int32_t pedidoId,
                       std::vector<TDocumentosDoPedido::TDocumento>& documentos)
 {
     const auto r = vt::TvtPoolQuery::Alugar(&conn, sql, false);
     auto& q = *r;
     q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    q.ParamByName(QStringLiteral("banco")) = banco;
     q.Open();
     for (q.First(); !q.Eof(); q.Next())
         documentos.push_back(
@@ -156,23 +158,31 @@ QString TController_EntregaIntegracao::SqlAindaFora(const QString& AItem)
 }
 
 TDocumentosDoPedido TController_EntregaIntegracao::TravarDocumentosDoPedido(plat::TDBConnection& AConexao,
-                                                                             int32_t APedidoId)
+                                                                             const QString& ABanco, int32_t APedidoId)
 {
+    // The order's documents are those of its number and its database, as the
+    // look-up counts them: another database's of the same number are never
+    // locked, cancelled or counted here.
+    static const QString pedido = QStringLiteral(
+        "with pedido as (select cast(:pedido_id as integer) as id, cast(:banco as text) as banco) select ");
+    static const QString entregas =
+        pedido +
+        QStringLiteral("entrega.codentrega as codigo, upper(coalesce(entrega.status, '')) <> 'CANCELADA' as ativo, "
+                       "coalesce(entrega.codvenda, 0) as codvenda from entrega, pedido where "
+                       "entrega.codigopedidotarunedelivery = pedido.id and ") +
+        origempedido::SqlDoBanco("entrega", QStringLiteral("entrega.codentrega"), QStringLiteral("pedido.banco")) +
+        QStringLiteral(" order by entrega.codentrega for no key update of entrega");
+    static const QString pedidosVenda =
+        pedido +
+        QStringLiteral("pedidovenda.codpedidovenda as codigo, pedidovenda.status is distinct from 'C' as ativo, 0 as "
+                       "codvenda from pedidovenda, pedido where pedidovenda.codigopedidotarunedelivery = pedido.id "
+                       "and ") +
+        origempedido::SqlDoBanco("pedidovenda", QStringLiteral("pedidovenda.codpedidovenda"),
+                                 QStringLiteral("pedido.banco")) +
+        QStringLiteral(" order by pedidovenda.codpedidovenda for no key update of pedidovenda");
     TDocumentosDoPedido documentos;
-    TravarDocumentos(AConexao,
-                     QStringLiteral("with pedido as (select cast(:pedido_id as integer) as id) select "
-                                    "entrega.codentrega as codigo, upper(coalesce(entrega.status, '')) <> "
-                                    "'CANCELADA' as ativo, coalesce(entrega.codvenda, 0) as codvenda from entrega, "
-                                    "pedido where entrega.codigopedidotarunedelivery = pedido.id order by "
-                                    "entrega.codentrega for no key update of entrega"),
-                     APedidoId, documentos.Entregas);
-    TravarDocumentos(AConexao,
-                     QStringLiteral("with pedido as (select cast(:pedido_id as integer) as id) select "
-                                    "pedidovenda.codpedidovenda as codigo, pedidovenda.status is distinct from 'C' as "
-                                    "ativo, 0 as codvenda from pedidovenda, pedido where "
-                                    "pedidovenda.codigopedidotarunedelivery = pedido.id order by "
-                                    "pedidovenda.codpedidovenda for no key update of pedidovenda"),
-                     APedidoId, documentos.PedidosVenda);
+    TravarDocumentos(AConexao, entregas, ABanco, APedidoId, documentos.Entregas);
+    TravarDocumentos(AConexao, pedidosVenda, ABanco, APedidoId, documentos.PedidosVenda);
     return documentos;
 }
 
@@ -218,10 +228,10 @@ QSet<int32_t> TController_EntregaIntegracao::TravarEstoqueDasEntregas(plat::TDBC
 }
 
 TDocumentosDoPedido TController_EntregaIntegracao::TravarCancelamento(plat::TDBConnection& AConexao,
-                                                                      int32_t APedidoId, int32_t ACodEntrega,
-                                                                      QSet<int32_t>* ASaldos)
+                                                                      const QString& ABanco, int32_t APedidoId,
+                                                                      int32_t ACodEntrega, QSet<int32_t>* ASaldos)
 {
-    const TDocumentosDoPedido documentos = TravarDocumentosDoPedido(AConexao, APedidoId);
+    const TDocumentosDoPedido documentos = TravarDocumentosDoPedido(AConexao, ABanco, APedidoId);
     // A delivery in a sale stops the cancellation: its balances and items are
     // left alone.
     if (documentos.EntregaNaVenda())
@@ -325,11 +335,12 @@ int32_t TController_EntregaIntegracao::DevolverEstoqueEntrega(int32_t ACodEntreg
 }
 
 TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
-    int32_t APedidoId, const std::function<void(int32_t)>& ACancelarEntrega,
+    const QString& ABanco, int32_t APedidoId, const std::function<void(int32_t)>& ACancelarEntrega,
     const std::function<void(const QString&)>& APontoDeFalha)
 {
     QSet<int32_t> saldos;
-    const TDocumentosDoPedido documentos = TravarCancelamento(vt::TConexaoLocal::Atual(), APedidoId, 0, &saldos);
+    const TDocumentosDoPedido documentos =
+        TravarCancelamento(vt::TConexaoLocal::Atual(), ABanco, APedidoId, 0, &saldos);
 
     TCancelamentoNaLoja feito;
     // Every document of the order, also those an earlier version wrote twice
@@ -368,7 +379,7 @@ TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
 }
 
 TController_EntregaIntegracao::TReservaPedido TController_EntregaIntegracao::ReservarPedido(
-    int32_t APedidoId, const QList<int32_t>& AProdutos, int AEsperaMs, const QString& ATelefone)
+    const QString& ABanco, int32_t APedidoId, const QList<int32_t>& AProdutos, int AEsperaMs, const QString& ATelefone)
 {
     // The lock in a statement of its own; the read comes after it, so it sees
     // what the session that held the order committed.
@@ -384,6 +395,7 @@ TController_EntregaIntegracao::TReservaPedido TController_EntregaIntegracao::Res
     extra.Juncoes = QStringLiteral(" cross join ") + pedidonaloja::Origem() + pedidonaloja::Juncoes();
     extra.Parametros = [&](plat::TDBQuery& q) {
         q.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
+        q.ParamByName(QStringLiteral("banco")) = ABanco;
         q.ParamByName(QStringLiteral("codigos")) = ListaDeInteiros(AProdutos);
     };
     extra.Ler = [&](plat::TDBQuery& q) {
@@ -403,9 +415,9 @@ TController_Entrega::TSequenciaLida TController_EntregaIntegracao::ReservarNumer
     return TController_Entrega::LerSequenciaTravada(ATipo, 0);
 }
 
-TPedidoNaLoja TController_EntregaIntegracao::TravarPedido(int32_t APedidoId)
+TPedidoNaLoja TController_EntregaIntegracao::TravarPedido(const QString& ABanco, int32_t APedidoId)
 {
     plat::TDBConnection& conn = vt::TConexaoLocal::Atual();
     TController_Entrega::TravarPedidoSite(conn, APedidoId);
-    return pedidonaloja::Consultar(conn, APedidoId);
+    return pedidonaloja::Consultar(conn, ABanco, APedidoId);
 }

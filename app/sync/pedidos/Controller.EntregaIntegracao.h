@@ -146,13 +146,15 @@ public:
     static QString SqlAindaFora(const QString& AItem);
 
     // Locks the rows of every delivery, then of every back-office order, of
-    // platform order APedidoId, each kind in a statement of its own, on
+    // platform order APedidoId of platform database ABanco (as the look-up
+    // counts them, uPedidoNaLoja), each kind in a statement of its own, on
     // AConexao, to the end of its open transaction (`for no key update`): the
     // order's own lock keeps this program's roads out, not the point of sale,
     // which may put a delivery into a sale or give an item's stock back
     // meanwhile. Answers the rows as locked: what such a writer committed
     // while we waited, and so until our commit.
-    static TDocumentosDoPedido TravarDocumentosDoPedido(plat::TDBConnection& AConexao, int32_t APedidoId);
+    static TDocumentosDoPedido TravarDocumentosDoPedido(plat::TDBConnection& AConexao, const QString& ABanco,
+                                                        int32_t APedidoId);
     // After the documents, in the stock engine's order, each in a statement
     // of its own, so that each chooses from what the waits before it let
     // through: the balances that giving back the items still out of the
@@ -170,8 +172,9 @@ public:
     // (ACodEntrega: that one alone): nothing beyond the documents when a
     // delivery not cancelled went into a sale, since nothing is cancelled
     // then. The documents, and in ASaldos the balances locked.
-    static TDocumentosDoPedido TravarCancelamento(plat::TDBConnection& AConexao, int32_t APedidoId,
-                                                  int32_t ACodEntrega = 0, QSet<int32_t>* ASaldos = nullptr);
+    static TDocumentosDoPedido TravarCancelamento(plat::TDBConnection& AConexao, const QString& ABanco,
+                                                  int32_t APedidoId, int32_t ACodEntrega = 0,
+                                                  QSet<int32_t>* ASaldos = nullptr);
 
     // Locks, in one statement ordered by codproduto (`for update`), every
     // balance that lowering delivery items of the products AProdutos may
@@ -183,7 +186,8 @@ public:
     // a cancellation holds.
     static void TravarSaldosDaBaixa(const QList<int32_t>& AProdutos);
 
-    // Cancels what of platform order APedidoId stands in the shop, under the
+    // Cancels what of platform order APedidoId of platform database ABanco
+    // stands in the shop (as the look-up counts its documents), under the
     // order's lock, which the caller holds, as a step of the caller's unit of
     // work: every delivery not "Cancelada" is cancelled, the stock its items
     // lowered and have not given back yet given back first (once: returned
@@ -203,7 +207,7 @@ public:
     // called after each step: "cancelamento:estoque:<n>" once the n-th
     // delivery's stock is given back and before its row is written,
     // "cancelamento:entrega:<n>" once both are, "cancelamento:pedido:<n>".
-    static TCancelamentoNaLoja CancelarPedidoNaLoja(int32_t APedidoId,
+    static TCancelamentoNaLoja CancelarPedidoNaLoja(const QString& ABanco, int32_t APedidoId,
                                                     const std::function<void(int32_t)>& ACancelarEntrega,
                                                     const std::function<void(const QString&)>& APontoDeFalha = {});
 
@@ -230,8 +234,8 @@ public:
     // found to cancel leaves this unit for units of its own under
     // TravarPedido. With the order's lock, the lock of telephone ATelefone
     // is tried without waiting (TController_Entrega::TravarPedidoSiteETelefoneDaImportacao).
-    static TReservaPedido ReservarPedido(int32_t APedidoId, const QList<int32_t>& AProdutos, int AEsperaMs,
-                                         const QString& ATelefone = QString());
+    static TReservaPedido ReservarPedido(const QString& ABanco, int32_t APedidoId, const QList<int32_t>& AProdutos,
+                                         int AEsperaMs, const QString& ATelefone = QString());
     // Then the numbering's lock, the last the import takes, once the rows
     // it writes or lowers are the unit's: the session's wait AEspera given
     // back, the lock, and the settings with the last daily numbers for a
@@ -241,5 +245,5 @@ public:
     static TController_Entrega::TSequenciaLida ReservarNumeracao(const QString& AEspera, const QString& ATipo);
     // Where the order stands, under the order's lock alone: every try of a
     // cancellation, on every road, holds this lock and never the numbering's.
-    static TPedidoNaLoja TravarPedido(int32_t APedidoId);
+    static TPedidoNaLoja TravarPedido(const QString& ABanco, int32_t APedidoId);
 };

@@ -1,6 +1,7 @@
 #include "uDMImportarPeriodo.h"
 
 #include "DBComponents.h"
+#include "uOrigemPedido.h"
 #include "uPedidoPlataforma.h"
 #include "vtConexaoLocal.h"
 
@@ -10,11 +11,16 @@ TDMImportarPeriodo* DMImportarPeriodo = nullptr;
 
 namespace {
 
-std::unique_ptr<plat::TDBQuery> Consulta(plat::TDBConnection& conn, const char* sql)
+std::unique_ptr<plat::TDBQuery> Consulta(plat::TDBConnection& conn, const QString& sql)
 {
     auto q = std::make_unique<plat::TDBQuery>(&conn);
-    q->SetSQL(QString::fromUtf8(sql));
+    q->SetSQL(sql);
     return q;
+}
+
+std::unique_ptr<plat::TDBQuery> Consulta(plat::TDBConnection& conn, const char* sql)
+{
+    return Consulta(conn, QString::fromUtf8(sql));
 }
 
 const char* const kSqlMarcarFiltrados =
@@ -55,8 +61,14 @@ TDMImportarPeriodo::TDMImportarPeriodo(plat::TDBConnection& local)
                  "codcliente")),
       QSetClienteExtras(Consulta(local, "update cliente set observacao = :observacao, datacadastro = "
                                         "coalesce(datacadastro, :datacadastro) where codcliente = :codcliente")),
+      // The link and the record of the order's platform database, in one
+      // statement: one row for a delivery that stands, none otherwise.
       QSetCodigoPedidoTarune(Consulta(
-          local, "update entrega set codigopedidotarunedelivery = :pedido_id where codentrega = :codentrega")),
+          local, origempedido::SqlEscritaRegistrada(
+                     "entrega",
+                     QStringLiteral(
+                         "update entrega set codigopedidotarunedelivery = :pedido_id where codentrega = :codentrega"),
+                     QStringLiteral("codentrega")))),
       FLocal(local)
 {
     QEntregasPorFaixaTarune.SetConnection(&FLocal);
@@ -119,12 +131,16 @@ void TDMImportarPeriodo::GravarExtrasCliente(int32_t ACodCliente, const QString&
     q.ExecSQL();
 }
 
-int TDMImportarPeriodo::GravarCodigoPedidoTarune(int32_t ACodEntrega, int32_t APedidoId)
+int TDMImportarPeriodo::GravarCodigoPedidoTarune(int32_t ACodEntrega, int32_t APedidoId, const QString& ABanco)
 {
     auto& q = *QSetCodigoPedidoTarune;
     q.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
     q.ParamByName(QStringLiteral("codentrega")) = ACodEntrega;
-    return q.ExecSQL();
+    q.ParamByName(QStringLiteral("banco")) = ABanco;
+    q.Open();
+    const int linhas = q.IsEmpty() ? 0 : q.RecordCount();
+    q.Close();
+    return linhas;
 }
 
 TDMImportarPeriodo::TClienteAchadoOuNovo TDMImportarPeriodo::ClientePorTelefoneOuNovo(
@@ -163,9 +179,9 @@ QString DescricaoSituacao(TSituacaoPedido ASituacao)
     return QString();
 }
 
-void TDMImportarPeriodo::ListarPedidos(int32_t AUserId, const QDateTime& ADataIni, const QDateTime& ADataFim,
-                                       bool AAberto, bool AAndamento, bool AFinalizado, bool ACancelado,
-                                       const std::function<void(const QString&)>& AEtapa)
+void TDMImportarPeriodo::ListarPedidos(int32_t AUserId, const QString& ABanco, const QDateTime& ADataIni,
+                                       const QDateTime& ADataFim, bool AAberto, bool AAndamento, bool AFinalizado,
+                                       bool ACancelado, const std::function<void(const QString&)>& AEtapa)
 {
     auto etapa = [&](const char* texto) {
         if (AEtapa)
@@ -181,6 +197,9 @@ void TDMImportarPeriodo::ListarPedidos(int32_t AUserId, const QDateTime& ADataIn
     q.ParamByName(QStringLiteral("finalizado")) = AFinalizado ? 1 : 0;
     q.ParamByName(QStringLiteral("cancelado")) = ACancelado ? 1 : 0;
     FPedidosNaLoja.clear();
+    // Where each listed order stands is read from the documents of its
+    // database: the shop's table of their origins first, when it lacks it.
+    origempedido::Garantir(FLocal, ABanco);
     etapa("Consultando pedidos na nuvem...");
     q.Open();
     if (q.IsEmpty())
@@ -198,6 +217,7 @@ void TDMImportarPeriodo::ListarPedidos(int32_t AUserId, const QDateTime& ADataIn
     auto& locais = QEntregasPorFaixaTarune;
     locais.ParamByName(QStringLiteral("id_min")) = idMin;
     locais.ParamByName(QStringLiteral("id_max")) = idMax;
+    locais.ParamByName(QStringLiteral("banco")) = ABanco;
     locais.Open();
     struct TFechar {
         plat::TDBQuery& Q;

@@ -46,8 +46,9 @@ public:
                                int32_t ACodCidade);
     // The note becomes AObservacao; the registration day is filled only when empty.
     void GravarExtrasCliente(int32_t ACodCliente, const QString& AObservacao, const QDateTime& ADataCadastro);
-    // Links the delivery to its platform order; the rows changed (0: no such delivery).
-    int GravarCodigoPedidoTarune(int32_t ACodEntrega, int32_t APedidoId);
+    // Links the delivery to its platform order of database ABanco, recorded
+    // as of it; the rows changed (0: no such delivery).
+    int GravarCodigoPedidoTarune(int32_t ACodEntrega, int32_t APedidoId, const QString& ABanco);
     // The lowest code of a customer whose telephone, without "(", ")" and
     // "-", is one of the two texts ABusca and ABusca2, its row locked to the
     // end of the open transaction (Achado); when none, in the same statement,
@@ -74,11 +75,12 @@ public:
     plat::TDBQuery QEntregasPorFaixaTarune;
 
     // The account's orders of [ADataIni, ADataFim) not yet flagged as sent,
-    // in the statuses asked for, and where each stands in the shop (one
-    // statement for the listing's whole id range, both tables).
+    // in the statuses asked for, and where each stands in the shop among the
+    // documents of platform database ABanco (one statement for the
+    // listing's whole id range, both tables).
     // AEtapa (may be empty) hears each step's text.
-    void ListarPedidos(int32_t AUserId, const QDateTime& ADataIni, const QDateTime& ADataFim, bool AAberto,
-                       bool AAndamento, bool AFinalizado, bool ACancelado,
+    void ListarPedidos(int32_t AUserId, const QString& ABanco, const QDateTime& ADataIni, const QDateTime& ADataFim,
+                       bool AAberto, bool AAndamento, bool AFinalizado, bool ACancelado,
                        const std::function<void(const QString&)>& AEtapa = {});
     TSituacaoPedido SituacaoPedido(int32_t APedidoId, const QString& AStatusSite) const;
     // The state of the row the listing stands on.

@@ -3,6 +3,7 @@
 #include "DBComponents.h"
 #include "uDMImportarPeriodo.h"
 #include "uImportacaoTarune.h"
+#include "uOrigemPedido.h"
 #include "uPedidoPlataforma.h"
 
 #include <QDateTime>
@@ -31,7 +32,8 @@ TFiltroPeriodo FiltroPeriodoDe(const TDMImportarPeriodo::TFiltro& parametros)
 
 void ListarPeriodo(TDMImportarPeriodo& dados, const TFiltroPeriodo& f, const std::function<void(const QString&)>& etapa)
 {
-    dados.ListarPedidos(f.UserId, f.Inicio, f.Fim, f.Aberto, f.Andamento, f.Finalizado, f.Cancelado, etapa);
+    dados.ListarPedidos(f.UserId, f.Banco, f.Inicio, f.Fim, f.Aberto, f.Andamento, f.Finalizado, f.Cancelado,
+                        etapa);
 }
 
 namespace {
@@ -157,6 +159,8 @@ TResumoImportacaoPeriodo ImportarPedidosDoPeriodo(const TAmbienteImportacao& A, 
 {
     TResumoImportacaoPeriodo resumo;
     TDMImportarPeriodo& dm = A.DM;
+    // Every order of the batch is looked up and recorded by its database.
+    origempedido::Garantir(A.Local, A.Banco);
     const TReinicioSequencias reinicio(dm.Conexao());
     auto& lista = dm.QPedidosPeriodo;
     const int total = int(ids.size());

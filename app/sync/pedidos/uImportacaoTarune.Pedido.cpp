@@ -151,7 +151,7 @@ TResultadoImportacaoTarune ResolverNaUnidade(const TAmbienteImportacao& A, vt::T
         return VendaJaTransmitida(loja.EmVenda() ? loja.EntregaNaVenda : loja.Codentrega);
     }
     const TCancelamentoNaLoja feito =
-        Ctrl::CancelarPedidoNaLoja(pedidoId, &Ctrl::GravarEntregaCancelada, A.InjetarFalha);
+        Ctrl::CancelarPedidoNaLoja(A.Banco, pedidoId, &Ctrl::GravarEntregaCancelada, A.InjetarFalha);
     if (feito.EmVenda()) {
         unidade.Rollback();
         return VendaJaTransmitida(feito.EntregaNaVenda);
@@ -179,7 +179,8 @@ TResultadoImportacaoTarune CancelarNaLoja(const TAmbienteImportacao& A, int32_t 
     try {
         return RepetirCancelamento(kTentativasCancelamento, [&] {
             vt::TUnidadeConjunta unidade(vt::TUnidadeConjunta::TModo::Propria);
-            return ResolverNaUnidade(A, unidade, pedidoId, userId, status, Ctrl::TravarPedido(pedidoId), true);
+            return ResolverNaUnidade(A, unidade, pedidoId, userId, status, Ctrl::TravarPedido(A.Banco, pedidoId),
+                                     true);
         });
     } catch (const plat::EConexaoPerdida&) {
         throw;
@@ -292,7 +293,7 @@ int32_t GravarPedido(const TAmbienteImportacao& A, const TPedidoPlataforma& P, c
     // A key that no row carries (the write left it elsewhere) counts as no key:
     // the order would be reported imported without a delivery.
     const int32_t codentrega = Ctrl::InserirEntrega(*entrega);
-    if (codentrega <= 0 || A.DM.GravarCodigoPedidoTarune(codentrega, P.Id) == 0)
+    if (codentrega <= 0 || A.DM.GravarCodigoPedidoTarune(codentrega, P.Id, A.Banco) == 0)
         throw plat::Exception(QStringLiteral("A inserção da entrega não devolveu o código."));
     std::vector<TProdutoEntrega*> lista;
     for (const auto& item : produtos) {
@@ -311,6 +312,12 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
     TResultadoImportacaoTarune r;
     if (!ConexoesAtivas(A)) {
         r.Mensagem = QStringLiteral("Sem conexão ativa com o banco de dados da nuvem ou local.");
+        return r;
+    }
+    // An order is known by its database and its number: without the
+    // database none could be told from another's of the same number.
+    if (A.Banco.trimmed().isEmpty()) {
+        r.Mensagem = QStringLiteral("Nenhum banco da plataforma informado nas configurações.");
         return r;
     }
     // The platform's rows first, the item check's and then those written: no
@@ -346,7 +353,7 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         // and what it wrote is found. From here a row another program holds
         // is waited for briefly. The telephone's lock is tried with it.
         const QString telefone = TelefoneAlternativo(TelefoneDeBusca(P.Telefone));
-        const Ctrl::TReservaPedido reserva = Ctrl::ReservarPedido(P.Id, produtos, A.EsperaRegistroMs, telefone);
+        const Ctrl::TReservaPedido reserva = Ctrl::ReservarPedido(A.Banco, P.Id, produtos, A.EsperaRegistroMs, telefone);
         // One read decides both the balances locked below and the lowering
         // under the numbering lock: a switch changed meanwhile would lower
         // balances never locked, out of the stock engine's order.
@@ -416,7 +423,7 @@ TResultadoImportacaoTarune TImportacaoTarune::CancelarEntregaDoPedido(const TAmb
 {
     // Looked for first without the lock: an order that never stood in the
     // shop takes none.
-    if (!pedidonaloja::Consultar(A.Local, APedidoId).NaLoja())
+    if (!pedidonaloja::Consultar(A.Local, A.Banco, APedidoId).NaLoja())
         return {TSituacaoImportacao::siCanceladoSite, 0, QString()};
     return CancelarNaLoja(A, APedidoId, AUserId, AStatus);
 }

@@ -237,6 +237,10 @@ struct TAmbienteImportacao {
     plat::TDBConnection& Local;  // the worker's plain local session: reads of committed rows
     plat::TDBConnection& Nuvem;  // the platform
     TDMImportarPeriodo& DM;      // its statements run on the controllers' connection
+    // The platform database stored for the account being imported: an order
+    // is looked up in the shop by its number and this database, and what is
+    // written is recorded as of it (uOrigemPedido).
+    QString Banco;
     TConfigPedidos Config;       // the settings as read through their controllers
     // Shared by the copies of one environment.
     std::shared_ptr<TLeiturasDoLote> Lote = std::make_shared<TLeiturasDoLote>();

@@ -6,6 +6,7 @@
 #include "DBComponents.h"
 #include "uComando.h"
 #include "uFormatos.h"
+#include "uOrigemPedido.h"
 #include "uPedidoNaLoja.h"
 #include "uRelatorioSync.h"
 #include "vtConexaoLocal.h"
@@ -71,15 +72,21 @@ struct TImportadorPedidos::TComandos {
                         "insert into cliente (razaosocialnome, cep, logradouro, numero, complemento, bairro, telefone, "
                         "email, datacadastro, codcidade) values (:razaosocialnome, :cep, :logradouro, :numero, "
                         ":complemento, :bairro, :telefone, :email, :datacadastro, :codcidade) RETURNING codcliente;"),
-          InsereEntrega(local,
-                        "insert into entrega (datahorasolicitacao, codcliente, totalprodutos, taxaentrega, "
-                        "taxatotalgeral, observacoes, status, tipo, troco, pagamentoemdinheiro, desconto, acrescimo, "
-                        "descontoentrega, acrescimoentrega, codigopedidotarunedelivery, sequenciadiariabalcao, "
-                        "sequenciadiariaentrega, datahorafechamento, formapagamento, pgto) values "
-                        "(:datahorasolicitacao, :codcliente, :totalprodutos, :taxaentrega, :taxatotalgeral, "
-                        ":observacoes, :status, :tipo, :troco, :pagamentoemdinheiro, :desconto, :acrescimo, "
-                        ":descontoentrega, :acrescimoentrega, :codigopedidotarunedelivery, :sequenciadiariabalcao, "
-                        ":sequenciadiariaentrega, :datahorafechamento, null, null) RETURNING codentrega;"),
+          // The delivery and the record of its platform database, in one statement.
+          InsereEntrega(local, origempedido::SqlEscritaRegistrada(
+                                   "entrega",
+                                   QStringLiteral(
+                                       "insert into entrega (datahorasolicitacao, codcliente, totalprodutos, "
+                                       "taxaentrega, taxatotalgeral, observacoes, status, tipo, troco, "
+                                       "pagamentoemdinheiro, desconto, acrescimo, descontoentrega, acrescimoentrega, "
+                                       "codigopedidotarunedelivery, sequenciadiariabalcao, sequenciadiariaentrega, "
+                                       "datahorafechamento, formapagamento, pgto) values (:datahorasolicitacao, "
+                                       ":codcliente, :totalprodutos, :taxaentrega, :taxatotalgeral, :observacoes, "
+                                       ":status, :tipo, :troco, :pagamentoemdinheiro, :desconto, :acrescimo, "
+                                       ":descontoentrega, :acrescimoentrega, :codigopedidotarunedelivery, "
+                                       ":sequenciadiariabalcao, :sequenciadiariaentrega, :datahorafechamento, null, "
+                                       "null)"),
+                                   QStringLiteral("codentrega"))),
           ZerarSequenciaEntrega(local, "update configuracao set Zerarsequenciadiaria = :zerar"),
           ZerarSequenciaBalcao(local, "update configuracao set Zerarsequenciadiariabalcao = :zerar"),
           // Locked before the numbering is: its write then waits for no till.
@@ -106,14 +113,19 @@ struct TImportadorPedidos::TComandos {
           AtualizarEnviadoPedido(nuvem, "update ws_pedidos set enviado = :enviado where id = :id and user_id = :user_id"),
           EnviadoPedido(nuvem, "select enviado from ws_pedidos where id = :id and user_id = :user_id"),
           VerificaFormaPagamento(local, "select * from formapagamento where upper(descricao) = upper(:descricao)"),
-          InserePedido(local,
-                       "insert into pedidovenda (codcliente, codcidade, codigopedidotarunedelivery, codformapagamento, "
-                       "datapedido, desconto, valorfrete, acrescimo, observacao, valortotalpedido, valortotalprodutos, "
-                       "tipo, status, clientecadastrado, valortroco, datahorapedidovenda, codvendedor, dataentrega) "
-                       "values (:codcliente, :codcidade, :codigopedidotarunedelivery, :codformapagamento, :datapedido, "
-                       ":desconto, :valorfrete, :acrescimo, :observacao, :valortotalpedido, :valortotalprodutos, :tipo, "
-                       ":status, :clientecadastrado, :valortroco, :datahorapedidovenda, :codvendedor, :dataentrega) "
-                       "RETURNING codpedidovenda;"),
+          // The back-office order and the record of its platform database.
+          InserePedido(local, origempedido::SqlEscritaRegistrada(
+                                  "pedidovenda",
+                                  QStringLiteral(
+                                      "insert into pedidovenda (codcliente, codcidade, codigopedidotarunedelivery, "
+                                      "codformapagamento, datapedido, desconto, valorfrete, acrescimo, observacao, "
+                                      "valortotalpedido, valortotalprodutos, tipo, status, clientecadastrado, "
+                                      "valortroco, datahorapedidovenda, codvendedor, dataentrega) values "
+                                      "(:codcliente, :codcidade, :codigopedidotarunedelivery, :codformapagamento, "
+                                      ":datapedido, :desconto, :valorfrete, :acrescimo, :observacao, "
+                                      ":valortotalpedido, :valortotalprodutos, :tipo, :status, :clientecadastrado, "
+                                      ":valortroco, :datahorapedidovenda, :codvendedor, :dataentrega)"),
+                                  QStringLiteral("codpedidovenda"))),
           // Notes that were null still get the mark (null || text would stay null).
           CancelarEntregra(local,
                            "update entrega set status='Cancelada',observacoes=coalesce(observacoes,'') || ' Cancelado "
@@ -288,6 +300,32 @@ void TImportadorPedidos::PercorrerPedidos(
         FPedidoInterrompido = 0;
         if (!seguir)
             return;
+    }
+}
+
+bool TImportadorPedidos::RegistroDeOrigemPronto(const QString& banco, const QString& origem,
+                                                TRelatorioSync& relatorio)
+{
+    FBanco = banco;
+    // Asked once while this importer lives (the worker makes a new one after
+    // a failed job): a pass sends no statement more for it.
+    if (FRegistroPronto)
+        return true;
+    try {
+        origempedido::Garantir(FLocal, banco);
+        FRegistroPronto = true;
+        return true;
+    } catch (const origempedido::ERegistroIndisponivel& e) {
+        // Nothing is imported: the status line says so on every pass, the
+        // memo and the error log once while the reason stays the same (no
+        // order's platform id is 0).
+        relatorio.SituacaoPedidos(QStringLiteral("Importação parada: não foi possível criar a tabela %1 no banco local")
+                                      .arg(QLatin1String(origempedido::kTabela)));
+        if (FRecusas.Nova(0, e.message())) {
+            relatorio.Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - ") + e.message());
+            relatorio.GravarErro(origem, e.message());
+        }
+        return false;
     }
 }
 
@@ -500,9 +538,11 @@ int TImportadorPedidos::InserirClienteDoPedido(const TClienteDoPedido& c, const 
 // -------------------------------------------------------------- restaurant
 
 void TImportadorPedidos::ImportarPedidosRestaurante(const QList<TPedidoPlataforma>& pedidos,
-                                                    const TConfigPedidos& config, int userId,
+                                                    const TConfigPedidos& config, int userId, const QString& banco,
                                                     TRelatorioSync& relatorio)
 {
+    if (!RegistroDeOrigemPronto(banco, QStringLiteral("ImportaRestaurante"), relatorio))
+        return;
     // Restart flags cleared by a committed order are cleared in this copy too.
     TConfigPedidos cfg = config;
     PercorrerPedidos(pedidos, userId, QStringLiteral("ImportaRestaurante"), relatorio,
@@ -581,7 +621,7 @@ bool TImportadorPedidos::CancelarPedidoNaLoja(const TPedidoPlataforma& p)
         // connection: here the service's own, so they join the unit open on it.
         const vt::TConexaoLocal::TRegistro registro(FLocal);
         const TCancelamentoNaLoja cancelamento = TController_EntregaIntegracao::CancelarPedidoNaLoja(
-            p.Id,
+            FBanco, p.Id,
             [this](int32_t codentrega) {
                 auto& entrega = Q->CancelarEntrega;
                 entrega.ParamByName(QStringLiteral("codentrega")) = codentrega;
@@ -746,6 +786,7 @@ TPedidoNaLoja TImportadorPedidos::OlharPedidoECliente(int pedidoId, const QStrin
     const QString digitos = SomenteNumero(telefone);
     auto& q = Q->NaLojaECliente;
     q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
+    q.ParamByName(QStringLiteral("banco")) = FBanco;
     q.ParamByName(QStringLiteral("buscar")) = !digitos.isEmpty();
     q.ParamByName(QStringLiteral("telefone")) = digitos;
     q.ParamByName(QStringLiteral("telefone2")) = digitos.isEmpty() ? QString() : TelefoneAlternativo(digitos);
@@ -861,6 +902,7 @@ int TImportadorPedidos::importaentregabalacaocabecalhorodape(const TPedidoPlataf
     ins.ParamByName(QStringLiteral("descontoentrega")) = p.Desconto;
     ins.ParamByName(QStringLiteral("acrescimoentrega")) = acrescimoentrega;
     ins.ParamByName(QStringLiteral("codigopedidotarunedelivery")) = p.Id;
+    ins.ParamByName(QStringLiteral("banco")) = FBanco;
     ins.ParamByName(QStringLiteral("sequenciadiariabalcao")) = seq.Balcao;
     ins.ParamByName(QStringLiteral("sequenciadiariaentrega")) = seq.Entrega;
     ins.ParamByName(QStringLiteral("datahorafechamento")) = p.Data;
@@ -951,8 +993,10 @@ void TImportadorPedidos::SequenciaDiariaEntrega(int CodEntrega, TConfigPedidos c
 // ------------------------------------------------------------- back-office
 
 void TImportadorPedidos::ImportarPedidosRetaguarda(const QList<TPedidoPlataforma>& pedidos, int userId,
-                                                   TRelatorioSync& relatorio)
+                                                   const QString& banco, TRelatorioSync& relatorio)
 {
+    if (!RegistroDeOrigemPronto(banco, QStringLiteral("ImportaRetaguarda"), relatorio))
+        return;
     PercorrerPedidos(pedidos, userId, QStringLiteral("ImportaRetaguarda"), relatorio,
                      [&](const TPedidoPlataforma& p, const QVariant& codCidade) {
                          return TratarRetaguarda(p, codCidade, relatorio);
@@ -962,7 +1006,7 @@ void TImportadorPedidos::ImportarPedidosRetaguarda(const QList<TPedidoPlataforma
 bool TImportadorPedidos::TratarRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade,
                                           TRelatorioSync& relatorio)
 {
-    if (const TPedidoNaLoja loja = PedidoNaLoja(p.Id); loja.NaLoja())
+    if (const TPedidoNaLoja loja = PedidoNaLoja(p.Id, FBanco); loja.NaLoja())
         return TratarPedidoNaLoja(p, loja, relatorio);
     if (CanceladoNoSite(p.Status)) {
         MarcarEnviado(p.Id, false);
@@ -1004,7 +1048,7 @@ bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
     // a row another program holds is waited for briefly, to the end of the
     // unit: it takes no lock every copy needs.
     TController_Entrega::TravarPedidoSiteDaImportacao(FLocal, p.Id, EsperaRegistroMs);
-    if (const TPedidoNaLoja loja = PedidoNaLoja(p.Id); loja.NaLoja()) {
+    if (const TPedidoNaLoja loja = PedidoNaLoja(p.Id, FBanco); loja.NaLoja()) {
         transacao.Rollback();
         encontrado = loja;
         return false;
@@ -1045,6 +1089,7 @@ bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
     ins.ParamByName(QStringLiteral("codcliente")) = codcliente;
     ins.ParamByName(QStringLiteral("codcidade")) = codCidade.isValid() ? codCidade : QVariant(0);
     ins.ParamByName(QStringLiteral("codigopedidotarunedelivery")) = p.Id;
+    ins.ParamByName(QStringLiteral("banco")) = FBanco;
     ins.ParamByName(QStringLiteral("codformapagamento")) = codForma;
     ins.ParamByName(QStringLiteral("datapedido")) = p.DataChart2;
     ins.ParamByName(QStringLiteral("desconto")) = p.Desconto;
@@ -1082,9 +1127,9 @@ bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
 
 // ----------------------------------------------------------------- skipping
 
-TPedidoNaLoja TImportadorPedidos::PedidoNaLoja(int pedidoId)
+TPedidoNaLoja TImportadorPedidos::PedidoNaLoja(int pedidoId, const QString& banco)
 {
-    return pedidonaloja::Consultar(Q->NaLoja, pedidoId);
+    return pedidonaloja::Consultar(Q->NaLoja, banco, pedidoId);
 }
 
 void TPuloLocal::Falhou(const std::exception& e)
@@ -1101,9 +1146,14 @@ void TPuloLocal::Falhou(const std::exception& e)
         Falha = TFalhaPulo::Recusa;
 }
 
-TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
+TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId, const QString& banco)
 {
     FUserId = userId;
+    FBanco = banco;
+    if (!FRegistroPronto) {
+        origempedido::Garantir(FLocal, banco);
+        FRegistroPronto = true;
+    }
     bool marcado = false;
     const auto marcar = [&](bool naUnidade) {
         // No row changed: the order is not the account's (or is gone), unless
@@ -1142,10 +1192,10 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId)
             TController_Entrega::TravarPedidoSite(FLocal, pedidoId);
             // Then the documents the point of sale may write beside us: a sale
             // committed while we waited is seen by the look below.
-            TController_EntregaIntegracao::TravarDocumentosDoPedido(FLocal, pedidoId);
-            pulo.Encontrado = PedidoNaLoja(pedidoId);
+            TController_EntregaIntegracao::TravarDocumentosDoPedido(FLocal, FBanco, pedidoId);
+            pulo.Encontrado = PedidoNaLoja(pedidoId, FBanco);
             pulo.EntregasVivas = PuloNomeiaEntregasVivas(pulo.Encontrado)
-                                     ? pedidonaloja::EntregasVivas(FLocal, pedidoId)
+                                     ? pedidonaloja::EntregasVivas(FLocal, FBanco, pedidoId)
                                      : QList<int32_t>();
             // A cancelled delivery was given its stock back by the road that
             // cancelled it: its notes are not marked twice. While a delivery
@@ -1207,9 +1257,10 @@ void TImportadorPedidos::OlharSemTrava(TPuloLocal& pulo, int pedidoId, const std
     // cancelled is what its failure leaves standing.
     pulo.Falhou(falha);
     try {
-        pulo.Encontrado = PedidoNaLoja(pedidoId);
-        pulo.EntregasVivas = PuloNomeiaEntregasVivas(pulo.Encontrado) ? pedidonaloja::EntregasVivas(FLocal, pedidoId)
-                                                                       : QList<int32_t>();
+        pulo.Encontrado = PedidoNaLoja(pedidoId, FBanco);
+        pulo.EntregasVivas = PuloNomeiaEntregasVivas(pulo.Encontrado)
+                                 ? pedidonaloja::EntregasVivas(FLocal, FBanco, pedidoId)
+                                 : QList<int32_t>();
     } catch (const std::exception&) {
         pulo.Encontrado = {};
         pulo.EntregasVivas.clear();

@@ -128,14 +128,21 @@ public:
     QList<TPedidoPlataforma> PedidosPendentes(int userId);
 
     // One pass of each mode over `pedidos` (as the list statement returned
-    // them): each order once, in order; one cancellation per pass.
+    // them) of account `userId` of platform database `banco`: each order
+    // once, in order; one cancellation per pass. An order is looked up in the
+    // shop by its number and `banco`, and what is written is recorded as of
+    // `banco` (uOrigemPedido), whose table is made first when the shop lacks
+    // it; when it cannot be, nothing is imported and the pass says why
+    // (status line, and memo and error log once).
     void ImportarPedidosRestaurante(const QList<TPedidoPlataforma>& pedidos, const TConfigPedidos& cfg, int userId,
-                                    TRelatorioSync& relatorio);
-    void ImportarPedidosRetaguarda(const QList<TPedidoPlataforma>& pedidos, int userId, TRelatorioSync& relatorio);
+                                    const QString& banco, TRelatorioSync& relatorio);
+    void ImportarPedidosRetaguarda(const QList<TPedidoPlataforma>& pedidos, int userId, const QString& banco,
+                                   TRelatorioSync& relatorio);
 
-    // Where a platform order stands in the shop, in either mode: its first
-    // delivery and its first back-office order, committed rows.
-    TPedidoNaLoja PedidoNaLoja(int pedidoId);
+    // Where a platform order of database `banco` stands in the shop, in
+    // either mode: its first delivery and its first back-office order,
+    // committed rows.
+    TPedidoNaLoja PedidoNaLoja(int pedidoId, const QString& banco);
     // Skipping: under the order's lock and its documents' row locks, where
     // the order stands is looked up again; the platform order is flagged as
     // taken; then its first delivery, not yet cancelled, is cancelled with the
@@ -151,7 +158,8 @@ public:
     // delivery as it was, told in FalhaLocal with the order flagged; so does
     // a failure of the look before the flag, the delivery then named from
     // the committed rows (SemConferir when even they cannot be read).
-    TPuloLocal PularPedido(int pedidoId, int userId);
+    // The order is that of account `userId` of platform database `banco`.
+    TPuloLocal PularPedido(int pedidoId, int userId, const QString& banco);
     // The order a pass's failure ended it on; 0 when the last pass ended
     // normally.
     int PedidoInterrompido() const { return FPedidoInterrompido; }
@@ -204,6 +212,10 @@ private:
     // and the error log the first time for that reason (TRecusasRegistradas).
     void RelatarRecusa(const TPedidoPlataforma& p, const QString& motivo, const QString& origem,
                        TRelatorioSync& relatorio);
+    // The table of the documents' platform databases, made when missing
+    // (origempedido::Garantir) for the pass of `banco`; false, told through
+    // `relatorio`, when it cannot be.
+    bool RegistroDeOrigemPronto(const QString& banco, const QString& origem, TRelatorioSync& relatorio);
     bool TratarRestaurante(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
                            TRelatorioSync& relatorio);
     bool TratarRetaguarda(const TPedidoPlataforma& p, const QVariant& codCidade, TRelatorioSync& relatorio);
@@ -337,5 +349,9 @@ private:
     std::unique_ptr<TRecusasRegistradas> FRecusasProprias;
     TRecusasRegistradas& FRecusas;
     int FUserId = 0;
+    // The platform database of the pass or skip running.
+    QString FBanco;
+    // The table of the documents' platform databases was found or made.
+    bool FRegistroPronto = false;
     int FPedidoInterrompido = 0;
 };

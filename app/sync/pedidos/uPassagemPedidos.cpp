@@ -3,6 +3,7 @@
 #include "uEstadoPedidos.h"
 #include "uImportacaoTarune.h"
 #include "uImportadorPedidos.h"
+#include "uOrigemPedido.h"
 #include "uRelatorioSync.h"
 
 #include <QStringList>
@@ -30,14 +31,17 @@ void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, i
     if (!ImportarNaPassagem(e, modoRestaurante))
         return;
     const TConfigPedidos cfg = ConfigPedidosDe(configuracoes);
+    // The database stored, which the login's account (when known) was just
+    // found to be: the orders listed are its own.
+    const QString banco = configuracoes.Configuracao->Delivery_NomeBanco;
     TPedidosPendentes lidos = LerPedidosPendentes(nuvem, userId);
     passagem.Linhas = std::move(lidos.Linhas);
     passagem.Leu = true;
     try {
         if (modoRestaurante)
-            importador.ImportarPedidosRestaurante(lidos.Pedidos, cfg, userId, relatorio);
+            importador.ImportarPedidosRestaurante(lidos.Pedidos, cfg, userId, banco, relatorio);
         else
-            importador.ImportarPedidosRetaguarda(lidos.Pedidos, userId, relatorio);
+            importador.ImportarPedidosRetaguarda(lidos.Pedidos, userId, banco, relatorio);
     } catch (...) {
         passagem.PedidoParado = importador.PedidoInterrompido();
         throw;
@@ -45,21 +49,22 @@ void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, i
 }
 
 TConferenciaPulo ConferirPulo(TImportadorPedidos& importador, plat::TDBConnection& local, plat::TDBConnection& nuvem,
-                              int pedidoId, int userId)
+                              int pedidoId, int userId, const QString& banco)
 {
     TConferenciaPulo c;
     c.Valido = TImportacaoTarune::ValidarItensPedido(local, nuvem, pedidoId, userId, c.Motivo);
-    c.Local = importador.PedidoNaLoja(pedidoId);
+    origempedido::Garantir(local, banco);
+    c.Local = importador.PedidoNaLoja(pedidoId, banco);
     if (PuloNomeiaEntregasVivas(c.Local))
-        c.EntregasVivas = pedidonaloja::EntregasVivas(local, pedidoId);
+        c.EntregasVivas = pedidonaloja::EntregasVivas(local, banco, pedidoId);
     return c;
 }
 
 TPuloFeito PularPedido(TImportadorPedidos& importador, plat::TDBConnection& nuvem, const TPedidoPlataforma& pedido,
-                       int userId, TRelatorioSync& relatorio)
+                       int userId, const QString& banco, TRelatorioSync& relatorio)
 {
     TPuloFeito feito;
-    feito.Local = importador.PularPedido(pedido.Id, userId);
+    feito.Local = importador.PularPedido(pedido.Id, userId, banco);
     const QString pulado =
         QStringLiteral("Pedido %1 (id %2 na plataforma) pulado").arg(pedido.CodigoPedido).arg(pedido.Id);
     // Flagged, the order leaves every list: the log keeps what the box told,

@@ -38,8 +38,9 @@ struct TConferenciaPulo {
     TPedidoNaLoja Local;   // where the order stands in the shop
     QList<int32_t> EntregasVivas;  // as TPuloLocal's
 };
+// The order is account `userId`'s of platform database `banco`.
 TConferenciaPulo ConferirPulo(TImportadorPedidos& importador, plat::TDBConnection& local, plat::TDBConnection& nuvem,
-                              int pedidoId, int userId);
+                              int pedidoId, int userId, const QString& banco);
 
 // The skip done: what it found and did locally under the order's lock, and
 // the pending list read again. A delivery its failure left standing, the
@@ -55,7 +56,7 @@ struct TPuloFeito {
     QString FalhaLista;               // else why not, as the failure said it
 };
 TPuloFeito PularPedido(TImportadorPedidos& importador, plat::TDBConnection& nuvem, const TPedidoPlataforma& pedido,
-                       int userId, TRelatorioSync& relatorio);
+                       int userId, const QString& banco, TRelatorioSync& relatorio);
 
 // The skip's texts, the same in both modes: the question before it, from
 // what the order's items and local rows look like, and the outcome, from

@@ -80,19 +80,24 @@ bool CanceladoNoSite(const QString& statusSite);
 
 namespace pedidonaloja {
 
+// An order is known by its platform database and its number: every answer
+// below counts only the documents of the number that are of the platform
+// database asked for (`banco`, as the settings name it), or that have no
+// record of their origin (uOrigemPedido).
+//
 // The columns of the answer ("loja_..."), and the joins that read them for
-// the order whose id is the column `id` of a one-row source named `pedido`:
-// a statement that reads other things under the order's lock carries them
-// with its own, in the one round trip.
+// the order whose id and database are the columns `id` and `banco` of a
+// one-row source named `pedido`: a statement that reads other things under
+// the order's lock carries them with its own, in the one round trip.
 QString Colunas();
 QString Juncoes();
-// The source for a bound order id, :pedido_id.
+// The source for a bound order id and database, :pedido_id and :banco.
 QString Origem();
 // A condition over Juncoes' rows: the order stands nowhere in the shop.
 QString ForaDaLoja();
 // The answer alone: Origem, Colunas and Juncoes.
 QString Sql();
-// The answer for a range of order ids (:id_min to :id_max), one row per order
+// The answer for a range of order ids (:id_min to :id_max) of database :banco, one row per order
 // that stands in the shop, its id in "codigopedidotarunedelivery", in one
 // statement; the stock still out of each delivery is not read.
 QString SqlFaixa();
@@ -100,13 +105,13 @@ QString SqlFaixa();
 // The answer in the current row of a statement that carries Colunas.
 TPedidoNaLoja Ler(plat::TDBQuery& q);
 // The answer for one order through `q`, whose text is Sql(); closed after.
-TPedidoNaLoja Consultar(plat::TDBQuery& q, int32_t pedidoId);
+TPedidoNaLoja Consultar(plat::TDBQuery& q, const QString& banco, int32_t pedidoId);
 // The same on `conn`, the statement prepared once per connection and thread.
 // Committed rows only, unless `conn` wrote some of the order's in its own
 // open transaction.
-TPedidoNaLoja Consultar(plat::TDBConnection& conn, int32_t pedidoId);
+TPedidoNaLoja Consultar(plat::TDBConnection& conn, const QString& banco, int32_t pedidoId);
 // Every delivery of the order not "Cancelada", by key: what the skip names
 // when a sale holds it back. The answer above carries only the first.
-QList<int32_t> EntregasVivas(plat::TDBConnection& conn, int32_t pedidoId);
+QList<int32_t> EntregasVivas(plat::TDBConnection& conn, const QString& banco, int32_t pedidoId);
 
 }  // namespace pedidonaloja

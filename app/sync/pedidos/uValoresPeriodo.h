@@ -31,6 +31,9 @@ signals:
 // its orders again.
 struct TFiltroPeriodo {
     int32_t UserId = 0;
+    // The platform database stored for that account: where the listed
+    // orders stand in the shop is read among its documents.
+    QString Banco;
     QDateTime Inicio, Fim;  // [Inicio, Fim)
     bool Aberto = false, Andamento = false, Finalizado = false, Cancelado = false;
 };

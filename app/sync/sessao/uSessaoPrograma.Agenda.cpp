@@ -12,6 +12,7 @@
 #include "uFormatos.h"
 #include "uImportacaoTarune.h"
 #include "uImportadorPedidos.h"
+#include "uOrigemPedido.h"
 #include "uPassagemPedidos.h"
 #include "uRelatorioSync.h"
 #include "uSessaoPlataforma.h"
@@ -947,7 +948,8 @@ void TSessaoPrograma::PularPedido(const std::optional<TPedidoPlataforma>& escolh
         Passo(
             [pedido, login, conferencia](TAmbienteTrabalho& A, TRelatorioSync&) {
                 ContaAindaArmazenada(login);
-                *conferencia = ConferirPulo(A.Importador(), A.Local(), A.Nuvem(), pedido.Id, login.UserId);
+                *conferencia = ConferirPulo(A.Importador(), A.Local(), A.Nuvem(), pedido.Id, login.UserId,
+                                            origempedido::BancoDaConta(login.Conta));
             },
             [this, pedido, login, conferencia](const TResultadoTrabalho& r) {
                 if (!r.Ok) {
@@ -979,7 +981,8 @@ void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, const TLo
             Passo(
                 [pedido, login, feito](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
                     ContaAindaArmazenada(login);
-                    *feito = ::PularPedido(A.Importador(), A.Nuvem(), pedido, login.UserId, relatorio);
+                    *feito = ::PularPedido(A.Importador(), A.Nuvem(), pedido, login.UserId,
+                                           origempedido::BancoDaConta(login.Conta), relatorio);
                 },
                 [this, codigo, login, feito](const TResultadoTrabalho& r) {
                     // A list not read again is left as it is, not emptied.

@@ -11,6 +11,7 @@
 #include "uGravacaoConfiguracoes.h"
 #include "uImportacaoPeriodo.h"
 #include "uImportacaoTarune.h"
+#include "uOrigemPedido.h"
 
 namespace {
 
@@ -160,7 +161,9 @@ void TSessaoPrograma::ListarPeriodo(const TFiltroPeriodo& pedido, std::shared_pt
             [filtro, avisos, login](TAmbienteTrabalho& A, TRelatorioSync&, TListagemPeriodo& listagem) {
                 ContaAindaArmazenada(login);
                 TDMImportarPeriodo& dados = A.DadosPeriodo();
-                ::ListarPeriodo(dados, filtro, [avisos](const QString& texto) {
+                TFiltroPeriodo doBanco = filtro;
+                doBanco.Banco = origempedido::BancoDaConta(login.Conta);
+                ::ListarPeriodo(dados, doBanco, [avisos](const QString& texto) {
                     if (avisos)
                         emit avisos->Etapa(texto);
                 });
@@ -188,7 +191,7 @@ TIdTrabalho TSessaoPrograma::ImportarPeriodo(const TLoginPlataforma& login, cons
     };
     return FerramentaDaConta<TResumoImportacaoPeriodo>(
         login,
-        [ids, filtro, avisos, aposPedido](TAmbienteTrabalho& A, TRelatorioSync& trabalho,
+        [ids, filtro, avisos, aposPedido, login](TAmbienteTrabalho& A, TRelatorioSync& trabalho,
                                                  TResumoImportacaoPeriodo& resumo) {
             // The settings as stored now, through their controllers; the
             // period listed again with the filter of the listing shown, so
@@ -202,9 +205,11 @@ TIdTrabalho TSessaoPrograma::ImportarPeriodo(const TLoginPlataforma& login, cons
                 throw plat::Exception(QStringLiteral("configurações não encontradas no banco local"));
             const TConfigPedidos cfg = ConfigPedidosDe(configuracoes);
             TDMImportarPeriodo& dados = A.DadosPeriodo();
-            ::ListarPeriodo(dados, filtro);
+            TFiltroPeriodo doBanco = filtro;
+            doBanco.Banco = origempedido::BancoDaConta(login.Conta);
+            ::ListarPeriodo(dados, doBanco);
             TRelatorioLote relatorio(avisos, trabalho, A.Nuvem(), aposPedido);
-            const TAmbienteImportacao ambiente{A.Local(), A.Nuvem(), dados, cfg};
+            const TAmbienteImportacao ambiente{A.Local(), A.Nuvem(), dados, doBanco.Banco, cfg};
             resumo = ImportarPedidosDoPeriodo(ambiente, ids, relatorio);
         },
         std::move(fim), std::move(parado));

@@ -1,0 +1,58 @@
+#pragma once
+// Which platform database each document an import wrote came from. Platform
+// numbers are each database's own counter, so the number the point of sale
+// keeps (`codigopedidotarunedelivery`, still the platform's number) does not
+// tell two databases' orders apart: a table of the program's own in the shop's
+// database does, one row per delivery ("entrega") or back-office order
+// ("pedidovenda") an import writes, written in the document's own unit. The
+// look-up of an order in the shop (uPedidoNaLoja) matches the number and the
+// database; a document without a row (one an earlier version of the program
+// wrote) counts as the stored database's.
+#include "Exception.h"
+#include "uLoginPlataforma.h"
+
+#include <QString>
+#include <optional>
+
+namespace plat {
+class TDBConnection;
+}
+
+namespace origempedido {
+
+// The table's name, as the statements that read and write it spell it.
+inline constexpr const char* kTabela = "entregaponte_origem_pedido";
+
+// The table could not be made: nothing of the order roads runs without it.
+class ERegistroIndisponivel : public plat::Exception {
+public:
+    using plat::Exception::Exception;
+};
+
+// Makes the table when the shop lacks it, on `local` in a unit of its own
+// (none may be open there): copies that start at once take turns, and the
+// second finds it made. The documents already in the shop with a platform
+// number, written before the table existed, are recorded then, in the same
+// unit, as of `banco`, the platform database stored at that moment; after
+// that nothing is attributed again. One statement when the table stands.
+// A failure other than a lost connection raises ERegistroIndisponivel with
+// the operator's text (what is missing, why in the server's words, what to
+// do); the table is left as it was.
+void Garantir(plat::TDBConnection& local, const QString& banco);
+
+// The platform database of the account a job was chosen for (the login's
+// that the job compared with the one stored): its own, or, for a login made
+// without one, the one stored now, read through the settings' controllers.
+QString BancoDaConta(const std::optional<TContaPlataforma>& conta);
+
+// A condition over a row of `documento` ("entrega" or "pedidovenda") whose
+// key is the expression `codigo`: the document is of platform database
+// `banco` (an SQL expression), or has no record of its origin.
+QString SqlDoBanco(const char* documento, const QString& codigo, const QString& banco);
+
+// "with <cte> as (<escrita> returning <chave>), o as (insert ...) select
+// <chave> from <cte>": the document `escrita` writes, returning its key
+// column `chave`, recorded as of the bound :banco in the same statement.
+QString SqlEscritaRegistrada(const char* documento, const QString& escrita, const QString& chave);
+
+}  // namespace origempedido
