@@ -77,7 +77,7 @@ protected:
         ctl.Connect();
         const vt::TConexaoLocal::TRegistro registro(ctl);
         TDMImportarPeriodo dm(ctl);
-        const TAmbienteImportacao ambiente{SvcLocal, SvcNuvem, dm, Config()};
+        const TAmbienteImportacao ambiente{SvcLocal, SvcNuvem, dm, MyName(), Config()};
         Erro.clear();
         for (const TPedidoPlataforma& p : Importador->PedidosPendentes(1)) {
             const auto r = TImportacaoTarune::ImportarPedido(ambiente, p);

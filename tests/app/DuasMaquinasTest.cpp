@@ -214,11 +214,11 @@ Maquina::Trabalho LoteDoPeriodo(const QString& pg, TConfigPedidos cfg, QString& 
         const vt::TConexaoLocal::TRegistro registro(ctl);
         TDMImportarPeriodo dm(ctl, nuvem);
         const QDate dia(2026, 12, 14);
-        dm.ListarPedidos(1, QDateTime(dia, QTime(0, 0)), QDateTime(dia.addDays(1), QTime(0, 0)), true, true, true,
-                         true);
+        dm.ListarPedidos(1, nuvem.Database, QDateTime(dia, QTime(0, 0)), QDateTime(dia.addDays(1), QTime(0, 0)),
+                         true, true, true, true);
         QList<int32_t> pendentes = dm.IdsPendentes();
         pendentes.removeIf([&ids](int32_t id) { return !ids.contains(id); });
-        TAmbienteImportacao ambiente{local, nuvem, dm, cfg};
+        TAmbienteImportacao ambiente{local, nuvem, dm, nuvem.Database, cfg};
         ambiente.EsperaRegistroMs = esperaMs;
         TRelatorioPeriodo relatorio;
         resumo = ImportarPedidosDoPeriodo(ambiente, pendentes, relatorio).Texto();
@@ -1076,7 +1076,7 @@ TEST_F(DuasMaquinasTest, ACopyGoneSilentInsideAnImportHoldsTheShopsLocksNoLonger
             mudou.wait(trava, [&] { return solto; });
         };
         importador.ImportarPedidosRestaurante(duas_maquinas_test::Pendentes(local, nuvem, {calado}), cfg, 1,
-                                              relatorioCalada);
+                                              nuvem.Database, relatorioCalada);
     });
     const auto soltar = [&] {
         std::lock_guard<std::mutex> trava(mutex);
