@@ -152,6 +152,8 @@ public:
     // a failure of the look before the flag, the delivery then named from
     // the committed rows (SemConferir when even they cannot be read).
     TPuloLocal PularPedido(int pedidoId, int userId);
+    // The session the skip's unit runs on.
+    plat::TDBConnection& ConexaoLocal() { return FLocal; }
     // The order a pass's failure ended it on; 0 when the last pass ended
     // normally.
     int PedidoInterrompido() const { return FPedidoInterrompido; }

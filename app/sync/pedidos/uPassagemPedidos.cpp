@@ -4,6 +4,7 @@
 #include "uImportacaoTarune.h"
 #include "uImportadorPedidos.h"
 #include "uRelatorioSync.h"
+#include "uVigiaEspera.h"
 
 #include <QStringList>
 
@@ -59,7 +60,19 @@ TPuloFeito PularPedido(TImportadorPedidos& importador, plat::TDBConnection& nuve
                        int userId, TRelatorioSync& relatorio)
 {
     TPuloFeito feito;
-    feito.Local = importador.PularPedido(pedido.Id, userId);
+    {
+        // The unit may wait a while for a row a till holds (its documents
+        // up to the session's limit, each try's balances and items): the
+        // orders' status line says which order waits, and on what. The
+        // watch's thread tells it while this one is inside the unit, which
+        // reports nothing, and is joined before this thread reports again.
+        const TVigiaEspera vigia(importador.ConexaoLocal(), [&relatorio, codigo = pedido.CodigoPedido] {
+            relatorio.SituacaoPedidos(QStringLiteral("Pulando o pedido ") + codigo +
+                                      QStringLiteral(": aguardando um registro que outro programa (um caixa do "
+                                                     "Orvalis, por exemplo) está usando..."));
+        });
+        feito.Local = importador.PularPedido(pedido.Id, userId);
+    }
     const QString pulado =
         QStringLiteral("Pedido %1 (id %2 na plataforma) pulado").arg(pedido.CodigoPedido).arg(pedido.Id);
     // Flagged, the order leaves every list: the log keeps what the box told,
