@@ -115,11 +115,15 @@ std::unique_ptr<QProcess> Processo(const QString& corpo, const QStringList& args
     return p;
 }
 
-// Whether `pid` is stopped (SIGSTOP), as /proc tells.
-bool Parado(pid_t pid)
+// Whether `pid` runs on: neither stopped (SIGSTOP) nor ended (a zombie
+// nobody has waited on yet), as /proc tells.
+bool Rodando(pid_t pid)
 {
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    return f.open(QIODevice::ReadOnly) && f.readAll().contains(") T ");
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray estado = f.readAll();
+    return !estado.contains(") T ") && !estado.contains(") Z ") && !estado.contains(") X ");
 }
 
 // Both servers stopped (SIGSTOP), as a server that does not answer its
@@ -169,8 +173,7 @@ TEST_F(ParadaServidoresTest, AProcessThatIsNotTheServerIsNeverSignalled)
     EXPECT_EQ(s.Texto, "dbs: servidores parados\n");
     EXPECT_FALSE(QFileInfo::exists(Dir));
     EXPECT_FALSE(QFileInfo::exists(Env));
-    EXPECT_TRUE(Vivo(pid));
-    EXPECT_FALSE(Parado(pid));
+    EXPECT_TRUE(Rodando(pid));
     QFile f(registro);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "pronto\n");
