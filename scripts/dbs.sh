@@ -51,7 +51,7 @@ alive() { [ -n "$1" ] && kill -0 "$1" 2>/dev/null; }
 # server already ended.
 server_of() {
   alive "$1" && [ -r "/proc/$1/cmdline" ] \
-    && tr '\0' '\n' <"/proc/$1/cmdline" 2>/dev/null | grep -qxF -e "$2" -e "--datadir=$2"
+    && tr '\0' '\n' 2>/dev/null <"/proc/$1/cmdline" | grep -qxF -e "$2" -e "--datadir=$2"
 }
 
 # Whether process $1 has ended but nobody has waited on it yet.
