@@ -132,7 +132,9 @@ void TPedidosDeFim::AoSinal(int sinal)
         return;
     }
     const bool primeiro = ++FSinaisOuvidos == 1;
-    if (FSessao->Encerrando() && FSessao->Trabalho() == TTrabalho::Nenhum) {
+    // A box of the end waits for an operator who may not be there: the
+    // first signal ends it as "Sair" would.
+    if (FSessao->Encerrando() && FSessao->Trabalho() == TTrabalho::Nenhum && !FSessao->AguardandoOperador()) {
         // The session has told the program to end: it is ending.
         NoEncerramento(sinal);
         return;
@@ -140,7 +142,7 @@ void TPedidosDeFim::AoSinal(int sinal)
     // The first lets the order in progress be written, also after the
     // operator's "Sair": a desktop logout sends its one signal after it.
     if (primeiro) {
-        FSessao->PodeFechar();
+        FSessao->PodeFechar(TSessaoPrograma::TPedidoFim::Sinal);
         return;
     }
     Registrar(DescricaoTrabalho(FSessao->Trabalho()));

@@ -55,7 +55,8 @@ private:
 // window's close (a desktop logout may send its one SIGTERM after either):
 // - the first, before or after "Sair", is "Sair" (the session's PodeFechar):
 //   the order in progress is written, nothing new starts, then the program
-//   ends;
+//   ends, waiting for no box (nobody may be at the screen: a box of the end
+//   open then ends with the program);
 // - a second while a job still runs ends the program at once, told in the
 //   error log (the server rolls back what the order had not committed);
 // - one, first or not, that comes once the session has ended, while the

@@ -212,6 +212,7 @@ TDBConnection::~TDBConnection()
         q->FConnection = nullptr;
     }
     FQueries.clear();
+    FFalhasALiberar.clear();
     if (!FDriver.isEmpty()) {
         {
             QSqlDatabase db = QSqlDatabase::database(FName, false);
@@ -533,6 +534,7 @@ void TDBConnection::Disconnect()
     CheckThread();
     for (TDBQuery* q : FQueries)
         q->ReleaseStatement();
+    FFalhasALiberar.clear();
     FInTransaction = false;
     FAposConfirmar.clear();
     const bool aberta = FOpen.exchange(false);
@@ -571,6 +573,8 @@ void TDBConnection::Commit()
     FInTransaction = false;
     bool ok = false;
     Limited([&] { ok = db.commit(); });
+    // Ended either way: an aborted transaction's COMMIT rolls it back.
+    LiberarFalhas();
     if (!ok)
         ServerError(db.lastError());
     FAposConfirmar.swap(acoes);
@@ -633,13 +637,28 @@ void TDBConnection::Rollback()
 {
     FAposConfirmar.clear();
     FInTransaction = false;
-    if (!Connected())
+    if (!Connected()) {
+        FFalhasALiberar.clear();
         return;
+    }
     QSqlDatabase db = Db();
     bool ok = false;
     Limited([&] { ok = db.rollback(); });
     if (!ok)
         ServerError(db.lastError());
+    LiberarFalhas();
+}
+
+void TDBConnection::LiberarFalhas()
+{
+    if (FFalhasALiberar.empty())
+        return;
+    // Taken first: freeing runs statements of its own.
+    std::vector<std::unique_ptr<QSqlQuery>> falhas;
+    falhas.swap(FFalhasALiberar);
+    if (Connected())
+        Limited([&] { falhas.clear(); });
+    falhas.clear();
 }
 
 void TDBConnection::ExecSQL(const QString& sql)
@@ -742,6 +761,7 @@ void TDBUnitOfWork::Undo()
     FConnection.DescartarAcoesDoNivel(FDepth);
     FConnection.ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + FSavepoint);
     FConnection.ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + FSavepoint);
+    FConnection.LiberarFalhas();
 }
 
 void TDBUnitOfWork::Commit()
@@ -1237,6 +1257,10 @@ void TDBQuery::Execute()
     FConnection->Limited([&] { ok = FQuery->exec(); });
     if (!ok) {
         const QSqlError err = FQuery->lastError();
+        // Inside a transaction the failure aborted it: the statement is freed
+        // once the transaction or its savepoint is undone.
+        if (FConnection->InTransaction() && FConnection->Connected())
+            FConnection->FFalhasALiberar.push_back(std::move(FQuery));
         ReleaseStatement();
         FConnection->ServerError(err);
     }

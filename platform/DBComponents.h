@@ -203,6 +203,11 @@ private:
         std::function<void()> Acao;
     };
     std::vector<TAcaoAposConfirmar> FAposConfirmar;
+    // Statements that failed inside a transaction: freeing one on the server
+    // (DEALLOCATE) while that transaction is aborted would itself be refused,
+    // so they are freed once it has ended, or its savepoint was undone.
+    std::vector<std::unique_ptr<QSqlQuery>> FFalhasALiberar;
+    void LiberarFalhas();
     void RegistrarAposConfirmar(int Nivel, std::function<void()> Acao);
     // A unit at depth Nivel released: its actions now wait with the enclosing one.
     void PassarAcoesAoNivel(int Nivel);

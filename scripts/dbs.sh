@@ -5,7 +5,9 @@
 #                          loads db/ into template databases and writes the
 #                          connection settings to the env file.
 #   scripts/dbs.sh stop    ends the two servers that start made (found by
-#                          their pid files; each asked to shut down, then
+#                          their pid files, and signalled only while the
+#                          process there is the server of their folder;
+#                          each asked to shut down, then
 #                          ended at once if it has not within EP_DBS_ESPERA
 #                          seconds, 60 by default) and then removes their
 #                          folder and the env file; a server that still has
@@ -42,11 +44,27 @@ random_secret() { head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -
 # for whoever waits on it).
 alive() { [ -n "$1" ] && kill -0 "$1" 2>/dev/null; }
 
-# Waits up to $2 seconds for process $1 to end; true once it has.
+# Whether process $1 is the server of data folder $2: one of its arguments
+# is that folder (PostgreSQL's -D) or names it (MariaDB's --datadir=). A pid
+# file left from before (a reboot, a power loss) may name any process by
+# now; one that is not that server is never signalled, and is taken as the
+# server already ended.
+server_of() {
+  alive "$1" && [ -r "/proc/$1/cmdline" ] \
+    && tr '\0' '\n' 2>/dev/null <"/proc/$1/cmdline" | grep -qxF -e "$2" -e "--datadir=$2"
+}
+
+# Whether process $1 has ended but nobody has waited on it yet.
+zombie() { [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" = Z ]; }
+
+# Waits up to $3 seconds for the server of folder $2, process $1, to end;
+# true once it has. Once signalled, the pid is still that server's while it
+# is a zombie (no other process takes it before it has been waited on).
+still_there() { server_of "$1" "$2" || { alive "$1" && zombie "$1"; }; }
 wait_gone() {
   local i
-  for i in $(seq 1 $(( $2 * 10 ))); do alive "$1" || return 0; sleep 0.1; done
-  ! alive "$1"
+  for i in $(seq 1 $(( $3 * 10 ))); do still_there "$1" "$2" || return 0; sleep 0.1; done
+  ! still_there "$1" "$2"
 }
 
 # How long each server is given to end after each request, in seconds.
@@ -61,12 +79,14 @@ stop_pg() {
   [ -f "$dir/pg/postmaster.pid" ] || return 0
   pid=$(head -n 1 "$dir/pg/postmaster.pid")
   for mode in fast immediate; do
-    alive "$pid" || return 0
+    # pg_ctl signals whatever the pid file names: asked only of our server.
+    server_of "$pid" "$dir/pg" || return 0
     as_postgres "$pgbin/pg_ctl" -D "$dir/pg" -m "$mode" -w -t "$wait_s" stop >/dev/null 2>&1 || true
-    wait_gone "$pid" 1 && return 0
+    wait_gone "$pid" "$dir/pg" 1 && return 0
   done
+  server_of "$pid" "$dir/pg" || return 0
   kill -KILL "$pid" 2>/dev/null || true
-  wait_gone "$pid" "$wait_s"
+  wait_gone "$pid" "$dir/pg" "$wait_s"
 }
 
 # MariaDB: SIGTERM (its own shutdown), then SIGKILL. True once it has ended.
@@ -74,11 +94,12 @@ stop_my() {
   local dir="$1" pid
   [ -f "$dir/my.pid" ] || return 0
   pid=$(cat "$dir/my.pid")
-  alive "$pid" || return 0
+  server_of "$pid" "$dir/my" || return 0
   kill -TERM "$pid" 2>/dev/null || true
-  wait_gone "$pid" "$wait_s" && return 0
+  wait_gone "$pid" "$dir/my" "$wait_s" && return 0
+  server_of "$pid" "$dir/my" || return 0
   kill -KILL "$pid" 2>/dev/null || true
-  wait_gone "$pid" "$wait_s"
+  wait_gone "$pid" "$dir/my" "$wait_s"
 }
 
 # Ends both servers the env file names. Their folder and the env file go

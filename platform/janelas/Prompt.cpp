@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QThread>
 #include <atomic>
+#include <array>
 #include <bitset>
 #include <cstdlib>
 #include <stdexcept>
@@ -68,8 +69,28 @@ public:
             e->ignore();
             return true;
         }
-        const quint32 codigo = static_cast<QKeyEvent*>(e)->nativeScanCode();
-        return codigo < FPresas.size() && FPresas.test(codigo);
+        auto* k = static_cast<QKeyEvent*>(e);
+        const quint32 codigo = k->nativeScanCode();
+        if (codigo >= FPresas.size() || !FPresas.test(codigo))
+            return false;
+        // A repeat is a release and a press at the same instant; a press
+        // later than the key's last release is the key let go and pressed
+        // again, which the display's key map, asked now, shows down all the
+        // same: that press is the operator's.
+        if (t == QEvent::KeyRelease) {
+            FSoltaEm[codigo] = k->timestamp();
+        } else if (FSoltaEm[codigo] != 0 && k->timestamp() != FSoltaEm[codigo]) {
+            FPresas.reset(codigo);
+            if (FPresas.none())
+                qApp->removeEventFilter(this);
+            return false;
+        }
+        // Accepted, the override keeps the key from being taken as a
+        // shortcut (a button's mnemonic, Alt+letter), which a filtered but
+        // unaccepted one would not.
+        if (t == QEvent::ShortcutOverride)
+            e->accept();
+        return true;
     }
 
 private:
@@ -83,6 +104,7 @@ private:
 
     QWidget& FCaixa;
     std::bitset<256> FPresas;
+    std::array<quint64, 256> FSoltaEm{};  // each held key's last release, 0: none seen
 };
 
 int Executar(QMessageBox& box)

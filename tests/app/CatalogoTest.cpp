@@ -569,6 +569,8 @@ TEST_F(CatalogoTest, AClickThatCannotSendSaysWhy)
     EXPECT_TRUE(Prompts->Texts().isEmpty()) << Prompts->Texts().join(" | ").toStdString();
 
     const QString onde = QStringLiteral(" em Configurações → Gerais → Parâmetros Do Sistema.");
+    const auto outraCopia = OutraSessao();
+    std::optional<TTravaCatalogo> daOutraCopia;
     tools::HttpStandIn::Response recusa;
     recusa.Body = "{\"erro\": \"Usuário ou senha inválidos\"}";
     const struct {
@@ -594,13 +596,20 @@ TEST_F(CatalogoTest, AClickThatCannotSendSaysWhy)
              Local("delete from configuracao2");
          },
          "Os produtos não foram enviados: as configurações não foram encontradas no banco local."},
-        {"enviado",
+        // Another copy sending this account's catalogue: a tick leaves the
+        // export to it silently, a click is told.
+        {"outra cópia",
          [&] {
              Local("insert into configuracao2 select * from configuracao2_guardada");
              ASSERT_TRUE(testsupport::RelerConfiguracoes(sessao));
              testsupport::TSondaSessao::DefinirUsuario(sessao, 1);
+             daOutraCopia.emplace(*outraCopia, 1, 0, 600);
+             ASSERT_TRUE(daOutraCopia->Obtida());
          },
-         ""},
+         "Os produtos não foram enviados: outra cópia do programa está enviando os produtos desta conta agora "
+         "(nesta ou em outra máquina). Aguarde o fim desse envio e clique de novo, ou deixe para o próximo envio "
+         "automático."},
+        {"enviado", [&] { daOutraCopia.reset(); }, ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -13,6 +13,7 @@
 #include "uPassagemPedidos.h"
 #include "uPedidoPlataforma.h"
 #include "uPrincipal.h"
+#include "uModulos.h"
 #include "uSessaoPrograma.h"
 #include "vtConexaoLocal.h"
 
@@ -22,6 +23,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <limits>
 #include <thread>
@@ -1731,64 +1734,167 @@ TEST_F(PularEntregaTest, WhatTheSkipDidIsToldWhenItsListCannotBeReadAgain)
     }
 }
 
-// "Sair" while the skip waits for a till that holds a balance of the
-// delivery it cancels, past each try's short wait: no box shows after
-// "Sair" (the program is ending), so the memo keeps what the skip did,
-// naming the delivery left standing, who held it and what to do, in the
-// operator's words; the lock conflict's server text and its advice to try
-// again are the error log's alone.
-TEST_F(PularEntregaTest, SairWhileASkipLeavesADeliveryStandingKeepsItInTheMemo)
+// How "Sair" reaches the program while a skip waits for a till that holds
+// a balance of the delivery it cancels, past each try's short wait.
+enum class TFimDuranteOPulo {
+    Sair,                // the operator's "Sair"
+    Sinal,               // SIGTERM, nobody at the screen
+    SinalComACaixaAberta // the operator's "Sair", then SIGTERM while its box waits
+};
+
+// What the program showed and did: the boxes, whether "Fechar" had been told
+// when the answer's box was shown, the memo, the orders' line while the skip
+// waited, the grid's orders once it ended, the error log.
+struct TFimDoPulo {
+    int CodEntrega = 0;
+    QString EntregaAntes, EntregaDepois;
+    bool SaldosIntactos = false;
+    QStringList Caixas;
+    int FecharAoMostrar = -1;  // Fechar told so far when the answer's box showed
+    int Fechar = 0;
+    QString Memo, Label1, LinhaDuranteAEspera, Log;
+    QList<int> Grade;
+};
+
+class PularEntregaAoSairTest : public PularEntregaTest {
+protected:
+    TFimDoPulo SairDuranteOPulo(TFimDuranteOPulo modo)
+    {
+        TFimDoPulo f;
+        CriarJanela();
+        TSessaoPrograma& sessao = FPrincipal->Sessao();
+        Pedido(470, QStringLiteral("S1"));
+        MostrarPendentes();
+        f.CodEntrega = ImportarPeloPeriodo(470);
+        EXPECT_GT(f.CodEntrega, 0);
+        f.EntregaAntes = Entrega(f.CodEntrega);
+        const auto importado = Saldos();
+        const QString arquivoLog = plat::ArquivoLog();
+        QFile::remove(arquivoLog);
+        TPedidosDeFim fim;
+        fim.Ouvir(sessao);
+
+        // The till, on a session of its own, holds the balance of the bread
+        // the sandwich went out through.
+        plat::TDBConnection caixa;
+        caixa.AplicarConfiguracao(LocalConn.Configuracao());
+        caixa.Connect();
+        caixa.ExecSQL("begin");
+        caixa.ExecSQL("select 1 from produto where codproduto = 20 for update");
+        auto soltar = qScopeGuard([&caixa] { caixa.ExecSQL("rollback"); });
+
+        QSignalSpy fechar(&sessao, &TSessaoPrograma::Fechar);
+        Prompts->Answer(plat::mrYes);
+        FPrincipal->PularPedidoSelecionado();
+        EXPECT_TRUE(AguardarEsperaPorTrava());
+        EXPECT_EQ(sessao.Trabalho(), TTrabalho::Pulo);
+        // The orders' line says which order waits, and on what.
+        const QString espera = QStringLiteral("Pulando o pedido S1: aguardando um registro que outro programa (um "
+                                              "caixa do Orvalis, por exemplo) está usando...");
+        QTest::qWaitFor([&] { return FPrincipal->Label2->text() == espera; }, 10000);
+        f.LinhaDuranteAEspera = FPrincipal->Label2->text();
+
+        Prompts->AoMostrar = [&] {
+            f.FecharAoMostrar = int(fechar.count());
+            if (modo != TFimDuranteOPulo::SinalComACaixaAberta)
+                return;
+            // Nobody answers: the signal ends the program under the box.
+            EXPECT_TRUE(sessao.AguardandoOperador());
+            EXPECT_EQ(::raise(SIGTERM), 0);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return fechar.count() > 0; }, 30000));
+        };
+        if (modo == TFimDuranteOPulo::Sinal)
+            EXPECT_EQ(::raise(SIGTERM), 0);
+        else
+            FPrincipal->Sair1->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sessao.Encerrando(); }, 10000));
+        EXPECT_FALSE(sessao.PodeFechar());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fechar.count() > 0; }, 60000));
+        Prompts->AoMostrar = nullptr;
+        soltar.dismiss();
+        caixa.ExecSQL("rollback");
+        QCoreApplication::processEvents();
+
+        f.Caixas = Prompts->Texts();
+        f.Fechar = int(fechar.count());
+        f.Memo = FPrincipal->Memo1->toPlainText();
+        f.Label1 = FPrincipal->Label1->text();
+        auto& grade = DM1->QVerificar_ws_pedidos;
+        for (grade.First(); !grade.Eof(); grade.Next())
+            f.Grade << grade.FieldByName(QStringLiteral("id")).AsInteger();
+        f.EntregaDepois = Entrega(f.CodEntrega);
+        f.SaldosIntactos = Saldos() == importado;
+        QFile log(arquivoLog);
+        if (log.open(QIODevice::ReadOnly))
+            f.Log = QString::fromUtf8(log.readAll());
+        return f;
+    }
+
+    // What the skip left: the order flagged, the delivery and its stock as
+    // they were; the memo and the log name the delivery left standing in the
+    // operator's words, the server's only in the log; the grid still lists
+    // the order as it did before "Sair".
+    void ConferirOQueFicou(const TFimDoPulo& f)
+    {
+        const QString falha = Falha(f.CodEntrega);
+        EXPECT_EQ(f.LinhaDuranteAEspera.toStdString(),
+                  "Pulando o pedido S1: aguardando um registro que outro programa (um caixa do Orvalis, por "
+                  "exemplo) está usando...");
+        EXPECT_TRUE(f.Memo.endsWith(QStringLiteral(" [PularPedidoSelecionado] Pedido nº S1 pulado.\n") + falha))
+            << f.Memo.toStdString();
+        for (const char* servidor : {"lock timeout", "registro em uso", "tente de novo"})
+            EXPECT_FALSE(f.Memo.contains(QLatin1String(servidor))) << servidor;
+        EXPECT_EQ(f.Label1, "Encerrando após o pedido em andamento...");
+        EXPECT_TRUE(Enviado(470));
+        EXPECT_EQ(f.EntregaDepois, f.EntregaAntes);
+        EXPECT_TRUE(f.SaldosIntactos);
+        EXPECT_EQ(f.Grade, QList<int>{470});
+        EXPECT_TRUE(f.Log.contains(falha + QStringLiteral(" Detalhe: ") + plat::TextoRegistroEmUso()))
+            << f.Log.toStdString();
+        EXPECT_TRUE(f.Log.contains("lock timeout")) << f.Log.toStdString();
+        EXPECT_EQ(f.Fechar, 1);
+    }
+    static QString Falha(int codentrega)
+    {
+        return QStringLiteral("A entrega %1 não foi cancelada e continua ativa, com o estoque dela baixado: outro "
+                              "programa (um caixa do Orvalis, por exemplo) estava com ela ou com o estoque dela em "
+                              "uso. O pedido já foi marcado como enviado e não volta à lista: cancele a entrega %1 "
+                              "no Orvalis.")
+            .arg(codentrega);
+    }
+};
+
+// The operator's "Sair" while the skip waits: the skip ends, and its answer,
+// naming the delivery left standing (the order left the list, so nothing
+// else will), is shown in its box before the program ends; the program ends
+// once it is answered.
+TEST_F(PularEntregaAoSairTest, SairShowsTheSkipsAnswerBeforeTheProgramEnds)
 {
-    CriarJanela();
-    Pedido(470, QStringLiteral("S1"));
-    MostrarPendentes();
-    const int codentrega = ImportarPeloPeriodo(470);
-    ASSERT_GT(codentrega, 0);
-    const QString entrega = Entrega(codentrega);
-    const auto importado = Saldos();
-    const QString arquivoLog = plat::ArquivoLog();
-    QFile::remove(arquivoLog);
+    const TFimDoPulo f = SairDuranteOPulo(TFimDuranteOPulo::Sair);
+    ConferirOQueFicou(f);
+    ASSERT_EQ(f.Caixas.size(), 2) << f.Caixas.join(" | ").toStdString();
+    EXPECT_EQ(f.Caixas[1], QStringLiteral("Pedido nº S1 pulado.\r\n\r\n") + Falha(f.CodEntrega));
+    EXPECT_EQ(f.FecharAoMostrar, 0);
+}
 
-    // The till, on a session of its own, holds the balance of the bread the
-    // sandwich went out through.
-    plat::TDBConnection caixa;
-    caixa.AplicarConfiguracao(LocalConn.Configuracao());
-    caixa.Connect();
-    caixa.ExecSQL("begin");
-    caixa.ExecSQL("select 1 from produto where codproduto = 20 for update");
-    auto soltar = qScopeGuard([&caixa] { caixa.ExecSQL("rollback"); });
+// A signal with nobody at the screen (a desktop's logout, a service
+// manager): no box holds the end; the memo and the error log keep the
+// answer.
+TEST_F(PularEntregaAoSairTest, ASignalEndsTheProgramWithoutWaitingForABox)
+{
+    const TFimDoPulo f = SairDuranteOPulo(TFimDuranteOPulo::Sinal);
+    ConferirOQueFicou(f);
+    EXPECT_EQ(f.Caixas.size(), 1) << f.Caixas.join(" | ").toStdString();
+}
 
-    QSignalSpy fechar(&FPrincipal->Sessao(), &TSessaoPrograma::Fechar);
-    Prompts->Answer(plat::mrYes);
-    FPrincipal->PularPedidoSelecionado();
-    ASSERT_TRUE(AguardarEsperaPorTrava());
-    ASSERT_EQ(FPrincipal->Sessao().Trabalho(), TTrabalho::Pulo);
-    EXPECT_FALSE(FPrincipal->Sessao().PodeFechar());
-    ASSERT_TRUE(fechar.wait(60000));
-    soltar.dismiss();
-    caixa.ExecSQL("rollback");
-    QCoreApplication::processEvents();
-
-    EXPECT_EQ(Prompts->Texts().size(), 1) << Prompts->Texts().join(" | ").toStdString();
-    const QString memo = FPrincipal->Memo1->toPlainText();
-    const QString falha = QStringLiteral("A entrega %1 não foi cancelada e continua ativa, com o estoque dela "
-                                         "baixado: outro programa (um caixa do Orvalis, por exemplo) estava com ela "
-                                         "ou com o estoque dela em uso. O pedido já foi marcado como enviado e não "
-                                         "volta à lista: cancele a entrega %1 no Orvalis.")
-                              .arg(codentrega);
-    EXPECT_TRUE(memo.endsWith(QStringLiteral(" [PularPedidoSelecionado] Pedido nº S1 pulado.\n") + falha))
-        << memo.toStdString();
-    for (const char* servidor : {"lock timeout", "registro em uso", "tente de novo"})
-        EXPECT_FALSE(memo.contains(QLatin1String(servidor))) << servidor;
-    EXPECT_EQ(FPrincipal->Label1->text(), "Encerrando após o pedido em andamento...");
-    EXPECT_TRUE(Enviado(470));
-    EXPECT_EQ(Entrega(codentrega), entrega);
-    EXPECT_EQ(Saldos(), importado);
-    QFile f(arquivoLog);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << arquivoLog.toStdString();
-    const QString log = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(log.contains(falha + QStringLiteral(" Detalhe: ") + plat::TextoRegistroEmUso())) << log.toStdString();
-    EXPECT_TRUE(log.contains("lock timeout")) << log.toStdString();
+// A signal while the answer's box waits for an operator who may not be
+// there ends the program under it.
+TEST_F(PularEntregaAoSairTest, ASignalWhileTheAnswersBoxWaitsEndsTheProgram)
+{
+    const TFimDoPulo f = SairDuranteOPulo(TFimDuranteOPulo::SinalComACaixaAberta);
+    ConferirOQueFicou(f);
+    ASSERT_EQ(f.Caixas.size(), 2) << f.Caixas.join(" | ").toStdString();
+    EXPECT_EQ(f.FecharAoMostrar, 0);
 }
 
 // The restaurant pass meets an order the period tool imported, now cancelled

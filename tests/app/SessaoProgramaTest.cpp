@@ -195,7 +195,8 @@ TEST_F(SessaoProgramaTest, TickSequences)
                s.tmrPausarAposErroTimer();
                s.pnlBadgePedidosClick();
            },
-           {false, false, false, false, 1, "Encerrando após o pedido em andamento...", 1, 1}},
+           // The pass ends its order; the list it read is not shown after "Sair".
+           {false, false, false, false, 1, "Encerrando após o pedido em andamento...", 0, 1}},
           // Nothing runs now: asked again, it says so at once.
           {"fecha", [](TSessaoPrograma& s) { EXPECT_TRUE(s.PodeFechar()); }, {false, false, false, false, 0, "", 0, 1}}}},
     };

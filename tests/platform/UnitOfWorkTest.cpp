@@ -7,9 +7,11 @@
 #include "TestDatabases.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -327,6 +329,73 @@ TEST_P(UnitOfWork, AFailingActionIsLoggedAndTheRestStillRun)
     const QString texto = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(texto.contains("Ação após a confirmação da transação falhou: o par não respondeu"))
         << texto.toStdString();
+}
+
+// A prepared statement that fails inside a transaction aborts it: freeing
+// that statement on the server then would be refused too, which Qt warns of
+// on the terminal ("Unable to free statement: ERROR: current transaction is
+// aborted ..."). It is freed once the transaction, or the savepoint it
+// failed in, is undone (or an aborted transaction's COMMIT ends it), without
+// a warning; the same query runs again afterwards.
+std::mutex gAvisosTrava;
+QStringList gAvisos;
+void GuardarAviso(QtMsgType, const QMessageLogContext&, const QString& texto)
+{
+    const std::lock_guard<std::mutex> trava(gAvisosTrava);
+    gAvisos << texto;
+}
+
+TEST_P(UnitOfWork, AStatementThatFailedInsideATransactionIsFreedWithoutAWarning)
+{
+    Insert(1);
+    gAvisos.clear();
+    const QtMessageHandler antes = qInstallMessageHandler(GuardarAviso);
+    const auto devolver = qScopeGuard([antes] { qInstallMessageHandler(antes); });
+    TDBQuery q(&conn);
+    q.SetSQL("insert into t_uow (id) values (:id)");
+    const struct {
+        const char* nome;
+        std::function<void(const std::function<void()>&)> fim;  // runs the failure, ends the work
+    } casos[] = {
+        {"unit undone",
+         [&](const std::function<void()>& falhar) {
+             TDBUnitOfWork unidade(conn);
+             falhar();
+         }},
+        {"savepoint undone",
+         [&](const std::function<void()>& falhar) {
+             TDBTransaction chamador(conn);
+             {
+                 TDBUnitOfWork unidade(conn);
+                 falhar();
+             }
+             Insert(7);
+             chamador.Rollback();
+         }},
+        {"aborted transaction's commit",
+         [&](const std::function<void()>& falhar) {
+             TDBUnitOfWork unidade(conn);
+             falhar();
+             try {
+                 unidade.Commit();
+             } catch (const std::exception&) {
+             }
+         }},
+    };
+    int novo = 100;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.fim([&] {
+            q.ParamByName("id") = 1;  // taken
+            EXPECT_THROW(q.ExecSQL(), std::exception);
+        });
+        EXPECT_FALSE(conn.InTransaction());
+        q.ParamByName("id") = ++novo;
+        EXPECT_EQ(q.ExecSQL(), 1);
+        const std::lock_guard<std::mutex> trava(gAvisosTrava);
+        EXPECT_TRUE(gAvisos.filter("Unable to free statement").isEmpty()) << gAvisos.join("\n").toStdString();
+    }
+    EXPECT_EQ(Committed(), (QList<int>{1, 101, 102, 103}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothServers, UnitOfWork, ::testing::Values(Side::Pg, Side::My),

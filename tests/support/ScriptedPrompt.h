@@ -40,7 +40,15 @@ public:
     // Runs while a question is open, before its answer is given.
     std::function<void()> AoPerguntar;
 
-    void ShowMessage(const QString& text) override { FShown.append({text, QString(), plat::TMsgIcon::Information, plat::TMsgButtons::Ok, false}); }
+    // Runs while a message is open, before it is answered.
+    std::function<void()> AoMostrar;
+
+    void ShowMessage(const QString& text) override
+    {
+        FShown.append({text, QString(), plat::TMsgIcon::Information, plat::TMsgButtons::Ok, false});
+        if (AoMostrar)
+            std::exchange(AoMostrar, nullptr)();
+    }
     int MessageBox(const QString& text, const QString& caption, plat::TMsgIcon icon, plat::TMsgButtons buttons) override
     {
         FShown.append({text, caption, icon, buttons, true});

@@ -116,6 +116,7 @@ double TExportadorCatalogo::EstoqueParaSite(double quantidade, double reserva, c
 
 void TExportadorCatalogo::Exportar(const TParametrosCatalogo& p, TRelatorioSync& relatorio)
 {
+    FOutraCopiaEnviando = false;
     auto& nuvem = FNuvem;
     const int user_id = p.UserId;
     const double reserva = p.Reserva;
@@ -164,9 +165,11 @@ void TExportadorCatalogo::Exportar(const TParametrosCatalogo& p, TRelatorioSync&
 
     // Another copy writing this account's catalogue now: this tick's export
     // is its own, and the next tick tries again. Nothing is told: the other
-    // copy tells what it sends, and the lock's life is bounded.
+    // copy tells what it sends, and the lock's life is bounded; the caller
+    // may ask (OutraCopiaEnviando).
     TTravaCatalogo trava(nuvem, user_id, kEsperaTravaSegundos, kLimiteOciosoSegundos);
-    if (!trava.Obtida())
+    FOutraCopiaEnviando = !trava.Obtida();
+    if (FOutraCopiaEnviando)
         return;
 
     // Sectors.

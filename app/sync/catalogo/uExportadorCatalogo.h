@@ -45,6 +45,9 @@ public:
     // past a short wait, nothing is written, stamped or told: that copy is
     // sending the catalogue, and the next call tries again.
     void Exportar(const TParametrosCatalogo& p, TRelatorioSync& relatorio);
+    // The last export sent nothing because another copy held the account's
+    // lock: a caller the operator asked tells them so.
+    bool OutraCopiaEnviando() const { return FOutraCopiaEnviando; }
 
     // Stock published for a product: the reserve taken off, never below 0.
     static double EstoqueParaSite(double quantidade, double reserva, const QString& tipoReserva, double qtdDelivery);
@@ -57,6 +60,7 @@ private:
     struct TComandos;
     void PontoDeFalha(const QString& passo);
 
+    bool FOutraCopiaEnviando = false;
     plat::TDBConnection& FLocal;
     plat::TDBConnection& FNuvem;
     std::unique_ptr<TComandos> Q;

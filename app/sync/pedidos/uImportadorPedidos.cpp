@@ -11,6 +11,7 @@
 #include "uRelatorioSync.h"
 #include "vtConexaoLocal.h"
 #include "vtEstoque.h"
+#include "vtPoolQuery.h"
 #include "vtUnidadeConjunta.h"
 
 #include <cmath>
@@ -1192,7 +1193,7 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId, const QStri
             TController_Entrega::TravarPedidoSite(FLocal, pedidoId);
             // Then the documents the point of sale may write beside us: a sale
             // committed while we waited is seen by the look below.
-            TController_EntregaIntegracao::TravarDocumentosDoPedido(FLocal, FBanco, pedidoId);
+            TravarDocumentosDoPulo(pedidoId);
             pulo.Encontrado = PedidoNaLoja(pedidoId, FBanco);
             pulo.EntregasVivas = PuloNomeiaEntregasVivas(pulo.Encontrado)
                                      ? pedidonaloja::EntregasVivas(FLocal, FBanco, pedidoId)
@@ -1249,6 +1250,40 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId, const QStri
     if (!marcado)
         marcar(false);
     return pulo;
+}
+
+void TImportadorPedidos::TravarDocumentosDoPulo(int pedidoId)
+{
+    // A session blocked inside its statement tells nothing: the documents are
+    // tried first without a wait, in a savepoint of the unit; only when
+    // another program holds one is the wait told, then taken as before.
+    if (AoEsperarRegistro) {
+        const auto anterior = vt::TvtPoolQuery::Alugar(
+            &FLocal, QStringLiteral("select current_setting('lock_timeout') as espera"), false);
+        anterior->Open();
+        const QString espera = anterior->FieldByName(QStringLiteral("espera")).AsString();
+        anterior->Close();
+        bool emUso = false;
+        {
+            vt::TUnidadeConjunta tentativa(FLocal, vt::TUnidadeConjunta::TModo::Propria);
+            try {
+                TController_Entrega::DevolverEspera(FLocal, QStringLiteral("1ms"));
+                TController_EntregaIntegracao::TravarDocumentosDoPedido(FLocal, FBanco, pedidoId);
+                TController_Entrega::DevolverEspera(FLocal, espera);
+                tentativa.Commit();
+                return;
+            } catch (const std::exception& e) {
+                if (!ConflitoComOutroPrograma(e))
+                    throw;
+                // The savepoint undone gives the unit its wait back.
+                tentativa.Rollback();
+                emUso = true;
+            }
+        }
+        if (emUso)
+            AoEsperarRegistro();
+    }
+    TController_EntregaIntegracao::TravarDocumentosDoPedido(FLocal, FBanco, pedidoId);
 }
 
 void TImportadorPedidos::OlharSemTrava(TPuloLocal& pulo, int pedidoId, const std::exception& falha)

@@ -160,6 +160,9 @@ public:
     // the committed rows (SemConferir when even they cannot be read).
     // The order is that of account `userId` of platform database `banco`.
     TPuloLocal PularPedido(int pedidoId, int userId, const QString& banco);
+    // Told, on the skip's thread, when the skip is about to wait for a
+    // document another program holds (its session, blocked, tells nothing).
+    std::function<void()> AoEsperarRegistro;
     // The order a pass's failure ended it on; 0 when the last pass ended
     // normally.
     int PedidoInterrompido() const { return FPedidoInterrompido; }
@@ -339,6 +342,9 @@ private:
     // After the skip's look under the locks failed with `falha`: where the
     // order stands as committed, and whether that leaves a delivery standing.
     void OlharSemTrava(TPuloLocal& pulo, int pedidoId, const std::exception& falha);
+    // The skip's lock of the order's documents, telling AoEsperarRegistro
+    // before it waits for one another program holds.
+    void TravarDocumentosDoPulo(int pedidoId);
     void PontoDeFalha(const QString& passo);
 
     plat::TDBConnection& FLocal;

@@ -6,6 +6,7 @@
 #include "uOrigemPedido.h"
 #include "uRelatorioSync.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 
 void PassarPedidos(TImportadorPedidos& importador, plat::TDBConnection& nuvem, int userId,
@@ -64,7 +65,18 @@ TPuloFeito PularPedido(TImportadorPedidos& importador, plat::TDBConnection& nuve
                        int userId, const QString& banco, TRelatorioSync& relatorio)
 {
     TPuloFeito feito;
-    feito.Local = importador.PularPedido(pedido.Id, userId, banco);
+    {
+        // The unit may wait a while for a document a till holds (up to the
+        // session's limit): the orders' status line says which order waits,
+        // and on what, before it waits.
+        importador.AoEsperarRegistro = [&relatorio, codigo = pedido.CodigoPedido] {
+            relatorio.SituacaoPedidos(QStringLiteral("Pulando o pedido ") + codigo +
+                                      QStringLiteral(": aguardando um registro que outro programa (um caixa do "
+                                                     "Orvalis, por exemplo) está usando..."));
+        };
+        const auto esquecer = qScopeGuard([&importador] { importador.AoEsperarRegistro = nullptr; });
+        feito.Local = importador.PularPedido(pedido.Id, userId, banco);
+    }
     const QString pulado =
         QStringLiteral("Pedido %1 (id %2 na plataforma) pulado").arg(pedido.CodigoPedido).arg(pedido.Id);
     // Flagged, the order leaves every list: the log keeps what the box told,

@@ -155,7 +155,7 @@ void TExecutorTrabalhos::Concluir()
         FNotados.clear();
         FAMostrar.clear();
         Guardado([this] { emit Mudou(TTrabalho::Nenhum); });
-        Guardado([this] { emit Encerrado(); });
+        MostrarCaixasAoEncerrar();
         return;
     }
     // The next job starts before this one's boxes are shown: a box holds
@@ -205,6 +205,45 @@ void TExecutorTrabalhos::Caixa(std::function<void()> caixa)
     }
     FAMostrar.append(std::move(caixa));
     MostrarCaixas();
+}
+
+void TExecutorTrabalhos::CaixaAoEncerrar(std::function<void()> caixa)
+{
+    if (!FEncerrando || FSemNinguem || FEncerradoDito || !caixa)
+        return;
+    FAoEncerrar.append(std::move(caixa));
+}
+
+void TExecutorTrabalhos::SemNinguemNaTela()
+{
+    FSemNinguem = true;
+    FAoEncerrar.clear();
+    // The box open stays until the program's loop ends, which ends its own.
+    if (FMostrandoAoEncerrar)
+        DizerEncerrado();
+}
+
+void TExecutorTrabalhos::MostrarCaixasAoEncerrar()
+{
+    // The program ends only once the operator has read what they must act
+    // on: nothing else shows a flagged order's delivery left standing.
+    if (FMostrandoAoEncerrar)
+        return;
+    FMostrandoAoEncerrar = true;
+    while (!FAoEncerrar.isEmpty() && !FSemNinguem) {
+        const std::function<void()> caixa = FAoEncerrar.takeFirst();
+        Guardado(caixa);
+    }
+    FAoEncerrar.clear();
+    FMostrandoAoEncerrar = false;
+    DizerEncerrado();
+}
+
+void TExecutorTrabalhos::DizerEncerrado()
+{
+    if (std::exchange(FEncerradoDito, true))
+        return;
+    Guardado([this] { emit Encerrado(); });
 }
 
 void TExecutorTrabalhos::MostrarCaixas()
@@ -257,7 +296,7 @@ bool TExecutorTrabalhos::Encerrar()
         if (Ocupado())
             FTrabalhador->PedirParada();
     }
-    return !Ocupado();
+    return !Ocupado() && !FMostrandoAoEncerrar;
 }
 
 void TExecutorTrabalhos::Simular(TTrabalho tipo)

@@ -68,6 +68,17 @@ public:
                      std::function<void(const TResultadoTrabalho&)> fim);
     // Shown once the running job has ended; at once when none runs.
     void Caixa(std::function<void()> caixa);
+    // After "Sair": what the operator must act on from the job in progress
+    // (a skip's answer), shown once it has ended and before Encerrado, one
+    // box at a time; the program ends once each is answered. None while
+    // nobody is at the screen (SemNinguemNaTela).
+    void CaixaAoEncerrar(std::function<void()> caixa);
+    // The end was asked from outside (a signal): nobody may be at the screen
+    // to answer a box. The boxes kept for the end are dropped, and one open
+    // now is not waited for: Encerrado is told at once.
+    void SemNinguemNaTela();
+    // A box kept for the end is open, waiting for its answer.
+    bool AguardandoOperador() const { return FMostrandoAoEncerrar; }
     // The timer went off: its noted tick, if any, is dropped (it is not
     // taken back when the timer comes on again).
     void TemporizadorDesligado(int temporizador);
@@ -78,8 +89,9 @@ public:
     // touched.
     void Parar(TIdTrabalho id);
     // "Sair": the queue and the noted ticks dropped, the running job asked
-    // to stop, and from now on nothing starts. True when nothing runs (the
-    // session may end now); else Encerrado is told once the job has ended.
+    // to stop, and from now on nothing starts. True when nothing runs and no
+    // box kept for the end waits (the session may end now); else Encerrado
+    // is told once the job has ended and those boxes were answered.
     bool Encerrar();
     bool Encerrando() const { return FEncerrando; }
 
@@ -112,6 +124,10 @@ private:
     // The next job: the queue first, then the noted ticks whose timers are on.
     void Seguir();
     void MostrarCaixas();
+    // After "Sair", once the job has ended: the boxes kept for the end, then
+    // Encerrado.
+    void MostrarCaixasAoEncerrar();
+    void DizerEncerrado();
     // Runs `f` as a step's end runs: what it raises goes to `falha`.
     void Guardado(const std::function<void()>& f);
 
@@ -125,5 +141,9 @@ private:
     QList<std::function<void()>> FAMostrar;   // of jobs ended, in order
     bool FMostrando = false;
     bool FEncerrando = false;
+    QList<std::function<void()>> FAoEncerrar;  // shown before Encerrado
+    bool FMostrandoAoEncerrar = false;
+    bool FSemNinguem = false;
+    bool FEncerradoDito = false;
     TIdTrabalho FUltimoId = 0;
 };

@@ -760,6 +760,9 @@ void TSessaoPrograma::TomarConfiguracoes(const TConfiguracoesDelivery& lidas)
 void TSessaoPrograma::MostrarLista(const plat::TDBQuery::TLinhas& linhas, int pedidoParado,
                                    const TLoginPlataforma& login)
 {
+    // After "Sair" nothing new is shown: the grid stays as it was.
+    if (Encerrando())
+        return;
     FLoginDaLista = login;
     emit PedidosPendentes(linhas, pedidoParado, login);
     // Read for a login that dropped meanwhile: not shown.
@@ -838,6 +841,10 @@ void TSessaoPrograma::btnEnviarNuvemClick()
                 motivo = QStringLiteral("o login na plataforma não foi efetuado. Confira o banco, o usuário e a "
                                         "senha da plataforma") +
                          onde;
+            else if (FCatalogoComOutraCopia)
+                motivo = QStringLiteral("outra cópia do programa está enviando os produtos desta conta agora (nesta "
+                                        "ou em outra máquina). Aguarde o fim desse envio e clique de novo, ou deixe "
+                                        "para o próximo envio automático.");
             if (!motivo.isEmpty())
                 Avisar(QStringLiteral("Os produtos não foram enviados: ") + motivo);
         });
@@ -848,6 +855,7 @@ void TSessaoPrograma::btnEnviarNuvemClick()
 
 void TSessaoPrograma::EnviarCatalogo(std::function<void(const QString&)> depois)
 {
+    FCatalogoComOutraCopia = false;
     if (!FLocalConectado || !ConfiguracoesRespondidas()) {
         depois(ComBanco(QStringLiteral("Banco local desconectado")));
         return;
@@ -902,15 +910,21 @@ void TSessaoPrograma::ExportarCatalogo(const std::function<void(const QString&)>
         return;
     }
     const TParametrosCatalogo p = ParametrosCatalogoDe(C1(), FLogin.Atual().UserId);
-    Passo([p](TAmbienteTrabalho& A, TRelatorioSync& relatorio) { A.Exportador().Exportar(p, relatorio); },
-          [this, depois](const TResultadoTrabalho& r) {
-              if (r.RegistroEmUso) {
-                  ExportacaoComRegistroEmUso(r.Mensagem);
-                  depois(QString());
-                  return;
-              }
-              depois(r.Ok ? QString() : r.Mensagem);
-          });
+    auto outraCopia = std::make_shared<bool>(false);
+    Passo(
+        [p, outraCopia](TAmbienteTrabalho& A, TRelatorioSync& relatorio) {
+            A.Exportador().Exportar(p, relatorio);
+            *outraCopia = A.Exportador().OutraCopiaEnviando();
+        },
+        [this, depois, outraCopia](const TResultadoTrabalho& r) {
+            FCatalogoComOutraCopia = r.Ok && *outraCopia;
+            if (r.RegistroEmUso) {
+                ExportacaoComRegistroEmUso(r.Mensagem);
+                depois(QString());
+                return;
+            }
+            depois(r.Ok ? QString() : r.Mensagem);
+        });
 }
 
 void TSessaoPrograma::ExportacaoComRegistroEmUso(const QString& mensagem)
@@ -985,17 +999,22 @@ void TSessaoPrograma::PerguntarEPular(const TPedidoPlataforma& pedido, const TLo
                                            origempedido::BancoDaConta(login.Conta), relatorio);
                 },
                 [this, codigo, login, feito](const TResultadoTrabalho& r) {
-                    // A list not read again is left as it is, not emptied.
+                    // A list not read again is left as it is, not emptied
+                    // (after "Sair", as it is too).
                     if (feito->has_value() && (*feito)->ListaLida)
                         MostrarLista((*feito)->Linhas, 0, login);
                     // Told from what the skip found and did under the order's
-                    // lock. After "Sair" no box shows: the memo keeps it, as
-                    // it keeps a failure of the order in progress.
+                    // lock. After "Sair" the memo keeps it, as it keeps a
+                    // failure of the order in progress; and since the order
+                    // left the list, only its box tells the operator a
+                    // delivery left standing: the program ends once it is
+                    // answered (not after a signal: nobody may be there).
                     const QString resposta = !r.Ok ? QStringLiteral("Erro ao pular pedido: ") + r.Mensagem
                                                    : RespostaPulo(codigo, **feito);
                     if (Encerrando()) {
                         emit Memo(CarimboMemo(plat::Now()) + QStringLiteral(" [PularPedidoSelecionado] ") +
                                   QString(resposta).replace(QStringLiteral("\r\n\r\n"), QStringLiteral("\n")));
+                        FTrabalhos->CaixaAoEncerrar([this, resposta] { emit Aviso(resposta); });
                         return;
                     }
                     if (r.Ok)

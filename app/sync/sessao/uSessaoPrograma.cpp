@@ -197,12 +197,19 @@ void TSessaoPrograma::DizerSituacaoPedidos(const QString& texto)
     emit SituacaoPedidos(texto);
 }
 
-bool TSessaoPrograma::PodeFechar()
+bool TSessaoPrograma::AguardandoOperador() const
+{
+    return FTrabalhos->AguardandoOperador();
+}
+
+bool TSessaoPrograma::PodeFechar(TPedidoFim quem)
 {
     // One way out for "Sair", the main window's close and a signal: the job
     // in progress ends (a pass after its current order), nothing new starts
     // (not even its own next step), then Fechar() tells the program it may
-    // end.
+    // end. A signal says nobody may be there to answer a box.
+    if (quem == TPedidoFim::Sinal)
+        FTrabalhos->SemNinguemNaTela();
     const bool primeira = !Encerrando();
     const bool livre = FTrabalhos->Encerrar();
     if (primeira) {

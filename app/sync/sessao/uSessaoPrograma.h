@@ -232,8 +232,15 @@ public:
     void AposConfiguracao();
     // "Sair", the main window closed or a signal: nothing new starts, and
     // Fechar() is told at once when nothing runs (true), else once the job
-    // in progress has ended after its current order.
-    bool PodeFechar();
+    // in progress has ended after its current order. Asked by the operator,
+    // what that job leaves them to act on (a skip's answer) is shown in its
+    // box first, and the program ends once it is answered; asked by a
+    // signal, at any time, nobody may be at the screen: the memo and the
+    // error log keep it, and no box holds the end.
+    enum class TPedidoFim { Operador, Sinal };
+    bool PodeFechar(TPedidoFim quem = TPedidoFim::Operador);
+    // A box of the end is open: the program ends once it is answered.
+    bool AguardandoOperador() const;
 
     // Reads the pending orders again, after the job running.
     void RelerPedidosPendentes();
@@ -446,6 +453,8 @@ private:
     // Why the last login's platform database did not answer, in its own
     // words; empty once a login holds or the service refused one.
     QString FFalhaBancoDoLogin;
+    // The last export sent nothing: another copy held the account's lock.
+    bool FCatalogoComOutraCopia = false;
     QString FUltimaSituacao;  // Label1 as last told
     QString FUltimaSituacaoPedidos;  // Label2 as last told
     QSet<QString> FAvisados;
