@@ -146,7 +146,9 @@ start_pg() {
 
 start_my() {
   local dir="$1" port="$2" pass="$3"
-  mkdir -p "$dir/my"
+  # Its temporary tables in a folder of its own: another program cleaning
+  # /tmp must not take them from under a statement.
+  mkdir -p "$dir/my" "$dir/my-tmp"
   local user_opt=()
   if [ "$(id -u)" -eq 0 ]; then user_opt=(--user=root); fi
   mariadb-install-db --no-defaults --datadir="$dir/my" "${user_opt[@]}" \
@@ -155,7 +157,7 @@ start_my() {
   # A session of its own, as pg_ctl gives PostgreSQL: a Ctrl+C in the
   # terminal of the script that started it must not end it under its users.
   setsid mariadbd --no-defaults --datadir="$dir/my" "${user_opt[@]}" --port="$port" --bind-address=127.0.0.1 \
-    --socket="$dir/my.sock" --pid-file="$dir/my.pid" --log-error="$dir/my.log" \
+    --socket="$dir/my.sock" --pid-file="$dir/my.pid" --log-error="$dir/my.log" --tmpdir="$dir/my-tmp" \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci --skip-log-bin \
     --innodb-buffer-pool-size=128M --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 \
     --max-connections=300 --skip-name-resolve >/dev/null 2>&1 &

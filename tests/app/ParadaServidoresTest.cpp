@@ -90,6 +90,13 @@ protected:
         f.write(linhas.join('\n'));
     }
     static bool Vivo(pid_t p) { return p > 0 && ::kill(p, 0) == 0; }
+    // Ended: gone, or a zombie its reaper has not waited on yet (the servers
+    // are orphans, reaped by the machine's first process in its own time).
+    static bool Encerrado(pid_t p)
+    {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(p));
+        return !Vivo(p) || (f.open(QIODevice::ReadOnly) && f.readAll().contains(") Z "));
+    }
     bool DoTeste(pid_t p) const
     {
         QFile f(QStringLiteral("/proc/%1/cmdline").arg(p));
@@ -136,8 +143,8 @@ TEST_F(ParadaServidoresTest, ServersThatDoNotAnswerTheirShutdownAreEnded)
     const Saida s = Dbs(QStringLiteral("stop"));
     EXPECT_EQ(s.Codigo, 0) << s.Texto.toStdString();
     EXPECT_EQ(s.Texto, "dbs: servidores parados\n");
-    EXPECT_FALSE(Vivo(PidPg));
-    EXPECT_FALSE(Vivo(PidMy));
+    EXPECT_TRUE(Encerrado(PidPg));
+    EXPECT_TRUE(Encerrado(PidMy));
     EXPECT_FALSE(QFileInfo::exists(Dir));
     EXPECT_FALSE(QFileInfo::exists(Env));
 }
@@ -207,7 +214,7 @@ TEST_F(ParadaServidoresTest, AServerThatDoesNotEndIsNamedAndKeepsItsData)
     } casos[] = {{"PostgreSQL", true}, {"MariaDB", false}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        if (!Vivo(PidPg)) {
+        if (Encerrado(PidPg)) {
             // The case before ended this test's servers: new ones.
             TearDown();
             SetUp();
@@ -241,13 +248,13 @@ TEST_F(ParadaServidoresTest, AServerThatDoesNotEndIsNamedAndKeepsItsData)
         EXPECT_TRUE(QFileInfo::exists(Dir));
         EXPECT_TRUE(QFileInfo::exists(arquivo));
         EXPECT_TRUE(QFileInfo::exists(Env));
-        EXPECT_FALSE(Vivo(outro));
+        EXPECT_TRUE(Encerrado(outro));
 
         // The server's own process back where the script finds it.
         TrocarPid(arquivo, real);
         s = Dbs(QStringLiteral("stop"));
         EXPECT_EQ(s.Codigo, 0) << s.Texto.toStdString();
-        EXPECT_FALSE(Vivo(real));
+        EXPECT_TRUE(Encerrado(real));
         EXPECT_FALSE(QFileInfo::exists(Dir));
         EXPECT_FALSE(QFileInfo::exists(Env));
     }

@@ -1218,8 +1218,7 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId, const QStri
             try {
                 // Only now the balances its return raises and its items, in the
                 // stock engine's order, each waiting briefly for a till.
-                const QSet<int32_t> saldos =
-                    TController_EntregaIntegracao::TravarEstoqueDasEntregas(FLocal, {codentrega}, kEsperaPuloMs);
+                const QSet<int32_t> saldos = TravarEstoqueDoPulo(codentrega);
                 auto& cancelar = Q->CancelarEntregra;
                 cancelar.ParamByName(QStringLiteral("codentrega")) = codentrega;
                 cancelar.ExecSQL();
@@ -1252,38 +1251,56 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId, const QStri
     return pulo;
 }
 
+bool TImportadorPedidos::TentarSemEsperar(const std::function<void()>& travar)
+{
+    // In a savepoint of the unit: a try that meets a held row is undone, its
+    // wait with it, and the unit goes on.
+    vt::TUnidadeConjunta tentativa(FLocal, vt::TUnidadeConjunta::TModo::Propria);
+    try {
+        travar();
+        tentativa.Commit();
+        return true;
+    } catch (const std::exception& e) {
+        if (!ConflitoComOutroPrograma(e))
+            throw;
+        tentativa.Rollback();
+        return false;
+    }
+}
+
 void TImportadorPedidos::TravarDocumentosDoPulo(int pedidoId)
 {
     // A session blocked inside its statement tells nothing: the documents are
-    // tried first without a wait, in a savepoint of the unit; only when
-    // another program holds one is the wait told, then taken as before.
+    // tried first without a wait; only when another program holds one is the
+    // wait told, then taken as before.
     if (AoEsperarRegistro) {
         const auto anterior = vt::TvtPoolQuery::Alugar(
             &FLocal, QStringLiteral("select current_setting('lock_timeout') as espera"), false);
         anterior->Open();
         const QString espera = anterior->FieldByName(QStringLiteral("espera")).AsString();
         anterior->Close();
-        bool emUso = false;
-        {
-            vt::TUnidadeConjunta tentativa(FLocal, vt::TUnidadeConjunta::TModo::Propria);
-            try {
+        if (TentarSemEsperar([&] {
                 TController_Entrega::DevolverEspera(FLocal, QStringLiteral("1ms"));
                 TController_EntregaIntegracao::TravarDocumentosDoPedido(FLocal, FBanco, pedidoId);
                 TController_Entrega::DevolverEspera(FLocal, espera);
-                tentativa.Commit();
-                return;
-            } catch (const std::exception& e) {
-                if (!ConflitoComOutroPrograma(e))
-                    throw;
-                // The savepoint undone gives the unit its wait back.
-                tentativa.Rollback();
-                emUso = true;
-            }
-        }
-        if (emUso)
-            AoEsperarRegistro();
+            }))
+            return;
+        AoEsperarRegistro();
     }
     TController_EntregaIntegracao::TravarDocumentosDoPedido(FLocal, FBanco, pedidoId);
+}
+
+QSet<int32_t> TImportadorPedidos::TravarEstoqueDoPulo(int codentrega)
+{
+    // The same for the balances and items of the delivery it cancels.
+    if (AoEsperarRegistro) {
+        QSet<int32_t> saldos;
+        if (TentarSemEsperar(
+                [&] { saldos = TController_EntregaIntegracao::TravarEstoqueDasEntregas(FLocal, {codentrega}, 1); }))
+            return saldos;
+        AoEsperarRegistro();
+    }
+    return TController_EntregaIntegracao::TravarEstoqueDasEntregas(FLocal, {codentrega}, kEsperaPuloMs);
 }
 
 void TImportadorPedidos::OlharSemTrava(TPuloLocal& pulo, int pedidoId, const std::exception& falha)

@@ -342,9 +342,12 @@ private:
     // After the skip's look under the locks failed with `falha`: where the
     // order stands as committed, and whether that leaves a delivery standing.
     void OlharSemTrava(TPuloLocal& pulo, int pedidoId, const std::exception& falha);
-    // The skip's lock of the order's documents, telling AoEsperarRegistro
-    // before it waits for one another program holds.
+    // The skip's locks of the order's documents and of the balances and items
+    // of the delivery it cancels, telling AoEsperarRegistro before they wait
+    // for a row another program holds; the try without a wait, in a savepoint.
     void TravarDocumentosDoPulo(int pedidoId);
+    QSet<int32_t> TravarEstoqueDoPulo(int codentrega);
+    bool TentarSemEsperar(const std::function<void()>& travar);
     void PontoDeFalha(const QString& passo);
 
     plat::TDBConnection& FLocal;
