@@ -227,16 +227,8 @@ void TExecutorTrabalhos::MostrarCaixasAoEncerrar()
 {
     // The program ends only once the operator has read what they must act
     // on: nothing else shows a flagged order's delivery left standing.
-    if (FMostrandoAoEncerrar)
-        return;
-    FMostrandoAoEncerrar = true;
-    while (!FAoEncerrar.isEmpty() && !FSemNinguem) {
-        const std::function<void()> caixa = FAoEncerrar.takeFirst();
-        Guardado(caixa);
-    }
-    FAoEncerrar.clear();
-    FMostrandoAoEncerrar = false;
-    DizerEncerrado();
+    if (MostrarEmOrdem(FAoEncerrar, FMostrandoAoEncerrar, FSemNinguem))
+        DizerEncerrado();
 }
 
 void TExecutorTrabalhos::DizerEncerrado()
@@ -248,17 +240,23 @@ void TExecutorTrabalhos::DizerEncerrado()
 
 void TExecutorTrabalhos::MostrarCaixas()
 {
-    // One box at a time: a job that ends while a box is open has its own
-    // shown after it.
-    if (FMostrando)
-        return;
-    FMostrando = true;
-    while (!FAMostrar.isEmpty() && !FEncerrando) {
-        const std::function<void()> caixa = FAMostrar.takeFirst();
+    MostrarEmOrdem(FAMostrar, FMostrando, FEncerrando);
+}
+
+bool TExecutorTrabalhos::MostrarEmOrdem(QList<std::function<void()>>& fila, bool& mostrando, const bool& parar)
+{
+    // One box at a time: one queued while another is open (a job that ends
+    // meanwhile) is shown after it; `parar` may turn while a box is open.
+    if (mostrando)
+        return false;
+    mostrando = true;
+    while (!fila.isEmpty() && !parar) {
+        const std::function<void()> caixa = fila.takeFirst();
         Guardado(caixa);
     }
-    FAMostrar.clear();
-    FMostrando = false;
+    fila.clear();
+    mostrando = false;
+    return true;
 }
 
 // ----------------------------------------------------------------- the stop

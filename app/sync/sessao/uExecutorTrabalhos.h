@@ -127,6 +127,9 @@ private:
     // After "Sair", once the job has ended: the boxes kept for the end, then
     // Encerrado.
     void MostrarCaixasAoEncerrar();
+    // Shows `fila` in order until it is empty or `parar`; false when a box
+    // of it is already open (that loop shows the rest).
+    bool MostrarEmOrdem(QList<std::function<void()>>& fila, bool& mostrando, const bool& parar);
     void DizerEncerrado();
     // Runs `f` as a step's end runs: what it raises goes to `falha`.
     void Guardado(const std::function<void()>& f);
