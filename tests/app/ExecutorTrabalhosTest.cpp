@@ -3,7 +3,7 @@
 // kind's rule while a job runs, the order things run in afterwards, ends,
 // listeners and timers' states that raise, failures inside a step, a stop
 // that reaches only its own job and is heard in turn, a step with no job, and
-// "Sair".
+// "Sair"; work for an account started only while its login holds.
 #include "uExecutorTrabalhos.h"
 
 #include <QCoreApplication>
@@ -435,6 +435,80 @@ TEST_F(ExecutorTrabalhosTest, AStepWithNoJobIsRefused)
     EXPECT_FALSE(rodou);
     EXPECT_EQ(Executor->Trabalhador().Iniciados(), 1);
     EXPECT_EQ(Ordem, QStringList({"ferramenta"}));
+    EXPECT_TRUE(Falhas.isEmpty()) << Falhas.join(" | ").toStdString();
+}
+
+// Work for an account, as the runner takes it: when its turn comes (none
+// holds when it is asked) it starts only while the login it was chosen with
+// holds, whole; a listing, for the login holding then, refused while none
+// does unless it lists for none. Refused, its Recusado hears why, no step
+// starts and the next job runs. Started, its steps need the worker's
+// sessions, on which the stored account is read: one without them raises.
+TEST_F(ExecutorTrabalhosTest, WorkForAnAccountStartsOnlyWhileItsLoginHolds)
+{
+    TLoginDaSessao login;
+    Executor = std::make_unique<TExecutorTrabalhos>(Relatorio, login, [this](const QString& m) { Falhas << m; });
+    const QString mudou = QStringLiteral("a conta da plataforma mudou nas configurações");
+    const QString semLogin = QStringLiteral("login na plataforma não efetuado");
+    const TLoginPlataforma a{7, TContaPlataforma{"a", "loja"}};
+    const TLoginPlataforma outroBanco{7, TContaPlataforma{"b", "loja"}};
+    const TLoginPlataforma outroUsuario{7, TContaPlataforma{"a", "caixa"}};
+    const TLoginPlataforma outroId{8, TContaPlataforma{"a", "loja"}};
+    const struct {
+        const char* caso;
+        TLoginPlataforma vale;  // the login holding when its turn comes
+        std::optional<TLoginPlataforma> escolhido;
+        bool recusaSemLogin;
+        QString recusa;  // empty: it starts, for the login `vale`
+    } casos[] = {
+        {"o login escolhido", a, a, true, {}},
+        {"outro banco, o mesmo id", outroBanco, a, true, mudou},
+        {"outro usuário do mesmo banco, o mesmo id", outroUsuario, a, true, mudou},
+        {"a mesma conta, outro id", outroId, a, true, mudou},
+        {"escolhido, nenhum login", {}, a, true, semLogin},
+        {"escolhido, nenhum login, mesmo listando para nenhum", {}, a, false, semLogin},
+        {"listagem, com login", a, std::nullopt, true, {}},
+        {"listagem, nenhum login", {}, std::nullopt, true, semLogin},
+        {"listagem para nenhum, nenhum login", {}, std::nullopt, false, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Ordem.clear();
+        login.Definir({});
+        const int iniciados = Executor->Trabalhador().Iniciados();
+        ASSERT_NE(Executor->Pedir(Preso(TTrabalho::Ferramenta, "antes")), 0u);
+        std::optional<QString> recusada;
+        std::optional<TLoginPlataforma> iniciado;
+        QString avulso;
+        TTrabalhoDaConta trabalho;
+        trabalho.Tipo = TTrabalho::Pulo;
+        trabalho.Escolhido = c.escolhido;
+        trabalho.RecusaSemLogin = c.recusaSemLogin;
+        trabalho.Recusado = [&](const QString& recusa) { recusada = recusa; };
+        trabalho.Iniciar = [&](const TLoginPlataforma& conta) {
+            iniciado = conta;
+            try {
+                Executor->PassoAvulso([] {}, false, {});
+            } catch (const std::exception& e) {
+                avulso = QString::fromUtf8(e.what());
+            }
+        };
+        ASSERT_NE(Executor->PedirDaConta(trabalho), 0u);
+        ASSERT_NE(Executor->Pedir(Rapido(TTrabalho::Ferramenta, "depois")), 0u);
+        login.Definir(c.vale);
+        Trava->release();
+        ASSERT_TRUE(AguardarLivre());
+        EXPECT_EQ(Ordem, QStringList({"antes", "depois"}));
+        EXPECT_EQ(Executor->Trabalhador().Iniciados() - iniciados, 1) << "a step of the account's job ran";
+        if (c.recusa.isEmpty()) {
+            EXPECT_FALSE(recusada) << recusada.value_or(QString()).toStdString();
+            EXPECT_EQ(iniciado, std::optional<TLoginPlataforma>(c.vale));
+            EXPECT_TRUE(avulso.contains("conta da plataforma")) << avulso.toStdString();
+        } else {
+            EXPECT_EQ(recusada, std::optional<QString>(c.recusa));
+            EXPECT_FALSE(iniciado);
+        }
+    }
     EXPECT_TRUE(Falhas.isEmpty()) << Falhas.join(" | ").toStdString();
 }
 

@@ -5,6 +5,7 @@
 // seams. Everything else a test reads through the session's accessors.
 #include "uExecutorTrabalhos.h"
 #include "uSessaoPrograma.h"
+#include "uTrabalhosDasFerramentas.h"
 
 namespace testsupport {
 
@@ -42,7 +43,7 @@ public:
     // Called on the worker after each order of a period batch.
     static std::function<void(plat::TDBConnection&, int)>& AposPedidoPeriodo(TSessaoPrograma& s)
     {
-        return s.FAposPedidoPeriodo;
+        return s.FFerramentas->FAposPedidoPeriodo;
     }
     // As if the job ran (its badge and the ticks' decisions see it); with
     // TTrabalho::Nenhum, as if it ended (the jobs waiting begin).

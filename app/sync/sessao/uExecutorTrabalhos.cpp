@@ -31,9 +31,24 @@ TExecutorTrabalhos::TRegra TExecutorTrabalhos::RegraDe(TTrabalho tipo)
     return TRegra::Fila;
 }
 
+namespace {
+// The login of a runner given none: none holds, so work for an account is
+// refused.
+const TLoginDaSessao kSemLogin;
+}  // namespace
+
 TExecutorTrabalhos::TExecutorTrabalhos(TRelatorioSync& destino, std::function<void(const QString&)> falha,
                                        QObject* parent)
-    : QObject(parent), FFalha(std::move(falha)), FTrabalhador(std::make_unique<TTrabalhadorSync>(destino))
+    : TExecutorTrabalhos(destino, kSemLogin, std::move(falha), parent)
+{
+}
+
+TExecutorTrabalhos::TExecutorTrabalhos(TRelatorioSync& destino, const TLoginDaSessao& login,
+                                       std::function<void(const QString&)> falha, QObject* parent)
+    : QObject(parent),
+      FFalha(std::move(falha)),
+      FLogin(login),
+      FTrabalhador(std::make_unique<TTrabalhadorSync>(destino))
 {
     connect(FTrabalhador.get(), &TTrabalhadorSync::Terminou, this, &TExecutorTrabalhos::AoTerminarPasso);
 }
@@ -86,10 +101,39 @@ TIdTrabalho TExecutorTrabalhos::Pedir(TPedido pedido)
     return id;
 }
 
+TIdTrabalho TExecutorTrabalhos::PedirDaConta(TTrabalhoDaConta trabalho)
+{
+    TPedido p;
+    p.Tipo = trabalho.Tipo;
+    p.Parado = trabalho.Parado;
+    p.Iniciar = [this, trabalho = std::move(trabalho)] { IniciarDaConta(trabalho); };
+    return Pedir(std::move(p));
+}
+
+void TExecutorTrabalhos::IniciarDaConta(const TTrabalhoDaConta& trabalho)
+{
+    // What the operator chose while one login held is done only while that
+    // very login holds (another account stored, even one whose user has the
+    // same id, does nothing of it); a listing is made for the login holding
+    // now, which it carries.
+    const TLoginPlataforma login = trabalho.Escolhido ? *trabalho.Escolhido : FLogin.Atual();
+    const QString recusa =
+        trabalho.Escolhido || trabalho.RecusaSemLogin ? FLogin.RecusaPara(login) : QString();
+    if (!recusa.isEmpty()) {
+        if (trabalho.Recusado)
+            trabalho.Recusado(recusa);
+        return;
+    }
+    FContaDoTrabalho = login;
+    if (trabalho.Iniciar)
+        trabalho.Iniciar(login);
+}
+
 void TExecutorTrabalhos::Executar(TEmFila job)
 {
     // A stop asked of the job before does not reach this one.
     FTrabalhador->Retomar();
+    FContaDoTrabalho.reset();
     FAtual = std::move(job);
     // What is told of it and its start are guarded apart: a listener that
     // raises is told and the start still runs, so the job's owner hears its
@@ -124,13 +168,27 @@ bool TExecutorTrabalhos::ProximoPasso(std::function<void(const TResultadoTrabalh
 void TExecutorTrabalhos::Passo(const TConexoesCapturadas& conexoes, TTrabalhadorSync::TTarefa tarefa,
                                std::function<void(const TResultadoTrabalho&)> fim)
 {
-    if (ProximoPasso(std::move(fim)))
-        FTrabalhador->Iniciar(conexoes, std::move(tarefa));
+    if (!ProximoPasso(std::move(fim)))
+        return;
+    // Work for an account: the account stored now is read again on the
+    // worker before the step's own work, on the step's own sessions.
+    if (FContaDoTrabalho)
+        tarefa = [login = *FContaDoTrabalho, tarefa = std::move(tarefa)](TAmbienteTrabalho& A,
+                                                                         TRelatorioSync& relatorio) {
+            ContaAindaArmazenada(login);
+            tarefa(A, relatorio);
+        };
+    FTrabalhador->Iniciar(conexoes, std::move(tarefa));
 }
 
 void TExecutorTrabalhos::PassoAvulso(std::function<void()> tarefa, bool fecharSessoes,
                                      std::function<void(const TResultadoTrabalho&)> fim)
 {
+    // Without the worker's sessions the stored account cannot be read: no
+    // step of work for an account goes unchecked.
+    if (FContaDoTrabalho)
+        throw plat::Exception(QStringLiteral("Passo sem as sessões do trabalhador pedido por um trabalho de uma "
+                                             "conta da plataforma."));
     if (ProximoPasso(std::move(fim)))
         FTrabalhador->IniciarAvulso(std::move(tarefa), fecharSessoes);
 }
@@ -149,6 +207,7 @@ void TExecutorTrabalhos::AoTerminarPasso(const TResultadoTrabalho& r)
 void TExecutorTrabalhos::Concluir()
 {
     FAtual = {};
+    FContaDoTrabalho.reset();
     FAMostrar.append(std::exchange(FCaixas, {}));
     if (FEncerrando) {
         FFila.clear();
@@ -300,6 +359,7 @@ bool TExecutorTrabalhos::Encerrar()
 void TExecutorTrabalhos::Simular(TTrabalho tipo)
 {
     if (tipo != TTrabalho::Nenhum) {
+        FContaDoTrabalho.reset();
         FAtual.Id = ++FUltimoId;
         FAtual.Pedido = {};
         FAtual.Pedido.Tipo = tipo;

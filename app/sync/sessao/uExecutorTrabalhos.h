@@ -7,14 +7,19 @@
 // calls of its owner (a job's start and ends, its boxes, a timer's state)
 // and whatever it tells (Mudou, Encerrado) runs guarded, each on its own: a
 // raise is told and the work goes on. A stop reaches only the job it names;
-// after "Sair" (Encerrar) nothing starts.
+// after "Sair" (Encerrar) nothing starts. Work for a platform account
+// (PedirDaConta) is checked here, once for every such job, against the
+// login the session holds.
+#include "uLoginDaSessao.h"
 #include "uTrabalho.h"
+#include "uTrabalhoDaConta.h"
 #include "uTrabalhadorSync.h"
 
 #include <QList>
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace testsupport {
 class TSondaSessao;
@@ -49,8 +54,12 @@ public:
     };
 
     // `destino` hears the worker's reports on this thread; `falha` hears
-    // what a job's code raised here (the session's error pause).
+    // what a job's code raised here (the session's error pause); work for an
+    // account is checked against the login `login` holds (the session's;
+    // without one, none holds).
     TExecutorTrabalhos(TRelatorioSync& destino, std::function<void(const QString&)> falha,
+                       QObject* parent = nullptr);
+    TExecutorTrabalhos(TRelatorioSync& destino, const TLoginDaSessao& login, std::function<void(const QString&)> falha,
                        QObject* parent = nullptr);
     // The step in progress ends first (a pass after its current order).
     ~TExecutorTrabalhos() override;
@@ -58,10 +67,19 @@ public:
     // The one door: the job runs now when nothing runs, else as its kind's
     // rule says. Its id, to stop it by; 0 when it was refused or only noted.
     TIdTrabalho Pedir(TPedido pedido);
+    // Work for a platform account, through the same door: when its turn
+    // comes it is refused (its Recusado hears why, and it ends with no step)
+    // unless the login it was chosen with holds (none chosen: the one holding
+    // then, refused when none does unless it says otherwise); else it starts
+    // with that login, and each step it asks on the worker's sessions first
+    // reads the stored account again, failing when it is another.
+    TIdTrabalho PedirDaConta(TTrabalhoDaConta trabalho);
 
     // A step of the running job on the worker's sessions, or without them;
     // `fim` runs here once it has ended. Nothing starts after "Sair"; asked
-    // while no job runs, it raises (a step belongs to a job).
+    // while no job runs, it raises (a step belongs to a job), and so does a
+    // step without the sessions in work for an account (the stored account
+    // is read on them).
     void Passo(const TConexoesCapturadas& conexoes, TTrabalhadorSync::TTarefa tarefa,
                std::function<void(const TResultadoTrabalho&)> fim);
     void PassoAvulso(std::function<void()> tarefa, bool fecharSessoes,
@@ -117,6 +135,8 @@ private:
         TPedido Pedido;
     };
     void Executar(TEmFila job);
+    // The start of work for an account: checked, then started for its login.
+    void IniciarDaConta(const TTrabalhoDaConta& trabalho);
     // Whether the running job may start a step, whose end is `fim`.
     bool ProximoPasso(std::function<void(const TResultadoTrabalho&)> fim);
     void AoTerminarPasso(const TResultadoTrabalho& r);
@@ -135,6 +155,9 @@ private:
     void Guardado(const std::function<void()>& f);
 
     std::function<void(const QString&)> FFalha;
+    const TLoginDaSessao& FLogin;
+    // The login the running job works for, when it is work for an account.
+    std::optional<TLoginPlataforma> FContaDoTrabalho;
     std::unique_ptr<TTrabalhadorSync> FTrabalhador;
     TEmFila FAtual;
     QList<TEmFila> FFila;

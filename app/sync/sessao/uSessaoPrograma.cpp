@@ -14,7 +14,9 @@
 #include "uExecutorTrabalhos.h"
 #include "uFormatos.h"
 #include "uRelatorioSync.h"
+#include "uPuloDePedido.h"
 #include "uSessaoPlataforma.h"
+#include "uTrabalhosDasFerramentas.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -60,11 +62,28 @@ TSessaoPrograma::TSessaoPrograma(QObject* parent) : QObject(parent)
 
     FRelogio.start();
     FRelatorio = std::make_unique<TRelatorioSessao>(*this);
-    // What a job's code raises here is the error pause, as a tick's failure.
+    // What a job's code raises here is the error pause, as a tick's failure;
+    // work for an account is checked against the login held here.
     FTrabalhos = std::make_unique<TExecutorTrabalhos>(
-        *FRelatorio, [this](const QString& mensagem) { AppEvents1Exception(mensagem); });
+        *FRelatorio, FLogin, [this](const QString& mensagem) { AppEvents1Exception(mensagem); });
     connect(FTrabalhos.get(), &TExecutorTrabalhos::Mudou, this, &TSessaoPrograma::AoMudarTrabalho);
     connect(FTrabalhos.get(), &TExecutorTrabalhos::Encerrado, this, &TSessaoPrograma::Fechar);
+    // The units it composes: each reads of the session only what it is given.
+    const auto conexoes = [this] { return CapturarConexoes(); };
+    FFerramentas = std::make_unique<TTrabalhosDasFerramentas>(*FTrabalhos, conexoes,
+                                                              [this] { return FNuvemConectada; });
+    FPulo = std::make_unique<TPuloDePedido>(*FTrabalhos, conexoes,
+                                            [this] { return FLocalConectado && FNuvemConectada; });
+    // The skip's boxes, lines and list are the session's.
+    connect(FPulo.get(), &TPuloDePedido::Aviso, this, &TSessaoPrograma::Aviso);
+    connect(FPulo.get(), &TPuloDePedido::Pergunta, this, &TSessaoPrograma::Pergunta);
+    connect(FPulo.get(), &TPuloDePedido::Memo, this, &TSessaoPrograma::Memo);
+    connect(FPulo.get(), &TPuloDePedido::SituacaoPedidos, this,
+            [this](const QString& texto) { DizerSituacaoPedidos(texto); });
+    connect(FPulo.get(), &TPuloDePedido::ListaLida, this,
+            [this](const plat::TDBQuery::TLinhas& linhas, const TLoginPlataforma& login) {
+                MostrarLista(linhas, 0, login);
+            });
     // The timers at their designed intervals; which run is the schedule's
     // (before the settings are read, the catalogue's), but the countdown's,
     // which always runs.
@@ -105,7 +124,7 @@ TSessaoPrograma::TSessaoPrograma(QObject* parent) : QObject(parent)
 TSessaoPrograma::~TSessaoPrograma()
 {
     // The job in progress ends (a pass after its current order) before the
-    // session it reports to goes.
+    // session and the units it reports to go.
     FTrabalhos.reset();
 }
 
@@ -174,11 +193,6 @@ void TSessaoPrograma::AoMudarTrabalho(TTrabalho trabalho)
 void TSessaoPrograma::Avisar(const QString& texto)
 {
     FTrabalhos->Caixa([this, texto] { emit Aviso(texto); });
-}
-
-void TSessaoPrograma::Perguntar(const QString& texto, const QString& titulo, std::function<void()> sim)
-{
-    FTrabalhos->Caixa([this, texto, titulo, sim] { emit Pergunta(texto, titulo, sim); });
 }
 
 void TSessaoPrograma::DizerSituacao(const QString& texto)
@@ -512,55 +526,6 @@ void TSessaoPrograma::Login(const QString& usuario, const QString& senha, bool A
             if (fim)
                 fim(r.LoginOk && FLogin.Atual().Logado());
         });
-    });
-}
-
-void TSessaoPrograma::TestarLogin(const QString& usuario, const QString& senha, const QString& banco,
-                                  std::function<void()> fim)
-{
-    // Asks the platform only: the program's account, its platform session
-    // and their settings stay as they are. One box tells the outcome.
-    auto avisar = [this, fim](const QString& texto) {
-        Avisar(texto);
-        if (fim)
-            fim();
-    };
-    if (banco.isEmpty()) {
-        avisar(QStringLiteral("Informe o Nome do Banco nas Configurações!"));
-        return;
-    }
-    if (usuario.isEmpty() || senha.isEmpty()) {
-        avisar(QStringLiteral("Usuário e/ou Senha não Informados, Informe-os nas Configurações!"));
-        return;
-    }
-    plat::TRESTClient rest = FConexoes.Rest;
-    if (auto a = AmbienteDe(LerAmbientes(), banco))
-        rest.BaseURL = a->Url;
-    // The request goes from the worker's thread, after the job running.
-    Pedir(TTrabalho::Ferramenta, [this, rest, usuario, senha, fim] {
-        auto resposta = std::make_shared<TRespostaLogin>();
-        auto falha = std::make_shared<QString>();
-        PassoAvulso(
-            [rest, usuario, senha, resposta, falha] {
-                try {
-                    *resposta = SessaoPlataforma::PedirLogin(rest, usuario, senha);
-                } catch (const std::exception& e) {
-                    *falha = plat::ErrorMessage(e);
-                }
-            },
-            [this, resposta, falha, fim](const TResultadoTrabalho&) {
-                QString texto = QStringLiteral("Login efetuado com sucesso!");
-                if (!resposta->Aceito) {
-                    texto = QStringLiteral("Não foi possível realizar Login!");
-                    const QString motivo = !resposta->Erro.isEmpty() ? resposta->Erro : *falha;
-                    if (!motivo.isEmpty())
-                        texto += QStringLiteral("\r\n") + motivo;
-                }
-                Avisar(texto);
-                if (fim)
-                    FTrabalhos->Caixa(fim);
-            },
-            false);
     });
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 // The program's session: what the program holds between two ticks and what
-// it does on them, apart from any window. It owns the worker thread, the
-// connection settings the worker's sessions are made from (read again from
-// arquivo.ini and ambientes.ini at each reconnection), what the last
-// reconnection found, the settings read through their controllers, the
-// platform account, and the scheduler: the logical state of the five timers
-// and the two countdowns, the error pause and the pause the tool windows
-// hold. Its five timers are its own: it runs the same with a window or
-// without one. The ticks' decisions are uAgendador's.
+// it does on them, apart from any window. It owns the worker thread (through
+// the job runner), the connection settings the worker's sessions are made
+// from (read again from arquivo.ini and ambientes.ini at each reconnection),
+// what the last reconnection found, the settings read through their
+// controllers, the platform login, and the scheduler: the logical state of
+// the five timers and the two countdowns, the error pause and the pause the
+// tool windows hold, and the end of the program. Its five timers are its
+// own: it runs the same with a window or without one. The ticks' decisions
+// are uAgendador's. It composes units of one job each, made with the runner
+// and what they read of it: the tool windows' jobs
+// (uTrabalhosDasFerramentas) and the skip (uPuloDePedido); work for a
+// platform account is checked by the runner (uTrabalhoDaConta).
 //
 // It reaches no widget: it reports by signals (status lines, memo, grid
 // rows, badges, boxes and questions), which the main window, the tool
@@ -33,8 +37,11 @@
 #include <memory>
 #include <optional>
 
-// What runs the jobs and where: named here only.
+// What runs the jobs and where, and the units the session composes: named
+// here only.
 class TExecutorTrabalhos;
+class TTrabalhosDasFerramentas;
+class TPuloDePedido;
 class TTrabalhadorSync;
 class TAmbienteTrabalho;
 class TRelatorioSync;
@@ -143,6 +150,7 @@ public:
     bool NuvemConectada() const override { return FNuvemConectada; }
     void FalhaNoPrograma(const QString& mensagem) override { AppEvents1Exception(mensagem); }
     void PararTrabalho(TIdTrabalho id) override;
+    // The tools' jobs are the tools unit's (uTrabalhosDasFerramentas).
     void ListarPeriodo(const TFiltroPeriodo& filtro, std::shared_ptr<TAvisosPeriodo> avisos,
                        TConclusao<TListagemPeriodo> fim) override;
     TIdTrabalho ImportarPeriodo(const TLoginPlataforma& login, const QList<int32_t>& ids, const TFiltroPeriodo& filtro,
@@ -225,7 +233,7 @@ public:
     // Skips `pedido` (the list's current order; none when the list has
     // none), listed while `login` held: the worker checks its items, the
     // operator confirms, the worker cancels its delivery and flags it taken;
-    // refused unless `login` still holds.
+    // refused unless `login` still holds. The skip's unit (uPuloDePedido).
     void PularPedido(const std::optional<TPedidoPlataforma>& pedido, const TLoginPlataforma& login);
     // Once the settings dialog has closed: the login with the stored user,
     // then the export button and badges as the settings say.
@@ -293,9 +301,6 @@ private:
     void MostrarLista(const plat::TDBQuery::TLinhas& linhas, int pedidoParado, const TLoginPlataforma& login);
     // The login changed: a list read for another is taken off the grid.
     void SeguirLogin();
-    // On the worker: the account stored now is the one `login` was made
-    // for, or the work is refused.
-    static void ContaAindaArmazenada(const TLoginPlataforma& login);
     bool ModoRestaurante() const;
     bool NaoAtualizarProdutos() const;
     const TConfiguracao& C1() const;
@@ -330,27 +335,6 @@ private:
     // A box during a job is shown once it has ended, so it never holds the
     // session; outside a job, at once; after "Sair", never.
     void Avisar(const QString& texto);
-    void Perguntar(const QString& texto, const QString& titulo, std::function<void()> sim);
-    // A tool window's job: `tarefa` fills a value on the worker, and the
-    // window hears it, with how the job went, once the job has ended (what
-    // it asks for then runs after it). FerramentaPasso is its step, for a
-    // job that decides first.
-    template <class T>
-    TIdTrabalho Ferramenta(std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa, TConclusao<T> fim,
-                           std::function<void()> parado = {});
-    // A tool's job for the `login` what the window shows was made with:
-    // refused, with why, unless that login, whole, holds now.
-    template <class T>
-    TIdTrabalho FerramentaDaConta(const TLoginPlataforma& login,
-                                  std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa,
-                                  TConclusao<T> fim, std::function<void()> parado = {});
-    template <class T>
-    void FerramentaPasso(std::function<void(TAmbienteTrabalho&, TRelatorioSync&, T&)> tarefa, TConclusao<T> fim);
-    // A tool's work chosen while `login` held that does not run now: its
-    // completion hears why, and true is returned; false while that login,
-    // whole, holds.
-    template <class T>
-    bool RecusarFerramenta(const TLoginPlataforma& login, const TConclusao<T>& fim);
 
     void TickPedidos(bool modoRestaurante);
     void TickPedidosAgora(bool modoRestaurante);
@@ -406,7 +390,6 @@ private:
     QString LinhaDaPausa(const QString& origem) const;
     void FalhaAoReconectar(const QString& mensagem);
     void MostrarReconexao(bool reconectou);
-    void PerguntarEPular(const TPedidoPlataforma& pedido, const TLoginPlataforma& login, const QString& pergunta);
     TPedidoSessao CapturarSessao(bool local, bool nuvem, TLoginSessao login);
     void AplicarSessao(const TPedidoSessao& pedido, const TResultadoSessao& r);
     // The platform session's work as a step of the running job; its outcome
@@ -438,9 +421,10 @@ private:
     std::unique_ptr<TRelatorioSessao> FRelatorio;
     // Goes first: its step may still report.
     std::unique_ptr<TExecutorTrabalhos> FTrabalhos;
-    // Test seam: called on the worker after each order of a period batch,
-    // with the worker's platform session and the orders done.
-    std::function<void(plat::TDBConnection&, int)> FAposPedidoPeriodo;
+    // The units the session composes, each given the runner and what it
+    // reads of the session as it was made.
+    std::unique_ptr<TTrabalhosDasFerramentas> FFerramentas;
+    std::unique_ptr<TPuloDePedido> FPulo;
     QString FUltimoErroConexao;
     QString FBancoSemConexao;
     // Where the pause began, and the server's words when a refusal began it
