@@ -127,6 +127,21 @@ protected:
             InserirPedido(p);
         });
     }
+    // The orders `id` and `id + 1` and the item `item`, unlinked, in both
+    // databases: each case of a table has its own, so what one did wrongly
+    // stays out of the next one's way.
+    void PedidosEItemEmAmbos(int id, int item)
+    {
+        for (const QString& banco : {kA, kB}) {
+            PedidoEm(banco, id);
+            PedidoEm(banco, id + 1);
+            NoBanco(banco, [this, item] {
+                Platform(QStringLiteral("insert into ws_itens (id, user_id, nome_item, quantidade) values "
+                                        "(%1, 1, 'Suco', 0)")
+                             .arg(item));
+            });
+        }
+    }
     // What stands of the order `id` in `banco`: flagged or not.
     bool EnviadoEm(const QString& banco, int id)
     {
@@ -263,23 +278,15 @@ TEST_F(ContaPlataformaTest, MarkingAListingOfTheOldDatabaseFlagsNothing)
 // and the refusal is told.
 TEST_F(ContaPlataformaTest, ToolWorkChosenForOneAccountIsRefusedForAnother)
 {
-    for (int id : {30, 31}) {
-        PedidoEm(kA, id);
-        PedidoEm(kB, id);
-    }
-    for (const QString& banco : {kA, kB})
-        NoBanco(banco, [this] {
-            Platform("insert into ws_itens (id, user_id, nome_item, quantidade) values (104, 1, 'Suco', 0)");
-        });
     enum class Mudanca { OutroLogin, SoGravada, SoUsuario };
     // The skip's question, once asked.
     std::function<void()> sim;
     QObject::connect(&S(), &TSessaoPrograma::Pergunta,
                      [&sim](const QString&, const QString&, const std::function<void()>& s) { sim = s; });
+    // The case's orders and item.
+    int id = 0, item = 0;
     TPedidoPlataforma pedido;
-    pedido.Id = 30;
     pedido.UserId = 1;
-    pedido.CodigoPedido = QStringLiteral("P30");
     // What the window read and kept (the login it listed with), then the
     // work asked with it; the refusal heard, empty when the work went through.
     using TVer = std::function<void(TLoginPlataforma&)>;
@@ -291,7 +298,6 @@ TEST_F(ContaPlataformaTest, ToolWorkChosenForOneAccountIsRefusedForAnother)
     const TVer listarPendentes = [this](TLoginPlataforma& login) {
         S().RelerPedidosPendentes();
         ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
-        ASSERT_EQ(Listas.last(), 2);
         login = LoginDaLista;
     };
     // The skip tells its refusal in a box, after its own lead.
@@ -310,25 +316,26 @@ TEST_F(ContaPlataformaTest, ToolWorkChosenForOneAccountIsRefusedForAnother)
         TPedir pedir;
     } casos[] = {
         {"importação do período", listarPeriodo,
-         [this](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
-             S().ImportarPeriodo(login, {30, 31}, Periodo(), nullptr,
+         [&](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
+             S().ImportarPeriodo(login, {id, id + 1}, Periodo(), nullptr,
                                  [recusa](const TResultadoTrabalho& r, const TResumoImportacaoPeriodo&) {
                                      *recusa = r.Ok ? QString() : r.Mensagem;
                                  });
          }},
         {"marcação como enviados", listarPeriodo,
-         [this](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
-             S().MarcarPeriodoEnviados(login, {30, 31}, Periodo(), [recusa](const TResultadoTrabalho& r, const int&) {
-                 *recusa = r.Ok ? QString() : r.Mensagem;
-             });
+         [&](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
+             S().MarcarPeriodoEnviados(login, {id, id + 1}, Periodo(),
+                                       [recusa](const TResultadoTrabalho& r, const int&) {
+                                           *recusa = r.Ok ? QString() : r.Mensagem;
+                                       });
          }},
         {"vínculo de item",
          [this](TLoginPlataforma& login) {
              S().ItensSemVinculo(
                  [&login](const TResultadoTrabalho&, const TItensListados& itens) { login = itens.Login; });
          },
-         [this](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
-             S().VincularItem(login, 3, 104, [recusa](const TResultadoTrabalho& r, const bool&) {
+         [&](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
+             S().VincularItem(login, 3, item, [recusa](const TResultadoTrabalho& r, const bool&) {
                  *recusa = r.Ok ? QString() : r.Mensagem;
              });
          }},
@@ -338,8 +345,8 @@ TEST_F(ContaPlataformaTest, ToolWorkChosenForOneAccountIsRefusedForAnother)
                  *recusa = r.Ok ? QString() : r.Mensagem;
              });
          }},
-        // The check's step reads the order of the listed account; its
-        // question asks nothing of the other.
+        // The check reads the order in the listed account's database
+        // before its question: refused, no question is asked.
         {"conferência do pulo", listarPendentes,
          [&](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
              ouvirPulo(recusa);
@@ -366,9 +373,16 @@ TEST_F(ContaPlataformaTest, ToolWorkChosenForOneAccountIsRefusedForAnother)
         {"só o banco gravado", Mudanca::SoGravada},
         {"só o usuário gravado", Mudanca::SoUsuario},
     };
+    int n = 0;
     for (const auto& c : casos)
         for (const auto& m : mudancas) {
             SCOPED_TRACE(std::string(c.caso) + ", " + m.caso);
+            id = 300 + 2 * n;
+            item = 300 + n++;
+            pedido.Id = id;
+            pedido.CodigoPedido = QStringLiteral("P%1").arg(id);
+            PedidosEItemEmAmbos(id, item);
+            const int entregas = Contar("select count(*) from entrega");
             GravarUsuario(QStringLiteral("loja"));
             ASSERT_NO_FATAL_FAILURE(LogarEm(kA));
             sim = nullptr;
@@ -393,10 +407,10 @@ TEST_F(ContaPlataformaTest, ToolWorkChosenForOneAccountIsRefusedForAnother)
             c.pedir(escolhido, recusa);
             ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
             EXPECT_TRUE(recusa->startsWith(kMudou, Qt::CaseInsensitive)) << recusa->toStdString();
-            NadaFeito({30, 31});
-            EXPECT_EQ(Contar("select count(*) from entrega"), 0);
-            EXPECT_TRUE(ItemEm(kA, 104).isNull());
-            EXPECT_TRUE(ItemEm(kB, 104).isNull());
+            NadaFeito({id, id + 1});
+            EXPECT_EQ(Contar("select count(*) from entrega"), entregas);
+            EXPECT_TRUE(ItemEm(kA, item).isNull());
+            EXPECT_TRUE(ItemEm(kB, item).isNull());
         }
 }
 
@@ -404,20 +418,14 @@ TEST_F(ContaPlataformaTest, ToolWorkChosenForOneAccountIsRefusedForAnother)
 // (none holds, or A's holds and it names B, the same user id) is refused on
 // the session's thread, before its job starts a step on the worker: the
 // refusal the window or the skip's box tells is heard, and nothing of either
-// database is imported, flagged or linked.
+// database is imported, flagged or linked. A's account stays stored, so a
+// read of it on the worker would let the work through where no login holds.
 TEST_F(ContaPlataformaTest, AccountWorkIsRefusedBeforeItsStepWhileItsLoginDoesNotHold)
 {
-    for (int id : {60, 61}) {
-        PedidoEm(kA, id);
-        PedidoEm(kB, id);
-    }
-    for (const QString& banco : {kA, kB})
-        NoBanco(banco, [this] {
-            Platform("insert into ws_itens (id, user_id, nome_item, quantidade) values (105, 1, 'Suco', 0)");
-        });
     const TLoginPlataforma deA{1, TContaPlataforma{kA, QStringLiteral("loja")}};
     const TLoginPlataforma deB{1, TContaPlataforma{kB, QStringLiteral("loja")}};
-    const QString semLoginFerramenta = QStringLiteral("Login na plataforma não efetuado; feche a janela e abra de novo.");
+    const QString semLoginFerramenta =
+        QStringLiteral("Login na plataforma não efetuado; feche a janela e abra de novo.");
     const QString outraContaFerramenta =
         QStringLiteral("A conta da plataforma mudou nas configurações; feche a janela e abra de novo.");
     const QString semLoginPulo = QStringLiteral(
@@ -427,29 +435,30 @@ TEST_F(ContaPlataformaTest, AccountWorkIsRefusedBeforeItsStepWhileItsLoginDoesNo
     std::function<void()> sim;
     QObject::connect(&S(), &TSessaoPrograma::Pergunta,
                      [&sim](const QString&, const QString&, const std::function<void()>& s) { sim = s; });
+    // The case's orders and item.
+    int id = 0, item = 0;
     TPedidoPlataforma pedido;
-    pedido.Id = 60;
     pedido.UserId = 1;
-    pedido.CodigoPedido = QStringLiteral("P60");
     // Each work asked with `login`; what its completion heard goes to
     // `ouvida` (a skip tells it in a box instead).
     using TPedir = std::function<void(const TLoginPlataforma&, std::shared_ptr<QString>)>;
-    const auto recusa = [](std::shared_ptr<QString> ouvida) {
+    const auto ouvir = [](std::shared_ptr<QString> ouvida) {
         return [ouvida](const TResultadoTrabalho& r) { *ouvida = r.Ok ? QStringLiteral("(feito)") : r.Mensagem; };
     };
     const TPedir importar = [&](const TLoginPlataforma& login, std::shared_ptr<QString> ouvida) {
-        S().ImportarPeriodo(login, {60, 61}, Periodo(), nullptr,
-                            [f = recusa(ouvida)](const TResultadoTrabalho& r, const TResumoImportacaoPeriodo&) { f(r); });
+        S().ImportarPeriodo(
+            login, {id, id + 1}, Periodo(), nullptr,
+            [f = ouvir(ouvida)](const TResultadoTrabalho& r, const TResumoImportacaoPeriodo&) { f(r); });
     };
     const TPedir marcar = [&](const TLoginPlataforma& login, std::shared_ptr<QString> ouvida) {
-        S().MarcarPeriodoEnviados(login, {60, 61}, Periodo(),
-                                  [f = recusa(ouvida)](const TResultadoTrabalho& r, const int&) { f(r); });
+        S().MarcarPeriodoEnviados(login, {id, id + 1}, Periodo(),
+                                  [f = ouvir(ouvida)](const TResultadoTrabalho& r, const int&) { f(r); });
     };
     const TPedir vincular = [&](const TLoginPlataforma& login, std::shared_ptr<QString> ouvida) {
-        S().VincularItem(login, 3, 105, [f = recusa(ouvida)](const TResultadoTrabalho& r, const bool&) { f(r); });
+        S().VincularItem(login, 3, item, [f = ouvir(ouvida)](const TResultadoTrabalho& r, const bool&) { f(r); });
     };
     const TPedir passarEnviado = [&](const TLoginPlataforma& login, std::shared_ptr<QString> ouvida) {
-        S().PassarEnviado(login, [f = recusa(ouvida)](const TResultadoTrabalho& r, const int&) { f(r); });
+        S().PassarEnviado(login, [f = ouvir(ouvida)](const TResultadoTrabalho& r, const int&) { f(r); });
     };
     const TPedir conferirPulo = [&](const TLoginPlataforma& login, std::shared_ptr<QString>) {
         S().PularPedido(pedido, login);
@@ -469,7 +478,7 @@ TEST_F(ContaPlataformaTest, AccountWorkIsRefusedBeforeItsStepWhileItsLoginDoesNo
         {"listagem do período", Login::Nenhum,
          [&](const TLoginPlataforma&, std::shared_ptr<QString> ouvida) {
              S().ListarPeriodo(Periodo(), nullptr,
-                               [f = recusa(ouvida)](const TResultadoTrabalho& r, const TListagemPeriodo&) { f(r); });
+                               [f = ouvir(ouvida)](const TResultadoTrabalho& r, const TListagemPeriodo&) { f(r); });
          },
          semLoginFerramenta, false, false},
         {"importação do período", Login::Nenhum, importar, semLoginFerramenta, false, false},
@@ -484,8 +493,15 @@ TEST_F(ContaPlataformaTest, AccountWorkIsRefusedBeforeItsStepWhileItsLoginDoesNo
         {"conferência do pulo", Login::DeOutraConta, conferirPulo, outraContaPulo, true, false},
         {"confirmação do pulo", Login::Nenhum, confirmarPulo, semLoginPulo, true, true},
     };
+    int n = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.caso) + (c.login == Login::Nenhum ? ", nenhum login" : ", login de outra conta"));
+        id = 600 + 2 * n;
+        item = 600 + n++;
+        pedido.Id = id;
+        pedido.CodigoPedido = QStringLiteral("P%1").arg(id);
+        PedidosEItemEmAmbos(id, item);
+        const int entregas = Contar("select count(*) from entrega");
         GravarUsuario(QStringLiteral("loja"));
         ASSERT_NO_FATAL_FAILURE(LogarEm(kA));
         sim = nullptr;
@@ -511,10 +527,10 @@ TEST_F(ContaPlataformaTest, AccountWorkIsRefusedBeforeItsStepWhileItsLoginDoesNo
             EXPECT_EQ(*ouvida, c.ouvida);
             EXPECT_EQ(Avisos, QStringList{});
         }
-        NadaFeito({60, 61});
-        EXPECT_EQ(Contar("select count(*) from entrega"), 0);
-        EXPECT_TRUE(ItemEm(kA, 105).isNull());
-        EXPECT_TRUE(ItemEm(kB, 105).isNull());
+        NadaFeito({id, id + 1});
+        EXPECT_EQ(Contar("select count(*) from entrega"), entregas);
+        EXPECT_TRUE(ItemEm(kA, item).isNull());
+        EXPECT_TRUE(ItemEm(kB, item).isNull());
     }
 }
 
