@@ -98,6 +98,7 @@ protected:
     }
     // The platform database stored, from this test's own local session.
     void Gravar(const QString& banco) { Config1(QStringLiteral("delivery_nomebanco = '%1'").arg(banco)); }
+    void GravarUsuario(const QString& usuario) { Config1(QStringLiteral("delivery_usuario = '%1'").arg(usuario)); }
     // The session reconnects, reading the settings, and logs in for `banco`
     // stored; the login service gives the same id for either.
     void LogarEm(const QString& banco)
@@ -107,6 +108,16 @@ protected:
         const TLoginPlataforma esperado{1, TContaPlataforma{banco, QStringLiteral("loja")}};
         ASSERT_EQ(S().LoginPlataforma(), esperado) << banco.toStdString();
     }
+    // No login holds: another user stored and read by the session (the
+    // login made for the old one drops), then the old one stored again,
+    // unread, so a worker's read of the stored account would find A's.
+    void LargarLogin()
+    {
+        GravarUsuario(QStringLiteral("caixa"));
+        ASSERT_TRUE(testsupport::RelerConfiguracoes(S()));
+        ASSERT_EQ(S().LoginPlataforma(), TLoginPlataforma{});
+        GravarUsuario(QStringLiteral("loja"));
+    }
     void PedidoEm(const QString& banco, int id)
     {
         NoBanco(banco, [this, id] {
@@ -115,6 +126,21 @@ protected:
             p.Telefone = QStringLiteral("1198765%1").arg(id, 4, 10, QLatin1Char('0'));
             InserirPedido(p);
         });
+    }
+    // The orders `id` and `id + 1` and the item `item`, unlinked, in both
+    // databases: each case of a table has its own, so what one did wrongly
+    // stays out of the next one's way.
+    void PedidosEItemEmAmbos(int id, int item)
+    {
+        for (const QString& banco : {kA, kB}) {
+            PedidoEm(banco, id);
+            PedidoEm(banco, id + 1);
+            NoBanco(banco, [this, item] {
+                Platform(QStringLiteral("insert into ws_itens (id, user_id, nome_item, quantidade) values "
+                                        "(%1, 1, 'Suco', 0)")
+                             .arg(item));
+            });
+        }
     }
     // What stands of the order `id` in `banco`: flagged or not.
     bool EnviadoEm(const QString& banco, int id)
@@ -242,23 +268,25 @@ TEST_F(ContaPlataformaTest, MarkingAListingOfTheOldDatabaseFlagsNothing)
         << FPrincipal->Memo1->toPlainText().toStdString();
 }
 
-// Each tool's work, chosen while A's login held: the stored database is
-// changed to B, the copy logs in there (the same id) and A is stored again
-// before anything reads it, so only the login now holding tells the accounts
-// apart; or B is stored and nothing has read it yet, so only the worker's
-// read of the stored account does. Nothing is imported, linked or flagged in
-// either database, and the refusal is told.
+// Each kind of account work, chosen while A's login held: the stored
+// database is changed to B, the copy logs in there (the same id) and A is
+// stored again before anything reads it, so only the login now holding tells
+// the accounts apart; or B is stored and nothing has read it yet, so only the
+// worker's read of the stored account does; or the stored user alone changes,
+// the database staying A and nothing having read it, so only the user of
+// that read does. Nothing is imported, linked or flagged in either database,
+// and the refusal is told.
 TEST_F(ContaPlataformaTest, ToolWorkChosenForOneAccountIsRefusedForAnother)
 {
-    for (int id : {30, 31}) {
-        PedidoEm(kA, id);
-        PedidoEm(kB, id);
-    }
-    for (const QString& banco : {kA, kB})
-        NoBanco(banco, [this] {
-            Platform("insert into ws_itens (id, user_id, nome_item, quantidade) values (104, 1, 'Suco', 0)");
-        });
-    enum class Mudanca { OutroLogin, SoGravada };
+    enum class Mudanca { OutroLogin, SoGravada, SoUsuario };
+    // The skip's question, once asked.
+    std::function<void()> sim;
+    QObject::connect(&S(), &TSessaoPrograma::Pergunta,
+                     [&sim](const QString&, const QString&, const std::function<void()>& s) { sim = s; });
+    // The case's orders and item.
+    int id = 0, item = 0;
+    TPedidoPlataforma pedido;
+    pedido.UserId = 1;
     // What the window read and kept (the login it listed with), then the
     // work asked with it; the refusal heard, empty when the work went through.
     using TVer = std::function<void(TLoginPlataforma&)>;
@@ -267,59 +295,242 @@ TEST_F(ContaPlataformaTest, ToolWorkChosenForOneAccountIsRefusedForAnother)
         S().ListarPeriodo(Periodo(), nullptr,
                           [&login](const TResultadoTrabalho&, const TListagemPeriodo& l) { login = l.Login; });
     };
-    const TPedir importarPeriodo = [this](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
-        S().ImportarPeriodo(login, {30, 31}, Periodo(), nullptr,
-                            [recusa](const TResultadoTrabalho& r, const TResumoImportacaoPeriodo&) {
-                                *recusa = r.Ok ? QString() : r.Mensagem;
-                            });
+    const TVer listarPendentes = [this](TLoginPlataforma& login) {
+        S().RelerPedidosPendentes();
+        ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+        login = LoginDaLista;
+    };
+    // The skip tells its refusal in a box, after its own lead.
+    const auto ouvirPulo = [this](std::shared_ptr<QString> recusa) {
+        QObject::connect(
+            &S(), &TSessaoPrograma::Aviso, &S(),
+            [recusa](const QString& t) {
+                const QString lead = QStringLiteral("Erro ao pular pedido: ");
+                *recusa = t.startsWith(lead) ? t.mid(lead.size()) : t;
+            },
+            Qt::SingleShotConnection);
     };
     const struct {
         const char* caso;
-        Mudanca mudanca;
         TVer ver;
         TPedir pedir;
     } casos[] = {
-        {"importação do período, outro login", Mudanca::OutroLogin, listarPeriodo, importarPeriodo},
-        {"importação do período, só a conta gravada", Mudanca::SoGravada, listarPeriodo, importarPeriodo},
-        {"vínculo de item, outro login", Mudanca::OutroLogin,
+        {"importação do período", listarPeriodo,
+         [&](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
+             S().ImportarPeriodo(login, {id, id + 1}, Periodo(), nullptr,
+                                 [recusa](const TResultadoTrabalho& r, const TResumoImportacaoPeriodo&) {
+                                     *recusa = r.Ok ? QString() : r.Mensagem;
+                                 });
+         }},
+        {"marcação como enviados", listarPeriodo,
+         [&](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
+             S().MarcarPeriodoEnviados(login, {id, id + 1}, Periodo(),
+                                       [recusa](const TResultadoTrabalho& r, const int&) {
+                                           *recusa = r.Ok ? QString() : r.Mensagem;
+                                       });
+         }},
+        {"vínculo de item",
          [this](TLoginPlataforma& login) {
              S().ItensSemVinculo(
                  [&login](const TResultadoTrabalho&, const TItensListados& itens) { login = itens.Login; });
          },
-         [this](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
-             S().VincularItem(login, 3, 104, [recusa](const TResultadoTrabalho& r, const bool&) {
+         [&](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
+             S().VincularItem(login, 3, item, [recusa](const TResultadoTrabalho& r, const bool&) {
                  *recusa = r.Ok ? QString() : r.Mensagem;
              });
          }},
-        {"Passar Enviado, outro login", Mudanca::OutroLogin,
-         [this](TLoginPlataforma& login) { login = S().LoginPlataforma(); },
+        {"Passar Enviado", [this](TLoginPlataforma& login) { login = S().LoginPlataforma(); },
          [this](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
              S().PassarEnviado(login, [recusa](const TResultadoTrabalho& r, const int&) {
                  *recusa = r.Ok ? QString() : r.Mensagem;
              });
          }},
+        // The check reads the order in the listed account's database
+        // before its question: refused, no question is asked.
+        {"conferência do pulo", listarPendentes,
+         [&](const TLoginPlataforma& login, std::shared_ptr<QString> recusa) {
+             ouvirPulo(recusa);
+             S().PularPedido(pedido, login);
+         }},
+        // The question open, asked while A's login held.
+        {"confirmação do pulo",
+         [&](TLoginPlataforma& login) {
+             listarPendentes(login);
+             S().PularPedido(pedido, login);
+             ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+             ASSERT_TRUE(sim) << Avisos.join('\n').toStdString();
+         },
+         [&](const TLoginPlataforma&, std::shared_ptr<QString> recusa) {
+             ouvirPulo(recusa);
+             sim();
+         }},
     };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.caso);
-        ASSERT_NO_FATAL_FAILURE(LogarEm(kA));
-        TLoginPlataforma escolhido;
-        c.ver(escolhido);
-        ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
-        ASSERT_EQ(escolhido, (TLoginPlataforma{1, TContaPlataforma{kA, "loja"}}));
-        if (c.mudanca == Mudanca::OutroLogin) {
-            ASSERT_NO_FATAL_FAILURE(LogarEm(kB));
-            Gravar(kA);
-        } else {
-            Gravar(kB);
+    const struct {
+        const char* caso;
+        Mudanca mudanca;
+    } mudancas[] = {
+        {"outro login", Mudanca::OutroLogin},
+        {"só o banco gravado", Mudanca::SoGravada},
+        {"só o usuário gravado", Mudanca::SoUsuario},
+    };
+    int n = 0;
+    for (const auto& c : casos)
+        for (const auto& m : mudancas) {
+            SCOPED_TRACE(std::string(c.caso) + ", " + m.caso);
+            id = 300 + 2 * n;
+            item = 300 + n++;
+            pedido.Id = id;
+            pedido.CodigoPedido = QStringLiteral("P%1").arg(id);
+            PedidosEItemEmAmbos(id, item);
+            const int entregas = Contar("select count(*) from entrega");
+            GravarUsuario(QStringLiteral("loja"));
+            ASSERT_NO_FATAL_FAILURE(LogarEm(kA));
+            sim = nullptr;
+            Avisos.clear();
+            TLoginPlataforma escolhido;
+            ASSERT_NO_FATAL_FAILURE(c.ver(escolhido));
+            ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+            ASSERT_EQ(escolhido, (TLoginPlataforma{1, TContaPlataforma{kA, "loja"}}));
+            switch (m.mudanca) {
+            case Mudanca::OutroLogin:
+                ASSERT_NO_FATAL_FAILURE(LogarEm(kB));
+                Gravar(kA);
+                break;
+            case Mudanca::SoGravada:
+                Gravar(kB);
+                break;
+            case Mudanca::SoUsuario:
+                GravarUsuario(QStringLiteral("caixa"));
+                break;
+            }
+            auto recusa = std::make_shared<QString>(QStringLiteral("(sem resposta)"));
+            c.pedir(escolhido, recusa);
+            ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+            EXPECT_TRUE(recusa->startsWith(kMudou, Qt::CaseInsensitive)) << recusa->toStdString();
+            NadaFeito({id, id + 1});
+            EXPECT_EQ(Contar("select count(*) from entrega"), entregas);
+            EXPECT_TRUE(ItemEm(kA, item).isNull());
+            EXPECT_TRUE(ItemEm(kB, item).isNull());
         }
-        auto recusa = std::make_shared<QString>(QStringLiteral("(sem resposta)"));
-        c.pedir(escolhido, recusa);
+}
+
+// Every kind of account work asked while the login it names does not hold
+// (none holds, or A's holds and it names B, the same user id) is refused on
+// the session's thread, before its job starts a step on the worker: the
+// refusal the window or the skip's box tells is heard, and nothing of either
+// database is imported, flagged or linked. A's account stays stored, so a
+// read of it on the worker would let the work through where no login holds.
+TEST_F(ContaPlataformaTest, AccountWorkIsRefusedBeforeItsStepWhileItsLoginDoesNotHold)
+{
+    const TLoginPlataforma deA{1, TContaPlataforma{kA, QStringLiteral("loja")}};
+    const TLoginPlataforma deB{1, TContaPlataforma{kB, QStringLiteral("loja")}};
+    const QString semLoginFerramenta =
+        QStringLiteral("Login na plataforma não efetuado; feche a janela e abra de novo.");
+    const QString outraContaFerramenta =
+        QStringLiteral("A conta da plataforma mudou nas configurações; feche a janela e abra de novo.");
+    const QString semLoginPulo = QStringLiteral(
+        "Erro ao pular pedido: login na plataforma não efetuado; escolha o pedido de novo na lista.");
+    const QString outraContaPulo = QStringLiteral(
+        "Erro ao pular pedido: a conta da plataforma mudou nas configurações; escolha o pedido de novo na lista.");
+    std::function<void()> sim;
+    QObject::connect(&S(), &TSessaoPrograma::Pergunta,
+                     [&sim](const QString&, const QString&, const std::function<void()>& s) { sim = s; });
+    // The case's orders and item.
+    int id = 0, item = 0;
+    TPedidoPlataforma pedido;
+    pedido.UserId = 1;
+    // Each work asked with `login`; what its completion heard goes to
+    // `ouvida` (a skip tells it in a box instead).
+    using TPedir = std::function<void(const TLoginPlataforma&, std::shared_ptr<QString>)>;
+    const auto ouvir = [](std::shared_ptr<QString> ouvida) {
+        return [ouvida](const TResultadoTrabalho& r) { *ouvida = r.Ok ? QStringLiteral("(feito)") : r.Mensagem; };
+    };
+    const TPedir importar = [&](const TLoginPlataforma& login, std::shared_ptr<QString> ouvida) {
+        S().ImportarPeriodo(
+            login, {id, id + 1}, Periodo(), nullptr,
+            [f = ouvir(ouvida)](const TResultadoTrabalho& r, const TResumoImportacaoPeriodo&) { f(r); });
+    };
+    const TPedir marcar = [&](const TLoginPlataforma& login, std::shared_ptr<QString> ouvida) {
+        S().MarcarPeriodoEnviados(login, {id, id + 1}, Periodo(),
+                                  [f = ouvir(ouvida)](const TResultadoTrabalho& r, const int&) { f(r); });
+    };
+    const TPedir vincular = [&](const TLoginPlataforma& login, std::shared_ptr<QString> ouvida) {
+        S().VincularItem(login, 3, item, [f = ouvir(ouvida)](const TResultadoTrabalho& r, const bool&) { f(r); });
+    };
+    const TPedir passarEnviado = [&](const TLoginPlataforma& login, std::shared_ptr<QString> ouvida) {
+        S().PassarEnviado(login, [f = ouvir(ouvida)](const TResultadoTrabalho& r, const int&) { f(r); });
+    };
+    const TPedir conferirPulo = [&](const TLoginPlataforma& login, std::shared_ptr<QString>) {
+        S().PularPedido(pedido, login);
+    };
+    // "Sim" of the question asked for the login the skip was chosen with,
+    // A's: the one it confirms for is that one.
+    const TPedir confirmarPulo = [&](const TLoginPlataforma&, std::shared_ptr<QString>) { sim(); };
+    enum class Login { Nenhum, DeOutraConta };
+    const struct {
+        const char* caso;
+        Login login;
+        TPedir pedir;
+        QString ouvida;
+        bool pulo;
+        bool perguntaAberta;
+    } casos[] = {
+        {"listagem do período", Login::Nenhum,
+         [&](const TLoginPlataforma&, std::shared_ptr<QString> ouvida) {
+             S().ListarPeriodo(Periodo(), nullptr,
+                               [f = ouvir(ouvida)](const TResultadoTrabalho& r, const TListagemPeriodo&) { f(r); });
+         },
+         semLoginFerramenta, false, false},
+        {"importação do período", Login::Nenhum, importar, semLoginFerramenta, false, false},
+        {"importação do período", Login::DeOutraConta, importar, outraContaFerramenta, false, false},
+        {"marcação como enviados", Login::Nenhum, marcar, semLoginFerramenta, false, false},
+        {"marcação como enviados", Login::DeOutraConta, marcar, outraContaFerramenta, false, false},
+        {"vínculo de item", Login::Nenhum, vincular, semLoginFerramenta, false, false},
+        {"vínculo de item", Login::DeOutraConta, vincular, outraContaFerramenta, false, false},
+        {"Passar Enviado", Login::Nenhum, passarEnviado, semLoginFerramenta, false, false},
+        {"Passar Enviado", Login::DeOutraConta, passarEnviado, outraContaFerramenta, false, false},
+        {"conferência do pulo", Login::Nenhum, conferirPulo, semLoginPulo, true, false},
+        {"conferência do pulo", Login::DeOutraConta, conferirPulo, outraContaPulo, true, false},
+        {"confirmação do pulo", Login::Nenhum, confirmarPulo, semLoginPulo, true, true},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.caso) + (c.login == Login::Nenhum ? ", nenhum login" : ", login de outra conta"));
+        id = 600 + 2 * n;
+        item = 600 + n++;
+        pedido.Id = id;
+        pedido.CodigoPedido = QStringLiteral("P%1").arg(id);
+        PedidosEItemEmAmbos(id, item);
+        const int entregas = Contar("select count(*) from entrega");
+        GravarUsuario(QStringLiteral("loja"));
+        ASSERT_NO_FATAL_FAILURE(LogarEm(kA));
+        sim = nullptr;
+        if (c.perguntaAberta) {
+            S().PularPedido(pedido, deA);
+            ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
+            ASSERT_TRUE(sim) << Avisos.join('\n').toStdString();
+        }
+        TLoginPlataforma login = deB;
+        if (c.login == Login::Nenhum) {
+            ASSERT_NO_FATAL_FAILURE(LargarLogin());
+            login = deA;
+        }
+        Avisos.clear();
+        auto ouvida = std::make_shared<QString>(QStringLiteral("(sem resposta)"));
+        const int antes = testsupport::TSondaSessao::Trabalhador(S()).Iniciados();
+        c.pedir(login, ouvida);
         ASSERT_TRUE(testsupport::AguardarTrabalho(S()));
-        EXPECT_TRUE(recusa->startsWith(kMudou, Qt::CaseInsensitive)) << recusa->toStdString();
-        NadaFeito({30, 31});
-        EXPECT_EQ(Contar("select count(*) from entrega"), 0);
-        EXPECT_TRUE(ItemEm(kA, 104).isNull());
-        EXPECT_TRUE(ItemEm(kB, 104).isNull());
+        EXPECT_EQ(testsupport::TSondaSessao::Trabalhador(S()).Iniciados(), antes);
+        if (c.pulo)
+            EXPECT_EQ(Avisos, QStringList{c.ouvida});
+        else {
+            EXPECT_EQ(*ouvida, c.ouvida);
+            EXPECT_EQ(Avisos, QStringList{});
+        }
+        NadaFeito({id, id + 1});
+        EXPECT_EQ(Contar("select count(*) from entrega"), entregas);
+        EXPECT_TRUE(ItemEm(kA, item).isNull());
+        EXPECT_TRUE(ItemEm(kB, item).isNull());
     }
 }
 
