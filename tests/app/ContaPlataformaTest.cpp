@@ -142,6 +142,20 @@ protected:
             });
         }
     }
+    // Case `n` of a table numbered from `base`: its own orders and item in
+    // both databases, the order a skip names, and A's login holding with its
+    // user stored; `entregas` the deliveries before it.
+    void PrepararCaso(int base, int n, int& id, int& item, TPedidoPlataforma& pedido, int& entregas)
+    {
+        id = base + 2 * n;
+        item = base + n;
+        pedido.Id = id;
+        pedido.CodigoPedido = QStringLiteral("P%1").arg(id);
+        PedidosEItemEmAmbos(id, item);
+        entregas = Contar("select count(*) from entrega");
+        GravarUsuario(QStringLiteral("loja"));
+        ASSERT_NO_FATAL_FAILURE(LogarEm(kA));
+    }
     // What stands of the order `id` in `banco`: flagged or not.
     bool EnviadoEm(const QString& banco, int id)
     {
@@ -377,14 +391,8 @@ TEST_F(ContaPlataformaTest, ToolWorkChosenForOneAccountIsRefusedForAnother)
     for (const auto& c : casos)
         for (const auto& m : mudancas) {
             SCOPED_TRACE(std::string(c.caso) + ", " + m.caso);
-            id = 300 + 2 * n;
-            item = 300 + n++;
-            pedido.Id = id;
-            pedido.CodigoPedido = QStringLiteral("P%1").arg(id);
-            PedidosEItemEmAmbos(id, item);
-            const int entregas = Contar("select count(*) from entrega");
-            GravarUsuario(QStringLiteral("loja"));
-            ASSERT_NO_FATAL_FAILURE(LogarEm(kA));
+            int entregas = 0;
+            ASSERT_NO_FATAL_FAILURE(PrepararCaso(300, n++, id, item, pedido, entregas));
             sim = nullptr;
             Avisos.clear();
             TLoginPlataforma escolhido;
@@ -496,14 +504,8 @@ TEST_F(ContaPlataformaTest, AccountWorkIsRefusedBeforeItsStepWhileItsLoginDoesNo
     int n = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.caso) + (c.login == Login::Nenhum ? ", nenhum login" : ", login de outra conta"));
-        id = 600 + 2 * n;
-        item = 600 + n++;
-        pedido.Id = id;
-        pedido.CodigoPedido = QStringLiteral("P%1").arg(id);
-        PedidosEItemEmAmbos(id, item);
-        const int entregas = Contar("select count(*) from entrega");
-        GravarUsuario(QStringLiteral("loja"));
-        ASSERT_NO_FATAL_FAILURE(LogarEm(kA));
+        int entregas = 0;
+        ASSERT_NO_FATAL_FAILURE(PrepararCaso(600, n++, id, item, pedido, entregas));
         sim = nullptr;
         if (c.perguntaAberta) {
             S().PularPedido(pedido, deA);
