@@ -7,6 +7,7 @@
 #include "TestDatabases.h"
 
 #include <QFile>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -177,4 +178,35 @@ TEST(GrafoBibliotecas, WindowsAskTheSessionAndNothingWaitsByHand)
               "app/uPlantada.cpp: uTrabalhadorSync.h\n"
               "app/uPlantadaFerramenta.cpp: uPlantadoServico.h -> uExecutorTrabalhos.h -> uTrabalhadorSync.h");
     EXPECT_EQ(Linhas(ProcessEventsNoPrograma(fontes)), "app/uPlantada.cpp:6");
+}
+
+// The session composes units of one job each: no unit of its folder reaches
+// the session's header, even through another, so each is read and built
+// without it and reaches the session only through what it was given.
+TEST(GrafoBibliotecas, TheSessionsUnitsStandWithoutTheSession)
+{
+    const TGrafo g = GrafoDoBuild();
+    auto fontes = LerFontes(g, testsupport::SourceDir());
+    const auto quemAlcanca = [&fontes] {
+        QStringList achados;
+        for (const TFonte& f : fontes.value("app_sync")) {
+            const QString nome = f.Caminho.section(u'/', -1);
+            if (!f.Caminho.startsWith(QLatin1String("app/sync/sessao/")) || nome.startsWith("uSessaoPrograma."))
+                continue;
+            const QStringList caminho = CaminhoDeInclusoes(fontes, nome, "uSessaoPrograma.h");
+            if (!caminho.isEmpty())
+                achados << nome + QStringLiteral(": ") + caminho.join(" -> ");
+        }
+        return achados;
+    };
+    const QList<TFonte> sincronia = fontes.value("app_sync");
+    ASSERT_TRUE(std::any_of(sincronia.begin(), sincronia.end(),
+                            [](const TFonte& f) { return f.Caminho.endsWith("sessao/uPassagensDePedidos.h"); }));
+    EXPECT_EQ(Linhas(quemAlcanca()), "");
+
+    // A unit that reaches back, through a header of its own.
+    fontes["app_sync"].append(TFonte{"app/sync/sessao/uPlantadaUnidade.h", {"uPlantadoApoio.h"}, {}});
+    fontes["app_sync"].append(TFonte{"app/sync/sessao/uPlantadoApoio.h", {"uSessaoPrograma.h"}, {}});
+    EXPECT_EQ(Linhas(quemAlcanca()), "uPlantadaUnidade.h: uPlantadoApoio.h -> uSessaoPrograma.h\n"
+                                     "uPlantadoApoio.h: uSessaoPrograma.h");
 }

@@ -3,7 +3,9 @@
 // operation of the session leads there in a test's time (a server's port, an
 // account, a timer's interval, a job as if it ran), and the worker's own test
 // seams. Everything else a test reads through the session's accessors.
+#include "uConexoesDaSessao.h"
 #include "uExecutorTrabalhos.h"
+#include "uPausaPorErro.h"
 #include "uSessaoPrograma.h"
 #include "uTrabalhosDasFerramentas.h"
 
@@ -17,10 +19,10 @@ public:
     {
         s.FLogin.Definir(userId > 0 ? TLoginPlataforma{userId, std::nullopt} : TLoginPlataforma{});
     }
-    static TConexoesSessao& Conexoes(TSessaoPrograma& s) { return s.FConexoes; }
-    static void DefinirLocalConectado(TSessaoPrograma& s, bool conectado) { s.FLocalConectado = conectado; }
-    static void DefinirNuvemConectada(TSessaoPrograma& s, bool conectada) { s.FNuvemConectada = conectada; }
-    static TConfiguracoesDelivery& Configuracoes(TSessaoPrograma& s) { return s.FConfiguracoes; }
+    static TConexoesSessao& Conexoes(TSessaoPrograma& s) { return s.FConexoes->FConexoes; }
+    static void DefinirLocalConectado(TSessaoPrograma& s, bool conectado) { s.FConexoes->FLocalConectado = conectado; }
+    static void DefinirNuvemConectada(TSessaoPrograma& s, bool conectada) { s.FConexoes->FNuvemConectada = conectada; }
+    static TConfiguracoesDelivery& Configuracoes(TSessaoPrograma& s) { return s.FConexoes->FConfiguracoes; }
     // The countdowns, and a timer switched as the scheduler would.
     static TContador& ContadorPedidos(TSessaoPrograma& s) { return s.Agenda.ContadorPedidos; }
     static TContador& ContadorProdutos(TSessaoPrograma& s) { return s.Agenda.ContadorProdutos; }
@@ -30,7 +32,7 @@ public:
     static void Ligar(TSessaoPrograma& s, TTemporizador t, bool on)
     {
         if (t == TTemporizador::PausarAposErro) {
-            s.Agenda.Pausa = on;
+            s.FPausa->FAtiva = on;
             s.SeguirAgenda();
             return;
         }

@@ -1,65 +1,50 @@
-// The session's side of the connections: what the platform session's work
-// starts from (the ini files read here, on the owning thread), what its
-// outcome changes (what the reconnection found, the settings, the account,
-// the connection settings), and the jobs: one runs at a time, the others
-// wait their turn, and none is waited for.
+// The session: its timers and the schedule applied to them, the login's
+// roads and the end of the program, and the units it composes wired to its
+// signals. One job runs at a time, the others wait their turn, and none is
+// waited for.
 #include "uSessaoPrograma.h"
-#include "uSessaoPrograma.Relatorio.h"
 
 #include "Clock.h"
-#include "IniFile.h"
-#include "uAmbientes.h"
-#include "uAppPaths.h"
-#include "uAvisosSeguranca.h"
+#include "uEnvioCatalogo.h"
+#include "uEstadosDosTrabalhos.h"
 #include "uExecutorTrabalhos.h"
 #include "uFormatos.h"
-#include "uRelatorioSync.h"
+#include "uPassagensDePedidos.h"
+#include "uPausaPorErro.h"
 #include "uPuloDePedido.h"
+#include "uRelatorioSync.h"
 #include "uSessaoPlataforma.h"
-#include "uTrabalhosDasFerramentas.h"
+#include "uTicksComuns.h"
 
-#include <QFileInfo>
-#include <QTimer>
+#include <utility>
 
-QString DescricaoTrabalho(TTrabalho trabalho)
-{
-    switch (trabalho) {
-    case TTrabalho::Nenhum: return QStringLiteral("nenhum trabalho");
-    case TTrabalho::Mostra: return QStringLiteral("a conexão inicial");
-    case TTrabalho::Reconexao:
-    case TTrabalho::ReconexaoPausa: return QStringLiteral("a reconexão");
-    case TTrabalho::Sessao: return QStringLiteral("a leitura das configurações e o login");
-    case TTrabalho::PassagemPedidos: return QStringLiteral("a importação de pedidos");
-    case TTrabalho::Catalogo:
-    case TTrabalho::Exportacao: return QStringLiteral("o envio de produtos");
-    case TTrabalho::Pulo: return QStringLiteral("o pulo de um pedido");
-    case TTrabalho::ListaPendentes: return QStringLiteral("a leitura dos pedidos pendentes");
-    case TTrabalho::Ferramenta: return QStringLiteral("o trabalho de uma ferramenta");
+using namespace sessaoprograma;
+
+// The session's sink: what the services report on the worker, told by the
+// session's signals; the order passes note what their pass said.
+class TSessaoPrograma::TRelatorioSessao : public TRelatorioSync {
+public:
+    explicit TRelatorioSessao(TSessaoPrograma& sessao) : FSessao(sessao) {}
+    void Memo(const QString& texto) override
+    {
+        emit FSessao.Memo(texto);
+        FSessao.FPedidos->NotarMemo(texto);
     }
-    return QString();
-}
+    void Situacao(const QString& texto) override { FSessao.FEstados->DizerSituacao(texto); }
+    void SituacaoPedidos(const QString& texto) override
+    {
+        FSessao.FEstados->DizerSituacaoPedidos(texto);
+        FSessao.FPedidos->NotarSituacao();
+    }
+    void Progresso(int valor, int maximo) override { emit FSessao.Progresso(valor, maximo); }
+    void GravarErro(const QString& Funcao, const QString& MSGErro) override { Registrar(Funcao, MSGErro); }
 
-void TContador::Reiniciar(int intervaloMs)
-{
-    Total = intervaloMs > 0 ? intervaloMs / 1000 : 2;
-    if (Total <= 0)
-        Total = 1;
-    Restante = Total;
-}
+private:
+    TSessaoPrograma& FSessao;
+};
 
 TSessaoPrograma::TSessaoPrograma(QObject* parent) : QObject(parent)
 {
-    // The designed connections; the local server and database come from
-    // arquivo.ini at each reconnection.
-    ConfigurarConexaoLocal(FConexoes.Local, QStringLiteral("postgresql"));
-    ConfigurarConexaoLocal(FConexoes.Controladores, QStringLiteral("postgreSQL"));
-    FConexoes.Controladores.SpecificOptions.insert(QStringLiteral("postgreSQL.ApplicationName"),
-                                                  QStringLiteral("OrvalisRetaguarda"));
-    ConfigurarConexaoNuvem(FConexoes.Nuvem);
-    FConexoes.Rest.Accept = "application/json, text/plain; q=0.9, text/html;q=0.8,";
-    FConexoes.Rest.AcceptCharset = "utf-8, *;q=0.8";
-    FConexoes.Rest.ContentType = "application/x-www-form-urlencoded";
-
     FRelogio.start();
     FRelatorio = std::make_unique<TRelatorioSessao>(*this);
     // What a job's code raises here is the error pause, as a tick's failure;
@@ -68,23 +53,7 @@ TSessaoPrograma::TSessaoPrograma(QObject* parent) : QObject(parent)
         *FRelatorio, FLogin, [this](const QString& mensagem) { AppEvents1Exception(mensagem); });
     connect(FTrabalhos.get(), &TExecutorTrabalhos::Mudou, this, &TSessaoPrograma::AoMudarTrabalho);
     connect(FTrabalhos.get(), &TExecutorTrabalhos::Encerrado, this, &TSessaoPrograma::Fechar);
-    // The units it composes: each reads of the session only what it is given.
-    const auto conexoes = [this] { return CapturarConexoes(); };
-    FFerramentas = std::make_unique<TTrabalhosDasFerramentas>(*FTrabalhos, conexoes,
-                                                              [this] { return FNuvemConectada; });
-    FPulo = std::make_unique<TPuloDePedido>(*FTrabalhos, conexoes,
-                                            [this] { return FLocalConectado && FNuvemConectada; });
-    // The skip's boxes, lines and list are the session's; its outcome is
-    // what befell the order in progress, shown after "Sair" too.
-    connect(FPulo.get(), &TPuloDePedido::Aviso, this, &TSessaoPrograma::Aviso);
-    connect(FPulo.get(), &TPuloDePedido::Pergunta, this, &TSessaoPrograma::Pergunta);
-    connect(FPulo.get(), &TPuloDePedido::Memo, this, &TSessaoPrograma::Memo);
-    connect(FPulo.get(), &TPuloDePedido::SituacaoPedidos, this,
-            [this](const QString& texto) { DizerSituacaoPedidos(texto, TQuemDiz::PedidoEmAndamento); });
-    connect(FPulo.get(), &TPuloDePedido::ListaLida, this,
-            [this](const plat::TDBQuery::TLinhas& linhas, const TLoginPlataforma& login) {
-                MostrarLista(linhas, 0, login, TQuemDiz::PedidoEmAndamento);
-            });
+    Compor();
     // The timers at their designed intervals; which run is the schedule's
     // (before the settings are read, the catalogue's), but the countdown's,
     // which always runs.
@@ -129,9 +98,93 @@ TSessaoPrograma::~TSessaoPrograma()
     FTrabalhos.reset();
 }
 
-TConexoesCapturadas TSessaoPrograma::CapturarConexoes() const
+void TSessaoPrograma::Compor()
 {
-    return {FConexoes.Local, FConexoes.Controladores, FConexoes.Nuvem};
+    // Each unit reads of the session only what it is given.
+    auto& trabalhos = *FTrabalhos;
+    const auto estado = [this] { return EstadoTick(); };
+    FConexoes = std::make_unique<TConexoesDaSessao>(trabalhos, FLogin, FRelogio);
+    FPausa = std::make_unique<TPausaPorErro>(trabalhos, *FConexoes, estado);
+    FEstados = std::make_unique<TEstadosDosTrabalhos>(trabalhos, *FConexoes, FLogin, [this] { return PausaAtiva(); });
+    FPedidos = std::make_unique<TPassagensDePedidos>(trabalhos, *FConexoes, FLogin, FRelogio, estado);
+    FCatalogo = std::make_unique<TEnvioCatalogo>(trabalhos, *FConexoes, FLogin, estado);
+    TConexoesDaSessao* conexoes = FConexoes.get();
+    const auto capturar = [conexoes] { return conexoes->Capturar(); };
+    FFerramentas = std::make_unique<TTrabalhosDasFerramentas>(trabalhos, capturar,
+                                                              [conexoes] { return conexoes->NuvemConectada(); });
+    FPulo = std::make_unique<TPuloDePedido>(trabalhos, capturar, [conexoes] {
+        return conexoes->LocalConectado() && conexoes->NuvemConectada();
+    });
+
+    // What the operator is told of the jobs, said by the session's signals;
+    // the order passes hear whether the memo shows a pass's word.
+    TEstadosDosTrabalhos* estados = FEstados.get();
+    connect(estados, &TEstadosDosTrabalhos::Situacao, this, &TSessaoPrograma::Situacao);
+    connect(estados, &TEstadosDosTrabalhos::SituacaoPedidos, this, &TSessaoPrograma::SituacaoPedidos);
+    connect(estados, &TEstadosDosTrabalhos::Memo, this, &TSessaoPrograma::Memo);
+    connect(estados, &TEstadosDosTrabalhos::MemoDePassagem, FPedidos.get(), &TPassagensDePedidos::MemoDePassagem);
+
+    // The connections: a login's outcome on the connections' line, a change
+    // of login on the grid, a failure the pause's.
+    connect(conexoes, &TConexoesDaSessao::Falha, this, &TSessaoPrograma::AppEvents1Exception);
+    connect(conexoes, &TConexoesDaSessao::LoginRecusado, this, &TSessaoPrograma::LoginRecusado);
+    connect(conexoes, &TConexoesDaSessao::BancoDoLoginFalhou, this, &TSessaoPrograma::BancoDoLoginFalhou);
+    connect(conexoes, &TConexoesDaSessao::LoginAceito, estados, &TEstadosDosTrabalhos::LoginAceito);
+    connect(conexoes, &TConexoesDaSessao::LoginMudou, FPedidos.get(), &TPassagensDePedidos::SeguirLogin);
+    connect(conexoes, &TConexoesDaSessao::ConexoesAplicadas, this, &TSessaoPrograma::ConexoesAplicadas);
+    connect(conexoes, &TConexoesDaSessao::ErroLogin, this,
+            [this](const QString& erro) { TratarErroTimers(QStringLiteral("Login"), erro); });
+    connect(conexoes, &TConexoesDaSessao::Aplicar, this,
+            [this](const TDizer& dizer) { AplicarConfiguracaoTimers(dizer); });
+    connect(conexoes, &TConexoesDaSessao::Seguir, this, [this] { SeguirAgenda(); });
+    connect(conexoes, &TConexoesDaSessao::Memo, this, &TSessaoPrograma::Memo);
+    connect(conexoes, &TConexoesDaSessao::Aviso, this, &TSessaoPrograma::Aviso);
+
+    // The pause: the timers follow it; its reconnection applies the settings.
+    TPausaPorErro* pausa = FPausa.get();
+    connect(pausa, &TPausaPorErro::Mudou, this, [this] { SeguirAgenda(); });
+    connect(pausa, &TPausaPorErro::PainelMudou, this, &TSessaoPrograma::AtualizarVisualContador);
+    connect(pausa, &TPausaPorErro::Reconectado, this,
+            [this](const TDizer& dizer) { AplicarConfiguracaoTimers(dizer); });
+    connect(pausa, &TPausaPorErro::Situacao, estados, &TEstadosDosTrabalhos::DizerSituacao);
+    connect(pausa, &TPausaPorErro::SituacaoPedidos, estados, [estados](const QString& t) { estados->DizerSituacaoPedidos(t); });
+    connect(pausa, &TPausaPorErro::Memo, this, &TSessaoPrograma::Memo);
+    connect(conexoes, &TConexoesDaSessao::SemConexao, pausa, &TPausaPorErro::PorConexao);
+
+    // The order passes and the export: their badges, their failures the
+    // pause's, their ends the schedule's.
+    TPassagensDePedidos* pedidos = FPedidos.get();
+    connect(pedidos, &TPassagensDePedidos::Iniciada, this, [this] {
+        Agenda.ContadorPedidos.Restante = 0;
+        AtualizarVisualContador();
+    });
+    connect(pedidos, &TPassagensDePedidos::Falhou, this, &TSessaoPrograma::TratarErroTimers);
+    connect(pedidos, &TPassagensDePedidos::SemConexao, pausa, &TPausaPorErro::PorConexao);
+    connect(pedidos, &TPassagensDePedidos::Seguir, this, [this](const TDizer& dizer) { SeguirAgenda(dizer); });
+    connect(pedidos, &TPassagensDePedidos::SituacaoPedidos, estados,
+            [estados](const QString& t) { estados->DizerSituacaoPedidos(t); });
+    connect(pedidos, &TPassagensDePedidos::Memo, this, &TSessaoPrograma::Memo);
+    connect(pedidos, &TPassagensDePedidos::PedidosPendentes, this, &TSessaoPrograma::PedidosPendentes);
+    TEnvioCatalogo* catalogo = FCatalogo.get();
+    connect(catalogo, &TEnvioCatalogo::Iniciado, this, [this] {
+        Agenda.ContadorProdutos.Restante = 0;
+        AtualizarVisualContador();
+    });
+    connect(catalogo, &TEnvioCatalogo::Falhou, this, &TSessaoPrograma::TratarErroTimers);
+    connect(catalogo, &TEnvioCatalogo::SemConexao, pausa, &TPausaPorErro::PorConexao);
+    connect(catalogo, &TEnvioCatalogo::Seguir, this, [this](const TDizer& dizer) { SeguirAgenda(dizer); });
+    connect(catalogo, &TEnvioCatalogo::Situacao, estados, &TEstadosDosTrabalhos::DizerSituacao);
+    connect(catalogo, &TEnvioCatalogo::Memo, this, &TSessaoPrograma::Memo);
+    connect(catalogo, &TEnvioCatalogo::Aviso, this, &TSessaoPrograma::Aviso);
+
+    // The skip's boxes, lines and list are the session's; its outcome is
+    // what befell the order in progress, shown after "Sair" too.
+    connect(FPulo.get(), &TPuloDePedido::Aviso, this, &TSessaoPrograma::Aviso);
+    connect(FPulo.get(), &TPuloDePedido::Pergunta, this, &TSessaoPrograma::Pergunta);
+    connect(FPulo.get(), &TPuloDePedido::Memo, this, &TSessaoPrograma::Memo);
+    connect(FPulo.get(), &TPuloDePedido::SituacaoPedidos, this,
+            [estados](const QString& texto) { estados->DizerSituacaoPedidos(texto, true); });
+    connect(FPulo.get(), &TPuloDePedido::ListaLida, pedidos, &TPassagensDePedidos::MostrarListaDoPulo);
 }
 
 // ------------------------------------------------------------------ the jobs
@@ -151,15 +204,6 @@ bool TSessaoPrograma::Encerrando() const
     return FTrabalhos->Encerrando();
 }
 
-TIdTrabalho TSessaoPrograma::Pedir(TTrabalho tipo, std::function<void()> iniciar, std::function<void()> parado)
-{
-    TExecutorTrabalhos::TPedido p;
-    p.Tipo = tipo;
-    p.Iniciar = std::move(iniciar);
-    p.Parado = std::move(parado);
-    return FTrabalhos->Pedir(std::move(p));
-}
-
 void TSessaoPrograma::PedirTick(TTemporizador timer, TTrabalho tipo, std::function<void()> iniciar)
 {
     TExecutorTrabalhos::TPedido p;
@@ -170,18 +214,6 @@ void TSessaoPrograma::PedirTick(TTemporizador timer, TTrabalho tipo, std::functi
     FTrabalhos->Pedir(std::move(p));
 }
 
-void TSessaoPrograma::Passo(std::function<void(TAmbienteTrabalho&, TRelatorioSync&)> tarefa,
-                            std::function<void(const TResultadoTrabalho&)> fim)
-{
-    FTrabalhos->Passo(CapturarConexoes(), std::move(tarefa), std::move(fim));
-}
-
-void TSessaoPrograma::PassoAvulso(std::function<void()> tarefa, std::function<void(const TResultadoTrabalho&)> fim,
-                                  bool fecharSessoes)
-{
-    FTrabalhos->PassoAvulso(std::move(tarefa), fecharSessoes, std::move(fim));
-}
-
 void TSessaoPrograma::AoMudarTrabalho(TTrabalho trabalho)
 {
     // A tick's timer waits for its job, and comes back by the schedule when
@@ -189,27 +221,6 @@ void TSessaoPrograma::AoMudarTrabalho(TTrabalho trabalho)
     // what it read and logged in with is applied.
     SeguirAgenda();
     emit EmAndamento(trabalho);
-}
-
-void TSessaoPrograma::Avisar(const QString& texto)
-{
-    FTrabalhos->Caixa([this, texto] { emit Aviso(texto); });
-}
-
-void TSessaoPrograma::DizerSituacao(const QString& texto)
-{
-    if (Encerrando())
-        return;
-    FUltimaSituacao = texto;
-    emit Situacao(texto);
-}
-
-void TSessaoPrograma::DizerSituacaoPedidos(const QString& texto, TQuemDiz quem)
-{
-    if (Encerrando() && quem != TQuemDiz::PedidoEmAndamento)
-        return;
-    FUltimaSituacaoPedidos = texto;
-    emit SituacaoPedidos(texto);
 }
 
 bool TSessaoPrograma::AguardandoOperador() const
@@ -234,209 +245,14 @@ bool TSessaoPrograma::PodeFechar(TPedidoFim quem)
     }
     if (primeira && !livre) {
         // The operator's last status line.
-        FUltimaSituacao = QStringLiteral("Encerrando após o pedido em andamento...");
-        emit Situacao(FUltimaSituacao);
+        FEstados->DizerAoEncerrar(QStringLiteral("Encerrando após o pedido em andamento..."));
     }
     if (livre)
         emit Fechar();
     return livre;
 }
 
-// --------------------------------------------------------------- the session
-
-TPedidoSessao TSessaoPrograma::CapturarSessao(bool local, bool nuvem, TLoginSessao login)
-{
-    TPedidoSessao p;
-    p.Local = local;
-    p.Nuvem = nuvem;
-    p.Login = login;
-    if (local) {
-        // The settings file is read at each local reconnection; without it
-        // the connection keeps its server and database.
-        const QString arquivo = ProgramFolder() + QStringLiteral("/arquivo.ini");
-        if (QFileInfo::exists(arquivo)) {
-            const plat::TIniFile ini(arquivo);
-            FConexoes.Local.Server =
-                ini.ReadString(QStringLiteral("bd"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-            FConexoes.Local.Database =
-                ini.ReadString(QStringLiteral("bd"), QStringLiteral("nome"), QStringLiteral("orvalis"));
-        }
-    }
-    p.ConexaoNuvem = FConexoes.Nuvem;
-    // The records' session goes where the local one does (the settings
-    // file's server and database).
-    p.ConexaoControladores = FConexoes.Controladores;
-    p.ConexaoControladores.Server = FConexoes.Local.Server;
-    p.ConexaoControladores.Database = FConexoes.Local.Database;
-    p.Rest = FConexoes.Rest;
-    p.LoginAtual = FLogin.Atual();
-    p.ConfiguracaoAberta = FLocalConectado && FConfiguracoes.Lidas();
-    if (FConfiguracoes.Lidas()) {
-        p.NomeBanco = C1().Delivery_NomeBanco;
-        p.UsuarioConfigurado = C1().Delivery_Usuario;
-        p.SenhaConfigurada = C1().Delivery_Senha;
-    }
-    p.Ambientes = LerAmbientes();
-    p.Recusadas = FLogin.RecusadasPelaPlataforma();
-    return p;
-}
-
-void TSessaoPrograma::AplicarSessao(const TPedidoSessao& p, const TResultadoSessao& r)
-{
-    FUltimoErroConexao = r.ErroConexao;
-    FBancoSemConexao = r.BancoSemConexao;
-    if (p.Local) {
-        FLocalConectado = r.LocalOk;
-        if (r.LocalOk) {
-            FConexoes.Controladores.Server = FConexoes.Local.Server;
-            FConexoes.Controladores.Database = FConexoes.Local.Database;
-        }
-    }
-    if ((p.Local || p.LerConfiguracoes) && r.LocalOk)
-        TomarConfiguracoes(r.Configuracoes);
-    if (r.NuvemRefeita) {
-        FNuvemConectada = r.NuvemOk;
-        if (r.NuvemOk)
-            FConexoes.Nuvem = r.NuvemVerificada;
-    }
-    // The preset and the account's database are kept for the next connect,
-    // whatever the login's outcome.
-    if (r.Ambiente)
-        AplicarAmbiente(*r.Ambiente, FConexoes.Nuvem, FConexoes.Rest);
-    if (!r.BancoNuvem.isEmpty())
-        FConexoes.Nuvem.Database = r.BancoNuvem;
-    if (r.LoginPedido && r.Pedidas)
-        FLogin.Pedido(*r.Pedidas, FRelogio.elapsed());
-    if (r.LoginTentado) {
-        // One value: the account it was made for and the id, or none. What
-        // the platform refused is not asked again on its own until the
-        // stored user or password changes.
-        TLoginPlataforma novo;
-        if (r.LoginOk && r.NuvemOk && r.UserId > 0)
-            novo = TLoginPlataforma{r.UserId, r.Conta};
-        FLogin.Tentado(novo, r.Recusa, r.RecusadasPelaPlataforma);
-        // Taken by the login service, but the platform's database did not
-        // answer as stored: no refusal of the login, and said as what it is.
-        FFalhaBancoDoLogin.clear();
-        if (!novo.Logado() && !r.Recusa && r.NuvemRefeita && !r.NuvemOk)
-            FFalhaBancoDoLogin = !r.ErroConexao.isEmpty()
-                                     ? r.ErroConexao
-                                     : QStringLiteral("Falha na conexão (") + r.BancoSemConexao + u')';
-        if (r.Recusa)
-            LoginRecusado(*r.Recusa);
-        else if (!FFalhaBancoDoLogin.isEmpty())
-            BancoDoLoginFalhou();
-        else if (FLogin.Atual().Logado()) {
-            // A refusal the status line still tells holds no more.
-            if (FUltimaSituacao.startsWith(QLatin1String("Login recusado pela plataforma")) ||
-                FUltimaSituacao.startsWith(QLatin1String("Produtos não enviados: login recusado")))
-                DizerSituacao(QString());
-        }
-    }
-    SeguirLogin();
-    emit ConexoesAplicadas(FConexoes);
-    // After "Sair" nothing of a login's completion is told.
-    if (!r.ErroLogin.isEmpty() && !Encerrando())
-        TratarErroTimers(QStringLiteral("Login"), r.ErroLogin);
-    for (const QString& aviso : r.Avisos)
-        Avisar(aviso);
-}
-
-void TSessaoPrograma::PassoSessao(const TPedidoSessao& pedido, std::function<void(const TResultadoSessao&)> fim)
-{
-    auto resultado = std::make_shared<TResultadoSessao>();
-    const TTrabalhadorSync* trabalhador = &FTrabalhos->Trabalhador();
-    PassoAvulso([pedido, resultado, trabalhador] {
-                    *resultado = SessaoPlataforma::Executar(pedido, [trabalhador] { return trabalhador->ParadaPedida(); });
-                },
-                [this, pedido, resultado, fim = std::move(fim)](const TResultadoTrabalho& r) {
-                    // The work never raises by design; when it did anyway, no
-                    // outcome was made, and none is made up here.
-                    if (!r.Ok) {
-                        AppEvents1Exception(r.Mensagem);
-                        return;
-                    }
-                    AplicarSessao(pedido, *resultado);
-                    if (fim)
-                        fim(*resultado);
-                },
-                true);
-}
-
-void TSessaoPrograma::RelerConfiguracoes(std::function<void(bool)> fim)
-{
-    Pedir(TTrabalho::Sessao, [this, fim = std::move(fim)] {
-        TPedidoSessao p = CapturarSessao(false, false, TLoginSessao::Nenhum);
-        p.LerConfiguracoes = true;
-        PassoSessao(p, [fim](const TResultadoSessao& r) {
-            if (fim)
-                fim(r.Configuracoes.Lidas());
-        });
-    });
-}
-
-void TSessaoPrograma::AplicarConfiguracoes()
-{
-    // The dialog may have stored new ones: read again, then the start
-    // routine's login and timers.
-    Pedir(TTrabalho::Sessao, [this] {
-        TPedidoSessao p = CapturarSessao(false, false, TLoginSessao::Nenhum);
-        p.LerConfiguracoes = true;
-        PassoSessao(p, [this](const TResultadoSessao&) {
-            PassosDoInicio(QStringLiteral("Configurações aplicadas no diálogo Parâmetros Do Sistema"));
-        });
-    });
-}
-
-const TConfiguracao& TSessaoPrograma::C1() const
-{
-    static const TConfiguracao vazia;
-    return FConfiguracoes.Configuracao ? *FConfiguracoes.Configuracao : vazia;
-}
-
-const TConfiguracao2& TSessaoPrograma::C2() const
-{
-    static const TConfiguracao2 vazia;
-    return FConfiguracoes.Configuracao2 ? *FConfiguracoes.Configuracao2 : vazia;
-}
-
-bool TSessaoPrograma::Reconectado(const TResultadoSessao& r) const
-{
-    // A settings row missing is no failure to connect: the imports say why
-    // they are off.
-    return r.LocalOk && r.ConfiguracoesEmUso.isEmpty() && FLocalConectado && ConfiguracoesRespondidas() &&
-           FNuvemConectada;
-}
-
-void TSessaoPrograma::ReconectarLocal(std::function<void(bool)> fim)
-{
-    Pedir(TTrabalho::Reconexao, [this, fim = std::move(fim)] {
-        PassoSessao(CapturarSessao(true, false, TLoginSessao::Nenhum), [this, fim](const TResultadoSessao& r) {
-            if (fim)
-                fim(r.LocalOk && FLocalConectado && FConfiguracoes.Lidas());
-        });
-    });
-}
-
-void TSessaoPrograma::ReconectarNuvemSeguro(std::function<void(bool)> fim)
-{
-    Pedir(TTrabalho::Reconexao, [this, fim = std::move(fim)] {
-        PassoSessao(CapturarSessao(false, true, TLoginSessao::SeDeslogado), [this, fim](const TResultadoSessao&) {
-            if (fim)
-                fim(FNuvemConectada);
-        });
-    });
-}
-
-void TSessaoPrograma::ReconectarTudo(std::function<void(bool)> fim)
-{
-    Pedir(TTrabalho::Reconexao, [this, fim = std::move(fim)] {
-        PassoReconexao([fim](bool reconectou) {
-            if (fim)
-                fim(reconectou);
-        });
-    });
-}
+// ------------------------------------------------------ the login's roads
 
 void TSessaoPrograma::reconectarnuvem()
 {
@@ -444,171 +260,289 @@ void TSessaoPrograma::reconectarnuvem()
     // is asked after this (a tool's list) runs after it.
     ReconectarTudo([this](bool reconectou) {
         if (!reconectou)
-            PausarPorConexao(QStringLiteral("Reconectar"), QStringLiteral("Falha na conexão"));
+            FPausa->PorConexao(QStringLiteral("Reconectar"), QStringLiteral("Falha na conexão"));
     });
-}
-
-void TSessaoPrograma::PassoReconexao(std::function<void(bool)> fim,
-                                     std::function<void(const TResultadoSessao&)> emUso)
-{
-    PassoSessao(CapturarSessao(true, true, TLoginSessao::SeDeslogado),
-                [this, fim = std::move(fim), emUso = std::move(emUso)](const TResultadoSessao& r) {
-                    // A reconnection that ends after "Sair", however it went,
-                    // is no news of the order in progress: nothing follows it
-                    // and nothing of it is told.
-                    if (Encerrando())
-                        return;
-                    if (!r.ConfiguracoesEmUso.isEmpty() && emUso)
-                        emUso(r);
-                    else
-                        fim(Reconectado(r));
-                });
-}
-
-void TSessaoPrograma::AvisarSeguranca()
-{
-    // A login's completion after "Sair" tells nothing.
-    if (Encerrando())
-        return;
-    QStringList avisos, novos;
-    for (const QString& aviso : {AvisoPermissaoAmbientes(AmbientesIniPath()), AvisoTlsPlataforma(FConexoes.Nuvem),
-                                 AvisoEnderecoLogin(FConexoes.Rest.BaseURL)}) {
-        if (aviso.isEmpty() || avisos.contains(aviso))
-            continue;
-        avisos << aviso;
-        if (!FAvisados.contains(aviso))
-            novos << aviso;
-    }
-    // Told once a run: the memo shows them all whenever one is new.
-    if (novos.isEmpty())
-        return;
-    const QString carimbo = CarimboMemo(plat::Now()) + QStringLiteral(" [Segurança] ");
-    emit Memo(carimbo + avisos.join(u'\n' + carimbo));
-    for (const QString& aviso : novos) {
-        FAvisados.insert(aviso);
-        try {
-            plat::GravarErro(QStringLiteral("Segurança"), aviso, false);
-        } catch (const std::exception&) {
-            // A log that cannot be written must not keep the program from
-            // starting; the memo shows the warning already.
-        }
-    }
-}
-
-QString TSessaoPrograma::ComBanco(const QString& texto) const
-{
-    return FBancoSemConexao.isEmpty() ? texto : texto + QStringLiteral(" (") + FBancoSemConexao + u')';
 }
 
 void TSessaoPrograma::LoginRecusado(const QString& motivo)
 {
     // The pause keeps its line for as long as it lasts: a dialog's login
     // that ends in it is told in the dialog's box.
-    if (PausaAtiva()) {
-        DizerSituacao(LinhaDaPausa(FOrigemPausa));
-        return;
-    }
-    DizerSituacao(QStringLiteral("Login recusado pela plataforma: ") + motivo);
+    if (!FPausa->TomarLogin(QString()))
+        FEstados->DizerSituacao(QStringLiteral("Login recusado pela plataforma: ") + motivo);
 }
 
 void TSessaoPrograma::BancoDoLoginFalhou()
 {
     // During the pause its line says so, now with these words when the
     // server gave them; the badges stay as they are.
-    if (PausaAtiva()) {
-        if (!FUltimoErroConexao.isEmpty())
-            FCausaPausa = FUltimoErroConexao;
-        DizerSituacao(LinhaDaPausa(FOrigemPausa));
+    if (!FPausa->TomarLogin(FConexoes->UltimoErroConexao()))
+        FEstados->DizerSituacao(FConexoes->FalhaBancoDoLogin());
+}
+
+// -------------------------------------------------------------- the schedule
+
+void TSessaoPrograma::Ligar(TTemporizador timer, bool on)
+{
+    QTimer* t = FTimers[size_t(timer)];
+    // After "Sair" no timer comes back on.
+    if (on == t->isActive() || (on && Encerrando()))
+        return;
+    if (on) {
+        t->start();
+        // The badge counts what its timer will do.
+        ReiniciarContador(timer);
+    } else {
+        t->stop();
+        FTrabalhos->TemporizadorDesligado(int(timer));
+    }
+}
+
+void TSessaoPrograma::DefinirIntervalo(TTemporizador timer, int ms)
+{
+    QTimer* t = FTimers[size_t(timer)];
+    if (ms <= 0 || t->interval() == ms)
+        return;
+    // A running timer starts over at the new interval, and so does its badge.
+    t->setInterval(ms);
+    if (t->isActive())
+        ReiniciarContador(timer);
+}
+
+void TSessaoPrograma::ReiniciarContador(TTemporizador timer)
+{
+    if (timer == TTemporizador::EnviaCadastros)
+        Agenda.ContadorProdutos.Reiniciar(Temporizador(timer).interval());
+    else if (timer == TTemporizador::ImportaPedidoRetaguarda || timer == TTemporizador::ImportaPedidoSiteRestaurante)
+        Agenda.ContadorPedidos.Reiniciar(Temporizador(timer).interval());
+}
+
+bool TSessaoPrograma::PausaAtiva() const
+{
+    return FPausa->Ativa();
+}
+
+TEstadoTick TSessaoPrograma::EstadoTick() const
+{
+    const TConexoesDaSessao& c = *FConexoes;
+    TEstadoTick e;
+    e.EmTrabalho = FTrabalhos->Ocupado();
+    e.TickPedidos = Trabalho() == TTrabalho::PassagemPedidos;
+    e.TickCatalogo = Trabalho() == TTrabalho::Catalogo;
+    e.FerramentaAberta = FerramentaAberta();
+    e.Fechando = Encerrando();
+    e.PausaAtiva = PausaAtiva();
+    e.LocalConectado = c.LocalConectado();
+    e.NuvemConectada = c.NuvemConectada();
+    e.ConfiguracoesLidas = c.Configuracoes().Lidas();
+    e.LinhaFaltando = c.LinhaFaltando();
+    e.NaoAtualizarPedidos = c.C2().Delivery_Nao_Atualizar_Pedidos;
+    e.NaoAtualizarProdutos = c.C2().Delivery_Nao_Atualizar_Produtos;
+    e.ModoRestaurante = c.C2().Delivery_Usar_Restaurante;
+    e.UserId = FLogin.Atual().UserId;
+    e.Conta = c.ContaArmazenada();
+    e.ContaDoLogin = FLogin.Atual().Conta;
+    e.IntervaloCatalogoMs = c.C1().Delivery_TempoVerificacao;
+    e.IntervaloPedidosMs = c.C1().Delivery_TempoVerificacaoPedido;
+    e.IntervaloCatalogoAtualMs = Temporizador(TTemporizador::EnviaCadastros).interval();
+    e.IntervaloPedidosAtualMs = Temporizador(TTemporizador::ImportaPedidoRetaguarda).interval();
+    e.TimerPedidos = Agenda.TimerPedidos;
+    return e;
+}
+
+void TSessaoPrograma::SeguirAgenda(const TDizer& dizer)
+{
+    const TAgenda a = Agendar(EstadoTick());
+    DefinirIntervalo(TTemporizador::EnviaCadastros, a.IntervaloCatalogoMs);
+    DefinirIntervalo(TTemporizador::ImportaPedidoRetaguarda, a.IntervaloPedidosMs);
+    DefinirIntervalo(TTemporizador::ImportaPedidoSiteRestaurante, a.IntervaloPedidosMs);
+    Ligar(TTemporizador::EnviaCadastros, a.Catalogo);
+    Ligar(TTemporizador::ImportaPedidoRetaguarda, a.Pedidos == TTimerPedidos::Retaguarda);
+    Ligar(TTemporizador::ImportaPedidoSiteRestaurante, a.Pedidos == TTimerPedidos::Restaurante);
+    Ligar(TTemporizador::PausarAposErro, a.Reconexao);
+    if (a.PedidosDoModo != TTimerPedidos::Nenhum)
+        Agenda.TimerPedidos = a.PedidosDoModo;
+    Agenda.Painel = a;
+    FEstados->DizerEstados(a, dizer);
+    AtualizarVisualContador();
+}
+
+// -------------------------------------------------------------------- timers
+
+void TSessaoPrograma::AplicarConfiguracaoTimers()
+{
+    AplicarConfiguracaoTimers(TDizer{});
+}
+
+void TSessaoPrograma::AplicarConfiguracaoTimers(const TDizer& dizer)
+{
+    // A tool window holds the timers: they and the pause are its to give
+    // back. After "Sair" nothing comes back on, and nothing is told.
+    if (FerramentaAberta() || Encerrando()) {
+        if (!Encerrando() && !dizer.Antes.isEmpty())
+            emit Memo(dizer.Antes);
         return;
     }
-    DizerSituacao(FFalhaBancoDoLogin);
+    FPausa->AoAplicarConfiguracoes(dizer.FimDaPausa.isEmpty() ? dizer.Antes : dizer.FimDaPausa);
+    SeguirAgenda(dizer);
 }
 
-void TSessaoPrograma::Login(const QString& usuario, const QString& senha, bool ASilent, std::function<void(bool)> fim)
+void TSessaoPrograma::TratarErroTimers(const QString& AOrigem, const QString& AMsg)
 {
-    Pedir(TTrabalho::Sessao, [this, usuario, senha, ASilent, fim = std::move(fim)] {
-        TPedidoSessao p = CapturarSessao(false, false, TLoginSessao::Sempre);
-        p.Usuario = usuario;
-        p.Senha = senha;
-        p.Silencioso = ASilent;
-        PassoSessao(p, [this, fim](const TResultadoSessao& r) {
-            if (fim)
-                fim(r.LoginOk && FLogin.Atual().Logado());
-        });
-    });
+    FPausa->Falha(AOrigem, AMsg);
 }
 
-// ------------------------------------------------------------------ start-up
-
-void TSessaoPrograma::Mostrar()
+void TSessaoPrograma::AppEvents1Exception(const QString& message)
 {
-    // Reconnecting and logging in under running work would pull its
-    // connections away and could change its account: the show comes after it.
-    if (Trabalho() == TTrabalho::Mostra)
+    TratarErroTimers(QStringLiteral("Sistema"), message);
+}
+
+void TSessaoPrograma::ResetarContadorPedidos()
+{
+    ReiniciarContador(TTemporizador::ImportaPedidoRetaguarda);
+    AtualizarVisualContador();
+}
+
+void TSessaoPrograma::ResetarContadorProdutos()
+{
+    ReiniciarContador(TTemporizador::EnviaCadastros);
+    AtualizarVisualContador();
+}
+
+void TSessaoPrograma::AtualizarVisualContador()
+{
+    const TAgenda& a = Agenda.Painel;
+    TPainel p;
+    p.Pedidos = Agenda.ContadorPedidos;
+    p.Produtos = Agenda.ContadorProdutos;
+    p.PedidosAtivos = a.PedidosAtivos;
+    p.ProdutosAtivos = a.ProdutosAtivos;
+    p.ImportandoPedidos = ImportandoPedidos();
+    p.EnviandoProdutos = EnviandoProdutos();
+    p.Pausa = a.Pausa;
+    p.ProdutosVisiveis = a.ProdutosVisiveis;
+    p.EnviarHabilitado = a.EnviarHabilitado;
+    emit Painel(p);
+}
+
+TEstadoTimers TSessaoPrograma::PausarTimers()
+{
+    TEstadoTimers e;
+    e.EnviaCadastros = Ligado(TTemporizador::EnviaCadastros);
+    e.ImportaPedidoRetaguarda = Ligado(TTemporizador::ImportaPedidoRetaguarda);
+    e.ImportaPedidoSiteRestaurante = Ligado(TTemporizador::ImportaPedidoSiteRestaurante);
+    e.PausarAposErro = Ligado(TTemporizador::PausarAposErro);
+    ++Agenda.PausasFerramentas;
+    SeguirAgenda();
+    return e;
+}
+
+void TSessaoPrograma::RestaurarTimers(const TEstadoTimers&)
+{
+    // What the timers were when the tool opened is not given back as it
+    // was: they follow what is stored now, as after any change (a timer off
+    // then by a switch runs; a pause begun meanwhile begins now).
+    if (Agenda.PausasFerramentas > 0)
+        --Agenda.PausasFerramentas;
+    // Another tool still holds them: it gives them back when it closes.
+    if (Agenda.PausasFerramentas > 0)
         return;
-    Pedir(TTrabalho::Mostra, [this] {
-        emit Memo(QString());
-        AvisarSeguranca();
-        // The reconnection and the show's one login run on the worker.
-        PassoSessao(CapturarSessao(true, true, TLoginSessao::NaMostra), [this](const TResultadoSessao& r) {
-            // As any reconnection: after "Sair", nothing of it is told.
+    // The tool may have imported or flagged orders the list still shows.
+    RelerPedidosPendentes();
+    SeguirAgenda();
+}
+
+void TSessaoPrograma::RestaurarTimersDepois(const TEstadoTimers& AEstado)
+{
+    // Asked from a window's destructor: only posted, so nothing of the
+    // session runs there. Run from the event loop like a tick, a failure
+    // being the error pause; after "Sair" the timers stay off.
+    QMetaObject::invokeMethod(
+        this,
+        [this, AEstado] {
             if (Encerrando())
                 return;
-            if (Reconectado(r)) {
-                // The work logged in already: the preset's server and
-                // address are in place. A warning that is new then shows in
-                // the memo after what the imports are doing, which their
-                // status line keeps saying. A pause this ends, it ends as
-                // reconnected.
-                TDizer dizer;
-                dizer.FimDaPausa = QStringLiteral("Reconectado com sucesso em ") + DataHoraSistema(plat::Now());
-                AplicarConfiguracaoTimers(dizer);
-                AvisarSeguranca();
-            } else
-                PausarPorConexao(QStringLiteral("Inicialização"), QStringLiteral("Aguardando rede inicial"));
-        });
-    });
+            try {
+                RestaurarTimers(AEstado);
+            } catch (const std::exception& e) {
+                AppEvents1Exception(plat::ErrorMessage(e));
+            }
+        },
+        Qt::QueuedConnection);
 }
 
-void TSessaoPrograma::inicio()
+// --------------------------------------------------------------------- ticks
+
+void TSessaoPrograma::tEnviaCadastrosTimer()
 {
-    Pedir(TTrabalho::Sessao, [this] {
-        PassosDoInicio(QStringLiteral("Configurações aplicadas na inicialização"));
-    });
+    // A tick inside running work would reconnect under it: it runs once
+    // that work has ended.
+    PedirTick(TTemporizador::EnviaCadastros, TTrabalho::Catalogo, [this] { FCatalogo->Tick(); });
 }
 
-void TSessaoPrograma::PassosDoInicio(const QString& aplicadas)
+void TSessaoPrograma::tImportaPedidoRetaguardaTimer()
 {
-    auto aplicar = [this, aplicadas] {
-        // The login put the preset's server and address in place.
-        TDizer dizer;
-        dizer.FimDaPausa = aplicadas + QStringLiteral(" em ") + DataHoraSistema(plat::Now());
-        AplicarConfiguracaoTimers(dizer);
-        AvisarSeguranca();
-    };
-    if (!FConfiguracoes.Lidas() || C1().Delivery_NomeBanco.isEmpty()) {
-        aplicar();
-        return;
+    // One pass at a time: a tick while other work runs comes once it ends.
+    PedirTick(TTemporizador::ImportaPedidoRetaguarda, TTrabalho::PassagemPedidos, [this] { FPedidos->Tick(false); });
+}
+
+void TSessaoPrograma::tImportaPedidoSiteRestauranteTimer()
+{
+    PedirTick(TTemporizador::ImportaPedidoSiteRestaurante, TTrabalho::PassagemPedidos,
+              [this] { FPedidos->Tick(true); });
+}
+
+void TSessaoPrograma::tmrPausarAposErroTimer()
+{
+    // Running work holds the connections: the attempt comes once it has
+    // ended. An open tool holds the settings it edits: nothing is reloaded
+    // under it. The pause timer stays on meanwhile.
+    PedirTick(TTemporizador::PausarAposErro, TTrabalho::ReconexaoPausa, [this] { FPausa->Tentar(); });
+}
+
+void TSessaoPrograma::tmrVisualPedidosTimer()
+{
+    if (!PausaAtiva()) {
+        if ((Ligado(TTemporizador::ImportaPedidoRetaguarda) || Ligado(TTemporizador::ImportaPedidoSiteRestaurante)) &&
+            !ImportandoPedidos() && Agenda.ContadorPedidos.Restante > 0)
+            --Agenda.ContadorPedidos.Restante;
+        if (Ligado(TTemporizador::EnviaCadastros) && !EnviandoProdutos() && Agenda.ContadorProdutos.Restante > 0)
+            --Agenda.ContadorProdutos.Restante;
     }
-    TPedidoSessao p = CapturarSessao(false, false, TLoginSessao::Sempre);
-    p.Usuario = C1().Delivery_Usuario;
-    p.Senha = C1().Delivery_Senha;
-    p.Silencioso = true;
-    PassoSessao(p, [aplicar](const TResultadoSessao&) { aplicar(); });
+    AtualizarVisualContador();
 }
 
-void TSessaoPrograma::AposConfiguracao()
+void TSessaoPrograma::pnlBadgePedidosClick()
 {
-    // The settings were read again as the dialog closed: the login with the
-    // stored user, telling its outcome, then the button and badges.
-    Pedir(TTrabalho::Sessao, [this] {
-        if (!FConfiguracoes.Lidas())
-            return;
-        TPedidoSessao p = CapturarSessao(false, false, TLoginSessao::Sempre);
-        p.Usuario = C1().Delivery_Usuario;
-        p.Senha = C1().Delivery_Senha;
-        p.Silencioso = false;
-        // The login may have started or stopped the imports and the export.
-        PassoSessao(p, [this](const TResultadoSessao&) { SeguirAgenda(); });
-    });
+    if (ImportandoPedidos() || PausaAtiva())
+        return;
+    if (Ligado(TTemporizador::ImportaPedidoRetaguarda))
+        tImportaPedidoRetaguardaTimer();
+    else if (Ligado(TTemporizador::ImportaPedidoSiteRestaurante))
+        tImportaPedidoSiteRestauranteTimer();
+}
+
+bool TSessaoPrograma::ProdutosAoClique() const
+{
+    return !EnviandoProdutos() && !PausaAtiva() && Agenda.Painel.EnviarHabilitado;
+}
+
+void TSessaoPrograma::btnEnviarNuvemClick()
+{
+    FCatalogo->Clique();
+}
+
+void TSessaoPrograma::PularPedido(const std::optional<TPedidoPlataforma>& escolhido, const TLoginPlataforma& login)
+{
+    FPulo->Pular(escolhido, login);
+}
+
+void TSessaoPrograma::RelerPedidosPendentes()
+{
+    FPedidos->Reler();
+}
+
+void TSessaoPrograma::PararTrabalho(TIdTrabalho id)
+{
+    FTrabalhos->Parar(id);
 }

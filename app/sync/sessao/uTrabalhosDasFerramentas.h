@@ -7,12 +7,14 @@
 // platform account is handed to the runner as such (TTrabalhoDaConta): its
 // checks are the runner's, the work here is only the tool's own.
 #include "uSessaoFerramentas.h"
-#include "uTrabalhadorSync.h"
 
 #include <functional>
 #include <memory>
 
 class TExecutorTrabalhos;
+class TAmbienteTrabalho;
+class TRelatorioSync;
+struct TConexoesCapturadas;
 namespace plat {
 class TDBConnection;
 }

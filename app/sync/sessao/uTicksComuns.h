@@ -1,9 +1,9 @@
 #pragma once
-// What the session's scheduler and its ticks share: the origins their
-// records carry, and how a tick's own end is guarded. Shared by the
-// session's own source files only.
-#include "Exception.h"
-#include "uSessaoPrograma.h"
+// What the session and the units of its jobs share: the origins their
+// records carry, how a job's own end is guarded, and the error log's write.
+#include "DBComponents.h"
+#include "LogErros.h"
+#include "uAgendador.h"
 
 #include <QString>
 #include <functional>
@@ -13,11 +13,6 @@ namespace sessaoprograma {
 inline const QString kOrigemRestaurante = QStringLiteral("ImportaRestaurante");
 inline const QString kOrigemRetaguarda = QStringLiteral("ImportaRetaguarda");
 inline const QString kOrigemCatalogo = QStringLiteral("EnviaCadastros");
-
-inline TTemporizador TimerPedidos(bool modoRestaurante)
-{
-    return modoRestaurante ? TTemporizador::ImportaPedidoSiteRestaurante : TTemporizador::ImportaPedidoRetaguarda;
-}
 
 inline const QString& OrigemPedidos(bool modoRestaurante)
 {
@@ -34,6 +29,25 @@ inline QString Guardar(const std::function<void()>& f)
         return plat::ErrorMessage(e);
     } catch (...) {
         return QStringLiteral("Falha desconhecida");
+    }
+}
+
+// The state a tick's own job decides on: the runner starts a tick only when
+// no other job runs.
+inline TEstadoTick DoTick(TEstadoTick e)
+{
+    e.EmTrabalho = false;
+    return e;
+}
+
+// One record in the error log; a log that cannot be written must not stop
+// the work (the memo and the status line already tell it).
+inline void Registrar(const QString& origem, const QString& texto)
+{
+    try {
+        plat::GravarErro(origem, texto, false);
+    } catch (const std::exception&) {
+        // Told on screen already.
     }
 }
 
