@@ -139,20 +139,31 @@ struct BancosDaDemo {
     plat::TDBConnection Local, Nuvem;
 };
 
+// Each test runs the demo from this checkout, with a runtime folder of its
+// own (the single-instance lock lives there); skipped where this test
+// program may not run it.
+class DemoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FPrazo = PrazoDaDemo();
+        if (FPrazo == 0)
+            GTEST_SKIP() << "a demonstração usa build/; este programa de testes está em " << EP_PROGRAM;
+    }
+    int FPrazo = 0;
+    const QString FRaiz = testsupport::SourceDir();
+    QTemporaryDir FRuntime;
+};
+
 // One Ctrl+C in the demo's terminal (SIGINT to the script's whole process
 // group) while a pass waits on an order another machine holds: the program
 // hears one request, not two. Its status line says it is ending and it goes
 // on; once the order may be written it ends without any record of a signal,
 // and only then does the script stop its servers and the stand-in and end.
-TEST(DemoTest, OneCtrlCIsOneRequestAndTheServersStopAfterTheProgram)
+TEST_F(DemoTest, OneCtrlCIsOneRequestAndTheServersStopAfterTheProgram)
 {
-    const int prazo = PrazoDaDemo();
-    if (prazo == 0)
-        GTEST_SKIP() << "a demonstração usa build/; este programa de testes está em " << EP_PROGRAM;
-    const QString raiz = testsupport::SourceDir();
-    QTemporaryDir runtime;
-    Demo demo(raiz, runtime.path(), true);
-    ASSERT_TRUE(demo.Esperar(QStringLiteral("Entregaponte em execução"), prazo)) << demo.Saida().toStdString();
+    Demo demo(FRaiz, FRuntime.path(), true);
+    ASSERT_TRUE(demo.Esperar(QStringLiteral("Entregaponte em execução"), FPrazo)) << demo.Saida().toStdString();
     const QString pasta = demo.Capturar(QStringLiteral("^Programa e arquivos desta execução em (.*)$"));
     const QString arquivoEnv = demo.Capturar(QStringLiteral("^  \\. (\\S+) &&"));
     const auto limpar = qScopeGuard([&] {
@@ -224,16 +235,10 @@ TEST(DemoTest, OneCtrlCIsOneRequestAndTheServersStopAfterTheProgram)
     EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("/entregaponte")));
 }
 
-TEST(DemoTest, ASecondRunInTheSameCheckoutLeavesTheFirstWorking)
+TEST_F(DemoTest, ASecondRunInTheSameCheckoutLeavesTheFirstWorking)
 {
-    const int prazo = PrazoDaDemo();
-    if (prazo == 0)
-        GTEST_SKIP() << "a demonstração usa build/; este programa de testes está em " << EP_PROGRAM;
-    const QString raiz = testsupport::SourceDir();
-    QTemporaryDir runtime;
-
-    Demo primeira(raiz, runtime.path());
-    ASSERT_TRUE(primeira.Esperar(QStringLiteral("Entregaponte em execução"), prazo)) << primeira.Saida().toStdString();
+    Demo primeira(FRaiz, FRuntime.path());
+    ASSERT_TRUE(primeira.Esperar(QStringLiteral("Entregaponte em execução"), FPrazo)) << primeira.Saida().toStdString();
     const QString pasta = primeira.Capturar(QStringLiteral("^Programa e arquivos desta execução em (.*)$"));
     const QString envPrimeira = primeira.Capturar(QStringLiteral("^  \\. (\\S+) &&"));
     ASSERT_FALSE(pasta.isEmpty()) << primeira.Saida().toStdString();
@@ -283,7 +288,7 @@ TEST(DemoTest, ASecondRunInTheSameCheckoutLeavesTheFirstWorking)
     ASSERT_FALSE(arquivos.value(QStringLiteral("ambientes.ini")).isEmpty());
 
     {
-        Demo segunda(raiz, runtime.path());
+        Demo segunda(FRaiz, FRuntime.path());
         ASSERT_TRUE(segunda.FProcesso.waitForFinished(300000)) << segunda.Saida().toStdString();
         const QString saida = segunda.Saida();
         EXPECT_TRUE(saida.contains(QStringLiteral("O Orvalis Importação Exportação Delivery Já Estava Aberto")))
@@ -320,16 +325,10 @@ TEST(DemoTest, ASecondRunInTheSameCheckoutLeavesTheFirstWorking)
 // for a second copy, it works on the first run's databases and login, and
 // its end stops none of them. A number that is not a running demo is
 // refused, saying so.
-TEST(DemoTest, AnotherMachinesCopyRunsOnTheFirstRunsServersAndStopsNone)
+TEST_F(DemoTest, AnotherMachinesCopyRunsOnTheFirstRunsServersAndStopsNone)
 {
-    const int prazo = PrazoDaDemo();
-    if (prazo == 0)
-        GTEST_SKIP() << "a demonstração usa build/; este programa de testes está em " << EP_PROGRAM;
-    const QString raiz = testsupport::SourceDir();
-    QTemporaryDir runtime;
-
     {
-        Demo recusada(raiz, runtime.path(), false,
+        Demo recusada(FRaiz, FRuntime.path(), false,
                       {QStringLiteral("outra-maquina"), QString::number(QCoreApplication::applicationPid())});
         ASSERT_TRUE(recusada.FProcesso.waitForFinished(60000)) << recusada.Saida().toStdString();
         EXPECT_EQ(recusada.FProcesso.exitCode(), 1);
@@ -337,8 +336,8 @@ TEST(DemoTest, AnotherMachinesCopyRunsOnTheFirstRunsServersAndStopsNone)
             << recusada.Saida().toStdString();
     }
 
-    Demo primeira(raiz, runtime.path());
-    ASSERT_TRUE(primeira.Esperar(QStringLiteral("Entregaponte em execução"), prazo)) << primeira.Saida().toStdString();
+    Demo primeira(FRaiz, FRuntime.path());
+    ASSERT_TRUE(primeira.Esperar(QStringLiteral("Entregaponte em execução"), FPrazo)) << primeira.Saida().toStdString();
     const QString pasta = primeira.Capturar(QStringLiteral("^Programa e arquivos desta execução em (.*)$"));
     const QString envPrimeira = primeira.Capturar(QStringLiteral("^  \\. (\\S+) &&"));
     const QString comando = primeira.Capturar(QStringLiteral("^  scripts/run\\.sh (outra-maquina \\d+)$"));
@@ -361,10 +360,10 @@ TEST(DemoTest, AnotherMachinesCopyRunsOnTheFirstRunsServersAndStopsNone)
     ASSERT_GT(portaStandIn, 0);
 
     {
-        Demo segunda(raiz, runtime.path(), false, comando.split(u' '));
+        Demo segunda(FRaiz, FRuntime.path(), false, comando.split(u' '));
         // Its first order pass reads the first run's platform account, past
         // the login, and its shop: the orders left for their unlinked item.
-        EXPECT_TRUE(segunda.Esperar(QStringLiteral("Item \"Suco Natural\" não possui código"), prazo))
+        EXPECT_TRUE(segunda.Esperar(QStringLiteral("Item \"Suco Natural\" não possui código"), FPrazo))
             << segunda.Saida().toStdString();
         pastaSegunda = segunda.Capturar(QStringLiteral("^Programa e arquivos desta execução em (.*)$"));
         const QString saida = segunda.Saida();

@@ -727,11 +727,12 @@ TEST_F(DuasMaquinasTest, AnOrderCancelledWhileAnotherCopyImportsItStaysOpenNowhe
             << (relatorioImporta.Erros + relatorioCancelado.Erros).join('\n').toStdString();
         if (c.importa == Papel::Periodo) {
             // Cancelled by itself, or first by the pass it let through.
-            if (c.importaPrimeiro)
+            if (c.importaPrimeiro) {
                 EXPECT_TRUE(resultado.Situacao == TS::siCanceladoLocal || resultado.Situacao == TS::siJaImportado)
                     << int(resultado.Situacao) << ' ' << resultado.Mensagem.toStdString();
-            else if (!c.reparoFalha)
+            } else if (!c.reparoFalha) {
                 EXPECT_EQ(resultado.Situacao, TS::siCanceladoLocal) << resultado.Mensagem.toStdString();
+            }
             // What the import lowered is back.
             EXPECT_EQ(Contar("select quantidade from produto where codproduto = 1"), 1000);
         }

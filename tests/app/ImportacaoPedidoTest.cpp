@@ -1811,7 +1811,8 @@ protected:
         // The orders' line says which order waits, and on what.
         const QString espera = QStringLiteral("Pulando o pedido S1: registro em uso por outro programa (um caixa do "
                                               "Orvalis, por exemplo); aguardando...");
-        QTest::qWaitFor([&] { return FPrincipal->Label2->text() == espera; }, 10000);
+        // Compared below, with what it said instead when it never came.
+        (void)QTest::qWaitFor([&] { return FPrincipal->Label2->text() == espera; }, 10000);
         f.LinhaDuranteAEspera = FPrincipal->Label2->text();
 
         Prompts->AoMostrar = [&] {

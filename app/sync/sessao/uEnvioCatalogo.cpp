@@ -233,5 +233,5 @@ void TEnvioCatalogo::RegistroEmUso(const QString& mensagem, const QString& detal
     FEmUso = LinhaDeSituacao(texto).mid(prefixo.size());
     emit Situacao(texto);
     emit Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - ") + texto);
-    Registrar(kOrigemCatalogo, detalhe.isEmpty() ? texto : texto + QStringLiteral(" Detalhe: ") + detalhe);
+    RegistrarComDetalhe(kOrigemCatalogo, texto, detalhe);
 }

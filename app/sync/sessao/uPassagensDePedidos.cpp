@@ -244,7 +244,7 @@ void TPassagensDePedidos::RegistroEmUso(const QString& origem, const QString& me
     // The next pass that goes through says so in the memo, as after an
     // order's refusal.
     FMemoDePassagem = true;
-    Registrar(origem, detalhe.isEmpty() ? texto : texto + QStringLiteral(" Detalhe: ") + detalhe);
+    RegistrarComDetalhe(origem, texto, detalhe);
 }
 
 void TPassagensDePedidos::DizerPedidos(const QString& origem, const QString& texto)

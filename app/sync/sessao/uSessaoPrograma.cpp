@@ -4,16 +4,13 @@
 // waited for.
 #include "uSessaoPrograma.h"
 
-#include "Clock.h"
 #include "uEnvioCatalogo.h"
 #include "uEstadosDosTrabalhos.h"
 #include "uExecutorTrabalhos.h"
-#include "uFormatos.h"
 #include "uPassagensDePedidos.h"
 #include "uPausaPorErro.h"
 #include "uPuloDePedido.h"
 #include "uRelatorioSync.h"
-#include "uSessaoPlataforma.h"
 #include "uTicksComuns.h"
 
 #include <utility>

@@ -51,4 +51,11 @@ inline void Registrar(const QString& origem, const QString& texto)
     }
 }
 
+// A refusal's record: its text, and the server's own words after
+// "Detalhe:" when it gave them (never shown on screen).
+inline void RegistrarComDetalhe(const QString& origem, const QString& texto, const QString& detalhe)
+{
+    Registrar(origem, detalhe.isEmpty() ? texto : texto + QStringLiteral(" Detalhe: ") + detalhe);
+}
+
 }  // namespace sessaoprograma
