@@ -10,6 +10,7 @@
 #include "TamanhoJanela.h"
 #include "UDM1.h"
 #include "uGravacaoConfiguracoes.h"
+#include "uNomeBanco.h"
 #include "uSessaoFerramentas.h"
 #include "uUteis.h"
 
@@ -341,6 +342,15 @@ void TFConfiguracao::PngBitBtn1Click()
             campo->setFocus();
             campo->selectAll();
             return;
+        }
+    }
+    // The platform database as its server reaches it: blanks typed around
+    // the name, which look like nothing on screen, are not stored.
+    if (auto* banco = findChild<TDBEditC*>(QStringLiteral("delivery_nomebanco")); banco && TemLinha(banco->Ligacao())) {
+        plat::TDBField& nome = DM1->QConfiguracao.FieldByName(QStringLiteral("delivery_nomebanco"));
+        if (const QString digitado = nome.AsString(); !nome.IsNull() && nomebanco::Nome(digitado) != digitado) {
+            DM1->QConfiguracao.Edit();
+            nome.SetValue(nomebanco::Nome(digitado));
         }
     }
     // Both rows in one transaction, stored by the session; the dialog takes

@@ -643,6 +643,30 @@ TEST_F(ConfiguracaoDialogoTest, MenuOpensTheDialogAndClosingLogsInAndSetsTheBadg
     EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 0);
 }
 
+// A platform database's name typed with blanks around it, which look like
+// nothing on screen, is stored without them: the login that closing makes
+// reaches that database, and nothing pauses.
+TEST_F(ConfiguracaoDialogoTest, ADatabaseNameTypedWithBlanksAroundItIsStoredWithout)
+{
+    ASSERT_TRUE(testsupport::ReconectarTudo(FPrincipal->Sessao()));
+    Local("update configuracao set delivery_nomebanco = 'outro'");
+    testsupport::QuandoModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<TFConfiguracao*>(w);
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+        Digitar(dlg->findChild<TDBEditC*>("delivery_nomebanco"), QStringLiteral("  %1 ").arg(MyName()));
+        QTest::mouseClick(dlg->PngBitBtn1, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    });
+    FPrincipal->ParmetrosDoSistema1->trigger();
+    ASSERT_TRUE(testsupport::AguardarTrabalho(FPrincipal->Sessao()));
+    EXPECT_EQ(FConfiguracao, nullptr);
+    EXPECT_EQ(Configuracao("delivery_nomebanco").toString(), MyName());
+    EXPECT_FALSE(FPrincipal->Sessao().PausaAtiva());
+    EXPECT_EQ(FPrincipal->Sessao().UsuarioPlataforma(), 42);
+    EXPECT_TRUE(Prompts->Texts().isEmpty()) << Prompts->Texts().join('\n').toStdString();
+}
+
 // The store itself, apart from the dialog: the point of sale writes other
 // columns of the same rows while the dialog is open, and keeps them; a
 // failure at either row's write or at the commit stores neither row.

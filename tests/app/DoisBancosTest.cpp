@@ -10,11 +10,13 @@
 #include "uImportacaoPeriodo.h"
 #include "uImportacaoTarune.h"
 #include "uImportadorPedidos.h"
+#include "uNomeBanco.h"
 #include "uOrigemPedido.h"
 #include "uPassagemPedidos.h"
 #include "uPedidoPlataforma.h"
 #include "vtConexaoLocal.h"
 
+#include <QScopeGuard>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -63,13 +65,11 @@ protected:
         RestauranteFixture::TearDownTestSuite();
     }
 
-    void SetUp() override
+    // The platform tables of `banco` hold the account's items and payments
+    // alone, as the first's do.
+    void SoOsCadastros(const QString& banco)
     {
-        RestauranteFixture::SetUp();
-        if (FSegundo.isEmpty())
-            FSegundo = CreateMyDatabase();
-        // The second database's account links the same items and payments.
-        NoBanco(Segundo(), [&] {
+        NoBanco(banco, [&] {
             for (const char* t : {"ws_adicionais_itens_pedidos", "ws_pedidos_itens", "ws_pedidos", "ws_itens",
                                   "ws_formas_pagamento"})
                 Platform(QStringLiteral("delete from %1").arg(QLatin1String(t)));
@@ -78,6 +78,15 @@ protected:
             Platform("insert into ws_itens (id, user_id, nome_item, codigo_orvalis, quantidade) values "
                      "(101, 1, 'Pizza', 1, 0), (102, 1, 'Refrigerante', 2, 0), (103, 1, 'Lanche', 3, 0)");
         });
+    }
+
+    void SetUp() override
+    {
+        RestauranteFixture::SetUp();
+        if (FSegundo.isEmpty())
+            FSegundo = CreateMyDatabase();
+        // The second database's account links the same items and payments.
+        SoOsCadastros(Segundo());
         ConfigureMy(SvcNuvem2, Segundo());
         SvcNuvem2.Connect();
         Importador2 = std::make_unique<TImportadorPedidos>(SvcLocal, SvcNuvem2);
@@ -87,20 +96,43 @@ protected:
     }
     void TearDown() override
     {
+        nomebanco::FixarCaixaDosServidores(std::nullopt);
         Registro.reset();
         Importador2.reset();
+        Importador3.reset();
+        SvcNuvem3.Disconnect();
+        if (!FMaiusculo.isEmpty())
+            DropMyDatabase(FMaiusculo);
+        FMaiusculo.clear();
         RestauranteFixture::TearDown();
     }
 
     static const QString& Primeiro() { return MyName(); }
     static const QString& Segundo() { return FSegundo; }
-    // Any name but the second's reads the first database: another spelling
-    // of its name is given to the roads as a server that ignores letter case
-    // takes it (the test server keeps case in database names).
-    plat::TDBConnection& Nuvem(const QString& banco) { return banco == Segundo() ? SvcNuvem2 : SvcNuvem; }
+    // A database named as the first in capitals, which the test server (it
+    // keeps case in database names) holds apart from the first.
+    void CriarMaiusculo()
+    {
+        FMaiusculo = Primeiro().toUpper();
+        CreateMyDatabase(FMaiusculo);
+        SoOsCadastros(FMaiusculo);
+        ConfigureMy(SvcNuvem3, FMaiusculo);
+        SvcNuvem3.Connect();
+        Importador3 = std::make_unique<TImportadorPedidos>(SvcLocal, SvcNuvem3);
+    }
+    // The connection to the database `banco` names: the second's, the
+    // capitals' while it stands, and any other name reads the first (another
+    // spelling of its name is given to the roads with the comparison told
+    // that the server ignores letter case).
+    plat::TDBConnection& Nuvem(const QString& banco)
+    {
+        return banco == Segundo() ? SvcNuvem2 : !FMaiusculo.isEmpty() && banco == FMaiusculo ? SvcNuvem3 : SvcNuvem;
+    }
     TImportadorPedidos& ImportadorDe(const QString& banco)
     {
-        return banco == Segundo() ? *Importador2 : *Importador;
+        return banco == Segundo()                             ? *Importador2
+               : !FMaiusculo.isEmpty() && banco == FMaiusculo ? *Importador3
+                                                              : *Importador;
     }
 
     // Runs `f` with the fixture's platform connection on `banco`.
@@ -195,8 +227,9 @@ protected:
                                            : QStringLiteral("o.banco = '%1'").arg(banco))));
     }
 
-    plat::TDBConnection SvcNuvem2, Ctl;
-    std::unique_ptr<TImportadorPedidos> Importador2;
+    plat::TDBConnection SvcNuvem2, SvcNuvem3, Ctl;
+    std::unique_ptr<TImportadorPedidos> Importador2, Importador3;
+    QString FMaiusculo;
     std::unique_ptr<vt::TConexaoLocal::TRegistro> Registro;
     static QString FSegundo;
 };
@@ -284,12 +317,14 @@ TEST_F(DoisBancosTest, AnOrderIsKnownByItsDatabaseAndNumberOnEveryRoad)
 
 // A platform database is one database however its name is written: the
 // name retyped in other letters, or with blanks around it (on a server that
-// ignores letter case, the same database), the platform cancels an order the
+// ignores letter case, the same database; the comparison is told so, as the
+// test server keeps case), the platform cancels an order the
 // shop holds and sends another again: the cancellation reaches the live
 // document and the order sent again gets no second one. Written back, the
 // same for an order imported under the retyped name. Every road that imports.
 TEST_F(DoisBancosTest, ADatabaseIsOneHoweverItsNameIsWritten)
 {
+    nomebanco::FixarCaixaDosServidores(nomebanco::TCaixa::Ignorada);
     struct Caso {
         const char* nome;
         Estrada estrada;
@@ -471,4 +506,65 @@ TEST_F(DoisBancosTest, WithoutTheTableNothingIsImportedAndTheOperatorIsTold)
     Importar(Estrada::Restaurante, Primeiro());
     EXPECT_EQ(Da(7100, Primeiro()), QStringLiteral("%1/entrega/7101/Aberta/1").arg(Primeiro()));
     EXPECT_TRUE(EnviadoEm(Primeiro(), 7101));
+}
+
+// On a server that keeps letter case in database names (the test server, as
+// it answers), two databases whose names differ only in case are two: each
+// one's order of one number is imported as a document of its own, and the
+// cancellation of one leaves the other's document, and the stock it lowered,
+// as they were. Every road that imports.
+TEST_F(DoisBancosTest, TwoDatabasesWhoseNamesDifferOnlyInCaseAreTwo)
+{
+    CriarMaiusculo();
+    // The tool's per-order import lowers stock.
+    Local("update produto set tipo = 'Normal', quantidade = 100");
+    Local("update configuracao set utilizarbaixaestoquerestaurante = true");
+    const auto devolver = qScopeGuard([this] { Local("update configuracao set utilizarbaixaestoquerestaurante = false"); });
+    struct Caso {
+        const char* nome;
+        Estrada estrada;
+        const char* documento;  // what the road writes
+        const char* aberto;     // a document's status as written
+        const char* cancelado;  // and cancelled
+    };
+    const Caso casos[] = {
+        {"restaurant pass", Estrada::Restaurante, "entrega", "Aberta", "Cancelada"},
+        {"back-office pass", Estrada::Retaguarda, "pedidovenda", "A", "C"},
+        {"per-order import of the period tool", Estrada::PorPedido, "entrega", "Fechada", "Cancelada"},
+    };
+    const QString maiusculo = Primeiro().toUpper();
+    auto estoque = [this] { return LocalValue("select quantidade from produto where codproduto = 1").toDouble(); };
+    int base = 9100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        base += 10;
+        const int numero = base + 1;
+        auto doc = [&](const QString& banco, const char* status) {
+            return QStringLiteral("%1/%2/%3/%4/1").arg(banco, QLatin1String(c.documento)).arg(numero).arg(
+                QLatin1String(status));
+        };
+        const double antes = estoque();
+        Pedido(Primeiro(), numero, "Aberto");
+        Importar(c.estrada, Primeiro());
+        ASSERT_EQ(Da(base, Primeiro()), doc(Primeiro(), c.aberto));
+        const double baixaDoPrimeiro = antes - estoque();
+
+        // The other database's order of the same number is its own.
+        Pedido(maiusculo, numero, "Aberto");
+        Importar(c.estrada, maiusculo);
+        EXPECT_EQ(Da(base, maiusculo), doc(maiusculo, c.aberto)) << "an order of the other database lost";
+        EXPECT_TRUE(EnviadoEm(maiusculo, numero));
+        EXPECT_EQ(Da(base, Primeiro()), doc(Primeiro(), c.aberto));
+        EXPECT_DOUBLE_EQ(estoque(), antes - 2 * baixaDoPrimeiro);
+
+        // Cancelled there: its own document alone, its own stock given back.
+        Mudar(maiusculo, numero, "Cancelado");
+        Importar(c.estrada, maiusculo);
+        EXPECT_EQ(Da(base, maiusculo), doc(maiusculo, c.cancelado));
+        EXPECT_EQ(Da(base, Primeiro()), doc(Primeiro(), c.aberto)) << "the first database's document was cancelled";
+        EXPECT_DOUBLE_EQ(estoque(), antes - baixaDoPrimeiro);
+        EXPECT_TRUE(EnviadoEm(maiusculo, numero));
+    }
+    // The roads lowered stock where they do: the test means what it says.
+    EXPECT_LT(estoque(), 100);
 }

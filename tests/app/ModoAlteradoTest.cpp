@@ -1130,6 +1130,7 @@ TEST_F(ModoAlteradoTest, AWrongPlatformDatabaseIsToldInItsOwnWordsAndItsPauseOut
 {
     const QString semBanco = QStringLiteral("O banco \"vantrel_com\" não existe no servidor do banco da "
                                             "plataforma; confira o nome do banco nas configurações");
+    const QString linhaPedidos = QStringLiteral("Importação de pedidos em pausa: o") + semBanco.mid(1);
     Login(true);
     Config1("delivery_usuario = 'loja', delivery_senha = 'segredo'");
     Config2("delivery_nao_atualizar_produtos = false");
@@ -1148,8 +1149,9 @@ TEST_F(ModoAlteradoTest, AWrongPlatformDatabaseIsToldInItsOwnWordsAndItsPauseOut
         EXPECT_TRUE(Painel.Pausa);
         ASSERT_FALSE(Situacoes.isEmpty());
         EXPECT_EQ(Situacoes.last(), "Pausado: " + semBanco);
+        // The orders' line says what cures it: no reconnection does.
         ASSERT_FALSE(SituacoesPedidos.isEmpty());
-        EXPECT_EQ(SituacoesPedidos.last(), "Importação de pedidos em pausa até a reconexão");
+        EXPECT_EQ(SituacoesPedidos.last(), linhaPedidos);
         EXPECT_EQ(Registros("Pausa iniciada: " + semBanco), 1) << Lido(plat::ArquivoLog()).toStdString();
 
         // The dialog opened and closed.
@@ -1157,7 +1159,7 @@ TEST_F(ModoAlteradoTest, AWrongPlatformDatabaseIsToldInItsOwnWordsAndItsPauseOut
         EXPECT_TRUE(Sessao->PausaAtiva());
         EXPECT_TRUE(Painel.Pausa);
         EXPECT_EQ(Situacoes.last(), "Pausado: " + semBanco);
-        EXPECT_EQ(SituacoesPedidos.last(), "Importação de pedidos em pausa até a reconexão");
+        EXPECT_EQ(SituacoesPedidos.last(), linhaPedidos);
         for (const QString& linha : Situacoes)
             EXPECT_FALSE(linha.startsWith("Login recusado")) << linha.toStdString();
         EXPECT_EQ(Registros("Pausa iniciada"), 1) << Lido(plat::ArquivoLog()).toStdString();
@@ -1172,6 +1174,46 @@ TEST_F(ModoAlteradoTest, AWrongPlatformDatabaseIsToldInItsOwnWordsAndItsPauseOut
         EXPECT_EQ(Registros("Pausa iniciada"), 1) << Lido(plat::ArquivoLog()).toStdString();
         EXPECT_EQ(Registros("Pausa encerrada: Reconectado com sucesso em "), 1)
             << Lido(plat::ArquivoLog()).toStdString();
+    }
+}
+
+// A platform database's name stored with blanks around it (typed so on
+// another machine, or written by hand), which no database can have: the
+// server reaches the database by the name without them, so in either mode
+// the orders come in, a cancellation reaches its document, and nothing
+// pauses. What is written is recorded with the name as stored.
+TEST_F(ModoAlteradoTest, ANameStoredWithBlanksAroundItIsTheDatabaseItNames)
+{
+    Login(true);
+    Config1("delivery_usuario = 'loja', delivery_senha = 'segredo'");
+    int id = 7720;
+    for (const bool modo : {R, B}) {
+        SCOPED_TRACE(modo ? "restaurante" : "retaguarda");
+        Config1(QStringLiteral("delivery_nomebanco = '%1 '").arg(MyName()));
+        ASSERT_NO_FATAL_FAILURE(Comecar(modo));
+        const int novo = ++id, cancelado = ++id;
+        Pedido(novo);
+        Pedido(cancelado);
+        ASSERT_NO_FATAL_FAILURE(Tick(modo));
+        UmaVez(novo, modo);
+        UmaVez(cancelado, modo);
+        const QString registro =
+            modo ? QStringLiteral("select o.banco from entregaponte_origem_pedido o join entrega d on o.documento = "
+                                  "'entrega' and o.codigo = d.codentrega where d.codigopedidotarunedelivery = %1")
+                 : QStringLiteral("select o.banco from entregaponte_origem_pedido o join pedidovenda d on o.documento "
+                                  "= 'pedidovenda' and o.codigo = d.codpedidovenda where d.codigopedidotarunedelivery "
+                                  "= %1");
+        EXPECT_EQ(LocalValue(registro.arg(novo)).toString(), MyName() + u' ');
+
+        Platform(QStringLiteral("update ws_pedidos set status = 'Cancelado', enviado = 0 where id = %1").arg(cancelado));
+        ASSERT_NO_FATAL_FAILURE(Tick(modo));
+        const QString status =
+            modo ? QStringLiteral("select status from entrega where codigopedidotarunedelivery = %1")
+                 : QStringLiteral("select status from pedidovenda where codigopedidotarunedelivery = %1");
+        EXPECT_EQ(LocalValue(status.arg(cancelado)).toString(), modo ? "Cancelada" : "C");
+        EXPECT_TRUE(Enviado(cancelado));
+        EXPECT_FALSE(Sessao->PausaAtiva());
+        EXPECT_EQ(Registros("Pausa iniciada"), 0) << Lido(plat::ArquivoLog()).toStdString();
     }
 }
 

@@ -1163,7 +1163,7 @@ TEST_F(PedidoNaLojaTest, TheLookUpCountsWhatStandsOfEveryDocument)
                                  "'%2')")
                       .arg(id)
                       .arg(v));
-        const TPedidoNaLoja um = pedidonaloja::Consultar(SvcLocal, MyName(), id);
+        const TPedidoNaLoja um = pedidonaloja::Consultar(SvcLocal, {MyName()}, id);
         EXPECT_EQ(um.Codentrega, codigos.value(0));
         EXPECT_EQ(um.EntregasAtivas, c.ativas);
         EXPECT_EQ(um.PedidosVendaAtivos, c.ativos);
@@ -1178,7 +1178,7 @@ TEST_F(PedidoNaLojaTest, TheLookUpCountsWhatStandsOfEveryDocument)
         faixa.SetSQL(pedidonaloja::SqlFaixa());
         faixa.ParamByName("id_min") = id - 1;
         faixa.ParamByName("id_max") = id;
-        faixa.ParamByName("banco") = MyName();
+        nomebanco::Vincular(faixa, {MyName()});
         faixa.Open();
         TPedidoNaLoja lido;
         for (faixa.First(); !faixa.Eof(); faixa.Next())
@@ -1423,9 +1423,9 @@ TEST_F(PedidoNaLojaTest, TheCancellationLocksInTheStockEnginesOrder)
         {
             plat::TDBTransaction transacao(sessao);
             if (c.soDocumentos)
-                TController_EntregaIntegracao::TravarDocumentosDoPedido(sessao, MyName(), p.Id);
+                TController_EntregaIntegracao::TravarDocumentosDoPedido(sessao, {MyName()}, p.Id);
             else
-                TController_EntregaIntegracao::TravarCancelamento(sessao, MyName(), p.Id);
+                TController_EntregaIntegracao::TravarCancelamento(sessao, {MyName()}, p.Id);
             EXPECT_EQ(sondar(LocalConn, p, todos), c.estados);
         }
         vt::TvtPoolQuery::LimparConexao(&sessao);
@@ -2431,7 +2431,8 @@ TEST_F(PedidoNaLojaTest, AHeldOrderIsRecordedOncePerReason)
 // not only the one in the sale; nothing is cancelled and the order is flagged.
 // Only the order's own: another platform database's live delivery of the
 // number is neither named nor touched, and one recorded under the database's
-// name retyped in other letters is the order's.
+// name retyped in other letters is the order's where the server ignores
+// letter case (the comparison told so: the test server keeps it).
 TEST_F(PedidoNaLojaTest, TheSkipNamesEveryDeliveryASaleLeavesStanding)
 {
     const struct {
@@ -2452,6 +2453,8 @@ TEST_F(PedidoNaLojaTest, TheSkipNamesEveryDeliveryASaleLeavesStanding)
         id += 100;
         Pedido(id);
         QList<int> entregas{ComoEntrega(id)};
+        nomebanco::FixarCaixaDosServidores(c.retipado ? std::optional(nomebanco::TCaixa::Ignorada) : std::nullopt);
+        const auto devolver = qScopeGuard([] { nomebanco::FixarCaixaDosServidores(std::nullopt); });
         if (c.retipado)
             Local(QStringLiteral("update %1 set banco = '%2' where documento = 'entrega' and codigo = %3")
                       .arg(QLatin1String(origempedido::kTabela), MyName().toUpper())

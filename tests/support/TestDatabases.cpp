@@ -127,9 +127,9 @@ QString CreatePgDatabase()
 // MariaDB has no CREATE DATABASE ... TEMPLATE: each table of the template
 // (the platform schema holds tables only; scripts/dbs.sh checks) is copied
 // with its keys and its rows.
-QString CreateMyDatabase()
+QString CreateMyDatabase(const QString& nome)
 {
-    const QString name = UniqueName("t_my");
+    const QString name = nome.isEmpty() ? UniqueName("t_my") : nome;
     const QString tpl = Servers().MyTemplate;
     plat::TDBConnection admin;
     ConfigureMy(admin, QString());

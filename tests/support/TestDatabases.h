@@ -23,7 +23,7 @@ const ServerSettings& Servers();
 QString SourceDir();
 
 QString CreatePgDatabase();        // a copy of the Orvalis template
-QString CreateMyDatabase();        // a copy of the platform template
+QString CreateMyDatabase(const QString& name = {});  // a copy of the platform template, named `name` or uniquely
 void DropPgDatabase(const QString& name);
 void DropMyDatabase(const QString& name);
 // Runs a script of ";"-terminated statements (no procedures) on a connection.

@@ -112,13 +112,13 @@ namespace {
 // One kind of the order's documents, locked `for no key update` (what we
 // write there changes no key) and read as the lock found each row: after any
 // writer we waited for.
-void TravarDocumentos(plat::TDBConnection& conn, const QString& sql, const QString& banco, int32_t pedidoId,
+void TravarDocumentos(plat::TDBConnection& conn, const QString& sql, const nomebanco::TBanco& banco, int32_t pedidoId,
                       std::vector<TDocumentosDoPedido::TDocumento>& documentos)
 {
     const auto r = vt::TvtPoolQuery::Alugar(&conn, sql, false);
     auto& q = *r;
     q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
-    q.ParamByName(QStringLiteral("banco")) = banco;
+    nomebanco::Vincular(q, banco);
     q.Open();
     for (q.First(); !q.Eof(); q.Next())
         documentos.push_back(
@@ -158,27 +158,26 @@ QString TController_EntregaIntegracao::SqlAindaFora(const QString& AItem)
 }
 
 TDocumentosDoPedido TController_EntregaIntegracao::TravarDocumentosDoPedido(plat::TDBConnection& AConexao,
-                                                                             const QString& ABanco, int32_t APedidoId)
+                                                                             const nomebanco::TBanco& ABanco, int32_t APedidoId)
 {
     // The order's documents are those of its number and its database, as the
     // look-up counts them: another database's of the same number are never
     // locked, cancelled or counted here.
     static const QString pedido = QStringLiteral(
-        "with pedido as (select cast(:pedido_id as integer) as id, cast(:banco as text) as banco) select ");
+        "with pedido as (select cast(:pedido_id as integer) as id) select ");
     static const QString entregas =
         pedido +
         QStringLiteral("entrega.codentrega as codigo, upper(coalesce(entrega.status, '')) <> 'CANCELADA' as ativo, "
                        "coalesce(entrega.codvenda, 0) as codvenda from entrega, pedido where "
                        "entrega.codigopedidotarunedelivery = pedido.id and ") +
-        origempedido::SqlDoBanco("entrega", QStringLiteral("entrega.codentrega"), QStringLiteral("pedido.banco")) +
+        origempedido::SqlDoBanco("entrega", QStringLiteral("entrega.codentrega")) +
         QStringLiteral(" order by entrega.codentrega for no key update of entrega");
     static const QString pedidosVenda =
         pedido +
         QStringLiteral("pedidovenda.codpedidovenda as codigo, pedidovenda.status is distinct from 'C' as ativo, 0 as "
                        "codvenda from pedidovenda, pedido where pedidovenda.codigopedidotarunedelivery = pedido.id "
                        "and ") +
-        origempedido::SqlDoBanco("pedidovenda", QStringLiteral("pedidovenda.codpedidovenda"),
-                                 QStringLiteral("pedido.banco")) +
+        origempedido::SqlDoBanco("pedidovenda", QStringLiteral("pedidovenda.codpedidovenda")) +
         QStringLiteral(" order by pedidovenda.codpedidovenda for no key update of pedidovenda");
     TDocumentosDoPedido documentos;
     TravarDocumentos(AConexao, entregas, ABanco, APedidoId, documentos.Entregas);
@@ -228,7 +227,7 @@ QSet<int32_t> TController_EntregaIntegracao::TravarEstoqueDasEntregas(plat::TDBC
 }
 
 TDocumentosDoPedido TController_EntregaIntegracao::TravarCancelamento(plat::TDBConnection& AConexao,
-                                                                      const QString& ABanco, int32_t APedidoId,
+                                                                      const nomebanco::TBanco& ABanco, int32_t APedidoId,
                                                                       int32_t ACodEntrega, QSet<int32_t>* ASaldos)
 {
     const TDocumentosDoPedido documentos = TravarDocumentosDoPedido(AConexao, ABanco, APedidoId);
@@ -335,7 +334,7 @@ int32_t TController_EntregaIntegracao::DevolverEstoqueEntrega(int32_t ACodEntreg
 }
 
 TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
-    const QString& ABanco, int32_t APedidoId, const std::function<void(int32_t)>& ACancelarEntrega,
+    const nomebanco::TBanco& ABanco, int32_t APedidoId, const std::function<void(int32_t)>& ACancelarEntrega,
     const std::function<void(const QString&)>& APontoDeFalha)
 {
     QSet<int32_t> saldos;
@@ -379,7 +378,7 @@ TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
 }
 
 TController_EntregaIntegracao::TReservaPedido TController_EntregaIntegracao::ReservarPedido(
-    const QString& ABanco, int32_t APedidoId, const QList<int32_t>& AProdutos, int AEsperaMs, const QString& ATelefone)
+    const nomebanco::TBanco& ABanco, int32_t APedidoId, const QList<int32_t>& AProdutos, int AEsperaMs, const QString& ATelefone)
 {
     // The lock in a statement of its own; the read comes after it, so it sees
     // what the session that held the order committed.
@@ -395,7 +394,7 @@ TController_EntregaIntegracao::TReservaPedido TController_EntregaIntegracao::Res
     extra.Juncoes = QStringLiteral(" cross join ") + pedidonaloja::Origem() + pedidonaloja::Juncoes();
     extra.Parametros = [&](plat::TDBQuery& q) {
         q.ParamByName(QStringLiteral("pedido_id")) = APedidoId;
-        q.ParamByName(QStringLiteral("banco")) = ABanco;
+        nomebanco::Vincular(q, ABanco);
         q.ParamByName(QStringLiteral("codigos")) = ListaDeInteiros(AProdutos);
     };
     extra.Ler = [&](plat::TDBQuery& q) {
@@ -415,7 +414,7 @@ TController_Entrega::TSequenciaLida TController_EntregaIntegracao::ReservarNumer
     return TController_Entrega::LerSequenciaTravada(ATipo, 0);
 }
 
-TPedidoNaLoja TController_EntregaIntegracao::TravarPedido(const QString& ABanco, int32_t APedidoId)
+TPedidoNaLoja TController_EntregaIntegracao::TravarPedido(const nomebanco::TBanco& ABanco, int32_t APedidoId)
 {
     plat::TDBConnection& conn = vt::TConexaoLocal::Atual();
     TController_Entrega::TravarPedidoSite(conn, APedidoId);

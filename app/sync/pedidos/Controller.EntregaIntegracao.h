@@ -153,7 +153,7 @@ public:
     // which may put a delivery into a sale or give an item's stock back
     // meanwhile. Answers the rows as locked: what such a writer committed
     // while we waited, and so until our commit.
-    static TDocumentosDoPedido TravarDocumentosDoPedido(plat::TDBConnection& AConexao, const QString& ABanco,
+    static TDocumentosDoPedido TravarDocumentosDoPedido(plat::TDBConnection& AConexao, const nomebanco::TBanco& ABanco,
                                                         int32_t APedidoId);
     // After the documents, in the stock engine's order, each in a statement
     // of its own, so that each chooses from what the waits before it let
@@ -172,7 +172,7 @@ public:
     // (ACodEntrega: that one alone): nothing beyond the documents when a
     // delivery not cancelled went into a sale, since nothing is cancelled
     // then. The documents, and in ASaldos the balances locked.
-    static TDocumentosDoPedido TravarCancelamento(plat::TDBConnection& AConexao, const QString& ABanco,
+    static TDocumentosDoPedido TravarCancelamento(plat::TDBConnection& AConexao, const nomebanco::TBanco& ABanco,
                                                   int32_t APedidoId, int32_t ACodEntrega = 0,
                                                   QSet<int32_t>* ASaldos = nullptr);
 
@@ -207,7 +207,7 @@ public:
     // called after each step: "cancelamento:estoque:<n>" once the n-th
     // delivery's stock is given back and before its row is written,
     // "cancelamento:entrega:<n>" once both are, "cancelamento:pedido:<n>".
-    static TCancelamentoNaLoja CancelarPedidoNaLoja(const QString& ABanco, int32_t APedidoId,
+    static TCancelamentoNaLoja CancelarPedidoNaLoja(const nomebanco::TBanco& ABanco, int32_t APedidoId,
                                                     const std::function<void(int32_t)>& ACancelarEntrega,
                                                     const std::function<void(const QString&)>& APontoDeFalha = {});
 
@@ -234,7 +234,7 @@ public:
     // found to cancel leaves this unit for units of its own under
     // TravarPedido. With the order's lock, the lock of telephone ATelefone
     // is tried without waiting (TController_Entrega::TravarPedidoSiteETelefoneDaImportacao).
-    static TReservaPedido ReservarPedido(const QString& ABanco, int32_t APedidoId, const QList<int32_t>& AProdutos,
+    static TReservaPedido ReservarPedido(const nomebanco::TBanco& ABanco, int32_t APedidoId, const QList<int32_t>& AProdutos,
                                          int AEsperaMs, const QString& ATelefone = QString());
     // Then the numbering's lock, the last the import takes, once the rows
     // it writes or lowers are the unit's: the session's wait AEspera given
@@ -245,5 +245,5 @@ public:
     static TController_Entrega::TSequenciaLida ReservarNumeracao(const QString& AEspera, const QString& ATipo);
     // Where the order stands, under the order's lock alone: every try of a
     // cancellation, on every road, holds this lock and never the numbering's.
-    static TPedidoNaLoja TravarPedido(const QString& ABanco, int32_t APedidoId);
+    static TPedidoNaLoja TravarPedido(const nomebanco::TBanco& ABanco, int32_t APedidoId);
 };

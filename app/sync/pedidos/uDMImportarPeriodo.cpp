@@ -231,7 +231,9 @@ void TDMImportarPeriodo::ListarPedidos(int32_t AUserId, const QString& ABanco, c
     auto& locais = QEntregasPorFaixaTarune;
     locais.ParamByName(QStringLiteral("id_min")) = idMin;
     locais.ParamByName(QStringLiteral("id_max")) = idMax;
-    locais.ParamByName(QStringLiteral("banco")) = ABanco;
+    // Compared as the platform server the listing was read from compares
+    // database names.
+    nomebanco::Vincular(locais, nomebanco::DoServidor(*q.Connection(), ABanco));
     locais.Open();
     struct TFechar {
         plat::TDBQuery& Q;

@@ -37,6 +37,14 @@ vt::TDateTime DataHora(const QDateTime& d)
     return vt::TDateTime(vt::FromQDateTime(d));
 }
 
+// The import's platform database as the platform session's server compares
+// database names; each entry asks it before its units open, so those inside
+// them find the session's answer and send nothing to the platform.
+nomebanco::TBanco BancoDe(const TAmbienteImportacao& A)
+{
+    return nomebanco::DoServidor(A.Nuvem, A.Banco);
+}
+
 bool ConexoesAtivas(const TAmbienteImportacao& A)
 {
     return A.Local.Connected() && A.Nuvem.Connected() && vt::TConexaoLocal::Registrada() &&
@@ -159,7 +167,7 @@ TResultadoImportacaoTarune ResolverNaUnidade(const TAmbienteImportacao& A, vt::T
         return VendaJaTransmitida(loja.EmVenda() ? loja.EntregaNaVenda : loja.Codentrega);
     }
     const TCancelamentoNaLoja feito =
-        Ctrl::CancelarPedidoNaLoja(A.Banco, pedidoId, &Ctrl::GravarEntregaCancelada, A.InjetarFalha);
+        Ctrl::CancelarPedidoNaLoja(BancoDe(A), pedidoId, &Ctrl::GravarEntregaCancelada, A.InjetarFalha);
     if (feito.EmVenda()) {
         unidade.Rollback();
         return VendaJaTransmitida(feito.EntregaNaVenda);
@@ -187,7 +195,7 @@ TResultadoImportacaoTarune CancelarNaLoja(const TAmbienteImportacao& A, int32_t 
     try {
         return RepetirCancelamento(kTentativasCancelamento, [&] {
             vt::TUnidadeConjunta unidade(vt::TUnidadeConjunta::TModo::Propria);
-            return ResolverNaUnidade(A, unidade, pedidoId, userId, status, Ctrl::TravarPedido(A.Banco, pedidoId),
+            return ResolverNaUnidade(A, unidade, pedidoId, userId, status, Ctrl::TravarPedido(BancoDe(A), pedidoId),
                                      true);
         });
     } catch (const plat::EConexaoPerdida&) {
@@ -349,10 +357,13 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
     }
     // An order is known by its database and its number: without the
     // database none could be told from another's of the same number.
-    if (A.Banco.trimmed().isEmpty()) {
+    if (nomebanco::Nome(A.Banco).isEmpty()) {
         r.Mensagem = QStringLiteral("Nenhum banco da plataforma informado nas configurações.");
         return r;
     }
+    // Asked of the platform's server before any unit opens (once a session:
+    // the asks inside the units below find its answer).
+    const nomebanco::TBanco banco = BancoDe(A);
     // The platform's rows first, the item check's and then those written: no
     // lock of the shop stands for them, and none is held while they come (the
     // platform may keep us up to its statement limit). The products of both
@@ -386,7 +397,7 @@ TResultadoImportacaoTarune TImportacaoTarune::ImportarPedido(const TAmbienteImpo
         // and what it wrote is found. From here a row another program holds
         // is waited for briefly. The telephone's lock is tried with it.
         const QString telefone = TelefoneAlternativo(TelefoneDeBusca(P.Telefone));
-        const Ctrl::TReservaPedido reserva = Ctrl::ReservarPedido(A.Banco, P.Id, produtos, A.EsperaRegistroMs, telefone);
+        const Ctrl::TReservaPedido reserva = Ctrl::ReservarPedido(banco, P.Id, produtos, A.EsperaRegistroMs, telefone);
         // One read decides both the balances locked below and the lowering
         // under the numbering lock: a switch changed meanwhile would lower
         // balances never locked, out of the stock engine's order.
@@ -458,7 +469,7 @@ TResultadoImportacaoTarune TImportacaoTarune::CancelarEntregaDoPedido(const TAmb
 {
     // Looked for first without the lock: an order that never stood in the
     // shop takes none.
-    if (!pedidonaloja::Consultar(A.Local, A.Banco, APedidoId).NaLoja())
+    if (!pedidonaloja::Consultar(A.Local, BancoDe(A), APedidoId).NaLoja())
         return {TSituacaoImportacao::siCanceladoSite, 0, QString()};
     return CancelarNaLoja(A, APedidoId, AUserId, AStatus);
 }

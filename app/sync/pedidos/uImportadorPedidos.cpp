@@ -404,7 +404,7 @@ void TImportadorPedidos::RelatarPendentes(TRelatorioSync& relatorio)
 bool TImportadorPedidos::RegistroDeOrigemPronto(const QString& banco, const QString& origem,
                                                 TRelatorioSync& relatorio)
 {
-    FBanco = banco;
+    FBanco = nomebanco::DoServidor(FNuvem, banco);
     // Asked once while this importer lives (the worker makes a new one after
     // a failed job): a pass sends no statement more for it.
     if (FRegistroPronto)
@@ -966,7 +966,7 @@ TPedidoNaLoja TImportadorPedidos::OlharPedidoECliente(int pedidoId, const QStrin
     Q->PrepararBuscaDeCliente(FLocal);
     auto& q = Q->NaLojaECliente;
     q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
-    q.ParamByName(QStringLiteral("banco")) = FBanco;
+    nomebanco::Vincular(q, FBanco);
     q.ParamByName(QStringLiteral("buscar")) = !digitos.isEmpty();
     q.ParamByName(QStringLiteral("telefone")) = digitos;
     q.ParamByName(QStringLiteral("telefone2")) = digitos.isEmpty() ? QString() : TelefoneAlternativo(digitos);
@@ -1083,7 +1083,7 @@ int TImportadorPedidos::importaentregabalacaocabecalhorodape(const TPedidoPlataf
     ins.ParamByName(QStringLiteral("descontoentrega")) = p.Desconto;
     ins.ParamByName(QStringLiteral("acrescimoentrega")) = acrescimoentrega;
     ins.ParamByName(QStringLiteral("codigopedidotarunedelivery")) = p.Id;
-    ins.ParamByName(QStringLiteral("banco")) = FBanco;
+    ins.ParamByName(QStringLiteral("banco")) = FBanco.Nome;
     ins.ParamByName(QStringLiteral("sequenciadiariabalcao")) = seq.Balcao;
     ins.ParamByName(QStringLiteral("sequenciadiariaentrega")) = seq.Entrega;
     ins.ParamByName(QStringLiteral("datahorafechamento")) = p.Data;
@@ -1298,7 +1298,7 @@ bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
     ins.ParamByName(QStringLiteral("codcliente")) = codcliente;
     ins.ParamByName(QStringLiteral("codcidade")) = codCidade.isValid() ? codCidade : QVariant(0);
     ins.ParamByName(QStringLiteral("codigopedidotarunedelivery")) = p.Id;
-    ins.ParamByName(QStringLiteral("banco")) = FBanco;
+    ins.ParamByName(QStringLiteral("banco")) = FBanco.Nome;
     ins.ParamByName(QStringLiteral("codformapagamento")) = codForma;
     ins.ParamByName(QStringLiteral("datapedido")) = p.DataChart2;
     ins.ParamByName(QStringLiteral("desconto")) = p.Desconto;
@@ -1338,6 +1338,11 @@ bool TImportadorPedidos::ImportarPedidoRetaguarda(const TPedidoPlataforma& p, co
 
 TPedidoNaLoja TImportadorPedidos::PedidoNaLoja(int pedidoId, const QString& banco)
 {
+    return PedidoNaLoja(pedidoId, nomebanco::DoServidor(FNuvem, banco));
+}
+
+TPedidoNaLoja TImportadorPedidos::PedidoNaLoja(int pedidoId, const nomebanco::TBanco& banco)
+{
     return pedidonaloja::Consultar(Q->NaLoja, banco, pedidoId);
 }
 
@@ -1358,7 +1363,7 @@ void TPuloLocal::Falhou(const std::exception& e)
 TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId, const QString& banco)
 {
     FUserId = userId;
-    FBanco = banco;
+    FBanco = nomebanco::DoServidor(FNuvem, banco);
     if (!FRegistroPronto) {
         origempedido::Garantir(FLocal, banco);
         FRegistroPronto = true;

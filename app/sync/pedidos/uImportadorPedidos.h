@@ -150,8 +150,10 @@ public:
 
     // Where a platform order of database `banco` stands in the shop, in
     // either mode: its first delivery and its first back-office order,
-    // committed rows.
+    // committed rows. The name is compared as the platform session's server
+    // compares database names.
     TPedidoNaLoja PedidoNaLoja(int pedidoId, const QString& banco);
+    TPedidoNaLoja PedidoNaLoja(int pedidoId, const nomebanco::TBanco& banco);
     // Skipping: under the order's lock and its documents' row locks, where
     // the order stands is looked up again; the platform order is flagged as
     // taken; then its first delivery, not yet cancelled, is cancelled with the
@@ -415,8 +417,9 @@ private:
     std::unique_ptr<TRecusasRegistradas> FRecusasProprias;
     TRecusasRegistradas& FRecusas;
     int FUserId = 0;
-    // The platform database of the pass or skip running.
-    QString FBanco;
+    // The platform database of the pass or skip running, as its server
+    // compares names.
+    nomebanco::TBanco FBanco;
     // The table of the documents' platform databases was found or made.
     bool FRegistroPronto = false;
     int FPedidoInterrompido = 0;

@@ -364,14 +364,13 @@ QString BancoDaConta(const std::optional<TContaPlataforma>& conta)
     return configuracoes.Configuracao->Delivery_NomeBanco;
 }
 
-QString SqlDoBanco(const char* documento, const QString& codigo, const QString& banco)
+QString SqlDoBanco(const char* documento, const QString& codigo)
 {
     // As the platform server compares the names: a record written before the
-    // name was retyped in other letters is of the same database.
-    const QString registrado =
-        QStringLiteral("coalesce((select o.banco from %1 o where o.documento = '%2' and o.codigo = %3), %4)")
-            .arg(QLatin1String(kTabela), QLatin1String(documento), codigo, banco);
-    return nomebanco::Sql(registrado) + QStringLiteral(" = ") + nomebanco::Sql(banco);
+    // name was retyped with blanks around it, or in other letters on a server
+    // that ignores case, is of the same database.
+    return nomebanco::SqlMesmo(QStringLiteral("(select o.banco from %1 o where o.documento = '%2' and o.codigo = %3)")
+                                   .arg(QLatin1String(kTabela), QLatin1String(documento), codigo));
 }
 
 QString SqlEscritaRegistrada(const char* documento, const QString& escrita, const QString& chave)

@@ -62,10 +62,11 @@ void Garantir(plat::TDBConnection& local, const QString& banco,
 QString BancoDaConta(const std::optional<TContaPlataforma>& conta);
 
 // A condition over a row of `documento` ("entrega" or "pedidovenda") whose
-// key is the expression `codigo`: the document is of platform database
-// `banco` (an SQL expression), the names compared as the platform server
-// compares them (uNomeBanco), or has no record of its origin.
-QString SqlDoBanco(const char* documento, const QString& codigo, const QString& banco);
+// key is the expression `codigo`: the document is of the platform database
+// the statement binds (nomebanco::Vincular), the names compared as that
+// database's server compares them (uNomeBanco), or has no record of its
+// origin.
+QString SqlDoBanco(const char* documento, const QString& codigo);
 
 // "with <cte> as (<escrita> returning <chave>), o as (insert ...) select
 // <chave> from <cte>": the document `escrita` writes, returning its key

@@ -56,9 +56,10 @@ TConferenciaPulo ConferirPulo(TImportadorPedidos& importador, plat::TDBConnectio
     TConferenciaPulo c;
     c.Valido = TImportacaoTarune::ValidarItensPedido(local, nuvem, pedidoId, userId, c.Motivo);
     origempedido::Garantir(local, banco);
-    c.Local = importador.PedidoNaLoja(pedidoId, banco);
+    const nomebanco::TBanco doServidor = nomebanco::DoServidor(nuvem, banco);
+    c.Local = importador.PedidoNaLoja(pedidoId, doServidor);
     if (PuloNomeiaEntregasVivas(c.Local))
-        c.EntregasVivas = pedidonaloja::EntregasVivas(local, banco, pedidoId);
+        c.EntregasVivas = pedidonaloja::EntregasVivas(local, doServidor, pedidoId);
     return c;
 }
 

@@ -69,25 +69,25 @@ QString Juncoes()
     // key, fails the test before the `and`, which the server checks first in
     // practice, so no item is read where a plan made on a young table would
     // read them all; the answer is the same in either order).
-    // Of the order's number, those of its platform database (pedido.banco)
-    // alone: another database's document of the same number is another order.
+    // Of the order's number, those of its platform database (bound) alone:
+    // another database's document of the same number is another order.
     return QStringLiteral(" left join lateral (select y.*, y.codentrega is not null and exists(select 1 from "
                           "produtoentrega pe where pe.codentrega = y.codentrega and pe.baixouestoque and not "
                           "coalesce(pe.voltouestoque, false)) as devolver from (select ") +
            QLatin1String(kEntregasDoPedido) +
            QStringLiteral(" from (select codentrega, status, codvenda, ") + QLatin1String(kEntregaAtiva) +
            QStringLiteral(" from entrega where codigopedidotarunedelivery = pedido.id and ") +
-           origempedido::SqlDoBanco("entrega", QStringLiteral("entrega.codentrega"), QStringLiteral("pedido.banco")) +
+           origempedido::SqlDoBanco("entrega", QStringLiteral("entrega.codentrega")) +
            QStringLiteral(") as x) as y) as e on true left join lateral (select ") +
            QLatin1String(kPedidosDoPedido) +
            QStringLiteral(" from pedidovenda as x where x.codigopedidotarunedelivery = pedido.id and ") +
-           origempedido::SqlDoBanco("pedidovenda", QStringLiteral("x.codpedidovenda"), QStringLiteral("pedido.banco")) +
+           origempedido::SqlDoBanco("pedidovenda", QStringLiteral("x.codpedidovenda")) +
            QStringLiteral(") as v on true");
 }
 
 QString Origem()
 {
-    return QStringLiteral("(select cast(:pedido_id as integer) as id, cast(:banco as text) as banco) as pedido");
+    return QStringLiteral("(select cast(:pedido_id as integer) as id) as pedido");
 }
 
 QString ForaDaLoja()
@@ -102,18 +102,18 @@ QString Sql()
 
 QString SqlFaixa()
 {
-    return QStringLiteral("with faixa as (select cast(:id_min as integer) as de, cast(:id_max as integer) as ate, "
-                          "cast(:banco as text) as banco), e as (select x.id, ") +
+    return QStringLiteral("with faixa as (select cast(:id_min as integer) as de, cast(:id_max as integer) as ate), e "
+                          "as (select x.id, ") +
            QLatin1String(kEntregasDoPedido) +
            QStringLiteral(" from (select codigopedidotarunedelivery as id, codentrega, status, codvenda, ") +
            QLatin1String(kEntregaAtiva) +
            QStringLiteral(" from entrega, faixa where codigopedidotarunedelivery between faixa.de and faixa.ate and ") +
-           origempedido::SqlDoBanco("entrega", QStringLiteral("entrega.codentrega"), QStringLiteral("faixa.banco")) +
+           origempedido::SqlDoBanco("entrega", QStringLiteral("entrega.codentrega")) +
            QStringLiteral(") as x group by x.id), v as (select x.codigopedidotarunedelivery as id, ") +
            QLatin1String(kPedidosDoPedido) +
            QStringLiteral(" from pedidovenda as x, faixa where x.codigopedidotarunedelivery between faixa.de and "
                           "faixa.ate and ") +
-           origempedido::SqlDoBanco("pedidovenda", QStringLiteral("x.codpedidovenda"), QStringLiteral("faixa.banco")) +
+           origempedido::SqlDoBanco("pedidovenda", QStringLiteral("x.codpedidovenda")) +
            QStringLiteral(" group by x.codigopedidotarunedelivery) select coalesce(e.id, v.id) as "
                           "codigopedidotarunedelivery, e.codentrega as loja_codentrega, e.status as "
                           "loja_status_entrega, e.codvenda as loja_codvenda, false as loja_devolver, v.codpedidovenda "
@@ -139,35 +139,34 @@ TPedidoNaLoja Ler(plat::TDBQuery& q)
     return l;
 }
 
-TPedidoNaLoja Consultar(plat::TDBQuery& q, const QString& banco, int32_t pedidoId)
+TPedidoNaLoja Consultar(plat::TDBQuery& q, const nomebanco::TBanco& banco, int32_t pedidoId)
 {
     q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
-    q.ParamByName(QStringLiteral("banco")) = banco;
+    nomebanco::Vincular(q, banco);
     q.Open();
     const TPedidoNaLoja l = Ler(q);
     q.Close();
     return l;
 }
 
-TPedidoNaLoja Consultar(plat::TDBConnection& conn, const QString& banco, int32_t pedidoId)
+TPedidoNaLoja Consultar(plat::TDBConnection& conn, const nomebanco::TBanco& banco, int32_t pedidoId)
 {
     static const QString sql = Sql();
     const auto q = vt::TvtPoolQuery::Alugar(&conn, sql, false);
     return Consultar(*q, banco, pedidoId);
 }
 
-QList<int32_t> EntregasVivas(plat::TDBConnection& conn, const QString& banco, int32_t pedidoId)
+QList<int32_t> EntregasVivas(plat::TDBConnection& conn, const nomebanco::TBanco& banco, int32_t pedidoId)
 {
     static const QString sql =
         QStringLiteral("select codentrega from entrega where codigopedidotarunedelivery = :pedido_id and "
                        "upper(coalesce(status, '')) <> 'CANCELADA' and ") +
-        origempedido::SqlDoBanco("entrega", QStringLiteral("entrega.codentrega"),
-                                 QStringLiteral("cast(:banco as text)")) +
+        origempedido::SqlDoBanco("entrega", QStringLiteral("entrega.codentrega")) +
         QStringLiteral(" order by codentrega");
     const auto r = vt::TvtPoolQuery::Alugar(&conn, sql, false);
     auto& q = *r;
     q.ParamByName(QStringLiteral("pedido_id")) = pedidoId;
-    q.ParamByName(QStringLiteral("banco")) = banco;
+    nomebanco::Vincular(q, banco);
     q.Open();
     QList<int32_t> vivas;
     for (q.First(); !q.Eof(); q.Next())

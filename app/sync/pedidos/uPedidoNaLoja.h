@@ -8,6 +8,8 @@
 // reads both tables under the order's lock (the back-office pass, the skip's
 // question and a cancellation also before it, where that look decides
 // whether to go on), and follows one table (DestinoDoPedido).
+#include "uNomeBanco.h"
+
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -84,22 +86,24 @@ namespace pedidonaloja {
 
 // An order is known by its platform database and its number: every answer
 // below counts only the documents of the number that are of the platform
-// database asked for (`banco`, as the settings name it), or that have no
-// record of their origin (uOrigemPedido).
+// database asked for (`banco`, as the settings name it, compared as its
+// server compares names), or that have no record of their origin
+// (uOrigemPedido).
 //
 // The columns of the answer ("loja_..."), and the joins that read them for
-// the order whose id and database are the columns `id` and `banco` of a
-// one-row source named `pedido`: a statement that reads other things under
-// the order's lock carries them with its own, in the one round trip.
+// the order whose id is the column `id` of a one-row source named `pedido`,
+// its database bound by nomebanco::Vincular: a statement that reads other
+// things under the order's lock carries them with its own, in the one round
+// trip.
 QString Colunas();
 QString Juncoes();
-// The source for a bound order id and database, :pedido_id and :banco.
+// The source for a bound order id, :pedido_id.
 QString Origem();
 // A condition over Juncoes' rows: the order stands nowhere in the shop.
 QString ForaDaLoja();
 // The answer alone: Origem, Colunas and Juncoes.
 QString Sql();
-// The answer for a range of order ids (:id_min to :id_max) of database :banco, one row per order
+// The answer for a range of order ids (:id_min to :id_max) of the database bound, one row per order
 // that stands in the shop, its id in "codigopedidotarunedelivery", in one
 // statement; the stock still out of each delivery is not read.
 QString SqlFaixa();
@@ -107,13 +111,13 @@ QString SqlFaixa();
 // The answer in the current row of a statement that carries Colunas.
 TPedidoNaLoja Ler(plat::TDBQuery& q);
 // The answer for one order through `q`, whose text is Sql(); closed after.
-TPedidoNaLoja Consultar(plat::TDBQuery& q, const QString& banco, int32_t pedidoId);
+TPedidoNaLoja Consultar(plat::TDBQuery& q, const nomebanco::TBanco& banco, int32_t pedidoId);
 // The same on `conn`, the statement prepared once per connection and thread.
 // Committed rows only, unless `conn` wrote some of the order's in its own
 // open transaction.
-TPedidoNaLoja Consultar(plat::TDBConnection& conn, const QString& banco, int32_t pedidoId);
+TPedidoNaLoja Consultar(plat::TDBConnection& conn, const nomebanco::TBanco& banco, int32_t pedidoId);
 // Every delivery of the order not "Cancelada", by key: what the skip names
 // when a sale holds it back. The answer above carries only the first.
-QList<int32_t> EntregasVivas(plat::TDBConnection& conn, const QString& banco, int32_t pedidoId);
+QList<int32_t> EntregasVivas(plat::TDBConnection& conn, const nomebanco::TBanco& banco, int32_t pedidoId);
 
 }  // namespace pedidonaloja

@@ -67,7 +67,7 @@ QList<TAmbientePreset> LerAmbientes()
 std::optional<TAmbientePreset> AmbienteDe(const QList<TAmbientePreset>& ambientes, const QString& nome)
 {
     for (const TAmbientePreset& a : ambientes)
-        if (nomebanco::Mesmo(a.Nome, nome))
+        if (nomebanco::Mesmo(a.Nome, nome, nomebanco::TCaixa::Ignorada))
             return a;
     return std::nullopt;
 }
@@ -131,7 +131,7 @@ void ConfigurarConexaoNuvem(plat::TConfiguracaoConexao& conexao)
     conexao.Port = padrao.Porta;
     conexao.Username = padrao.Usuario;
     conexao.Password = padrao.Senha;
-    conexao.Database = padrao.Banco;
+    conexao.Database = nomebanco::Nome(padrao.Banco);
     AplicarTls(conexao, padrao.Tls);
 }
 

@@ -37,8 +37,9 @@ const QStringList& NomesAmbientes();
 std::optional<TAmbientePreset> LerAmbiente(const QString& nome);
 // Every preset the file has, in that order.
 QList<TAmbientePreset> LerAmbientes();
-// The preset of platform database `nome`, the names compared as the platform
-// server compares database names (uNomeBanco); none when no preset has it.
+// The preset of platform database `nome`; none when no preset has it. It
+// picks the server, so no server has said yet how it compares names: letter
+// case and the blanks around the name are ignored (uNomeBanco).
 std::optional<TAmbientePreset> AmbienteDe(const QList<TAmbientePreset>& ambientes, const QString& nome);
 // What a preset puts in place: the login address and the platform server.
 void AplicarAmbiente(const TAmbientePreset& a, plat::TConfiguracaoConexao& nuvem, plat::TRESTClient& rest);

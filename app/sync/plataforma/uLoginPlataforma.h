@@ -4,26 +4,36 @@
 // gave. The login request names no database, so one user has the same id in
 // every platform database: work chosen for one login is compared with the
 // login holding whole, never by the id alone.
+#include "uNomeBanco.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
 
 // What a login sends: the platform database named in the settings, the
-// user and the password.
+// user and the password. The name is the database's without the blanks
+// around it.
 struct TCredenciaisLogin {
     QString NomeBanco, Usuario, Senha;
-    bool operator==(const TCredenciaisLogin&) const = default;
+    bool operator==(const TCredenciaisLogin& o) const
+    {
+        return nomebanco::Nome(NomeBanco) == nomebanco::Nome(o.NomeBanco) && Usuario == o.Usuario && Senha == o.Senha;
+    }
 };
 
 // The platform account a login is made for: the platform database named in
-// the settings and the user. The password is no part of it. Compared letter
-// for letter: a name retyped in other letters is logged in with and
-// connected to again, at once, since a server that keeps letter case takes it
-// for another database; what the shop recorded under either spelling is
-// compared as the server compares names (uNomeBanco).
+// the settings (as they hold it: the shop's records are written with it) and
+// the user. The password is no part of it. The names compared without the
+// blanks around them, letter for letter: a name retyped in other letters is
+// logged in with and connected to again, at once, since a server that keeps
+// letter case takes it for another database; what the shop recorded under
+// either spelling is compared as the server compares names (uNomeBanco).
 struct TContaPlataforma {
     QString NomeBanco, Usuario;
-    bool operator==(const TContaPlataforma&) const = default;
+    bool operator==(const TContaPlataforma& o) const
+    {
+        return nomebanco::Nome(NomeBanco) == nomebanco::Nome(o.NomeBanco) && Usuario == o.Usuario;
+    }
 };
 
 struct TLoginPlataforma {

@@ -1,5 +1,6 @@
 #include "uSessaoPlataforma.h"
 
+#include "uNomeBanco.h"
 #include "vtConexaoLocal.h"
 
 #include <QJsonArray>
@@ -61,17 +62,18 @@ struct TDadosLogin {
 // The platform database stored, with its preset's server, is the one every
 // reconnection connects to: never one an earlier login left, so a name
 // corrected elsewhere is connected to at the next reconnection. Nothing
-// stored keeps the connection as designed.
+// stored keeps the connection as designed. The server reaches the database
+// by the name without the blanks typed around it.
 void NaContaArmazenada(const TDadosLogin& d, const QList<TAmbientePreset>& ambientes, plat::TConfiguracaoConexao& nuvem,
                        plat::TRESTClient& rest, TResultadoSessao& r)
 {
-    if (!d.ConfiguracaoAberta || d.NomeBanco.isEmpty())
+    if (!d.ConfiguracaoAberta || nomebanco::Nome(d.NomeBanco).isEmpty())
         return;
     if (auto a = AmbienteDe(ambientes, d.NomeBanco)) {
         r.Ambiente = a;
         AplicarAmbiente(*a, nuvem, rest);
     }
-    nuvem.Database = d.NomeBanco;
+    nuvem.Database = nomebanco::Nome(d.NomeBanco);
 }
 
 // The platform login, on the calling thread. Every outcome goes into `r`:
@@ -90,7 +92,7 @@ void Logar(const TDadosLogin& d, const QString& usuario, const QString& senha, b
     try {
         if (!d.ConfiguracaoAberta)
             return;
-        if (d.NomeBanco.isEmpty()) {
+        if (nomebanco::Nome(d.NomeBanco).isEmpty()) {
             r.Recusa = QStringLiteral("nome do banco não informado nas configurações");
             informar(QStringLiteral("Informe o Nome do Banco nas Configurações!"));
             return;
@@ -123,8 +125,7 @@ void Logar(const TDadosLogin& d, const QString& usuario, const QString& senha, b
         }
         r.UserId = resposta.UserId;
         r.Conta = TContaPlataforma{d.NomeBanco, usuario};
-        r.BancoNuvem = d.NomeBanco;
-        nuvem.Database = d.NomeBanco;
+        r.BancoNuvem = nuvem.Database = nomebanco::Nome(d.NomeBanco);
         try {
             VerificarNuvem(nuvem, r);
             r.LoginOk = true;
@@ -272,7 +273,8 @@ TResultadoSessao Executar(const TPedidoSessao& p, const std::function<bool()>& p
         if (parado())
             return r;
         // One login a show: when the reconnection did not log in, the show does.
-        if (p.Login == TLoginSessao::NaMostra && !logou && dados.ConfiguracaoAberta && !dados.NomeBanco.isEmpty() &&
+        if (p.Login == TLoginSessao::NaMostra && !logou && dados.ConfiguracaoAberta &&
+            !nomebanco::Nome(dados.NomeBanco).isEmpty() &&
             !recusadas)
             Logar(dados, dados.Usuario, dados.Senha, true, p.Ambientes, nuvem, rest, r);
         if (p.Login == TLoginSessao::Sempre)

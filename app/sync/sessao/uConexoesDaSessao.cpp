@@ -11,6 +11,7 @@
 #include "uAvisosSeguranca.h"
 #include "uExecutorTrabalhos.h"
 #include "uFormatos.h"
+#include "uNomeBanco.h"
 #include "uSessaoPlataforma.h"
 #include "uTicksComuns.h"
 
@@ -319,7 +320,7 @@ void TConexoesDaSessao::TestarLogin(const QString& usuario, const QString& senha
         if (fim)
             fim();
     };
-    if (banco.isEmpty()) {
+    if (nomebanco::Nome(banco).isEmpty()) {
         avisar(QStringLiteral("Informe o Nome do Banco nas Configurações!"));
         return;
     }
@@ -405,7 +406,7 @@ void TConexoesDaSessao::PassosDoInicio(const QString& aplicadas)
         emit Aplicar(dizer);
         AvisarSeguranca();
     };
-    if (!FConfiguracoes.Lidas() || C1().Delivery_NomeBanco.isEmpty()) {
+    if (!FConfiguracoes.Lidas() || nomebanco::Nome(C1().Delivery_NomeBanco).isEmpty()) {
         aplicar();
         return;
     }

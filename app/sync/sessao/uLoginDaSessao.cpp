@@ -1,6 +1,7 @@
 #include "uLoginDaSessao.h"
 
 #include "uAgendador.h"
+#include "uNomeBanco.h"
 
 QString TLoginDaSessao::RecusaPara(const TLoginPlataforma& escolhido) const
 {
@@ -42,7 +43,8 @@ bool TLoginDaSessao::LogarNoTick(const TCredenciaisLogin& armazenadas, int inter
     if (FAtual.Logado())
         return false;
     TLoginNoTick l;
-    l.Configurado = !armazenadas.NomeBanco.isEmpty() && !armazenadas.Usuario.isEmpty() && !armazenadas.Senha.isEmpty();
+    l.Configurado = !nomebanco::Nome(armazenadas.NomeBanco).isEmpty() && !armazenadas.Usuario.isEmpty() &&
+                    !armazenadas.Senha.isEmpty();
     l.Recusado = FRecusadas && *FRecusadas == armazenadas;
     l.JaPedidas = !FUltimoPedido || *FUltimoPedido == armazenadas;
     l.DesdeUltimaTentativaMs = FUltimoPedidoMs ? agoraMs - *FUltimoPedidoMs : -1;

@@ -26,9 +26,11 @@ void TPausaPorErro::Definir(bool pausa, const QString& origem, const QString& ca
         Registrar(origem, QStringLiteral("Pausa iniciada: ") + causa);
         // The orders' line says it too, in either mode, rather than what a
         // pass last said of an order.
-        emit SituacaoPedidos(QStringLiteral("Importação de pedidos em pausa até a reconexão"));
+        emit SituacaoPedidos(LinhaPedidos());
     } else {
         Registrar(FOrigem, causa.isEmpty() ? QStringLiteral("Pausa encerrada") : QStringLiteral("Pausa encerrada: ") + causa);
+        // The next pause says its own cause.
+        FCausa.clear();
     }
 }
 
@@ -55,6 +57,23 @@ void TPausaPorErro::AoAplicarConfiguracoes(const QString& fim)
         Definir(false, QString(), fim);
 }
 
+QString TPausaPorErro::LinhaPedidos() const
+{
+    // A server's refusal (a database it lacks, whose cure is its name in the
+    // settings) does not end at a reconnection: its words say what to do.
+    if (FCausa.isEmpty())
+        return QStringLiteral("Importação de pedidos em pausa até a reconexão");
+    return QStringLiteral("Importação de pedidos em pausa: ") + FCausa.left(1).toLower() + FCausa.mid(1);
+}
+
+void TPausaPorErro::TomarCausa(const QString& causa)
+{
+    const bool mudou = causa != FCausa;
+    FCausa = causa;
+    if (FAtiva && mudou)
+        emit SituacaoPedidos(LinhaPedidos());
+}
+
 QString TPausaPorErro::Linha(const QString& origem) const
 {
     // A server that refused us (a database it lacks, a password) is said in
@@ -75,7 +94,7 @@ bool TPausaPorErro::TomarLogin(const QString& causa)
     if (!FAtiva)
         return false;
     if (!causa.isEmpty())
-        FCausa = causa;
+        TomarCausa(causa);
     emit Situacao(Linha(FOrigem));
     return true;
 }
@@ -138,7 +157,7 @@ void TPausaPorErro::MostrarReconexao(bool reconectou)
             // is told as it is, on the status line too: waiting for the
             // network would never end it.
             const QString erro = FConexoes.UltimoErroConexao();
-            FCausa = erro;
+            TomarCausa(erro);
             FDeConexao = true;
             const QString aguardando = FConexoes.ComBanco(QStringLiteral("Aguardando conexão de rede..."));
             Pausar(QStringLiteral("Reconectar"), erro.isEmpty() ? aguardando : erro);

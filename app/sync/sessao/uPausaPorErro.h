@@ -65,6 +65,10 @@ private:
     void Definir(bool pausa, const QString& origem, const QString& causa);
     void Pausar(const QString& origem, const QString& causa);
     void MostrarReconexao(bool reconectou);
+    // Its cause is now the server's words `causa`: the orders' line follows.
+    void TomarCausa(const QString& causa);
+    // The orders' line while it lasts: what ends it.
+    QString LinhaPedidos() const;
     void FalhaAoReconectar(const QString& mensagem);
 
     TExecutorTrabalhos& FTrabalhos;
