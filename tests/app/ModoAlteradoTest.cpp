@@ -1130,7 +1130,8 @@ TEST_F(ModoAlteradoTest, AWrongPlatformDatabaseIsToldInItsOwnWordsAndItsPauseOut
 {
     const QString semBanco = QStringLiteral("O banco \"vantrel_com\" não existe no servidor do banco da "
                                             "plataforma; confira o nome do banco nas configurações");
-    const QString linhaPedidos = QStringLiteral("Importação de pedidos em pausa: o") + semBanco.mid(1);
+    const QString linhaPedidos = QStringLiteral("Pausa: corrija o Nome Banco nas Configurações; o banco "
+                                                "\"vantrel_com\" não existe no servidor do banco da plataforma");
     Login(true);
     Config1("delivery_usuario = 'loja', delivery_senha = 'segredo'");
     Config2("delivery_nao_atualizar_produtos = false");

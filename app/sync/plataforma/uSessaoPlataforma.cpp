@@ -53,6 +53,14 @@ void VerificarNuvem(const plat::TConfiguracaoConexao& nuvem, TResultadoSessao& r
     r.NuvemVerificada = nuvem;
 }
 
+// A platform session that failed because its server lacks the database
+// named: `r` says which, for the line that tells what cures it.
+void NotarBancoInexistente(const std::exception& e, const plat::TConfiguracaoConexao& nuvem, TResultadoSessao& r)
+{
+    const auto* banco = dynamic_cast<const plat::EDatabaseError*>(&e);
+    r.BancoInexistente = banco && banco->SqlState() == QLatin1String("3D000") ? nuvem.Database : QString();
+}
+
 // The settings a login reads.
 struct TDadosLogin {
     bool ConfiguracaoAberta = false;
@@ -136,6 +144,7 @@ void Logar(const TDadosLogin& d, const QString& usuario, const QString& senha, b
             // own words, never as a refused login.
             r.ErroConexao = SessaoPlataforma::TextoErroConexao(e);
             r.BancoSemConexao = nuvem.Rotulo;
+            NotarBancoInexistente(e, nuvem, r);
             informar(r.ErroConexao.isEmpty()
                          ? QStringLiteral("Erro ao se Conectar ao Banco de Dados!")
                          : QStringLiteral("Erro ao se Conectar ao Banco de Dados!\r\n") + r.ErroConexao);
@@ -256,6 +265,7 @@ TResultadoSessao Executar(const TPedidoSessao& p, const std::function<bool()>& p
             } catch (const std::exception& e) {
                 r.ErroConexao = TextoErroConexao(e);
                 r.BancoSemConexao = nuvem.Rotulo;
+                NotarBancoInexistente(e, nuvem, r);
                 return r;
             }
             if (parado())

@@ -79,6 +79,10 @@ struct TResultadoSessao {
     // How messages name the database that did not answer ("banco local",
     // "banco da plataforma"); empty when both did.
     QString BancoSemConexao;
+    // The platform database the platform's server said it lacks (the name
+    // the session was opened with); empty otherwise. Only its name in the
+    // settings cures that.
+    QString BancoInexistente;
     // The settings' tables another program held past the wait (a maintenance
     // script's lock): the local database answered (LocalOk), nothing was
     // read and nothing of the platform done. Why, in the operator's words

@@ -107,6 +107,7 @@ TPedidoSessao TConexoesDaSessao::CapturarSessao(bool local, bool nuvem, TLoginSe
 void TConexoesDaSessao::AplicarSessao(const TPedidoSessao& p, const TResultadoSessao& r)
 {
     FUltimoErroConexao = r.ErroConexao;
+    FBancoInexistente = r.BancoInexistente;
     FBancoSemConexao = r.BancoSemConexao;
     if (p.Local) {
         FLocalConectado = r.LocalOk;

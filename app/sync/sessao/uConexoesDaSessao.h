@@ -67,6 +67,9 @@ public:
     TConexoesCapturadas Capturar() const;
     // A server that refused the last connection, in its own words.
     const QString& UltimoErroConexao() const { return FUltimoErroConexao; }
+    // The platform database whose absence on its server that refusal was;
+    // empty for any other.
+    const QString& BancoInexistente() const { return FBancoInexistente; }
     // The database that did not answer at the last reconnection ("banco
     // local", "banco da plataforma"); empty when both did.
     const QString& BancoSemConexao() const { return FBancoSemConexao; }
@@ -165,6 +168,7 @@ private:
     bool FLocalConectado = false;
     bool FNuvemConectada = false;
     QString FUltimoErroConexao;
+    QString FBancoInexistente;
     QString FBancoSemConexao;
     QString FFalhaBancoDoLogin;
     QSet<QString> FAvisados;

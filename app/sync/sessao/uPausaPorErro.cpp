@@ -31,6 +31,7 @@ void TPausaPorErro::Definir(bool pausa, const QString& origem, const QString& ca
         Registrar(FOrigem, causa.isEmpty() ? QStringLiteral("Pausa encerrada") : QStringLiteral("Pausa encerrada: ") + causa);
         // The next pause says its own cause.
         FCausa.clear();
+        FSemBanco.clear();
     }
 }
 
@@ -59,8 +60,13 @@ void TPausaPorErro::AoAplicarConfiguracoes(const QString& fim)
 
 QString TPausaPorErro::LinhaPedidos() const
 {
-    // A server's refusal (a database it lacks, whose cure is its name in the
-    // settings) does not end at a reconnection: its words say what to do.
+    // A server's refusal does not end at a reconnection. A database it lacks
+    // is cured by its name in the settings, said first (the window's width
+    // keeps the start of the line); another refusal, in the server's words.
+    if (!FSemBanco.isEmpty())
+        return QStringLiteral("Pausa: corrija o Nome Banco nas Configurações; o banco \"%1\" não "
+                              "existe no servidor do banco da plataforma")
+            .arg(FSemBanco);
     if (FCausa.isEmpty())
         return QStringLiteral("Importação de pedidos em pausa até a reconexão");
     return QStringLiteral("Importação de pedidos em pausa: ") + FCausa.left(1).toLower() + FCausa.mid(1);
@@ -68,8 +74,10 @@ QString TPausaPorErro::LinhaPedidos() const
 
 void TPausaPorErro::TomarCausa(const QString& causa)
 {
-    const bool mudou = causa != FCausa;
+    const QString semBanco = causa.isEmpty() ? QString() : FConexoes.BancoInexistente();
+    const bool mudou = causa != FCausa || semBanco != FSemBanco;
     FCausa = causa;
+    FSemBanco = semBanco;
     if (FAtiva && mudou)
         emit SituacaoPedidos(LinhaPedidos());
 }
@@ -111,6 +119,7 @@ void TPausaPorErro::Falha(const QString& origem, const QString& mensagem)
     if (!FAtiva) {
         const QString& erro = FConexoes.UltimoErroConexao();
         FCausa = !erro.isEmpty() && mensagem == erro ? mensagem : QString();
+        FSemBanco = FCausa.isEmpty() ? QString() : FConexoes.BancoInexistente();
         FDeConexao = !FConexoes.BancoSemConexao().isEmpty();
     }
     // After "Sair" no pause begins; the memo still keeps what failed.

@@ -79,6 +79,9 @@ private:
     // (empty: the network, or a failure of ours).
     QString FOrigem;
     QString FCausa;
+    // The platform database that refusal said its server lacks; empty for
+    // any other cause.
+    QString FSemBanco;
     // It began because a database did not answer: settings read meanwhile
     // do not end it.
     bool FDeConexao = false;
