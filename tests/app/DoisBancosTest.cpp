@@ -519,7 +519,8 @@ TEST_F(DoisBancosTest, TwoDatabasesWhoseNamesDifferOnlyInCaseAreTwo)
     // The tool's per-order import lowers stock.
     Local("update produto set tipo = 'Normal', quantidade = 100");
     Local("update configuracao set utilizarbaixaestoquerestaurante = true");
-    const auto devolver = qScopeGuard([this] { Local("update configuracao set utilizarbaixaestoquerestaurante = false"); });
+    const auto devolver =
+        qScopeGuard([this] { Local("update configuracao set utilizarbaixaestoquerestaurante = false"); });
     struct Caso {
         const char* nome;
         Estrada estrada;

@@ -1206,7 +1206,8 @@ TEST_F(ModoAlteradoTest, ANameStoredWithBlanksAroundItIsTheDatabaseItNames)
                                   "= %1");
         EXPECT_EQ(LocalValue(registro.arg(novo)).toString(), MyName() + u' ');
 
-        Platform(QStringLiteral("update ws_pedidos set status = 'Cancelado', enviado = 0 where id = %1").arg(cancelado));
+        Platform(
+            QStringLiteral("update ws_pedidos set status = 'Cancelado', enviado = 0 where id = %1").arg(cancelado));
         ASSERT_NO_FATAL_FAILURE(Tick(modo));
         const QString status =
             modo ? QStringLiteral("select status from entrega where codigopedidotarunedelivery = %1")

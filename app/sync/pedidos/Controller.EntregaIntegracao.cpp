@@ -158,7 +158,8 @@ QString TController_EntregaIntegracao::SqlAindaFora(const QString& AItem)
 }
 
 TDocumentosDoPedido TController_EntregaIntegracao::TravarDocumentosDoPedido(plat::TDBConnection& AConexao,
-                                                                             const nomebanco::TBanco& ABanco, int32_t APedidoId)
+                                                                             const nomebanco::TBanco& ABanco,
+                                                                             int32_t APedidoId)
 {
     // The order's documents are those of its number and its database, as the
     // look-up counts them: another database's of the same number are never
@@ -227,7 +228,8 @@ QSet<int32_t> TController_EntregaIntegracao::TravarEstoqueDasEntregas(plat::TDBC
 }
 
 TDocumentosDoPedido TController_EntregaIntegracao::TravarCancelamento(plat::TDBConnection& AConexao,
-                                                                      const nomebanco::TBanco& ABanco, int32_t APedidoId,
+                                                                      const nomebanco::TBanco& ABanco,
+                                                                      int32_t APedidoId,
                                                                       int32_t ACodEntrega, QSet<int32_t>* ASaldos)
 {
     const TDocumentosDoPedido documentos = TravarDocumentosDoPedido(AConexao, ABanco, APedidoId);
@@ -378,7 +380,8 @@ TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
 }
 
 TController_EntregaIntegracao::TReservaPedido TController_EntregaIntegracao::ReservarPedido(
-    const nomebanco::TBanco& ABanco, int32_t APedidoId, const QList<int32_t>& AProdutos, int AEsperaMs, const QString& ATelefone)
+    const nomebanco::TBanco& ABanco, int32_t APedidoId, const QList<int32_t>& AProdutos, int AEsperaMs,
+    const QString& ATelefone)
 {
     // The lock in a statement of its own; the read comes after it, so it sees
     // what the session that held the order committed.

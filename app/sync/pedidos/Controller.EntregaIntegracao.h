@@ -234,8 +234,9 @@ public:
     // found to cancel leaves this unit for units of its own under
     // TravarPedido. With the order's lock, the lock of telephone ATelefone
     // is tried without waiting (TController_Entrega::TravarPedidoSiteETelefoneDaImportacao).
-    static TReservaPedido ReservarPedido(const nomebanco::TBanco& ABanco, int32_t APedidoId, const QList<int32_t>& AProdutos,
-                                         int AEsperaMs, const QString& ATelefone = QString());
+    static TReservaPedido ReservarPedido(const nomebanco::TBanco& ABanco, int32_t APedidoId,
+                                         const QList<int32_t>& AProdutos, int AEsperaMs,
+                                         const QString& ATelefone = QString());
     // Then the numbering's lock, the last the import takes, once the rows
     // it writes or lowers are the unit's: the session's wait AEspera given
     // back, the lock, and the settings with the last daily numbers for a
