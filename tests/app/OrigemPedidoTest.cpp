@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QUuid>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -43,6 +44,11 @@ const char* const kTabelaNaoServe =
 
 const char* const kTextoCriando =
     "Criando a tabela entregaponte_origem_pedido no banco local (uma vez só): anotando os pedidos já importados...";
+
+// The making's own tables while it lasts: the table being filled, and where
+// it stands.
+const char* const kParcial = "entregaponte_origem_pedido_parcial";
+const char* const kAndamento = "entregaponte_origem_pedido_andamento";
 
 // Runs `f` on a thread of its own with a session of its own on `banco`, as
 // another copy of the program; what it raised is kept.
@@ -99,9 +105,17 @@ class OrigemPedidoTest : public RestauranteFixture {
 protected:
     const QString Tabela = QLatin1String(origempedido::kTabela);
 
-    // A shop that has not made the table yet.
+    // Nothing left of a making under way.
+    void SemTabelaEmCriacao()
+    {
+        for (const char* criacao : {kParcial, kAndamento})
+            if (LocalValue(QStringLiteral("select to_regclass('%1') is not null").arg(QLatin1String(criacao))).toBool())
+                Local(QStringLiteral("drop table %1").arg(QLatin1String(criacao)));
+    }
+    // A shop that has not made the table yet, nor begun to.
     void SemTabela()
     {
+        SemTabelaEmCriacao();
         const QString tipo = LocalValue(QStringLiteral("select relkind from pg_class where relname = '%1' and "
                                                        "pg_table_is_visible(oid)")
                                             .arg(Tabela))
@@ -143,21 +157,30 @@ protected:
             return 0;
         return QString::fromUtf8(log.readAll()).count(texto);
     }
-    // Until a session of this database waits for a lock `condicao` (over
-    // pg_locks `l`) names; false after 30 s.
-    bool AguardarTrava(const QString& condicao)
+    // Until `verdade` says so, asked of the server over and over; false
+    // after 30 s.
+    bool Aguardar(const std::function<bool()>& verdade)
     {
         QElapsedTimer relogio;
         relogio.start();
         do {
-            if (LocalValue(QStringLiteral("select count(*) from pg_locks l where l.database = (select oid from "
-                                          "pg_database where datname = current_database()) and not l.granted and %1")
-                               .arg(condicao))
-                    .toInt() > 0)
+            if (verdade())
                 return true;
             QThread::msleep(20);
         } while (relogio.elapsed() < 30000);
         return false;
+    }
+    // Until a session of this database other than ours holds (or, unless
+    // `concedida`, waits for) a lock `condicao` (over pg_locks `l`) names.
+    bool AguardarTrava(const QString& condicao, bool concedida = false)
+    {
+        return Aguardar([&] {
+            return LocalValue(QStringLiteral("select count(*) from pg_locks l where l.database = (select oid from "
+                                             "pg_database where datname = current_database()) and l.granted = %1 and "
+                                             "l.pid <> pg_backend_pid() and %2")
+                                  .arg(concedida ? QStringLiteral("true") : QStringLiteral("false"), condicao))
+                       .toInt() > 0;
+        });
     }
     bool AguardarTabela(const char* tabela)
     {
@@ -165,6 +188,45 @@ protected:
                                  .arg(QLatin1String(tabela)));
     }
     bool AguardarVezDaCriacao() { return AguardarTrava(QStringLiteral("l.locktype = 'advisory'")); }
+    // The documents a making under way has recorded (0: none begun).
+    int AnotadosPelaCriacao(const char* documento = nullptr)
+    {
+        if (!LocalValue(QStringLiteral("select to_regclass('%1') is not null").arg(QLatin1String(kParcial))).toBool())
+            return 0;
+        return Contar(QStringLiteral("select count(*) from %1 where %2")
+                          .arg(QLatin1String(kParcial),
+                               documento ? QStringLiteral("documento = '%1'").arg(QLatin1String(documento))
+                                         : QStringLiteral("true")));
+    }
+    // Each document the making records takes about `segundos` more (the
+    // making's table slowed by a trigger as it is made, as a slow server's
+    // would be), until the guard returned goes.
+    [[nodiscard]] auto CriacaoLenta(const char* segundos)
+    {
+        Local(QStringLiteral("create function ep_teste_lento() returns trigger language plpgsql as $$ begin perform "
+                             "pg_sleep(%1); return new; end $$")
+                  .arg(QLatin1String(segundos)));
+        Local(QStringLiteral("create function ep_teste_lento_criar() returns event_trigger language plpgsql as $$ "
+                             "declare o record; begin for o in select * from pg_event_trigger_ddl_commands() where "
+                             "command_tag = 'CREATE TABLE' and object_identity like '%.%1%' loop execute format('create "
+                             "trigger lento before insert on %s for each row execute function ep_teste_lento()', "
+                             "o.object_identity); end loop; end $$")
+                  .arg(Tabela));
+        Local("create event trigger ep_teste_lento on ddl_command_end when tag in ('CREATE TABLE') execute function "
+              "ep_teste_lento_criar()");
+        return qScopeGuard([this] {
+            try {
+                Local("drop event trigger if exists ep_teste_lento");
+                SemTabelaEmCriacao();
+                if (LocalValue(QStringLiteral("select to_regclass('%1') is not null").arg(Tabela)).toBool())
+                    Local(QStringLiteral("drop trigger if exists lento on %1").arg(Tabela));
+                Local("drop function if exists ep_teste_lento_criar()");
+                Local("drop function if exists ep_teste_lento()");
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+        });
+    }
     // A pending order of its own telephone.
     void Pedido(int id)
     {
@@ -205,24 +267,7 @@ TEST_F(OrigemPedidoTest, TheHistoryIsRecordedUnderAStatementLimitShorterThanItsC
 {
     SemTabela();
     Historico(3000, 500);
-    Local("create function ep_teste_lento() returns trigger language plpgsql as $$ begin perform pg_sleep(0.001); "
-          "return new; end $$");
-    Local("create function ep_teste_lento_criar() returns event_trigger language plpgsql as $$ declare o record; "
-          "begin for o in select * from pg_event_trigger_ddl_commands() where command_tag = 'CREATE TABLE' and "
-          "object_identity like '%.entregaponte_origem_pedido' loop execute format('create trigger lento before "
-          "insert on %s for each row execute function ep_teste_lento()', o.object_identity); end loop; end $$");
-    Local("create event trigger ep_teste_lento on ddl_command_end when tag in ('CREATE TABLE') execute function "
-          "ep_teste_lento_criar()");
-    const auto limpar = qScopeGuard([this] {
-        try {
-            Local("drop event trigger if exists ep_teste_lento");
-            Local(QStringLiteral("drop trigger if exists lento on %1").arg(Tabela));
-            Local("drop function if exists ep_teste_lento_criar()");
-            Local("drop function if exists ep_teste_lento()");
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
-    });
+    const auto lenta = CriacaoLenta("0.001");
     SvcLocal.StatementTimeoutSeconds = 2;
     ReconectarServicos();
     Pedido(8001);
@@ -252,10 +297,10 @@ TEST_F(OrigemPedidoTest, TheHistoryIsRecordedUnderAStatementLimitShorterThanItsC
 }
 
 // Two copies start at once on a shop without the table: the first, making
-// it, is held inside its unit (a table it reads is held by another session)
-// until the second is seen waiting for its turn; once the first is done, the
-// second finds the table the first made and uses it. The history is
-// recorded once, and the error log says so once.
+// it, is held inside a step (a table it reads is held by another session)
+// until the second is seen waiting for its turn; once let go they take turns
+// step by step, one finishes the table and the other finds it made and uses
+// it. The history is recorded once, and the error log says so once.
 TEST_F(OrigemPedidoTest, TwoCopiesAtOnceTakeTurnsAndTheSecondUsesTheTableTheFirstMade)
 {
     SemTabela();
@@ -464,4 +509,248 @@ TEST_F(OrigemPedidoTest, ARightMissingIsAskedForOnceAndTheNextPassImportsOnceGra
                              .arg(id)),
                   1);
     }
+}
+
+// A maintenance statement of the point of sale's upgrade (ALTER TABLE
+// entrega) queued behind the making, and a till's delivery queued behind
+// it: the till waits for the making's range under way and the ALTER alone,
+// not for the rest of the making, which is still under way when the till's
+// delivery is written and goes on once the ALTER has gone; the table is made
+// whole, every document of the history once.
+TEST_F(OrigemPedidoTest, AMaintenanceQueuedBehindTheMakingHoldsATillForOneRangeAtMost)
+{
+    SemTabela();
+    Historico(4000, 0);
+    const auto lenta = CriacaoLenta("0.001");
+    const auto repor = qScopeGuard([this] {
+        try {
+            Local("alter table entrega drop column if exists ep_manutencao");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    });
+    // Each range aimed at a quarter of a second: the making takes many.
+    constexpr int kLimiteMs = 1000;
+    OutraCopia criacao(PgName(), [banco = MyName()](plat::TDBConnection& c) {
+        c.ExecSQL(QStringLiteral("set statement_timeout = %1").arg(kLimiteMs));
+        origempedido::Garantir(c, banco);
+    });
+    ASSERT_TRUE(AguardarTrava(QStringLiteral("l.locktype = 'relation' and l.relation = cast('entrega' as regclass)"),
+                              true))
+        << "the making never read the deliveries";
+    OutraCopia manutencao(PgName(), [](plat::TDBConnection& c) {
+        c.ExecSQL(QStringLiteral("alter table entrega add column ep_manutencao integer"));
+    });
+    ASSERT_TRUE(AguardarTabela("entrega")) << "the ALTER never queued behind the making";
+    qint64 espera = -1;
+    OutraCopia caixa(PgName(), [&espera](plat::TDBConnection& c) {
+        QElapsedTimer relogio;
+        relogio.start();
+        c.ExecSQL(QStringLiteral("insert into entrega (status, tipo) values ('Aberta', 'BALCAO')"));
+        espera = relogio.elapsed();
+    });
+    EXPECT_EQ(caixa.Terminar(), QString());
+    EXPECT_FALSE(LocalValue(QStringLiteral("select to_regclass('%1') is not null").arg(Tabela)).toBool())
+        << "the till's delivery waited for the whole making";
+    EXPECT_LT(espera, 2 * kLimiteMs) << "the till waited past one range and the ALTER";
+    EXPECT_EQ(manutencao.Terminar(), QString());
+    EXPECT_EQ(criacao.Terminar(), QString());
+    EXPECT_EQ(Anotados(), 4000);
+    EXPECT_EQ(RegistrosDaCriacao(QStringLiteral("Tabela entregaponte_origem_pedido criada no banco local: 4000 "
+                                                "documentos já importados (4000 entregas e 0 pedidos de venda)")),
+              1);
+}
+
+// A history whose keys reach both ends of `integer`, across gaps of half its
+// span (deliveries an earlier version imported, written with the keys of a
+// sequence set there, and back-office orders): the pass makes the table,
+// records them, imports a new order, does not import again an order of the
+// history sent again, and cancels the delivery of the top key whose order
+// the platform cancelled.
+TEST_F(OrigemPedidoTest, KeysAtBothEndsOfIntegerAreRecordedAndTheirOrdersFoundAgain)
+{
+    const QString sequencia = LocalValue("select pg_get_serial_sequence('entrega', 'codentrega')").toString();
+    const qlonglong proxima =
+        LocalValue(QStringLiteral("select case when is_called then last_value + 1 else last_value end from %1")
+                       .arg(sequencia))
+            .toLongLong();
+    const auto repor = qScopeGuard([this, sequencia, proxima] {
+        try {
+            Local(QStringLiteral("alter sequence %1 minvalue 1 restart with %2").arg(sequencia).arg(proxima));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    });
+    const int reenviado = 8501, topo = 8502, fundo = 8503, novo = 8504;
+    Local(QStringLiteral("select setval('%1', 2147483645)").arg(sequencia));
+    Pedido(reenviado);
+    Pedido(topo);
+    PassarRestaurante();
+    ASSERT_EQ(Erro, QString());
+    Local(QStringLiteral("alter sequence %1 minvalue -2147483648").arg(sequencia));
+    Local(QStringLiteral("select setval('%1', -2147483648, false)").arg(sequencia));
+    Pedido(fundo);
+    PassarRestaurante();
+    ASSERT_EQ(Erro, QString());
+    Local("insert into pedidovenda (codpedidovenda, codigopedidotarunedelivery, tipo, status) values (-2147483648, "
+          "8601, 'P', 'A'), (2147483647, 8602, 'P', 'A')");
+    const auto chave = [this](int id) {
+        return LocalValue(QStringLiteral("select codentrega from entrega where codigopedidotarunedelivery = %1")
+                              .arg(id))
+            .toLongLong();
+    };
+    ASSERT_EQ(chave(reenviado), 2147483646LL);
+    ASSERT_EQ(chave(topo), 2147483647LL);
+    ASSERT_EQ(chave(fundo), -2147483648LL);
+    // As an earlier version left them: no record of their origin.
+    SemTabela();
+
+    Platform(QStringLiteral("update ws_pedidos set enviado = 0, status = 'Cancelado' where id = %1").arg(topo));
+    Platform(QStringLiteral("update ws_pedidos set enviado = 0 where id = %1").arg(reenviado));
+    Pedido(novo);
+    TImportadorPedidos importador(SvcLocal, SvcNuvem);
+    RelatorioGravado relatorio;
+    // A pass ends on its one cancellation.
+    for (int passe = 0; passe < 3; ++passe)
+        ASSERT_NO_THROW(Passar(importador, relatorio));
+    ASSERT_EQ(relatorio.Erros, QStringList());
+    EXPECT_EQ(Linhas(QStringLiteral("select documento, codigo from %1 where banco = '%2' and codigo not between "
+                                    "-2147483647 and 2147483645 order by documento, codigo")
+                         .arg(Tabela, MyName())),
+              QList<QVariantList>({{"entrega", -2147483648LL},
+                                   {"entrega", 2147483646LL},
+                                   {"entrega", 2147483647LL},
+                                   {"pedidovenda", -2147483648LL},
+                                   {"pedidovenda", 2147483647LL}}));
+    EXPECT_EQ(LocalValue(QStringLiteral("select status from entrega where codentrega = 2147483647")).toString(),
+              QStringLiteral("Cancelada"));
+    EXPECT_TRUE(Enviado(topo));
+    EXPECT_EQ(Entregas(reenviado), 1) << "an order of the history imported again";
+    EXPECT_TRUE(Enviado(reenviado));
+    EXPECT_EQ(Entregas(novo), 1);
+    EXPECT_TRUE(Enviado(novo));
+}
+
+// A shop whose documents are keyed `bigint`, at both ends of it and across
+// gaps wider than `integer` spans: the table records those keys in a column
+// of their type, every document with a platform number once.
+TEST_F(OrigemPedidoTest, BigintKeysAtBothEndsAreRecordedInAColumnOfTheirType)
+{
+    const QString esquema = QStringLiteral("ep_chaves_largas");
+    const auto apagar = qScopeGuard([this, esquema] {
+        try {
+            // What it holds goes with it, without a notice for each.
+            Local("set client_min_messages = warning");
+            Local(QStringLiteral("drop schema if exists %1 cascade").arg(esquema));
+            Local("reset client_min_messages");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    });
+    Local(QStringLiteral("create schema %1").arg(esquema));
+    for (const char* d : {"entrega", "pedidovenda"})
+        Local(QStringLiteral("create table %1.%2 (cod%2 bigint primary key, codigopedidotarunedelivery integer)")
+                  .arg(esquema, QLatin1String(d)));
+    Local(QStringLiteral("insert into %1.entrega values (-9223372036854775808, 1), (-9223372036854775807, null), "
+                         "(0, 2), (4294967296, null), (4294967297, 3), (9223372036854775807, 4)")
+              .arg(esquema));
+    Local(QStringLiteral("insert into %1.pedidovenda values (-9223372036854775808, 5), (9223372036854775807, 6)")
+              .arg(esquema));
+    // A shop of its own: the search path holds its schema alone.
+    OutraCopia loja(PgName(), [banco = MyName(), esquema](plat::TDBConnection& c) {
+        c.ExecSQL(QStringLiteral("set search_path = %1").arg(esquema));
+        origempedido::Garantir(c, banco);
+    });
+    ASSERT_EQ(loja.Terminar(), QString());
+    EXPECT_EQ(LocalValue(QStringLiteral("select format_type(atttypid, atttypmod) from pg_attribute where attrelid = "
+                                        "cast('%1.%2' as regclass) and attname = 'codigo'")
+                             .arg(esquema, Tabela))
+                  .toString(),
+              QStringLiteral("bigint"));
+    EXPECT_EQ(Linhas(QStringLiteral("select documento, cast(codigo as text) from %1.%2 where banco = '%3' order by "
+                                    "documento, codigo")
+                         .arg(esquema, Tabela, MyName())),
+              QList<QVariantList>({{"entrega", "-9223372036854775808"},
+                                   {"entrega", "0"},
+                                   {"entrega", "4294967297"},
+                                   {"entrega", "9223372036854775807"},
+                                   {"pedidovenda", "-9223372036854775808"},
+                                   {"pedidovenda", "9223372036854775807"}}));
+}
+
+// "Sair" while the pass makes the table, once the server shows a range
+// recorded: the pass ends at the next range, records no failure and imports
+// nothing, and the table does not stand yet; the next pass goes on from
+// there, makes it, imports the order, and every document of the history is
+// recorded once, the error log's record counting them all.
+TEST_F(OrigemPedidoTest, SairDuringTheMakingEndsItAtTheNextRangeAndTheNextPassGoesOn)
+{
+    SemTabela();
+    Historico(3000, 500);
+    Pedido(8701);
+    struct RelatorioQueSai : RelatorioDaCriacao {
+        std::function<bool()> Sair;
+        bool Parar() override { return Sair(); }
+    } saindo;
+    saindo.Sair = [this] { return AnotadosPelaCriacao() > 0; };
+    TImportadorPedidos importador(SvcLocal, SvcNuvem);
+    ASSERT_NO_THROW(Passar(importador, saindo));
+    EXPECT_EQ(saindo.Erros, QStringList());
+    EXPECT_EQ(saindo.Memos, QStringList());
+    EXPECT_FALSE(LocalValue(QStringLiteral("select to_regclass('%1') is not null").arg(Tabela)).toBool())
+        << "the making ran to its end after \"Sair\"";
+    // What was recorded stays; the back-office orders were never begun.
+    EXPECT_GT(AnotadosPelaCriacao("entrega"), 0);
+    EXPECT_EQ(AnotadosPelaCriacao("pedidovenda"), 0);
+    EXPECT_EQ(Entregas(8701), 0);
+
+    RelatorioDaCriacao relatorio;
+    ASSERT_NO_THROW(Passar(importador, relatorio));
+    EXPECT_EQ(relatorio.Erros, QStringList());
+    EXPECT_EQ(Entregas(8701), 1);
+    EXPECT_EQ(Anotados(), 3501) << "the history, the order imported, and nothing else";
+    EXPECT_EQ(RegistrosDaCriacao(QStringLiteral("Tabela entregaponte_origem_pedido criada no banco local: 3500 "
+                                                "documentos já importados (3000 entregas e 500 pedidos de venda)")),
+              1);
+}
+
+// The copy making the table killed in the middle (its session ended by the
+// server) while a second waits its turn: the second goes on from where the
+// first stopped, keeping what the first recorded, and makes the table; every
+// document of the history is recorded once, and the error log says so once.
+TEST_F(OrigemPedidoTest, AMakingWhoseSessionIsKilledGoesOnFromWhereItStopped)
+{
+    SemTabela();
+    Historico(2000, 2000);
+    const auto lenta = CriacaoLenta("0.001");
+    std::atomic<int> sessao{0};
+    OutraCopia primeira(PgName(), [&sessao, banco = MyName()](plat::TDBConnection& c) {
+        plat::TDBQuery q(&c);
+        q.SetSQL(QStringLiteral("select pg_backend_pid() as pid"));
+        q.Open();
+        sessao = q.FieldByName(QStringLiteral("pid")).AsInteger();
+        origempedido::Garantir(c, banco);
+    });
+    ASSERT_TRUE(Aguardar([this] { return AnotadosPelaCriacao() > 0; })) << "the first copy never recorded a range";
+    OutraCopia segunda(PgName(), [banco = MyName()](plat::TDBConnection& c) { origempedido::Garantir(c, banco); });
+    ASSERT_TRUE(AguardarVezDaCriacao()) << "the second copy never waited for its turn";
+    // What the first had recorded, by the transactions that wrote it.
+    const QString transacoes =
+        LocalValue(QStringLiteral("select string_agg(distinct cast(xmin as text), ',') from %1").arg(QLatin1String(kParcial)))
+            .toString();
+    const int guardados = Contar(QStringLiteral("select count(*) from %1").arg(QLatin1String(kParcial)));
+    ASSERT_GT(guardados, 0);
+    ASSERT_EQ(Contar(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(sessao.load())), 1);
+    ASSERT_TRUE(LocalValue(QStringLiteral("select pg_terminate_backend(%1)").arg(sessao.load())).toBool());
+    EXPECT_NE(primeira.Terminar(), QString()) << "the first copy's session was not ended";
+    EXPECT_EQ(segunda.Terminar(), QString());
+    EXPECT_EQ(Anotados(), 4000);
+    EXPECT_EQ(Contar(QStringLiteral("select count(*) from %1 where cast(xmin as text) = any (string_to_array('%2', "
+                                    "','))")
+                         .arg(Tabela, transacoes)),
+              guardados)
+        << "what the first copy recorded was recorded again";
+    EXPECT_EQ(RegistrosDaCriacao(QStringLiteral("Tabela entregaponte_origem_pedido criada no banco local: 4000 "
+                                                "documentos já importados (2000 entregas e 2000 pedidos de venda)")),
+              1);
 }

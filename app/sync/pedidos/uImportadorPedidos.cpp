@@ -411,9 +411,12 @@ bool TImportadorPedidos::RegistroDeOrigemPronto(const QString& banco, const QStr
         return true;
     try {
         // Its making, once in a shop's life, may take a while: the status
-        // line says so, and then what it recorded.
-        origempedido::Garantir(FLocal, banco,
-                               [&relatorio](const QString& texto) { relatorio.SituacaoPedidos(texto); });
+        // line says so, and then what it recorded. "Sair" ends it between
+        // two ranges; the next start goes on.
+        if (!origempedido::Garantir(
+                FLocal, banco, [&relatorio](const QString& texto) { relatorio.SituacaoPedidos(texto); },
+                [&relatorio] { return relatorio.Parar(); }))
+            return false;
         FRegistroPronto = true;
         return true;
     } catch (const origempedido::ERegistroIndisponivel& e) {

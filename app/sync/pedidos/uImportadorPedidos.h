@@ -244,7 +244,8 @@ private:
                            TRelatorioSync& relatorio);
     // The table of the documents' platform databases, made when missing
     // (origempedido::Garantir) for the pass of `banco`; false, told through
-    // `relatorio`, when it cannot be.
+    // `relatorio`, when it cannot be, or untold when `relatorio.Parar()`
+    // stopped its making.
     bool RegistroDeOrigemPronto(const QString& banco, const QString& origem, TRelatorioSync& relatorio);
     bool TratarRestaurante(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
                            TRelatorioSync& relatorio);

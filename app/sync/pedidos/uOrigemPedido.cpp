@@ -147,13 +147,24 @@ struct TDocumento {
     const char* Chave;
 };
 constexpr TDocumento kDocumentos[] = {{"entrega", "codentrega"}, {"pedidovenda", "codpedidovenda"}};
+constexpr int kTipos = int(std::size(kDocumentos));
+
+// While the making lasts, the table is filled under another name, which no
+// road reads, and renamed once whole: a table of the right name is always a
+// whole one. Beside it, where each kind of document stands, so that a making
+// cut short (a stop, a lost session, another copy's turn) goes on from there.
+constexpr const char* kParcial = "entregaponte_origem_pedido_parcial";
+constexpr const char* kAndamento = "entregaponte_origem_pedido_andamento";
 
 // Where the making stands, for the text of a failure.
 struct TEtapa {
     // Waiting for a copy that makes the table.
     bool NaVez = false;
-    // Recording this table's documents (null: none yet).
+    // Reading this table's documents (null: none).
     const char* Documento = nullptr;
+    // The kind whose range runs now (-1: none), for a range the server
+    // cancels at its limit.
+    int Faixa = -1;
 };
 
 // How long a statement of the history aims to take without a limit; under
@@ -163,61 +174,196 @@ struct TEtapa {
 constexpr qint64 kAlvoSemLimiteMs = 5000;
 constexpr qint64 kLarguraInicial = 10000;
 
-// The documents of `d` with a platform number, recorded as of `banco`, a
-// range of keys at a time, each statement aimed at a fraction of the limit
-// (`limiteMs`): the next range grows or shrinks by what the last one took,
-// so the history of any size, on a server of any speed, goes under it and
-// under the connection's watchdog. A range the server cancels all the same
-// (a burst of load) is undone alone, in a savepoint of its own, and tried
-// again narrower. The rows read are the keys' range by the primary key.
-int64_t Anotar(plat::TDBConnection& local, const TDocumento& d, const QString& banco, int limiteMs)
-{
-    plat::TDBQuery limites(&local);
-    limites.SetSQL(QStringLiteral("select min(%1) as primeira, max(%1) as ultima from %2")
-                       .arg(QLatin1String(d.Chave), QLatin1String(d.Nome)));
-    limites.Open();
-    if (limites.FieldByName(QStringLiteral("primeira")).IsNull())
-        return 0;
-    const qint64 ultima = limites.FieldByName(QStringLiteral("ultima")).AsLargeInt();
-    qint64 depois = limites.FieldByName(QStringLiteral("primeira")).AsLargeInt() - 1;
-    limites.Close();
+// Where the making stands, read under the copies' turn.
+struct TAndamento {
+    // The kind still to record (-1: all recorded), the first key of its next
+    // range and the last key it had when the making began.
+    int Tipo = -1;
+    qint64 Desde = 0, Ultima = 0;
+    // What each kind recorded so far, and as of which database.
+    QList<int64_t> Anotados = QList<int64_t>(kTipos, 0);
+    QString Banco;
+};
 
-    plat::TDBQuery lote(&local);
-    lote.SetSQL(QStringLiteral("insert into %1 (documento, codigo, banco) select '%2', %3, cast(:banco as text) from "
-                               "%2 where %3 > :depois and %3 <= :ate and codigopedidotarunedelivery is not null")
-                    .arg(QLatin1String(kTabela), QLatin1String(d.Nome), QLatin1String(d.Chave)));
-    lote.ParamByName(QStringLiteral("banco")) = banco;
-    const qint64 alvo = limiteMs > 0 ? std::max<qint64>(limiteMs / 4, 1) : kAlvoSemLimiteMs;
-    qint64 largura = kLarguraInicial;
-    int64_t anotados = 0;
-    while (depois < ultima) {
-        const qint64 ate = std::min(ultima, depois + largura);
-        lote.ParamByName(QStringLiteral("depois")) = depois;
-        lote.ParamByName(QStringLiteral("ate")) = ate;
-        QElapsedTimer relogio;
-        relogio.start();
-        try {
-            vt::TUnidadeConjunta faixa(local, vt::TUnidadeConjunta::TModo::Propria);
-            anotados += lote.ExecSQL();
-            faixa.Commit();
-        } catch (const plat::EConexaoPerdida&) {
-            throw;
-        } catch (const plat::EDatabaseError& e) {
-            // Cancelled at the limit (57014); one key that does not fit is
-            // the server's reason to tell.
-            if (e.SqlState() != QLatin1String("57014") || largura == 1)
-                throw;
-            largura = std::max<qint64>(1, largura / 8);
-            continue;
-        }
-        depois = ate;
-        const qint64 levou = relogio.elapsed();
-        if (levou < alvo / 2)
-            largura = std::min<qint64>(largura * 2, qint64(1) << 31);
-        else if (levou > alvo)
-            largura = std::max<qint64>(1, largura / 2);
+// What one step of the making did, each in a unit of its own.
+struct TPasso {
+    enum class TTipo {
+        Feita,      // the table stands (another copy made it)
+        Concluida,  // this step made it whole
+        Preparada,  // the making's tables made
+        Faixa,      // a range recorded
+    };
+    TTipo Tipo = TTipo::Feita;
+    // Where the making stood: for a range, its kind; once whole, what was
+    // recorded, as of which database.
+    TAndamento Andamento;
+    // Faixa: how long its statement took.
+    qint64 LevouMs = 0;
+};
+
+// A relation of that name in the session's search path, read from the
+// catalogue with the statement's own snapshot (as Olhar does, for the same
+// reason).
+QString SqlExiste(const char* nome)
+{
+    return QStringLiteral("exists (select 1 from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = "
+                          "c.relnamespace where c.relname = '%1' and n.nspname = any (current_schemas(true)))")
+        .arg(QLatin1String(nome));
+}
+
+// The type of the keys the table records: `bigint` when a document's key
+// is, so that any key the shop holds fits.
+QString TipoDoCodigo(plat::TDBConnection& local)
+{
+    QStringList chaves;
+    for (const TDocumento& d : kDocumentos)
+        chaves << QStringLiteral("(a.attrelid = cast(cast('%1' as text) as regclass) and a.attname = '%2')")
+                      .arg(QLatin1String(d.Nome), QLatin1String(d.Chave));
+    plat::TDBQuery q(&local);
+    q.SetSQL(QStringLiteral("select coalesce(bool_or(a.atttypid = cast('pg_catalog.int8' as regtype)), false) as "
+                            "larga from pg_catalog.pg_attribute a where %1")
+                 .arg(chaves.join(QStringLiteral(" or "))));
+    q.Open();
+    return q.FieldByName(QStringLiteral("larga")).AsBoolean() ? QStringLiteral("bigint") : QStringLiteral("integer");
+}
+
+// The making's tables, with where each kind begins and ends as of now and
+// the database the history is recorded as of: a making that goes on later
+// keeps it.
+void Preparar(plat::TDBConnection& local, const QString& banco, TEtapa& etapa)
+{
+    // Named as the finished table's own, so the rename leaves nothing of
+    // the making in its names. Definitions are not prepared: straight to
+    // the server.
+    local.ExecSQL(QStringLiteral("create table %1 (documento varchar(11) not null constraint %2_documento_check check "
+                                 "(documento in ('entrega', 'pedidovenda')), codigo %3 not null, banco text not null, "
+                                 "constraint %2_pkey primary key (documento, codigo))")
+                      .arg(QLatin1String(kParcial), QLatin1String(kTabela), TipoDoCodigo(local)));
+    local.ExecSQL(QStringLiteral("comment on table %1 is 'Entregaponte: a tabela %2 em criação; o programa a termina "
+                                 "e lhe dá esse nome'")
+                      .arg(QLatin1String(kParcial), QLatin1String(kTabela)));
+    local.ExecSQL(QStringLiteral("create table %1 (documento varchar(11) primary key, desde bigint, ultima bigint, "
+                                 "anotados bigint not null, banco text not null)")
+                      .arg(QLatin1String(kAndamento)));
+    local.ExecSQL(QStringLiteral("comment on table %1 is 'Entregaponte: até onde foi a criação da tabela %2; o "
+                                 "programa a apaga ao terminar'")
+                      .arg(QLatin1String(kAndamento), QLatin1String(kTabela)));
+    for (const TDocumento& d : kDocumentos) {
+        etapa.Documento = d.Nome;
+        plat::TDBQuery q(&local);
+        q.SetSQL(QStringLiteral("insert into %1 (documento, desde, ultima, anotados, banco) select '%2', min(%3), "
+                                "max(%3), 0, cast(:banco as text) from %2")
+                     .arg(QLatin1String(kAndamento), QLatin1String(d.Nome), QLatin1String(d.Chave)));
+        q.ParamByName(QStringLiteral("banco")) = banco;
+        q.ExecSQL();
     }
-    return anotados;
+    etapa.Documento = nullptr;
+}
+
+TAndamento LerAndamento(plat::TDBConnection& local)
+{
+    plat::TDBQuery q(&local);
+    q.SetSQL(QStringLiteral("select documento, desde, anotados, ultima, banco from %1")
+                 .arg(QLatin1String(kAndamento)));
+    q.Open();
+    TAndamento a;
+    for (; !q.Eof(); q.Next()) {
+        const QString documento = q.FieldByName(QStringLiteral("documento")).AsString();
+        const auto tipo = std::find_if(std::begin(kDocumentos), std::end(kDocumentos), [&](const TDocumento& d) {
+            return documento == QLatin1String(d.Nome);
+        });
+        if (tipo == std::end(kDocumentos))
+            continue;
+        const int i = int(tipo - std::begin(kDocumentos));
+        a.Anotados[i] = q.FieldByName(QStringLiteral("anotados")).AsLargeInt();
+        a.Banco = q.FieldByName(QStringLiteral("banco")).AsString();
+        // Kinds in their order: the first with a key left goes next.
+        if (!q.FieldByName(QStringLiteral("desde")).IsNull() && (a.Tipo < 0 || i < a.Tipo)) {
+            a.Tipo = i;
+            a.Desde = q.FieldByName(QStringLiteral("desde")).AsLargeInt();
+            a.Ultima = q.FieldByName(QStringLiteral("ultima")).AsLargeInt();
+        }
+    }
+    return a;
+}
+
+// The last key of a range of `largura` keys from `desde`, never past
+// `ultima` (desde <= ultima): no sum past the key's type, whatever its ends.
+qint64 FimDaFaixa(qint64 desde, qint64 ultima, qint64 largura)
+{
+    return quint64(ultima) - quint64(desde) < quint64(largura) ? ultima : desde + (largura - 1);
+}
+
+// The documents of the next range with a platform number recorded, and
+// where the kind goes on: its next key after the range, past any gap (none
+// left: the kind is done), in the same statement. Both bounds are keys of
+// the column's own type, compared as such: the primary key's index reads
+// the range. How long it took.
+qint64 AnotarFaixa(plat::TDBConnection& local, const TAndamento& a, qint64 largura)
+{
+    const TDocumento& d = kDocumentos[a.Tipo];
+    plat::TDBQuery q(&local);
+    q.SetSQL(QStringLiteral("with novos as (insert into %1 (documento, codigo, banco) select '%3', %4, cast(:banco as "
+                            "text) from %3 where %4 >= :desde and %4 <= :ate and codigopedidotarunedelivery is not null "
+                            "returning 1) update %2 a set desde = (select min(%4) from %3 where %4 > :ate and %4 <= "
+                            "a.ultima), anotados = a.anotados + (select count(*) from novos) where a.documento = '%3'")
+                 .arg(QLatin1String(kParcial), QLatin1String(kAndamento), QLatin1String(d.Nome),
+                      QLatin1String(d.Chave)));
+    q.ParamByName(QStringLiteral("banco")) = a.Banco;
+    q.ParamByName(QStringLiteral("desde")) = a.Desde;
+    q.ParamByName(QStringLiteral("ate")) = FimDaFaixa(a.Desde, a.Ultima, largura);
+    QElapsedTimer relogio;
+    relogio.start();
+    q.ExecSQL();
+    return relogio.elapsed();
+}
+
+// The table whole: it takes its name, and where the making stood goes.
+void Concluir(plat::TDBConnection& local)
+{
+    const QString tabela = QLatin1String(kTabela);
+    local.ExecSQL(QStringLiteral("alter table %1 rename to %2").arg(QLatin1String(kParcial), tabela));
+    local.ExecSQL(QStringLiteral("comment on table %1 is 'Entregaponte: o banco da plataforma de onde veio cada "
+                                 "entrega e pedido de venda importado (documento, codigo)'")
+                      .arg(tabela));
+    local.ExecSQL(QStringLiteral("drop table %1").arg(QLatin1String(kAndamento)));
+}
+
+// One step of the making, in a unit of its own under the copies' turn,
+// which it holds no longer: the unit reads the shop's documents for one
+// range at most, so a maintenance lock queued behind it (an ALTER TABLE of
+// the point of sale's upgrade) waits for that range alone, and the tills
+// behind the maintenance with it. What stands is read again each time, as
+// another copy may have taken a step meanwhile.
+TPasso Passo(plat::TDBConnection& local, const QString& banco, const qint64 (&larguras)[kTipos], TEtapa& etapa)
+{
+    vt::TUnidadeConjunta unidade(local, vt::TUnidadeConjunta::TModo::Propria);
+    etapa.NaVez = true;
+    Executar(local, QStringLiteral("select pg_advisory_xact_lock(%1, 0)").arg(kTravaCriacao));
+    etapa.NaVez = false;
+    plat::TDBQuery estado(&local);
+    estado.SetSQL(QStringLiteral("select %1 as feita, %2 as andando")
+                      .arg(SqlExiste(kTabela), SqlExiste(kAndamento)));
+    estado.Open();
+    TPasso passo;
+    if (estado.FieldByName(QStringLiteral("feita")).AsBoolean()) {
+        passo.Tipo = TPasso::TTipo::Feita;
+    } else if (!estado.FieldByName(QStringLiteral("andando")).AsBoolean()) {
+        Preparar(local, banco, etapa);
+        passo.Tipo = TPasso::TTipo::Preparada;
+    } else if (passo.Andamento = LerAndamento(local); passo.Andamento.Tipo < 0) {
+        Concluir(local);
+        passo.Tipo = TPasso::TTipo::Concluida;
+    } else {
+        passo.Tipo = TPasso::TTipo::Faixa;
+        etapa.Documento = kDocumentos[passo.Andamento.Tipo].Nome;
+        etapa.Faixa = passo.Andamento.Tipo;
+        passo.LevouMs = AnotarFaixa(local, passo.Andamento, larguras[passo.Andamento.Tipo]);
+    }
+    unidade.Commit();
+    etapa.Documento = nullptr;
+    etapa.Faixa = -1;
+    return passo;
 }
 
 // What the making met, told by its cause: a right missing asks for it, a
@@ -261,36 +407,6 @@ ERegistroIndisponivel Indisponivel(const std::exception& e, const TEtapa& etapa)
             .arg(QLatin1String(kTabela)));
 }
 
-// The table made and the history recorded, in the unit of the caller; how
-// many documents of each kind were recorded.
-QList<int64_t> Criar(plat::TDBConnection& local, const QString& banco, TEtapa& etapa,
-                     const std::function<void(const QString&)>& situacao)
-{
-    const QString tabela = QLatin1String(kTabela);
-    // Definitions are not prepared: straight to the server.
-    local.ExecSQL(QStringLiteral("create table %1 (documento varchar(11) not null check (documento in ('entrega', "
-                                 "'pedidovenda')), codigo integer not null, banco text not null, primary key "
-                                 "(documento, codigo))")
-                      .arg(tabela));
-    local.ExecSQL(QStringLiteral("comment on table %1 is 'Entregaponte: o banco da plataforma de onde veio cada "
-                                 "entrega e pedido de venda importado (documento, codigo)'")
-                      .arg(tabela));
-    if (situacao)
-        situacao(QStringLiteral("Criando a tabela %1 no banco local (uma vez só): anotando os pedidos já "
-                                "importados...")
-                     .arg(tabela));
-    // What the shop holds from before the table: the database stored now is
-    // the only one known for it.
-    const int limiteMs = LimiteInstrucaoMs(local);
-    QList<int64_t> anotados;
-    for (const TDocumento& d : kDocumentos) {
-        etapa.Documento = d.Nome;
-        anotados << Anotar(local, d, banco, limiteMs);
-    }
-    etapa.Documento = nullptr;
-    return anotados;
-}
-
 // What the making recorded: the status line's text, and the error log's
 // one record with each kind's count.
 QString TextoCriada(const QList<int64_t>& anotados, const QString& banco, bool porTipo)
@@ -308,12 +424,13 @@ QString TextoCriada(const QList<int64_t>& anotados, const QString& banco, bool p
 
 }  // namespace
 
-void Garantir(plat::TDBConnection& local, const QString& banco, const std::function<void(const QString&)>& situacao)
+bool Garantir(plat::TDBConnection& local, const QString& banco, const std::function<void(const QString&)>& situacao,
+              const std::function<bool()>& parar)
 {
     const TTabelaEncontrada encontrada = Olhar(local);
     if (encontrada.Existe) {
         ConferirServe(encontrada);
-        return;
+        return true;
     }
     // Without a platform database stored there is nothing to attribute the
     // shop's documents to, and no import runs anyway.
@@ -322,21 +439,57 @@ void Garantir(plat::TDBConnection& local, const QString& banco, const std::funct
             QStringLiteral("Nenhum banco da plataforma está informado nas configurações: sem ele não se sabe de qual "
                            "banco vem cada pedido, e nenhum é importado. Informe o Nome do Banco nas Configurações."),
             QStringLiteral("Importação parada: nenhum banco da plataforma informado nas configurações"));
-    QList<int64_t> anotados;
     TEtapa etapa;
+    TPasso passo;
     try {
-        vt::TUnidadeConjunta unidade(local, vt::TUnidadeConjunta::TModo::Propria);
-        etapa.NaVez = true;
-        Executar(local, QStringLiteral("select pg_advisory_xact_lock(%1, 0)").arg(kTravaCriacao));
-        etapa.NaVez = false;
-        // Made by a copy we waited for: its documents are recorded already.
-        if (const TTabelaEncontrada feita = Olhar(local); feita.Existe) {
-            unidade.Commit();
-            ConferirServe(feita);
-            return;
+        // Each range aimed at a fraction of the session's statement limit
+        // (`alvo`): the next grows or shrinks by what the last one took, so
+        // a history of any size, on a server of any speed, goes under it and
+        // under the connection's watchdog.
+        const int limiteMs = LimiteInstrucaoMs(local);
+        const qint64 alvo = limiteMs > 0 ? std::max<qint64>(limiteMs / 4, 1) : kAlvoSemLimiteMs;
+        qint64 larguras[kTipos];
+        std::fill(std::begin(larguras), std::end(larguras), kLarguraInicial);
+        bool avisado = false;
+        for (;;) {
+            // "Sair": the step done is kept, the next start goes on from it.
+            if (parar && parar())
+                return false;
+            try {
+                passo = Passo(local, banco, larguras, etapa);
+            } catch (const plat::EConexaoPerdida&) {
+                throw;
+            } catch (const plat::EDatabaseError& e) {
+                // A range the server cancels all the same (57014, a burst of
+                // load) is undone alone and tried again narrower; one key
+                // that does not fit is the server's reason to tell.
+                const int tipo = etapa.Faixa;
+                if (tipo < 0 || e.SqlState() != QLatin1String("57014") || larguras[tipo] == 1)
+                    throw;
+                larguras[tipo] = std::max<qint64>(1, larguras[tipo] / 8);
+                etapa = TEtapa();
+                continue;
+            }
+            // Made by another copy: its documents are recorded already.
+            if (passo.Tipo == TPasso::TTipo::Feita) {
+                ConferirServe(Olhar(local));
+                return true;
+            }
+            if (passo.Tipo == TPasso::TTipo::Concluida)
+                break;
+            if (!avisado && situacao)
+                situacao(QStringLiteral("Criando a tabela %1 no banco local (uma vez só): anotando os pedidos já "
+                                        "importados...")
+                             .arg(QLatin1String(kTabela)));
+            avisado = true;
+            if (passo.Tipo == TPasso::TTipo::Faixa) {
+                qint64& largura = larguras[passo.Andamento.Tipo];
+                if (passo.LevouMs < alvo / 2)
+                    largura = std::min<qint64>(largura * 2, qint64(1) << 31);
+                else if (passo.LevouMs > alvo)
+                    largura = std::max<qint64>(1, largura / 2);
+            }
         }
-        anotados = Criar(local, banco, etapa, situacao);
-        unidade.Commit();
     } catch (const plat::EConexaoPerdida&) {
         throw;
     } catch (const ERegistroIndisponivel&) {
@@ -344,14 +497,16 @@ void Garantir(plat::TDBConnection& local, const QString& banco, const std::funct
     } catch (const std::exception& e) {
         throw Indisponivel(e, etapa);
     }
+    const TAndamento& feito = passo.Andamento;
     if (situacao)
-        situacao(TextoCriada(anotados, banco, false));
+        situacao(TextoCriada(feito.Anotados, feito.Banco, false));
     try {
         plat::GravarErro(QString(), QLatin1String(kTabela), QStringLiteral("Garantir"),
-                         TextoCriada(anotados, banco, true), false);
+                         TextoCriada(feito.Anotados, feito.Banco, true), false);
     } catch (const std::exception&) {
         // The table stands: a log that cannot be written stops nothing.
     }
+    return true;
 }
 
 QString BancoDaConta(const std::optional<TContaPlataforma>& conta)

@@ -39,22 +39,26 @@ private:
     QString FSituacao;
 };
 
-// Makes the table when the shop lacks it, on `local` in a unit of its own
-// (none may be open there): copies that start at once take turns, and the
-// second finds it made and uses it. The documents already in the shop with
-// a platform number, written before the table existed, are recorded then,
-// in the same unit, as of `banco`, the platform database stored at that
-// moment, a range of keys a statement, each sized under the session's
-// statement limit; after that nothing is attributed again. `situacao` (may
-// be empty) hears while it lasts that it does, and then what it recorded,
-// which the error log keeps as one record. One statement when the table
-// stands: a table of that name whose columns, key or rights do not serve
-// raises, naming what is wrong. A failure other than a lost connection
+// Makes the table when the shop lacks it, on `local` (no unit may be open
+// there). The documents already in the shop with a platform number, written
+// before the table existed, are recorded then as of `banco`, the platform
+// database stored when the making began, a range of keys at a time, each
+// range in a unit of its own sized under the session's statement limit, so
+// no shop table is held longer than one range. The table takes its name only
+// once whole; a making cut short (a lost session, `parar` saying so between
+// two ranges: "Sair") goes on from where it stopped at the next call, and
+// copies that start at once take turns range by range: one finishes it, the
+// other finds it made and uses it. After that nothing is attributed again.
+// `situacao` (may be empty) hears while it lasts that it does, and then what
+// it recorded, which the error log keeps as one record. One statement when
+// the table stands: a table of that name whose columns, key or rights do not
+// serve raises, naming what is wrong. A failure other than a lost connection
 // raises ERegistroIndisponivel told by its cause (a right missing, a table
-// another program holds past the wait, else the server's words); the
-// table is left as it was.
-void Garantir(plat::TDBConnection& local, const QString& banco,
-              const std::function<void(const QString&)>& situacao = {});
+// another program holds past the wait, another copy's range past it, else
+// the server's words); what was recorded is kept for the next call. False
+// only when `parar` stopped it before the table was whole.
+bool Garantir(plat::TDBConnection& local, const QString& banco,
+              const std::function<void(const QString&)>& situacao = {}, const std::function<bool()>& parar = {});
 
 // The platform database of the account a job was chosen for (the login's
 // that the job compared with the one stored): its own, or, for a login made
