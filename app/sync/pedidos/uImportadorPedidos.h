@@ -31,11 +31,16 @@
 // work raises (its values refused by our checks or by the server, its stock
 // by the stock engine) is reported through the sink with the order left
 // pending, and the pass goes on; only a lost connection reaches the caller,
-// as EConexaoPerdida. A read the pass makes for its orders outside their
-// units (the item check, an order's lines, its city, where a back-office
-// order stands) that meets a table another program holds past the wait
-// ends the pass there: one wait, its remaining orders told once (how many,
-// and why) and left for the next pass.
+// as EConexaoPerdida. A table another program holds whole (an ALTER TABLE,
+// a VACUUM FULL, a LOCK TABLE, or one queued behind a till) costs a pass one
+// wait wherever the pass reads it, inside an order's unit too, and ends it
+// there, its remaining orders told once (how many, and why) and left for the
+// next pass: a read the pass makes for its orders outside their units (the
+// item check, an order's lines, its city, where a back-office order stands)
+// that waits past the limit; the tables the orders' units take, looked at
+// before the first unit (named when held); and, once a unit's statement
+// waited past its limit, those tables looked at again without waiting,
+// which tells a table held from a row a till holds (the order's alone).
 #include "uImportacaoTarune.h"
 #include "uPedidoNaLoja.h"
 #include "uPedidoPlataforma.h"
@@ -50,6 +55,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace plat {
 class TDBConnection;
@@ -227,11 +233,30 @@ private:
         QStringList Adicionais;
     };
 
+    // A table the orders' units of a mode take, and the strongest lock they
+    // take of it ("row exclusive" where they write, "access share" where they
+    // only read).
+    struct TTabelaDaUnidade {
+        const char* Nome;
+        const char* Trava;
+    };
     // The pass shared by both modes: `tratar` gets each order once, with
-    // its city, and answers false to end the pass.
+    // its city, and answers false to end the pass; `tabelas`, those its
+    // units take.
     void PercorrerPedidos(const QList<TPedidoPlataforma>& pedidos, int userId, const QString& origem,
-                          TRelatorioSync& relatorio,
+                          std::span<const TTabelaDaUnidade> tabelas, TRelatorioSync& relatorio,
                           const std::function<bool(const TPedidoPlataforma&, const QVariant&)>& tratar);
+    // Each of `tabelas` locked as the units lock it, in a statement of its
+    // own that holds it only while it runs, waiting as the session's
+    // statements wait (`esperar`) or not at all: the first another program
+    // holds raises ETabelaEmUso naming it.
+    void OlharTabelas(std::span<const TTabelaDaUnidade> tabelas, bool esperar);
+    // What order `p`'s failure `e` tells of its pass: a wait past the limit
+    // that OlharTabelas, without waiting once the unit is undone, finds a
+    // table held ends the pass there, told once (true); anything else is the
+    // order's.
+    bool PassagemParou(const std::exception& e, const TPedidoPlataforma& p, std::span<const TTabelaDaUnidade> tabelas,
+                       const QString& origem, TRelatorioSync& relatorio);
     // An order left pending for a reason of its own: memo and status line,
     // and the error log the first time for that reason (TRecusasRegistradas).
     void RelatarRecusa(const TPedidoPlataforma& p, const QString& motivo, const QString& origem,
