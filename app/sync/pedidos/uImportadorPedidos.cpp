@@ -274,6 +274,21 @@ QString TextoTabelaEmUso(const char* tabela)
         .arg(QLatin1String(tabela));
 }
 
+// A statement the server refused for the schema it met, not for the values
+// it was given: a right missing or an object not as the statement expects
+// (SQLSTATE class 42), a column that requires a value we never give (23502)
+// or is narrower than what we write (22001). Whether the program's table is
+// what changed is for its look to say (origempedido::Garantir).
+bool FalhaDeEsquema(const std::exception& e)
+{
+    const auto* banco = dynamic_cast<const plat::EDatabaseError*>(&e);
+    if (!banco)
+        return false;
+    const QString estado = banco->SqlState();
+    return estado.startsWith(QLatin1String("42")) || estado == QLatin1String("23502") ||
+           estado == QLatin1String("22001");
+}
+
 // Why a pass leaves an order cancelled on the platform pending: a delivery of
 // it went into a sale, which only the operator can undo.
 QString MotivoEmVenda(int32_t codentrega, int32_t codvenda)
@@ -451,8 +466,14 @@ bool TImportadorPedidos::PassagemParou(const std::exception& e, const TPedidoPla
             // The look could not tell (a right the units do not need): the
             // order's own failure is what is told.
         }
+        return false;
     }
-    return false;
+    if (!FalhaDeEsquema(e))
+        return false;
+    // The program's table may be what changed: looked at again, and, when it
+    // no longer serves, told as at the pass's start.
+    FRegistroPronto = false;
+    return !RegistroDeOrigemPronto(FBanco, origem, relatorio);
 }
 
 void TImportadorPedidos::RelatarPendentes(TRelatorioSync& relatorio)
@@ -470,8 +491,9 @@ bool TImportadorPedidos::RegistroDeOrigemPronto(const QString& banco, const QStr
                                                 TRelatorioSync& relatorio)
 {
     FBanco = banco;
-    // Asked once while this importer lives (the worker makes a new one after
-    // a failed job): a pass sends no statement more for it.
+    // Asked again only once a statement met it changed (PassagemParou), or
+    // when the worker makes a new importer, after a failed job: a pass sends
+    // no statement more for it.
     if (FRegistroPronto)
         return true;
     try {
@@ -1440,10 +1462,10 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId, const QStri
 {
     FUserId = userId;
     FBanco = banco;
-    if (!FRegistroPronto) {
-        origempedido::Garantir(FLocal, banco);
-        FRegistroPronto = true;
-    }
+    // Looked at on every skip, an operator's click, so a table changed since
+    // a pass looked at it is told before anything is done.
+    origempedido::Garantir(FLocal, banco);
+    FRegistroPronto = true;
     bool marcado = false;
     const auto marcar = [&](bool naUnidade) {
         // No row changed: the order is not the account's (or is gone), unless

@@ -148,7 +148,9 @@ public:
     // shop by its number and `banco`, and what is written is recorded as of
     // `banco` (uOrigemPedido), whose table is made first when the shop lacks
     // it; when it cannot be, nothing is imported and the pass says why
-    // (status line, and memo and error log once).
+    // (status line, and memo and error log once). A statement that meets it
+    // changed since (a right revoked, another shape) has it looked at again:
+    // when it no longer serves, the pass ends there, told as at its start.
     void ImportarPedidosRestaurante(const QList<TPedidoPlataforma>& pedidos, const TConfigPedidos& cfg, int userId,
                                     const QString& banco, TRelatorioSync& relatorio);
     void ImportarPedidosRetaguarda(const QList<TPedidoPlataforma>& pedidos, int userId, const QString& banco,
@@ -158,7 +160,10 @@ public:
     // either mode: its first delivery and its first back-office order,
     // committed rows.
     TPedidoNaLoja PedidoNaLoja(int pedidoId, const QString& banco);
-    // Skipping: under the order's lock and its documents' row locks, where
+    // Skipping: the table of the documents' platform databases looked at
+    // first, each time (one that cannot be made or does not serve raises
+    // ERegistroIndisponivel, nothing done); then under the order's lock and
+    // its documents' row locks, where
     // the order stands is looked up again; the platform order is flagged as
     // taken; then its first delivery, not yet cancelled, is cancelled with the
     // stock its items lowered given back (its balances and items locked
@@ -253,8 +258,8 @@ private:
     void OlharTabelas(std::span<const TTabelaDaUnidade> tabelas, bool esperar);
     // What order `p`'s failure `e` tells of its pass: a wait past the limit
     // that OlharTabelas, without waiting once the unit is undone, finds a
-    // table held ends the pass there, told once (true); anything else is the
-    // order's.
+    // table held, or the program's table changed since it was looked at,
+    // ends the pass there, told once (true); anything else is the order's.
     bool PassagemParou(const std::exception& e, const TPedidoPlataforma& p, std::span<const TTabelaDaUnidade> tabelas,
                        const QString& origem, TRelatorioSync& relatorio);
     // An order left pending for a reason of its own: memo and status line,
@@ -267,7 +272,7 @@ private:
                            TRelatorioSync& relatorio);
     // The table of the documents' platform databases, made when missing
     // (origempedido::Garantir) for the pass of `banco`; false, told through
-    // `relatorio`, when it cannot be.
+    // `relatorio`, when it cannot be or does not serve.
     bool RegistroDeOrigemPronto(const QString& banco, const QString& origem, TRelatorioSync& relatorio);
     bool TratarRestaurante(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
                            TRelatorioSync& relatorio);
@@ -442,7 +447,8 @@ private:
     int FUserId = 0;
     // The platform database of the pass or skip running.
     QString FBanco;
-    // The table of the documents' platform databases was found or made.
+    // The table of the documents' platform databases was found or made, and
+    // no statement has met it changed since.
     bool FRegistroPronto = false;
     int FPedidoInterrompido = 0;
 };
