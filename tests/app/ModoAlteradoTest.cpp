@@ -1162,9 +1162,9 @@ TEST_F(ModoAlteradoTest, ATableTakenDuringAPassEndsItAtTheOrderThatMetIt)
                                      .arg(QLatin1String(c.tabela));
         EXPECT_EQ(Relatorio.UltimaSituacaoPedidos, deixados);
         EXPECT_EQ(Relatorio.Memos.filter(deixados).size(), 1) << Relatorio.Memos.join('\n').toStdString();
-        ASSERT_EQ(Relatorio.Erros.size(), 1) << Relatorio.Erros.join('\n').toStdString();
-        EXPECT_TRUE(Relatorio.Erros[0].contains(deixados + QStringLiteral(" Detalhe: ")))
-            << Relatorio.Erros[0].toStdString();
+        EXPECT_EQ(Relatorio.Erros.size(), 1) << Relatorio.Erros.join('\n').toStdString();
+        EXPECT_TRUE(Relatorio.Erros.value(0).contains(deixados + QStringLiteral(" Detalhe: ")))
+            << Relatorio.Erros.value(0).toStdString();
         // Read back once the table is free: the test's reads would wait too.
         outro.Rollback();
         UmaVez(ids[0], c.modo);
