@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <algorithm>
@@ -1230,6 +1231,35 @@ TEST_F(ModoAlteradoTest, ARowATillHoldsIsThatOrdersRefusalAndThePassGoesOn)
                              .arg(codcliente)),
                   1);
         Sessao.reset();
+    }
+}
+
+// The tables a pass takes are looked at in a block of the server's own
+// procedural language: on a shop whose database has it dropped (its
+// administrator's choice) they are not looked at, and a pass of either mode
+// imports every order all the same, none refused for the look.
+TEST_F(ModoAlteradoTest, WithoutTheServersProceduralLanguageEveryOrderIsImported)
+{
+    Local("drop extension plpgsql cascade");
+    const auto devolver = qScopeGuard([this] {
+        try {
+            Local("create extension plpgsql");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    });
+    int base = 2000;
+    for (bool modo : {R, B}) {
+        SCOPED_TRACE(modo ? "restaurante" : "retaguarda");
+        base += 10;
+        for (int id : {base, base + 1})
+            Pedido(id);
+        Relatorio.Erros.clear();
+        modo ? PassarRestaurante() : PassarRetaguarda();
+        EXPECT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+        EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+        for (int id : {base, base + 1})
+            UmaVez(id, modo);
     }
 }
 

@@ -439,9 +439,11 @@ void TImportadorPedidos::OlharTabelas(std::span<const TTabelaDaUnidade> tabelas,
         } catch (const plat::EConexaoPerdida&) {
             throw;
         } catch (const plat::EDatabaseError& e) {
-            if (e.SqlState() != QLatin1String("55P03"))
-                throw;
-            throw ETabelaEmUso(TextoTabelaEmUso(t.Nome), e.SqlState(), e.Detalhe());
+            if (e.SqlState() == QLatin1String("55P03"))
+                throw ETabelaEmUso(TextoTabelaEmUso(t.Nome), e.SqlState(), e.Detalhe());
+            // A look that cannot be made here (a right the units may not
+            // need, the server's procedural language dropped) costs no order:
+            // the units' own statements meet what they meet.
         }
     }
 }
@@ -460,11 +462,6 @@ bool TImportadorPedidos::PassagemParou(const std::exception& e, const TPedidoPla
         } catch (const ETabelaEmUso& tabela) {
             RelatarTabelaEmUso(FCache.Listados.size() - FCache.Listados.indexOf(p.Id), tabela, origem, relatorio);
             return true;
-        } catch (const plat::EConexaoPerdida&) {
-            throw;
-        } catch (const std::exception&) {
-            // The look could not tell (a right the units do not need): the
-            // order's own failure is what is told.
         }
         return false;
     }

@@ -254,7 +254,8 @@ private:
     // Each of `tabelas` locked as the units lock it, in a statement of its
     // own that holds it only while it runs, waiting as the session's
     // statements wait (`esperar`) or not at all: the first another program
-    // holds raises ETabelaEmUso naming it.
+    // holds raises ETabelaEmUso naming it. One that cannot be looked at so
+    // is passed over.
     void OlharTabelas(std::span<const TTabelaDaUnidade> tabelas, bool esperar);
     // What order `p`'s failure `e` tells of its pass: a wait past the limit
     // that OlharTabelas, without waiting once the unit is undone, finds a
