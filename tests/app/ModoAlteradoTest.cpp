@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <algorithm>
@@ -39,6 +40,8 @@ namespace {
 constexpr bool R = true, B = false;
 // The session lock a test holds to stop a pass at an order's customer.
 constexpr int kPausa = 424244;
+// The class of the shop's numbering lock, which every copy's imports take.
+constexpr int kClasseNumeracao = 0x45505351;
 
 const QString kModoRetaguarda =
     QStringLiteral("Modo de importação alterado nas configurações: pedidos seguem como retaguarda");
@@ -954,9 +957,14 @@ TEST_F(ModoAlteradoTest, ATableHeldAtATicksFirstReadsIsThatTicksRefusalNeverTheP
 // makes for its orders, several pending, each read in its place: the item
 // check (its platform lines, its look of the shop's products), an order's
 // lines in either mode, its city, where a back-office order stands, the item
-// count of an order found in the shop. The pass waits once (the server shows
-// one statement of ours waiting), leaves the rest of its orders for the next
-// tick, told once with how many and why, and frees the worker: the catalogue
+// count of an order found in the shop; or a table the orders' units take
+// (the deliveries, where the look asks whether the order stands in the
+// shop; the customers, each found and locked inside the unit, in either
+// mode; the payments, which a delivery's unit writes once it holds the
+// shop's numbering lock). The pass waits once (the server shows one
+// statement of ours waiting), never holding the numbering lock, leaves the
+// rest of its orders for the next tick, told once with how many and why (a
+// table the units take by its name), and frees the worker: the catalogue
 // tick that came meanwhile runs while the table is still held (and sends,
 // unless it needs that table too). Once free, each order is imported once.
 TEST_F(ModoAlteradoTest, AHeldTableCostsAPassOneWaitAndFreesTheWorker)
@@ -968,15 +976,20 @@ TEST_F(ModoAlteradoTest, AHeldTableCostsAPassOneWaitAndFreesTheWorker)
         bool modo;
         bool naLoja;   // the first order stands in the shop already, unflagged
         bool exporta;  // the export needs nothing of the table
+        bool nomeada;  // one the orders' units take: the line names it
     } casos[] = {
-        {"a conferência dos itens", "ws_pedidos_itens", true, R, false, true},
-        {"os itens do pedido na retaguarda", "ws_pedidos_itens", true, B, false, true},
-        {"os itens do pedido no restaurante", "ws_adicionais_itens_pedidos", true, R, false, true},
-        {"a contagem dos itens de um pedido já na loja", "ws_pedidos_itens", true, B, true, true},
-        {"os produtos da conferência no restaurante", "produto", false, R, false, false},
-        {"os produtos da conferência na retaguarda", "produto", false, B, false, false},
-        {"a cidade do pedido", "cidade", false, R, false, true},
-        {"onde o pedido está na retaguarda", "entrega", false, B, false, true},
+        {"a conferência dos itens", "ws_pedidos_itens", true, R, false, true, false},
+        {"os itens do pedido na retaguarda", "ws_pedidos_itens", true, B, false, true, false},
+        {"os itens do pedido no restaurante", "ws_adicionais_itens_pedidos", true, R, false, true, false},
+        {"a contagem dos itens de um pedido já na loja", "ws_pedidos_itens", true, B, true, true, false},
+        {"os produtos da conferência no restaurante", "produto", false, R, false, false, false},
+        {"os produtos da conferência na retaguarda", "produto", false, B, false, false, false},
+        {"a cidade do pedido", "cidade", false, R, false, true, false},
+        {"onde o pedido está na retaguarda", "entrega", false, B, false, true, true},
+        {"as entregas, no restaurante", "entrega", false, R, false, true, true},
+        {"os clientes, no restaurante", "cliente", false, R, false, true, true},
+        {"os clientes, na retaguarda", "cliente", false, B, false, true, true},
+        {"os pagamentos, no restaurante", "pagamentoparcial", false, R, false, true, true},
     };
     // The statements of ours waiting for a table another session holds, as
     // the suite's server lists them, each by its own id there.
@@ -991,6 +1004,15 @@ TEST_F(ModoAlteradoTest, AHeldTableCostsAPassOneWaitAndFreesTheWorker)
         for (; !q.Eof(); q.Next())
             ids.insert(q.Fields()[0]->AsString());
         return ids;
+    };
+    // A session of this database waiting while it holds the shop's numbering
+    // lock, which every copy's imports queue on.
+    const auto esperaNumerando = [this] {
+        return LocalValue(QStringLiteral("select count(*) from pg_locks l join pg_stat_activity a on a.pid = l.pid "
+                                         "where a.datname = current_database() and a.wait_event_type = 'Lock' and "
+                                         "l.locktype = 'advisory' and l.granted and l.classid = %1")
+                              .arg(kClasseNumeracao))
+                   .toInt() > 0;
     };
     int base = 1700;
     for (const auto& c : casos) {
@@ -1038,22 +1060,29 @@ TEST_F(ModoAlteradoTest, AHeldTableCostsAPassOneWaitAndFreesTheWorker)
         // Every wait of the pass, as the server shows it, until the pass ends;
         // the catalogue's tick comes while it waits.
         QSet<QString> esperas;
+        bool numerando = false;
         while (Sessao->Trabalho() == TTrabalho::PassagemPedidos) {
             const QSet<QString> agora = esperando(c.plataforma);
             if (!agora.isEmpty() && esperas.isEmpty())
                 Sessao->tEnviaCadastrosTimer();
             esperas.unite(agora);
+            numerando = numerando || (!agora.isEmpty() && !c.plataforma && esperaNumerando());
             QCoreApplication::processEvents();
             QThread::msleep(20);
         }
         EXPECT_EQ(esperas.size(), 1);
+        EXPECT_FALSE(numerando);
         ASSERT_TRUE(testsupport::AguardarTrabalho(*Sessao));
         QCoreApplication::processEvents();
         EXPECT_FALSE(Sessao->PausaAtiva()) << Memos.join('\n').toStdString();
         const QString deixados =
             QStringLiteral("4 pedidos pendentes ficaram para a próxima verificação: ") +
-            plat::TextoRegistroEmUso(c.plataforma ? "um registro do banco da plataforma não foi liberado a tempo"
-                                                  : "um registro do banco local não foi liberado a tempo");
+            (c.nomeada ? QStringLiteral("tabela %1 em uso por outro programa (uma manutenção do banco de dados ou uma "
+                                        "atualização do Orvalis, por exemplo)")
+                             .arg(QLatin1String(c.tabela))
+                       : plat::TextoRegistroEmUso(c.plataforma
+                                                      ? "um registro do banco da plataforma não foi liberado a tempo"
+                                                      : "um registro do banco local não foi liberado a tempo"));
         EXPECT_EQ(SituacoesPedidos, QStringList{deixados});
         EXPECT_EQ(NoMemo(deixados), 1) << Memos.join('\n').toStdString();
         EXPECT_EQ(Registros(deixados + QStringLiteral(" Detalhe: ")), 1) << Lido(plat::ArquivoLog()).toStdString();
@@ -1082,6 +1111,155 @@ TEST_F(ModoAlteradoTest, AHeldTableCostsAPassOneWaitAndFreesTheWorker)
         }
         EXPECT_EQ(Registros("Pausa iniciada"), 0);
         Sessao.reset();
+    }
+}
+
+// A shop table taken whole by another program while a pass runs, once its
+// first order is in (at that order's flag): the next order's unit waits on
+// it, for the unit's short wait (the deliveries, where the look asks whether
+// the order stands in the shop; the customers, in either mode) or for the
+// session's own (the payments, written once the order is numbered), and the
+// pass ends there, that wait its only one: the three orders left told once,
+// the table by its name, none as a refusal of its own. Once the table is
+// free, the next pass imports them.
+TEST_F(ModoAlteradoTest, ATableTakenDuringAPassEndsItAtTheOrderThatMetIt)
+{
+    const struct {
+        const char* tabela;
+        bool modo;
+    } casos[] = {{"entrega", R}, {"cliente", R}, {"cliente", B}, {"pagamentoparcial", R}};
+    SvcLocal.LockTimeoutSeconds = 1;
+    ReconectarServicos();
+    Importador->EsperaRegistroMs = 300;
+    const auto passar = [this](bool modo) {
+        Relatorio.Erros.clear();
+        Relatorio.Memos.clear();
+        Relatorio.UltimaSituacaoPedidos.clear();
+        modo ? PassarRestaurante() : PassarRetaguarda();
+    };
+    int base = 1800;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.tabela) + (c.modo ? ", restaurante" : ", retaguarda"));
+        base += 10;
+        const QList<int> ids{base, base + 1, base + 2, base + 3};
+        for (int id : ids)
+            Pedido(id);
+        plat::TDBConnection outro;
+        testsupport::ConfigurePg(outro, PgName());
+        outro.Connect();
+        Importador->InjetarFalha = [&](const QString& passo) {
+            if (passo == QLatin1String("flag") && !outro.InTransaction()) {
+                outro.StartTransaction();
+                outro.ExecSQL(QStringLiteral("lock table %1 in access exclusive mode").arg(QLatin1String(c.tabela)));
+            }
+        };
+        passar(c.modo);
+        Importador->InjetarFalha = nullptr;
+        ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+        ASSERT_TRUE(outro.InTransaction()) << "no order reached its flag";
+        const QString deixados = QStringLiteral("3 pedidos pendentes ficaram para a próxima verificação: tabela %1 em "
+                                                "uso por outro programa (uma manutenção do banco de dados ou uma "
+                                                "atualização do Orvalis, por exemplo)")
+                                     .arg(QLatin1String(c.tabela));
+        EXPECT_EQ(Relatorio.UltimaSituacaoPedidos, deixados);
+        EXPECT_EQ(Relatorio.Memos.filter(deixados).size(), 1) << Relatorio.Memos.join('\n').toStdString();
+        EXPECT_EQ(Relatorio.Erros.size(), 1) << Relatorio.Erros.join('\n').toStdString();
+        EXPECT_TRUE(Relatorio.Erros.value(0).contains(deixados + QStringLiteral(" Detalhe: ")))
+            << Relatorio.Erros.value(0).toStdString();
+        // Read back once the table is free: the test's reads would wait too.
+        outro.Rollback();
+        UmaVez(ids[0], c.modo);
+        for (int id : ids.mid(1))
+            Pendente(id);
+
+        passar(c.modo);
+        EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+        for (int id : ids)
+            UmaVez(id, c.modo);
+    }
+}
+
+// A till holds one order's customer (its row, not its table) past the
+// unit's short wait, in either mode: that order alone stays pending, told
+// and recorded as the customer's record in use, and the pass goes on with
+// the orders after it (the tables looked at once the wait ended are found
+// free). Once the till ends, the next pass imports it.
+TEST_F(ModoAlteradoTest, ARowATillHoldsIsThatOrdersRefusalAndThePassGoesOn)
+{
+    const QString motivo = plat::TextoRegistroEmUso("o cadastro do cliente do pedido não foi liberado a tempo");
+    int base = 1900;
+    for (bool modo : {R, B}) {
+        SCOPED_TRACE(modo ? "restaurante" : "retaguarda");
+        base += 10;
+        const QList<int> ids{base, base + 1, base + 2, base + 3};
+        for (int id : ids)
+            Pedido(id);
+        const int retido = ids[1];
+        const QString codcliente =
+            LocalValue(QStringLiteral("insert into cliente (razaosocialnome, telefone) values ('Cliente do caixa', "
+                                      "'%1') returning codcliente")
+                           .arg(TImportacaoTarune::FormatarTelefone(
+                               QStringLiteral("1197%1").arg(retido, 7, 10, QLatin1Char('0')))))
+                .toString();
+        Login(true);
+        ASSERT_NO_FATAL_FAILURE(Comecar(modo));
+        plat::TDBConnection caixa;
+        testsupport::ConfigurePg(caixa, PgName());
+        caixa.Connect();
+        caixa.StartTransaction();
+        caixa.ExecSQL(QStringLiteral("select 1 from cliente where codcliente = %1 for update").arg(codcliente));
+
+        ASSERT_NO_FATAL_FAILURE(Tick(modo));
+        const QString registro = Lido(plat::ArquivoLog());
+        EXPECT_EQ(Registros(QStringLiteral("Pedido P%1 (id %1 na plataforma) ficou pendente: ").arg(retido) + motivo), 1)
+            << registro.toStdString();
+        EXPECT_EQ(Registros("ficou pendente"), 1) << registro.toStdString();
+        EXPECT_EQ(Registros("para a próxima verificação"), 0) << registro.toStdString();
+        Pendente(retido);
+        for (int id : ids)
+            if (id != retido)
+                UmaVez(id, modo);
+
+        caixa.Rollback();
+        ASSERT_NO_FATAL_FAILURE(Tick(modo));
+        UmaVez(retido, modo);
+        // Written for the customer the till held, found once it was free.
+        EXPECT_EQ(Contar(QStringLiteral("select count(*) from %1 where codigopedidotarunedelivery = %2 and codcliente "
+                                        "= %3")
+                             .arg(modo ? "entrega" : "pedidovenda")
+                             .arg(retido)
+                             .arg(codcliente)),
+                  1);
+        Sessao.reset();
+    }
+}
+
+// The tables a pass takes are looked at in a block of the server's own
+// procedural language: on a shop whose database has it dropped (its
+// administrator's choice) they are not looked at, and a pass of either mode
+// imports every order all the same, none refused for the look.
+TEST_F(ModoAlteradoTest, WithoutTheServersProceduralLanguageEveryOrderIsImported)
+{
+    Local("drop extension plpgsql cascade");
+    const auto devolver = qScopeGuard([this] {
+        try {
+            Local("create extension plpgsql");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    });
+    int base = 2000;
+    for (bool modo : {R, B}) {
+        SCOPED_TRACE(modo ? "restaurante" : "retaguarda");
+        base += 10;
+        for (int id : {base, base + 1})
+            Pedido(id);
+        Relatorio.Erros.clear();
+        modo ? PassarRestaurante() : PassarRetaguarda();
+        EXPECT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+        EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+        for (int id : {base, base + 1})
+            UmaVez(id, modo);
     }
 }
 

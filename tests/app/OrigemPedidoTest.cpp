@@ -444,7 +444,11 @@ TEST_F(OrigemPedidoTest, ATableOfThatNameOfAnotherShapeIsToldOnceAndNothingIsImp
 // right, in the server's words too; once granted, the next pass makes the
 // table and imports, without a restart. A table of that name made by another
 // user, which ours may read but neither insert into nor update, is told as a
-// table that does not serve until those rights are granted.
+// table that does not serve until those rights are granted. So is a right on
+// it revoked after a pass found it serving, by the same importer: a skip
+// then is refused with that text and flags nothing; the next pass's first
+// order meets it, the table is looked at again and the pass ends there,
+// told once, no order refused on its own.
 TEST_F(OrigemPedidoTest, ARightMissingIsAskedForOnceAndTheNextPassImportsOnceGranted)
 {
     const QString papel = QStringLiteral("ep_origem_%1").arg(PgName()).left(60).toLower();
@@ -474,6 +478,8 @@ TEST_F(OrigemPedidoTest, ARightMissingIsAskedForOnceAndTheNextPassImportsOnceGra
         std::function<void()> antes, conceder;
         const char* situacao;
         std::vector<const char*> trechos;
+        // What is revoked once a first pass has imported (none: nothing).
+        std::function<void()> revogar = {};
     } casos[] = {
         {"no right to create a table", [&] { SemTabela(); },
          [&] { Local(QStringLiteral("grant create on schema public to %1").arg(papel)); },
@@ -490,24 +496,49 @@ TEST_F(OrigemPedidoTest, ARightMissingIsAskedForOnceAndTheNextPassImportsOnceGra
          },
          [&] { Local(QStringLiteral("grant insert, update on %1 to %2").arg(Tabela, papel)); }, kNaoServe,
          {kTabelaNaoServe, "o usuário do Entregaponte não tem permissão para incluir e alterar linhas nela"}},
+        {"the rights to write in it revoked after a pass", [] {},
+         [&] { Local(QStringLiteral("grant insert, update on %1 to %2").arg(Tabela, papel)); }, kNaoServe,
+         {kTabelaNaoServe, "o usuário do Entregaponte não tem permissão para incluir e alterar linhas nela"},
+         [&] { Local(QStringLiteral("revoke insert, update on %1 from %2").arg(Tabela, papel)); }},
+        {"the right to read it revoked after a pass", [] {},
+         [&] { Local(QStringLiteral("grant select on %1 to %2").arg(Tabela, papel)); }, kNaoServe,
+         {kTabelaNaoServe, "o usuário do Entregaponte não tem permissão para ler linhas nela"},
+         [&] { Local(QStringLiteral("revoke select on %1 from %2").arg(Tabela, papel)); }},
     };
     int id = 8300;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         c.antes();
-        Pedido(++id);
         TImportadorPedidos importador(loja, SvcNuvem);
+        if (c.revogar) {
+            Pedido(++id);
+            RelatorioGravado primeira;
+            ASSERT_NO_THROW(Passar(importador, primeira));
+            ASSERT_EQ(Entregas(id), 1) << primeira.Erros.join(u'\n').toStdString();
+            c.revogar();
+        }
+        // Several orders: none is refused on its own.
+        const int primeiro = id + 1;
+        for (int k = 0; k < 3; ++k)
+            Pedido(++id);
+        if (c.revogar) {
+            EXPECT_THROW(importador.PularPedido(primeiro, 1, MyName()), origempedido::ERegistroIndisponivel);
+            EXPECT_FALSE(Enviado(primeiro));
+        }
         DuasPassagensParadas(importador, c.situacao, c.trechos);
-        EXPECT_EQ(Entregas(id), 0);
+        for (int k = primeiro; k <= id; ++k)
+            EXPECT_EQ(Entregas(k), 0) << k;
         c.conceder();
         RelatorioGravado relatorio;
         ASSERT_NO_THROW(Passar(importador, relatorio));
-        EXPECT_EQ(Entregas(id), 1) << relatorio.Erros.join(u'\n').toStdString();
-        EXPECT_EQ(Contar(QStringLiteral("select count(*) from %1 o join entrega e on e.codentrega = o.codigo where "
-                                        "e.codigopedidotarunedelivery = %2")
-                             .arg(Tabela)
-                             .arg(id)),
-                  1);
+        for (int k = primeiro; k <= id; ++k) {
+            EXPECT_EQ(Entregas(k), 1) << k << relatorio.Erros.join(u'\n').toStdString();
+            EXPECT_EQ(Contar(QStringLiteral("select count(*) from %1 o join entrega e on e.codentrega = o.codigo "
+                                            "where e.codigopedidotarunedelivery = %2")
+                                 .arg(Tabela)
+                                 .arg(k)),
+                      1);
+        }
     }
 }
 

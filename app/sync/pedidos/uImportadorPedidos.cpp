@@ -229,11 +229,12 @@ bool ConflitoComOutroPrograma(const std::exception& e)
     return banco && (banco->SqlState() == QLatin1String("55P03") || banco->SqlState() == QLatin1String("40P01"));
 }
 
-// A read a pass makes for its orders, outside any order's unit, that waited
-// past the session's limit. A plain read waits on no row: what holds it is a
-// table another program locked whole (a maintenance script, the platform's
-// own screens), which every order after it would wait for as long, so the
-// pass ends there.
+// A table another program locked whole (a maintenance script, the
+// platform's own screens), met by a pass: a read it makes for its orders,
+// outside any order's unit, that waited past the session's limit (a plain
+// read waits on no row), or one of the tables the orders' units take, found
+// held (OlharTabelas). Every order after it would wait for it as long, so
+// the pass ends there.
 class ETabelaEmUso : public plat::EDatabaseError {
 public:
     using plat::EDatabaseError::EDatabaseError;
@@ -263,6 +264,29 @@ void RelatarTabelaEmUso(qsizetype restantes, const ETabelaEmUso& e, const QStrin
     relatorio.SituacaoPedidos(texto);
     relatorio.Memo(CarimboMemo(plat::Now()) + QStringLiteral(" - ") + texto);
     relatorio.GravarErro(origem, texto + QStringLiteral(" Detalhe: ") + e.Detalhe());
+}
+
+// What a pass tells of a table of the shop another program holds, by its name.
+QString TextoTabelaEmUso(const char* tabela)
+{
+    return QStringLiteral("tabela %1 em uso por outro programa (uma manutenção do banco de dados ou uma atualização "
+                          "do Orvalis, por exemplo)")
+        .arg(QLatin1String(tabela));
+}
+
+// A statement the server refused for the schema it met, not for the values
+// it was given: a right missing or an object not as the statement expects
+// (SQLSTATE class 42), a column that requires a value we never give (23502)
+// or is narrower than what we write (22001). Whether the program's table is
+// what changed is for its look to say (origempedido::Garantir).
+bool FalhaDeEsquema(const std::exception& e)
+{
+    const auto* banco = dynamic_cast<const plat::EDatabaseError*>(&e);
+    if (!banco)
+        return false;
+    const QString estado = banco->SqlState();
+    return estado.startsWith(QLatin1String("42")) || estado == QLatin1String("23502") ||
+           estado == QLatin1String("22001");
 }
 
 // Why a pass leaves an order cancelled on the platform pending: a delivery of
@@ -333,7 +357,8 @@ void TImportadorPedidos::PontoDeFalha(const QString& passo)
 // ------------------------------------------------------------ the pass
 
 void TImportadorPedidos::PercorrerPedidos(
-    const QList<TPedidoPlataforma>& pedidos, int userId, const QString& origem, TRelatorioSync& relatorio,
+    const QList<TPedidoPlataforma>& pedidos, int userId, const QString& origem,
+    std::span<const TTabelaDaUnidade> tabelas, TRelatorioSync& relatorio,
     const std::function<bool(const TPedidoPlataforma&, const QVariant&)>& tratar)
 {
     FCache = {};
@@ -350,6 +375,7 @@ void TImportadorPedidos::PercorrerPedidos(
     FRecusas.ManterSomente(pendentes);
     // A payment name mapped twice lists an order twice: it is handled once.
     QSet<int> vistos;
+    bool olhadas = false;
     for (const TPedidoPlataforma& p : pedidos) {
         if (relatorio.Parar())
             break;
@@ -365,6 +391,13 @@ void TImportadorPedidos::PercorrerPedidos(
         // Kept when a failure ends the pass on this order.
         FPedidoInterrompido = p.Id;
         try {
+            // Before the first unit, the tables the units take: one another
+            // program holds costs the pass its one wait here, told by name
+            // (inside a unit, the server's lock error says the same of a row).
+            if (!olhadas) {
+                olhadas = true;
+                OlharTabelas(tabelas, true);
+            }
             const qsizetype pendentes = FCache.Pendentes.size();
             seguir = tratar(p, LeituraDaPassagem([&] { return BuscarCidade(p.Cidade, p.Uf); }));
             // Left pending for its items, it keeps its record.
@@ -379,6 +412,10 @@ void TImportadorPedidos::PercorrerPedidos(
             RelatarTabelaEmUso(FCache.Listados.size() - FCache.Listados.indexOf(p.Id), e, origem, relatorio);
             return;
         } catch (const std::exception& e) {
+            if (PassagemParou(e, p, tabelas, origem, relatorio)) {
+                FPedidoInterrompido = 0;
+                return;
+            }
             RelatarRecusa(p, plat::ErrorMessage(e), origem, relatorio);
         } catch (...) {
             RelatarRecusa(p, QStringLiteral("falha sem mensagem"), origem, relatorio);
@@ -388,6 +425,52 @@ void TImportadorPedidos::PercorrerPedidos(
             break;
     }
     RelatarPendentes(relatorio);
+}
+
+void TImportadorPedidos::OlharTabelas(std::span<const TTabelaDaUnidade> tabelas, bool esperar)
+{
+    for (const TTabelaDaUnidade& t : tabelas) {
+        try {
+            // A table is locked only inside a transaction: the block's own,
+            // which ends with the statement. Not prepared: looked at rarely.
+            FLocal.ExecSQL(QStringLiteral("do $$ begin lock table %1 in %2 mode%3; end $$")
+                               .arg(QLatin1String(t.Nome), QLatin1String(t.Trava),
+                                    esperar ? QString() : QStringLiteral(" nowait")));
+        } catch (const plat::EConexaoPerdida&) {
+            throw;
+        } catch (const plat::EDatabaseError& e) {
+            if (e.SqlState() == QLatin1String("55P03"))
+                throw ETabelaEmUso(TextoTabelaEmUso(t.Nome), e.SqlState(), e.Detalhe());
+            // A look that cannot be made here (a right the units may not
+            // need, the server's procedural language dropped) costs no order:
+            // the units' own statements meet what they meet.
+        }
+    }
+}
+
+bool TImportadorPedidos::PassagemParou(const std::exception& e, const TPedidoPlataforma& p,
+                                       std::span<const TTabelaDaUnidade> tabelas, const QString& origem,
+                                       TRelatorioSync& relatorio)
+{
+    const auto* banco = dynamic_cast<const plat::EDatabaseError*>(&e);
+    if (banco && banco->SqlState() == QLatin1String("55P03")) {
+        // A row a till holds, or a table: the unit is undone by now, so
+        // nothing of ours holds them, and a table is told apart without a
+        // second wait.
+        try {
+            OlharTabelas(tabelas, false);
+        } catch (const ETabelaEmUso& tabela) {
+            RelatarTabelaEmUso(FCache.Listados.size() - FCache.Listados.indexOf(p.Id), tabela, origem, relatorio);
+            return true;
+        }
+        return false;
+    }
+    if (!FalhaDeEsquema(e))
+        return false;
+    // The program's table may be what changed: looked at again, and, when it
+    // no longer serves, told as at the pass's start.
+    FRegistroPronto = false;
+    return !RegistroDeOrigemPronto(FBanco.Nome, origem, relatorio);
 }
 
 void TImportadorPedidos::RelatarPendentes(TRelatorioSync& relatorio)
@@ -405,8 +488,9 @@ bool TImportadorPedidos::RegistroDeOrigemPronto(const QString& banco, const QStr
                                                 TRelatorioSync& relatorio)
 {
     FBanco = nomebanco::DoServidor(FNuvem, banco);
-    // Asked once while this importer lives (the worker makes a new one after
-    // a failed job): a pass sends no statement more for it.
+    // Asked again only once a statement met it changed (PassagemParou), or
+    // when the worker makes a new importer, after a failed job: a pass sends
+    // no statement more for it.
     if (FRegistroPronto)
         return true;
     try {
@@ -662,7 +746,16 @@ void TImportadorPedidos::ImportarPedidosRestaurante(const QList<TPedidoPlataform
         return;
     // Restart flags cleared by a committed order are cleared in this copy too.
     TConfigPedidos cfg = config;
-    PercorrerPedidos(pedidos, userId, QStringLiteral("ImportaRestaurante"), relatorio,
+    // What a delivery's unit reads and writes, its look reading the
+    // back-office orders too (the products are the item check's, read before
+    // any unit).
+    static constexpr TTabelaDaUnidade kTabelas[] = {
+        {"entrega", "row exclusive"},          {"pedidovenda", "access share"},
+        {origempedido::kTabela, "row exclusive"}, {"cliente", "row exclusive"},
+        {"configuracao", "row exclusive"},     {"formapagamento", "access share"},
+        {"pagamentoparcial", "row exclusive"}, {"produtoentrega", "row exclusive"},
+    };
+    PercorrerPedidos(pedidos, userId, QStringLiteral("ImportaRestaurante"), kTabelas, relatorio,
                      [&](const TPedidoPlataforma& p, const QVariant& codCidade) {
                          return TratarRestaurante(p, codCidade, cfg, relatorio);
                      });
@@ -1181,7 +1274,14 @@ void TImportadorPedidos::ImportarPedidosRetaguarda(const QList<TPedidoPlataforma
 {
     if (!RegistroDeOrigemPronto(banco, QStringLiteral("ImportaRetaguarda"), relatorio))
         return;
-    PercorrerPedidos(pedidos, userId, QStringLiteral("ImportaRetaguarda"), relatorio,
+    // What a back-office order's unit reads and writes, its look reading the
+    // deliveries too.
+    static constexpr TTabelaDaUnidade kTabelas[] = {
+        {"entrega", "access share"},            {"pedidovenda", "row exclusive"},
+        {origempedido::kTabela, "row exclusive"}, {"cliente", "row exclusive"},
+        {"formapagamento", "access share"},     {"produtopedidovenda", "row exclusive"},
+    };
+    PercorrerPedidos(pedidos, userId, QStringLiteral("ImportaRetaguarda"), kTabelas, relatorio,
                      [&](const TPedidoPlataforma& p, const QVariant& codCidade) {
                          return TratarRetaguarda(p, codCidade, relatorio);
                      });
@@ -1367,10 +1467,10 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId, const QStri
 {
     FUserId = userId;
     FBanco = nomebanco::DoServidor(FNuvem, banco);
-    if (!FRegistroPronto) {
-        origempedido::Garantir(FLocal, banco);
-        FRegistroPronto = true;
-    }
+    // Looked at on every skip, an operator's click, so a table changed since
+    // a pass looked at it is told before anything is done.
+    origempedido::Garantir(FLocal, banco);
+    FRegistroPronto = true;
     bool marcado = false;
     const auto marcar = [&](bool naUnidade) {
         // No row changed: the order is not the account's (or is gone), unless

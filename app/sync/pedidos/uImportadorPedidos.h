@@ -31,11 +31,16 @@
 // work raises (its values refused by our checks or by the server, its stock
 // by the stock engine) is reported through the sink with the order left
 // pending, and the pass goes on; only a lost connection reaches the caller,
-// as EConexaoPerdida. A read the pass makes for its orders outside their
-// units (the item check, an order's lines, its city, where a back-office
-// order stands) that meets a table another program holds past the wait
-// ends the pass there: one wait, its remaining orders told once (how many,
-// and why) and left for the next pass.
+// as EConexaoPerdida. A table another program holds whole (an ALTER TABLE,
+// a VACUUM FULL, a LOCK TABLE, or one queued behind a till) costs a pass one
+// wait wherever the pass reads it, inside an order's unit too, and ends it
+// there, its remaining orders told once (how many, and why) and left for the
+// next pass: a read the pass makes for its orders outside their units (the
+// item check, an order's lines, its city, where a back-office order stands)
+// that waits past the limit; the tables the orders' units take, looked at
+// before the first unit (named when held); and, once a unit's statement
+// waited past its limit, those tables looked at again without waiting,
+// which tells a table held from a row a till holds (the order's alone).
 #include "uImportacaoTarune.h"
 #include "uPedidoNaLoja.h"
 #include "uPedidoPlataforma.h"
@@ -50,6 +55,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace plat {
 class TDBConnection;
@@ -142,7 +148,9 @@ public:
     // shop by its number and `banco`, and what is written is recorded as of
     // `banco` (uOrigemPedido), whose table is made first when the shop lacks
     // it; when it cannot be, nothing is imported and the pass says why
-    // (status line, and memo and error log once).
+    // (status line, and memo and error log once). A statement that meets it
+    // changed since (a right revoked, another shape) has it looked at again:
+    // when it no longer serves, the pass ends there, told as at its start.
     void ImportarPedidosRestaurante(const QList<TPedidoPlataforma>& pedidos, const TConfigPedidos& cfg, int userId,
                                     const QString& banco, TRelatorioSync& relatorio);
     void ImportarPedidosRetaguarda(const QList<TPedidoPlataforma>& pedidos, int userId, const QString& banco,
@@ -154,7 +162,10 @@ public:
     // compares database names.
     TPedidoNaLoja PedidoNaLoja(int pedidoId, const QString& banco);
     TPedidoNaLoja PedidoNaLoja(int pedidoId, const nomebanco::TBanco& banco);
-    // Skipping: under the order's lock and its documents' row locks, where
+    // Skipping: the table of the documents' platform databases looked at
+    // first, each time (one that cannot be made or does not serve raises
+    // ERegistroIndisponivel, nothing done); then under the order's lock and
+    // its documents' row locks, where
     // the order stands is looked up again; the platform order is flagged as
     // taken; then its first delivery, not yet cancelled, is cancelled with the
     // stock its items lowered given back (its balances and items locked
@@ -229,11 +240,31 @@ private:
         QStringList Adicionais;
     };
 
+    // A table the orders' units of a mode take, and the strongest lock they
+    // take of it ("row exclusive" where they write, "access share" where they
+    // only read).
+    struct TTabelaDaUnidade {
+        const char* Nome;
+        const char* Trava;
+    };
     // The pass shared by both modes: `tratar` gets each order once, with
-    // its city, and answers false to end the pass.
+    // its city, and answers false to end the pass; `tabelas`, those its
+    // units take.
     void PercorrerPedidos(const QList<TPedidoPlataforma>& pedidos, int userId, const QString& origem,
-                          TRelatorioSync& relatorio,
+                          std::span<const TTabelaDaUnidade> tabelas, TRelatorioSync& relatorio,
                           const std::function<bool(const TPedidoPlataforma&, const QVariant&)>& tratar);
+    // Each of `tabelas` locked as the units lock it, in a statement of its
+    // own that holds it only while it runs, waiting as the session's
+    // statements wait (`esperar`) or not at all: the first another program
+    // holds raises ETabelaEmUso naming it. One that cannot be looked at so
+    // is passed over.
+    void OlharTabelas(std::span<const TTabelaDaUnidade> tabelas, bool esperar);
+    // What order `p`'s failure `e` tells of its pass: a wait past the limit
+    // that OlharTabelas, without waiting once the unit is undone, finds a
+    // table held, or the program's table changed since it was looked at,
+    // ends the pass there, told once (true); anything else is the order's.
+    bool PassagemParou(const std::exception& e, const TPedidoPlataforma& p, std::span<const TTabelaDaUnidade> tabelas,
+                       const QString& origem, TRelatorioSync& relatorio);
     // An order left pending for a reason of its own: memo and status line,
     // and the error log the first time for that reason (TRecusasRegistradas).
     void RelatarRecusa(const TPedidoPlataforma& p, const QString& motivo, const QString& origem,
@@ -244,8 +275,8 @@ private:
                            TRelatorioSync& relatorio);
     // The table of the documents' platform databases, made when missing
     // (origempedido::Garantir) for the pass of `banco`; false, told through
-    // `relatorio`, when it cannot be, or untold when `relatorio.Parar()`
-    // stopped its making.
+    // `relatorio`, when it cannot be or does not serve, or untold when
+    // `relatorio.Parar()` stopped its making.
     bool RegistroDeOrigemPronto(const QString& banco, const QString& origem, TRelatorioSync& relatorio);
     bool TratarRestaurante(const TPedidoPlataforma& p, const QVariant& codCidade, TConfigPedidos& cfg,
                            TRelatorioSync& relatorio);
@@ -421,7 +452,8 @@ private:
     // The platform database of the pass or skip running, as its server
     // compares names.
     nomebanco::TBanco FBanco;
-    // The table of the documents' platform databases was found or made.
+    // The table of the documents' platform databases was found or made, and
+    // no statement has met it changed since.
     bool FRegistroPronto = false;
     int FPedidoInterrompido = 0;
 };
