@@ -8,6 +8,8 @@
 
 #include "DBComponents.h"
 #include "LogErros.h"
+#include "uDMImportarPeriodo.h"
+#include "uImportacaoPeriodo.h"
 #include "uImportadorPedidos.h"
 #include "uOrigemPedido.h"
 
@@ -709,40 +711,78 @@ TEST_F(OrigemPedidoTest, BigintKeysAtBothEndsAreRecordedInAColumnOfTheirType)
                                    {"pedidovenda", "9223372036854775807"}}));
 }
 
-// "Sair" while the pass makes the table, once the server shows a range
-// recorded: the pass ends at the next range, records no failure and imports
-// nothing, and the table does not stand yet; the next pass goes on from
-// there, makes it, imports the order, and every document of the history is
-// recorded once, the error log's record counting them all.
+// "Sair" (or the tool's "Parar") while the table is made, on each road that
+// makes it: the making ends at its next range, the road does nothing more
+// (no order imported, nothing listed), and what was recorded stays; the next
+// pass goes on from there and makes it whole, each document recorded once.
 TEST_F(OrigemPedidoTest, SairDuringTheMakingEndsItAtTheNextRangeAndTheNextPassGoesOn)
 {
-    SemTabela();
-    Historico(3000, 500);
-    Pedido(8701);
     struct RelatorioQueSai : RelatorioDaCriacao {
         std::function<bool()> Sair;
         bool Parar() override { return Sair(); }
-    } saindo;
-    saindo.Sair = [this] { return AnotadosPelaCriacao() > 0; };
-    TImportadorPedidos importador(SvcLocal, SvcNuvem);
-    ASSERT_NO_THROW(Passar(importador, saindo));
-    EXPECT_EQ(saindo.Erros, QStringList());
-    EXPECT_EQ(saindo.Memos, QStringList());
-    EXPECT_FALSE(LocalValue(QStringLiteral("select to_regclass('%1') is not null").arg(Tabela)).toBool())
-        << "the making ran to its end after \"Sair\"";
-    // What was recorded stays; the back-office orders were never begun.
-    EXPECT_GT(AnotadosPelaCriacao("entrega"), 0);
-    EXPECT_EQ(AnotadosPelaCriacao("pedidovenda"), 0);
-    EXPECT_EQ(Entregas(8701), 0);
+    };
+    struct LoteQueSai : TRelatorioPeriodo {
+        std::function<bool()> Sair;
+        bool Parar() override { return Sair(); }
+    };
+    const std::function<bool()> sair = [this] { return AnotadosPelaCriacao() > 0; };
+    const struct {
+        const char* nome;
+        // The road, stopped by `sair`: false when it went on past the making.
+        std::function<bool()> parada;
+    } casos[] = {
+        {"a pass",
+         [&] {
+             RelatorioQueSai saindo;
+             saindo.Sair = sair;
+             TImportadorPedidos importador(SvcLocal, SvcNuvem);
+             Passar(importador, saindo);
+             EXPECT_EQ(saindo.Erros, QStringList());
+             EXPECT_EQ(saindo.Memos, QStringList());
+             return true;
+         }},
+        {"the period tool's listing",
+         [&] {
+             TDMImportarPeriodo dm(SvcLocal, SvcNuvem);
+             dm.ListarPedidos(1, MyName(), QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
+                              QDateTime(QDate(2100, 1, 1), QTime(0, 0)), true, true, true, true, {}, sair);
+             return !dm.QPedidosPeriodo.Active() || dm.QPedidosPeriodo.RecordCount() == 0;
+         }},
+        {"the period tool's batch",
+         [&] {
+             TDMImportarPeriodo dm(SvcLocal, SvcNuvem);
+             LoteQueSai saindo;
+             saindo.Sair = sair;
+             return ImportarPedidosDoPeriodo({SvcLocal, SvcNuvem, dm, MyName(), Config()}, {8701}, saindo).Parado;
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        SemTabela();
+        Local("delete from entrega");
+        Local("delete from pedidovenda");
+        Historico(3000, 500);
+        Platform("delete from ws_pedidos where id = 8701");
+        Pedido(8701);
+        QFile::remove(plat::ArquivoLog());
+        ASSERT_NO_THROW(EXPECT_TRUE(c.parada()));
+        EXPECT_FALSE(LocalValue(QStringLiteral("select to_regclass('%1') is not null").arg(Tabela)).toBool())
+            << "the making ran to its end after \"Sair\"";
+        // What was recorded stays; the back-office orders were never begun.
+        EXPECT_GT(AnotadosPelaCriacao("entrega"), 0);
+        EXPECT_EQ(AnotadosPelaCriacao("pedidovenda"), 0);
+        EXPECT_EQ(Entregas(8701), 0);
 
-    RelatorioDaCriacao relatorio;
-    ASSERT_NO_THROW(Passar(importador, relatorio));
-    EXPECT_EQ(relatorio.Erros, QStringList());
-    EXPECT_EQ(Entregas(8701), 1);
-    EXPECT_EQ(Anotados(), 3501) << "the history, the order imported, and nothing else";
-    EXPECT_EQ(RegistrosDaCriacao(QStringLiteral("Tabela entregaponte_origem_pedido criada no banco local: 3500 "
-                                                "documentos já importados (3000 entregas e 500 pedidos de venda)")),
-              1);
+        TImportadorPedidos importador(SvcLocal, SvcNuvem);
+        RelatorioDaCriacao relatorio;
+        ASSERT_NO_THROW(Passar(importador, relatorio));
+        EXPECT_EQ(relatorio.Erros, QStringList());
+        EXPECT_EQ(Entregas(8701), 1);
+        EXPECT_EQ(Anotados(), 3501) << "the history, the order imported, and nothing else";
+        EXPECT_EQ(RegistrosDaCriacao(QStringLiteral("Tabela entregaponte_origem_pedido criada no banco local: 3500 "
+                                                    "documentos já importados (3000 entregas e 500 pedidos de venda)")),
+                  1);
+    }
 }
 
 // The copy making the table killed in the middle (its session ended by the

@@ -195,7 +195,8 @@ QString DescricaoSituacao(TSituacaoPedido ASituacao)
 
 void TDMImportarPeriodo::ListarPedidos(int32_t AUserId, const QString& ABanco, const QDateTime& ADataIni,
                                        const QDateTime& ADataFim, bool AAberto, bool AAndamento, bool AFinalizado,
-                                       bool ACancelado, const std::function<void(const QString&)>& AEtapa)
+                                       bool ACancelado, const std::function<void(const QString&)>& AEtapa,
+                                       const std::function<bool()>& AParar)
 {
     auto etapa = [&](const char* texto) {
         if (AEtapa)
@@ -213,7 +214,8 @@ void TDMImportarPeriodo::ListarPedidos(int32_t AUserId, const QString& ABanco, c
     FPedidosNaLoja.clear();
     // Where each listed order stands is read from the documents of its
     // database: the shop's table of their origins first, when it lacks it.
-    origempedido::Garantir(FLocal, ABanco, AEtapa);
+    if (!origempedido::Garantir(FLocal, ABanco, AEtapa, AParar))
+        return;
     etapa("Consultando pedidos na nuvem...");
     q.Open();
     if (q.IsEmpty())

@@ -81,10 +81,13 @@ public:
     // in the statuses asked for, and where each stands in the shop among the
     // documents of platform database ABanco (one statement for the
     // listing's whole id range, both tables).
-    // AEtapa (may be empty) hears each step's text.
+    // AEtapa (may be empty) hears each step's text. AParar (may be empty)
+    // saying so ("Sair") while that table is made ends the making between
+    // two of its steps, and nothing is listed.
     void ListarPedidos(int32_t AUserId, const QString& ABanco, const QDateTime& ADataIni, const QDateTime& ADataFim,
                        bool AAberto, bool AAndamento, bool AFinalizado, bool ACancelado,
-                       const std::function<void(const QString&)>& AEtapa = {});
+                       const std::function<void(const QString&)>& AEtapa = {},
+                       const std::function<bool()>& AParar = {});
     TSituacaoPedido SituacaoPedido(int32_t APedidoId, const QString& AStatusSite) const;
     // The state of the row the listing stands on.
     TSituacaoPedido SituacaoPedidoAtual();

@@ -30,10 +30,11 @@ TFiltroPeriodo FiltroPeriodoDe(const TDMImportarPeriodo::TFiltro& parametros)
     return f;
 }
 
-void ListarPeriodo(TDMImportarPeriodo& dados, const TFiltroPeriodo& f, const std::function<void(const QString&)>& etapa)
+void ListarPeriodo(TDMImportarPeriodo& dados, const TFiltroPeriodo& f, const std::function<void(const QString&)>& etapa,
+                   const std::function<bool()>& parar)
 {
     dados.ListarPedidos(f.UserId, f.Banco, f.Inicio, f.Fim, f.Aberto, f.Andamento, f.Finalizado, f.Cancelado,
-                        etapa);
+                        etapa, parar);
 }
 
 namespace {
@@ -160,7 +161,14 @@ TResumoImportacaoPeriodo ImportarPedidosDoPeriodo(const TAmbienteImportacao& A, 
     TResumoImportacaoPeriodo resumo;
     TDMImportarPeriodo& dm = A.DM;
     // Every order of the batch is looked up and recorded by its database.
-    origempedido::Garantir(A.Local, A.Banco, [&relatorio](const QString& texto) { relatorio.Etapa(texto); });
+    // "Parar" or "Sair" while that table is made ends the making between two
+    // of its steps: a batch stopped before its first order.
+    if (!origempedido::Garantir(
+            A.Local, A.Banco, [&relatorio](const QString& texto) { relatorio.Etapa(texto); },
+            [&relatorio] { return relatorio.Parar(); })) {
+        resumo.Parado = true;
+        return resumo;
+    }
     const TReinicioSequencias reinicio(dm.Conexao());
     auto& lista = dm.QPedidosPeriodo;
     const int total = int(ids.size());

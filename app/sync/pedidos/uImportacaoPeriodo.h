@@ -34,9 +34,9 @@ public:
 // The filter a listing's parameters hold.
 TFiltroPeriodo FiltroPeriodoDe(const TDMImportarPeriodo::TFiltro& parametros);
 // Lists the period on `dados` with the filter; `etapa` (may be empty) hears
-// each step.
+// each step; `parar` (may be empty), see TDMImportarPeriodo::ListarPedidos.
 void ListarPeriodo(TDMImportarPeriodo& dados, const TFiltroPeriodo& filtro,
-                   const std::function<void(const QString&)>& etapa = {});
+                   const std::function<void(const QString&)>& etapa = {}, const std::function<bool()>& parar = {});
 
 // Each id in order, found in the listing of the data module `A.DM` and
 // taken again in its current state: a pending order is imported, one

@@ -129,16 +129,19 @@ void TTrabalhosDasFerramentas::ListarPeriodo(const TFiltroPeriodo& pedido, std::
     // reconnection the window asked before it), which the listing carries.
     DaConta<TListagemPeriodo>(
         std::nullopt,
-        [pedido, avisos](const TLoginPlataforma& login, TAmbienteTrabalho& A, TRelatorioSync&,
+        [pedido, avisos](const TLoginPlataforma& login, TAmbienteTrabalho& A, TRelatorioSync& trabalho,
                          TListagemPeriodo& listagem) {
             TDMImportarPeriodo& dados = A.DadosPeriodo();
             TFiltroPeriodo doBanco = pedido;
             doBanco.UserId = login.UserId;
             doBanco.Banco = origempedido::BancoDaConta(login.Conta);
-            ::ListarPeriodo(dados, doBanco, [avisos](const QString& texto) {
-                if (avisos)
-                    emit avisos->Etapa(texto);
-            });
+            ::ListarPeriodo(
+                dados, doBanco,
+                [avisos](const QString& texto) {
+                    if (avisos)
+                        emit avisos->Etapa(texto);
+                },
+                [&trabalho] { return trabalho.Parar(); });
             listagem = dados.Listagem();
             listagem.Login = login;
         },
@@ -176,7 +179,7 @@ TIdTrabalho TTrabalhosDasFerramentas::ImportarPeriodo(const TLoginPlataforma& lo
             TFiltroPeriodo doBanco = pedido;
             doBanco.UserId = conta.UserId;
             doBanco.Banco = origempedido::BancoDaConta(conta.Conta);
-            ::ListarPeriodo(dados, doBanco);
+            ::ListarPeriodo(dados, doBanco, {}, [&trabalho] { return trabalho.Parar(); });
             TRelatorioLote relatorio(avisos, trabalho, A.Nuvem(), aposPedido);
             const TAmbienteImportacao ambiente{A.Local(), A.Nuvem(), dados, doBanco.Banco, cfg};
             resumo = ImportarPedidosDoPeriodo(ambiente, ids, relatorio);
