@@ -952,8 +952,6 @@ void TImportadorPedidos::ApagarEntregaDivergente(int codentrega)
 {
     // Ours are gone with the rollback; rows that already stood under the
     // same key (and made the count differ) go as well.
-    if (codentrega <= 0)
-        return;
     vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
     for (TComando* q : {&Q->ApagarItensEntrega, &Q->ApagarPagamentosEntrega, &Q->ApagarEntrega}) {
         q->ParamByName(QStringLiteral("codentrega")) = codentrega;
