@@ -1372,9 +1372,11 @@ TEST(PuloTextosTest, TheQuestionAndTheOutcomeSayWhatTheSkipDoes)
     // Its delivery (cancelled or not, with stock out or not) and its back-office order.
     auto naLoja = [](int entrega, bool cancelada, bool devolver, int pedido) {
         TPedidoNaLoja l;
+        l.EntregaAchada = entrega > 0;
         l.Codentrega = entrega;
         l.StatusEntrega = entrega > 0 ? (cancelada ? "Cancelada" : "Aberta") : "";
         l.EstoqueADevolver = devolver;
+        l.PedidoVendaAchado = pedido > 0;
         l.Codpedidovenda = pedido;
         l.StatusPedidoVenda = pedido > 0 ? "A" : "";
         return l;

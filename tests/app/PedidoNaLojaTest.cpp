@@ -29,8 +29,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 using testsupport::ItemPlataforma;
 using testsupport::PedidoPlataforma;
@@ -544,6 +547,40 @@ protected:
     static QString Origem(Estrada e)
     {
         return e == Estrada::Restaurante ? QStringLiteral("ImportaRestaurante") : QStringLiteral("ImportaRetaguarda");
+    }
+
+    // Document `de` of `tabela` ("entrega" or "pedidovenda") moved, with its
+    // items, its payment and its record of origin, to key `para`, as the
+    // shop's history may key one (a sequence started at its minimum, two
+    // shops' data merged).
+    void Rechavear(const char* tabela, int de, int para)
+    {
+        const QString documento = QLatin1String(tabela);
+        const QStringList linhas = documento == QLatin1String("entrega")
+                                       ? QStringList{"entrega", "produtoentrega", "pagamentoparcial"}
+                                       : QStringList{"pedidovenda", "produtopedidovenda"};
+        for (const QString& t : linhas)
+            Local(QStringLiteral("update %1 set cod%2 = %3 where cod%2 = %4").arg(t, documento).arg(para).arg(de));
+        Local(QStringLiteral("update %1 set codigo = %2 where documento = '%3' and codigo = %4")
+                  .arg(QLatin1String(origempedido::kTabela))
+                  .arg(para)
+                  .arg(documento)
+                  .arg(de));
+    }
+    // A key of `tabela` no document holds.
+    int ChaveLivre(const char* tabela)
+    {
+        return LocalValue(QStringLiteral("select nextval(pg_get_serial_sequence('%1', 'cod%1'))")
+                              .arg(QLatin1String(tabela)))
+            .toInt();
+    }
+    // How the period tool's listing shows order `id`.
+    QString NaListagem(int id)
+    {
+        const QDate dia(2026, 12, 14);
+        DM->ListarPedidos(1, MyName(), QDateTime(dia, QTime(0, 0)), QDateTime(dia.addDays(1), QTime(0, 0)), true,
+                          true, true, true);
+        return DM->SituacaoDaLinha(int(DM->IdsListados().indexOf(id)));
     }
 
     plat::TDBConnection Ctl;
@@ -2608,6 +2645,218 @@ TEST_F(PedidoNaLojaTest, EachItemsAddOnsGoUnderItInTheOrderStored)
         EXPECT_TRUE(dois.contains("+ Cheddar\r\n+ Catupiry")) << dois.toStdString();
         EXPECT_FALSE(um.contains("Cheddar") || um.contains("Catupiry")) << um.toStdString();
         EXPECT_FALSE(dois.contains("Bacon") || dois.contains("Azeitona")) << dois.toStdString();
+    }
+}
+
+// Keys at the bottom of `integer` and 0, as a document of the shop's history
+// may hold (a sequence started at its minimum, two shops' data merged).
+constexpr int kChavesNoFundo[] = {std::numeric_limits<int32_t>::min(), 0};
+
+// A delivery or a back-office order keyed 0 or below is the order's document
+// like any other, on every road and in the period tool's listing. Sent again
+// by the platform, the order is found and flagged, nothing written twice;
+// cancelled there, the document is cancelled ("Cancelada" with the stock its
+// items lowered given back, or "C"); a delivery in a sale, also one the point
+// of sale puts into the sale while the road waits for its row, holds the
+// cancellation back and is named.
+TEST_F(PedidoNaLojaTest, ADocumentKeyedZeroOrBelowIsFoundAndCancelledOnEveryRoad)
+{
+    enum class Caso { Reenviado, Cancelado, EmVenda, VendaAoLado };
+    static const char* const nomes[] = {"sent again", "cancelled", "in a sale", "put into a sale beside the road"};
+    struct TCaso {
+        int chave;
+        const char* tabela;
+        Estrada estrada;
+        Caso caso;
+    };
+    std::vector<TCaso> casos;
+    for (int chave : kChavesNoFundo)
+        for (const char* tabela : {"entrega", "pedidovenda"})
+            for (Estrada estrada : {Estrada::Restaurante, Estrada::Retaguarda, Estrada::PorPedido})
+                for (Caso caso : {Caso::Reenviado, Caso::Cancelado, Caso::EmVenda, Caso::VendaAoLado})
+                    // A sale holds deliveries alone.
+                    if (QLatin1String(tabela) == QLatin1String("entrega") ||
+                        caso == Caso::Reenviado || caso == Caso::Cancelado)
+                        casos.push_back({chave, tabela, estrada, caso});
+    int id = 30000;
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.chave) + " / " + c.tabela + " / " + Nome(c.estrada) + " / " + nomes[int(c.caso)]);
+        const int chave = c.chave;
+        const bool entrega = QLatin1String(c.tabela) == QLatin1String("entrega");
+        const bool naVenda = c.caso == Caso::EmVenda || c.caso == Caso::VendaAoLado;
+        id += 10;
+        Pedido(id);
+        const auto inicio = Saldos();
+        Rechavear(c.tabela, entrega ? ComoEntrega(id) : ComoPedidoVenda(id), chave);
+        ASSERT_TRUE(Enviado(id));
+        if (c.caso == Caso::EmVenda)
+            Local(QStringLiteral("update entrega set status = 'Fechada', codvenda = 77 where codentrega = %1")
+                      .arg(chave));
+        const auto importado = Saldos();
+        const QString antes = entrega ? Entrega(chave) : PedidoVenda(chave);
+        PerderFlag(id, c.caso == Caso::Reenviado ? QStringLiteral("Aberto") : QStringLiteral("Cancelado"));
+        if (c.estrada == Estrada::PorPedido && c.caso != Caso::VendaAoLado) {
+            EXPECT_EQ(NaListagem(id), c.caso == Caso::Reenviado ? "Já importado" : "Cancelar no Orvalis");
+        }
+
+        std::optional<OutraSessao> pontoDeVenda;
+        if (c.caso == Caso::VendaAoLado)
+            pontoDeVenda.emplace(PgName(),
+                                 QStringList{QStringLiteral("update entrega set codvenda = 77 where codentrega = %1")
+                                                 .arg(chave)},
+                                 AguardandoLinha(Pid(SessaoDaEstrada(c.estrada))), QStringList{});
+        const TPassou r = Passar(c.estrada, {id});
+        if (pontoDeVenda) {
+            EXPECT_EQ(pontoDeVenda->Terminar(), "");
+            EXPECT_TRUE(pontoDeVenda->Viu()) << "the road never waited for the point of sale's row";
+        }
+        EXPECT_EQ(r.Erro, "");
+        EXPECT_EQ(Documentos("entrega", id), entrega ? 1 : 0) << "a second delivery written";
+        EXPECT_EQ(Documentos("pedidovenda", id), entrega ? 0 : 1) << "a second back-office order written";
+
+        if (naVenda) {
+            EXPECT_FALSE(Enviado(id));
+            EXPECT_EQ(Entrega(chave), antes);
+            EXPECT_EQ(CodVenda(chave), 77);
+            EXPECT_EQ(Saldos(), importado);
+            if (c.estrada == Estrada::PorPedido) {
+                EXPECT_EQ(r.Resultado.Situacao, TS::siVendaJaTransmitida) << r.Resultado.Mensagem.toStdString();
+                EXPECT_EQ(r.Resultado.CodEntrega, chave);
+            } else {
+                EXPECT_EQ(Relatorio.Erros, QStringList({QStringLiteral("%1: Pedido P%2 (id %2 na plataforma) ficou "
+                                                                       "pendente: Entrega %3 já transmitida na venda "
+                                                                       "77; cancele manualmente.")
+                                                            .arg(Origem(c.estrada))
+                                                            .arg(id)
+                                                            .arg(chave)}));
+            }
+        } else {
+            const bool cancelado = c.caso == Caso::Cancelado;
+            EXPECT_TRUE(Enviado(id));
+            EXPECT_TRUE(Relatorio.Erros.isEmpty()) << Relatorio.Erros.join('\n').toStdString();
+            const QString depois = !cancelado ? antes
+                                   : entrega  ? QStringLiteral("Cancelada|true/true,true/true,true/true")
+                                              : QStringLiteral("C|3");
+            EXPECT_EQ(entrega ? Entrega(chave) : PedidoVenda(chave), depois);
+            EXPECT_EQ(Saldos(), cancelado && entrega ? inicio : importado);
+            if (c.estrada == Estrada::PorPedido) {
+                EXPECT_EQ(r.Resultado.Situacao, cancelado ? TS::siCanceladoLocal : TS::siJaImportado)
+                    << r.Resultado.Mensagem.toStdString();
+            }
+        }
+        // The key left free for the next case.
+        Rechavear(c.tabela, chave, ChaveLivre(c.tabela));
+    }
+}
+
+// The skip names a document keyed 0 or below as any other, in its question
+// and its answer: such a delivery is cancelled with the stock its items
+// lowered given back; one cancelled already, or in a sale, is left as it is
+// and said so; a back-office order is left standing; one whose cancellation
+// the shop's database refuses is named as the delivery left standing, in
+// the answer and the status line.
+TEST_F(PedidoNaLojaTest, TheSkipNamesAndCancelsADocumentKeyedZeroOrBelow)
+{
+    enum class Forma { Aberta, Cancelada, NaVenda, PedidoVenda, Recusada };
+    static const char* const nomes[] = {"open", "cancelled already", "in a sale", "back-office order", "refused"};
+    const QString fim = QStringLiteral(" Deseja pular o pedido e marcá-lo como enviado na nuvem?");
+    int id = 32000;
+    for (int chave : kChavesNoFundo) {
+        for (Forma forma : {Forma::Aberta, Forma::Cancelada, Forma::NaVenda, Forma::PedidoVenda, Forma::Recusada}) {
+            SCOPED_TRACE(std::to_string(chave) + " / " + nomes[int(forma)]);
+            id += 10;
+            Pedido(id);
+            const auto inicio = Saldos();
+            const char* tabela = forma == Forma::PedidoVenda ? "pedidovenda" : "entrega";
+            Rechavear(tabela, forma == Forma::PedidoVenda ? ComoPedidoVenda(id) : ComoEntrega(id), chave);
+            const QString c = QString::number(chave);
+            if (forma == Forma::Cancelada) {
+                // By the period tool's cancellation, its stock given back.
+                const auto r = TImportacaoTarune::CancelarEntregaDoPedido(Ambiente(), id, 1, "Cancelado");
+                EXPECT_EQ(r.Situacao, TS::siCanceladoLocal) << r.Mensagem.toStdString();
+            }
+            if (forma == Forma::NaVenda)
+                Local(QStringLiteral("update entrega set status = 'Fechada', codvenda = 77 where codentrega = %1")
+                          .arg(chave));
+            if (forma == Forma::Recusada)
+                FalharUpdate("entrega", QStringLiteral("new.codentrega = %1").arg(chave));
+            PerderFlag(id);
+            const auto antesDoPulo = Saldos();
+            const QString antes = forma == Forma::PedidoVenda ? PedidoVenda(chave) : Entrega(chave);
+            const TPedidoPlataforma pedido = Lido(id);
+            const QString pergunta =
+                PerguntaPulo(pedido, ConferirPulo(*Importador, SvcLocal, SvcNuvem, id, 1, MyName()));
+            QString erro;
+            TPuloFeito feito;
+            try {
+                feito = ::PularPedido(*Importador, SvcNuvem, pedido, 1, MyName(), Relatorio);
+            } catch (const std::exception& e) {
+                erro = plat::ErrorMessage(e);
+            }
+            LimparFalhas();
+            EXPECT_EQ(erro, "");
+            EXPECT_TRUE(Enviado(id));
+
+            const QString importado = QStringLiteral("O Pedido nº P%1 (Cliente Teste) já foi importado como ").arg(id);
+            const QString pulado = QStringLiteral("Pedido nº P%1 pulado").arg(id);
+            QString esperada, resposta;
+            switch (forma) {
+            case Forma::Aberta:
+            case Forma::Recusada:
+                esperada = importado + QStringLiteral("entrega %1. A entrega %1 será cancelada e o estoque dela "
+                                                      "devolvido.")
+                                           .arg(c);
+                break;
+            case Forma::Cancelada: esperada = importado + QStringLiteral("entrega %1, já cancelada.").arg(c); break;
+            case Forma::NaVenda:
+                esperada = importado + QStringLiteral("entrega %1. A entrega %1 está na venda 77 e não será "
+                                                      "cancelada; cancele a venda no Orvalis.")
+                                           .arg(c);
+                break;
+            case Forma::PedidoVenda:
+                esperada = importado + QStringLiteral("pedido %1, que não será alterado.").arg(c);
+                break;
+            }
+            EXPECT_EQ(pergunta, esperada + fim);
+            switch (forma) {
+            case Forma::Aberta:
+                resposta = pulado + QStringLiteral("; entrega %1 cancelada e estoque devolvido.").arg(c);
+                EXPECT_EQ(Entrega(chave), "Cancelada|true/true,true/true,true/true");
+                EXPECT_EQ(Saldos(), inicio);
+                break;
+            case Forma::Cancelada:
+                resposta = pulado + QStringLiteral("; a entrega %1 já estava cancelada.").arg(c);
+                EXPECT_EQ(Entrega(chave), antes);
+                EXPECT_EQ(Saldos(), inicio);
+                break;
+            case Forma::NaVenda:
+                resposta = pulado + QStringLiteral("; a entrega %1 está na venda 77 e não foi cancelada; cancele a "
+                                                   "venda no Orvalis.")
+                                        .arg(c);
+                EXPECT_EQ(Entrega(chave), antes);
+                EXPECT_EQ(Saldos(), antesDoPulo);
+                break;
+            case Forma::PedidoVenda:
+                resposta = pulado + QStringLiteral("; o pedido %1 continua no sistema.").arg(c);
+                EXPECT_EQ(PedidoVenda(chave), antes);
+                break;
+            case Forma::Recusada:
+                resposta = pulado + QStringLiteral(".\r\n\r\nA entrega %1 não foi cancelada e continua ativa, com o "
+                                                   "estoque dela baixado: o banco de dados local recusou a operação "
+                                                   "(o motivo está no log de erros). O pedido já foi marcado como "
+                                                   "enviado e não volta à lista: cancele a entrega %1 no Orvalis.")
+                                        .arg(c);
+                EXPECT_EQ(Entrega(chave), antes);
+                EXPECT_EQ(Saldos(), antesDoPulo);
+                EXPECT_EQ(LinhaDoPulo(pedido.CodigoPedido, &feito, QString(), QDateTime()),
+                          QStringLiteral("Pedido P%1 pulado: cancele no Orvalis a entrega %2, que continua ativa")
+                              .arg(id)
+                              .arg(c));
+                break;
+            }
+            EXPECT_EQ(RespostaPulo(pedido.CodigoPedido, feito), resposta);
+            Rechavear(tabela, chave, ChaveLivre(tabela));
+        }
     }
 }
 

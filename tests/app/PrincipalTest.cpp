@@ -363,6 +363,7 @@ TEST_F(PrincipalTest, EachStatusLineLeadsWithWhatTheOperatorActsOn)
     }
     ASSERT_TRUE(semBanco.contains("\"ep_banco_inexistente\"")) << semBanco.toStdString();
     TPuloFeito deixada;
+    deixada.Local.Encontrado.EntregaAchada = true;
     deixada.Local.Encontrado.Codentrega = 1234;
     deixada.Local.FalhaLocal = QStringLiteral("lock timeout");
     deixada.Local.Falha = TFalhaPulo::EmUso;

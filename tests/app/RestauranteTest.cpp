@@ -583,26 +583,48 @@ TEST_F(RestauranteTest, ProductLinkVanishingAfterValidationDiverges)
 
 // Rows that already stood under the key the new delivery got make its count
 // differ; they go with the divergent order, and the next pass imports it.
+// Whatever the key: a sequence started at its minimum hands out 0 and below.
 TEST_F(RestauranteTest, DivergentCountRemovesWhatStoodUnderTheKey)
 {
-    Local("select setval('entrega_codentrega_seq', 5000)");
-    Local("insert into produtoentrega (codentrega, codproduto, quantidade) values (5001, 3, 9)");
-    Local("insert into pagamentoparcial (codentrega, valorpago) values (5001, 9)");
-    PedidoPlataforma p;
-    p.Id = 610;
-    p.Codigo = "DV2";
-    InserirPedido(p);
-    PassarRestaurante();
-    ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
-    EXPECT_FALSE(Enviado(610));
-    EXPECT_EQ(Relatorio.UltimaSituacaoPedidos, "Pedido DV2 com divergência de itens");
-    EXPECT_EQ(Contar("select count(*) from produtoentrega"), 0);
-    EXPECT_EQ(Contar("select count(*) from pagamentoparcial"), 0);
-    EXPECT_EQ(Contar("select count(*) from entrega"), 0);
+    const qlonglong proxima =
+        LocalValue("select case when is_called then last_value + 1 else last_value end from entrega_codentrega_seq")
+            .toLongLong();
+    const auto repor = qScopeGuard([this, proxima] {
+        try {
+            Local(QStringLiteral("alter sequence entrega_codentrega_seq minvalue 1 restart with %1").arg(proxima));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    });
+    Local("alter sequence entrega_codentrega_seq minvalue -2147483648");
+    int id = 610;
+    for (int chave : {5001, 0, std::numeric_limits<int32_t>::min()}) {
+        SCOPED_TRACE(chave);
+        Local(QStringLiteral("select setval('entrega_codentrega_seq', %1, false)").arg(chave));
+        Local(QStringLiteral("insert into produtoentrega (codentrega, codproduto, quantidade) values (%1, 3, 9)")
+                  .arg(chave));
+        Local(QStringLiteral("insert into pagamentoparcial (codentrega, valorpago) values (%1, 9)").arg(chave));
+        PedidoPlataforma p;
+        p.Id = ++id;
+        p.Codigo = QStringLiteral("DV%1").arg(id);
+        InserirPedido(p);
+        PassarRestaurante();
+        ASSERT_TRUE(Erro.isEmpty()) << Erro.toStdString();
+        EXPECT_FALSE(Enviado(id));
+        EXPECT_EQ(Relatorio.UltimaSituacaoPedidos, QStringLiteral("Pedido DV%1 com divergência de itens").arg(id));
+        EXPECT_EQ(Contar(QStringLiteral("select count(*) from produtoentrega where codentrega = %1").arg(chave)), 0);
+        EXPECT_EQ(Contar(QStringLiteral("select count(*) from pagamentoparcial where codentrega = %1").arg(chave)), 0);
+        EXPECT_EQ(Contar(QStringLiteral("select count(*) from entrega where codigopedidotarunedelivery = %1")
+                             .arg(id)),
+                  0);
 
-    PassarRestaurante();
-    EXPECT_TRUE(Enviado(610));
-    EXPECT_EQ(Contar("select count(*) from produtoentrega"), 1);
+        PassarRestaurante();
+        EXPECT_TRUE(Enviado(id));
+        EXPECT_EQ(Contar(QStringLiteral("select count(*) from produtoentrega pe join entrega e on e.codentrega = "
+                                        "pe.codentrega where e.codigopedidotarunedelivery = %1")
+                             .arg(id)),
+                  1);
+    }
 }
 
 // A delivery already written for a pending order counts as its import only

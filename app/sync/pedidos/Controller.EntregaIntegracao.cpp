@@ -63,8 +63,9 @@ namespace {
 // The delivery saved as cancelled; its stock by `estoque`.
 void SalvarCancelada(int32_t ACodEntrega, TController_Entrega::TEstoqueDaCancelada estoque)
 {
+    // The row found is the delivery, whatever its key's value.
     const auto entrega = TController_Entrega::Get(ACodEntrega);
-    if (!entrega || entrega->Codentrega <= 0)
+    if (!entrega)
         return;
     entrega->Status = QStringLiteral("Cancelada");
     entrega->Etapa = QStringLiteral("CANCELADO");
@@ -351,6 +352,7 @@ TCancelamentoNaLoja TController_EntregaIntegracao::CancelarPedidoNaLoja(
     if (const auto* e = documentos.EntregaNaVenda()) {
         // Cancelled here, the goods would count as sold and as back on
         // the shelf: the sale is the operator's to undo.
+        feito.ComEntregaNaVenda = true;
         feito.EntregaNaVenda = e->Codigo;
         feito.VendaDaEntrega = e->CodVenda;
         return feito;

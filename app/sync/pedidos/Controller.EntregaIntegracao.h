@@ -86,12 +86,15 @@ struct TDocumentosDoPedido {
 // What the cancellation of a platform order found and did.
 struct TCancelamentoNaLoja {
     bool NaLoja = false;             // a document of the order stands in the shop
-    int32_t EntregaNaVenda = 0;      // a delivery not cancelled went into a sale: nothing was cancelled
+    // A delivery not cancelled went into a sale: nothing was cancelled. Its
+    // key may be of any value, 0 and below too.
+    bool ComEntregaNaVenda = false;
+    int32_t EntregaNaVenda = 0;      // that delivery
     int32_t VendaDaEntrega = 0;      // that sale
     int32_t EntregasCanceladas = 0;  // now
     int32_t PedidosVendaCancelados = 0;
 
-    bool EmVenda() const { return EntregaNaVenda > 0; }
+    bool EmVenda() const { return ComEntregaNaVenda; }
     bool Cancelou() const { return EntregasCanceladas > 0 || PedidosVendaCancelados > 0; }
 };
 

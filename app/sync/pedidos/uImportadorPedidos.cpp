@@ -1045,8 +1045,6 @@ void TImportadorPedidos::ApagarEntregaDivergente(int codentrega)
 {
     // Ours are gone with the rollback; rows that already stood under the
     // same key (and made the count differ) go as well.
-    if (codentrega <= 0)
-        return;
     vt::TUnidadeConjunta transacao(FLocal, vt::TUnidadeConjunta::TModo::Propria);
     for (TComando* q : {&Q->ApagarItensEntrega, &Q->ApagarPagamentosEntrega, &Q->ApagarEntrega}) {
         q->ParamByName(QStringLiteral("codentrega")) = codentrega;
@@ -1499,7 +1497,7 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId, const QStri
     TPuloLocal pulo;
     for (int tentativa = 1;; ++tentativa) {
         std::optional<vt::TUnidadeConjunta> transacao;
-        int codentrega = 0;
+        std::optional<int32_t> codentrega;  // the delivery to cancel, whatever its key
         try {
             if (!FLocal.Connected())
                 throw plat::EConexaoPerdida(QStringLiteral("sem conexão com o banco de dados local"));
@@ -1518,7 +1516,7 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId, const QStri
             // cancelled it: its notes are not marked twice. While a delivery
             // of the order stands in a sale, none is cancelled: the goods
             // would count as sold and as back on the shelf.
-            if (!pulo.Encontrado.EntregaCancelada() && !pulo.Encontrado.EmVenda())
+            if (pulo.Encontrado.TemEntrega() && !pulo.Encontrado.EntregaCancelada() && !pulo.Encontrado.EmVenda())
                 codentrega = pulo.Encontrado.Codentrega;
         } catch (const std::exception& e) {
             transacao.reset();
@@ -1530,15 +1528,15 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId, const QStri
         }
         if (!marcado)
             marcar(true);
-        if (codentrega > 0) {
+        if (codentrega) {
             try {
                 // Only now the balances its return raises and its items, in the
                 // stock engine's order, each waiting briefly for a till.
-                const QSet<int32_t> saldos = TravarEstoqueDoPulo(codentrega);
+                const QSet<int32_t> saldos = TravarEstoqueDoPulo(*codentrega);
                 auto& cancelar = Q->CancelarEntregra;
-                cancelar.ParamByName(QStringLiteral("codentrega")) = codentrega;
+                cancelar.ParamByName(QStringLiteral("codentrega")) = *codentrega;
                 cancelar.ExecSQL();
-                pulo.DevolveuEstoque = DevolverEstoqueEntrega(codentrega, saldos) > 0;
+                pulo.DevolveuEstoque = DevolverEstoqueEntrega(*codentrega, saldos) > 0;
                 pulo.Cancelou = true;
             } catch (const std::exception& e) {
                 pulo.Cancelou = pulo.DevolveuEstoque = false;
@@ -1556,7 +1554,7 @@ TPuloLocal TImportadorPedidos::PularPedido(int pedidoId, int userId, const QStri
             transacao->Commit();
         } catch (const std::exception& e) {
             // With no delivery to cancel, the unit held locks only.
-            if (codentrega > 0)
+            if (codentrega)
                 pulo.Falhou(e);
             pulo.Cancelou = pulo.DevolveuEstoque = false;
         }

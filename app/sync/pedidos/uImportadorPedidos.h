@@ -119,8 +119,13 @@ struct TPuloLocal {
     void Falhou(const std::exception& e);
 
     // The delivery the failure left standing, the order flagged all the same
-    // (no pass lists it again); 0 when none or not known.
-    int32_t EntregaDeixada() const { return FalhaLocal.isEmpty() || SemConferir ? 0 : Encontrado.Codentrega; }
+    // (no pass lists it again); none when none or not known.
+    std::optional<int32_t> EntregaDeixada() const
+    {
+        if (FalhaLocal.isEmpty() || SemConferir || !Encontrado.TemEntrega())
+            return std::nullopt;
+        return Encontrado.Codentrega;
+    }
 };
 
 // The sale guard holds a skip back (its first delivery stands, and a

@@ -148,7 +148,7 @@ QString FraseEntregaNaVenda(const QList<int32_t>& vivas, int32_t entregaNaVenda,
 // that stays when a sale holds the skip back, when more than one does.
 QString FraseImportado(const QString& pedido, const TPedidoNaLoja& l, const QList<int32_t>& vivas)
 {
-    if (l.Codentrega <= 0 && l.Codpedidovenda <= 0)
+    if (!l.NaLoja())
         return QString();
     const QString entrega = QString::number(l.Codentrega), venda = QString::number(l.Codpedidovenda);
     // A delivery of the order in a sale keeps the skip from cancelling any.
@@ -157,10 +157,10 @@ QString FraseImportado(const QString& pedido, const TPedidoNaLoja& l, const QLis
                            (l.EstoqueADevolver ? QStringLiteral(" e o estoque dela devolvido") : QString())
                       : FraseEntregaNaVenda(vivas, l.EntregaNaVenda, l.VendaDaEntrega, TempoPulo::Futuro, true);
     QString f = pedido + QStringLiteral(" já foi importado como ");
-    if (l.Codpedidovenda <= 0)
+    if (!l.TemPedidoVenda())
         return f + QStringLiteral("entrega ") + entrega +
                (l.EntregaCancelada() ? QStringLiteral(", já cancelada.") : QStringLiteral(". ") + cancelar + u'.');
-    if (l.Codentrega <= 0)
+    if (!l.TemEntrega())
         return f + QStringLiteral("pedido ") + venda + QStringLiteral(", que não será alterado.");
     if (l.EntregaCancelada())
         return f + QStringLiteral("entrega ") + entrega + QStringLiteral(", já cancelada, e como pedido ") + venda +
@@ -195,12 +195,12 @@ QString ResultadoPulo(const QString& codigoPedido, const TPuloLocal& pulo)
     if (pulo.Cancelou)
         feito << QStringLiteral("entrega %1 cancelada").arg(l.Codentrega) +
                      (pulo.DevolveuEstoque ? QStringLiteral(" e estoque devolvido") : QString());
-    else if (l.Codentrega > 0 && l.EntregaCancelada() && pulo.FalhaLocal.isEmpty())
+    else if (l.TemEntrega() && l.EntregaCancelada() && pulo.FalhaLocal.isEmpty())
         feito << QStringLiteral("a entrega %1 já estava cancelada").arg(l.Codentrega);
-    else if (l.Codentrega > 0 && l.EmVenda() && pulo.FalhaLocal.isEmpty())
+    else if (l.TemEntrega() && l.EmVenda() && pulo.FalhaLocal.isEmpty())
         feito << FraseEntregaNaVenda(pulo.EntregasVivas, l.EntregaNaVenda, l.VendaDaEntrega, TempoPulo::Passado,
                                      false);
-    if (l.Codpedidovenda > 0)
+    if (l.TemPedidoVenda())
         feito << QStringLiteral("o pedido %1 continua no sistema").arg(l.Codpedidovenda);
     // The order is skipped either way; the operator must know when its
     // delivery still stands, and no success is told then.
@@ -246,10 +246,10 @@ QString FalhaDoPulo(const TPuloLocal& pulo)
         return QString();
     // No pass lists a flagged order again: only the till can end its
     // delivery, and trying the skip again would change nothing.
-    if (const int32_t entrega = pulo.EntregaDeixada(); entrega > 0)
+    if (const std::optional<int32_t> entrega = pulo.EntregaDeixada())
         return QStringLiteral("A entrega %1 não foi cancelada e continua ativa%2%3. O pedido já foi marcado como "
                               "enviado e não volta à lista: cancele a entrega %1 no Orvalis.")
-            .arg(entrega)
+            .arg(*entrega)
             .arg(pulo.Encontrado.EstoqueADevolver ? QStringLiteral(", com o estoque dela baixado") : QString(),
                  MotivoDoPulo(pulo, QStringLiteral("ela ou com o estoque dela")));
     return QStringLiteral("Não foi possível conferir a entrega local do pedido%1. O pedido já foi marcado como "
@@ -276,8 +276,8 @@ QString LinhaDoPulo(const QString& codigoPedido, const TPuloFeito* feito, const 
     const QString pedido = QStringLiteral("Pedido ") + codigoPedido;
     if (!feito)
         return pedido + QStringLiteral(" não foi pulado: ") + falha;
-    if (const int32_t entrega = feito->Local.EntregaDeixada(); entrega > 0)
-        return pedido + QStringLiteral(" pulado: cancele no Orvalis a entrega %1, que continua ativa").arg(entrega);
+    if (const std::optional<int32_t> entrega = feito->Local.EntregaDeixada())
+        return pedido + QStringLiteral(" pulado: cancele no Orvalis a entrega %1, que continua ativa").arg(*entrega);
     if (!FalhaDoPulo(feito->Local).isEmpty())
         return pedido + QStringLiteral(" pulado: confira no Orvalis se uma entrega dele continua ativa");
     return pedido + QStringLiteral(" pulado em ") + DataHoraPadrao(quando);

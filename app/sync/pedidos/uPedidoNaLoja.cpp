@@ -126,6 +126,10 @@ TPedidoNaLoja Ler(plat::TDBQuery& q)
 {
     auto campo = [&q](const char* nome) -> plat::TDBField& { return q.FieldByName(QLatin1String(nome)); };
     TPedidoNaLoja l;
+    // A document is there when its key's column is: a null one is none.
+    l.EntregaAchada = !campo("loja_codentrega").IsNull();
+    l.PedidoVendaAchado = !campo("loja_codpedidovenda").IsNull();
+    l.EntregaNaVendaAchada = !campo("loja_entrega_na_venda").IsNull();
     l.Codentrega = campo("loja_codentrega").AsInteger();
     l.StatusEntrega = campo("loja_status_entrega").AsString();
     l.EstoqueADevolver = campo("loja_devolver").AsBoolean();

@@ -20,21 +20,25 @@ class TDBQuery;
 }
 
 struct TPedidoNaLoja {
-    int32_t Codentrega = 0;        // its first delivery; 0: none
+    int32_t Codentrega = 0;        // its first delivery, when EntregaAchada
     QString StatusEntrega;
     bool EstoqueADevolver = false; // some of that delivery's items lowered stock not given back yet
     int32_t CodVenda = 0;          // the sale that delivery went into; 0: none
-    int32_t Codpedidovenda = 0;    // its first back-office order; 0: none
+    int32_t Codpedidovenda = 0;    // its first back-office order, when PedidoVendaAchado
     QString StatusPedidoVenda;
     // Over every document of the order, the first of each and any other an
     // earlier version wrote beside it.
     int32_t EntregasAtivas = 0;     // deliveries not "Cancelada"
     int32_t PedidosVendaAtivos = 0; // back-office orders not "C"
-    int32_t EntregaNaVenda = 0;     // the first delivery not "Cancelada" gone into a sale; 0: none
+    int32_t EntregaNaVenda = 0;     // the first delivery not "Cancelada" gone into a sale, when EntregaNaVendaAchada
     int32_t VendaDaEntrega = 0;     // that sale
+    // Whether each of the three was found. A document's key may be any value
+    // its column holds, 0 and below too (a sequence started at its minimum,
+    // two shops' data merged): none is told by its key's sign.
+    bool EntregaAchada = false, PedidoVendaAchado = false, EntregaNaVendaAchada = false;
 
-    bool TemEntrega() const { return Codentrega > 0; }
-    bool TemPedidoVenda() const { return Codpedidovenda > 0; }
+    bool TemEntrega() const { return EntregaAchada; }
+    bool TemPedidoVenda() const { return PedidoVendaAchado; }
     bool NaLoja() const { return TemEntrega() || TemPedidoVenda(); }
     // "Cancelada", in any letter case.
     bool EntregaCancelada() const;
@@ -44,7 +48,7 @@ struct TPedidoNaLoja {
     bool ACancelar() const { return EntregasAtivas > 0 || PedidosVendaAtivos > 0; }
     // A delivery that stands went into a sale: nothing of the order is
     // cancelled by any road.
-    bool EmVenda() const { return EntregaNaVenda > 0; }
+    bool EmVenda() const { return EntregaNaVendaAchada; }
     bool operator==(const TPedidoNaLoja&) const = default;
 };
 
