@@ -27,6 +27,20 @@ namespace {
 
 enum class Estrada { Restaurante, Retaguarda, PorPedido };
 
+// Every road that imports, with what it writes.
+struct CasoDeEstrada {
+    const char* nome;
+    Estrada estrada;
+    const char* documento;  // what the road writes
+    const char* aberto;     // a document's status as written
+    const char* cancelado;  // and cancelled
+};
+const CasoDeEstrada kEstradas[] = {
+    {"restaurant pass", Estrada::Restaurante, "entrega", "Aberta", "Cancelada"},
+    {"back-office pass", Estrada::Retaguarda, "pedidovenda", "A", "C"},
+    {"per-order import of the period tool", Estrada::PorPedido, "entrega", "Fechada", "Cancelada"},
+};
+
 // The period batch's reports, unread.
 struct RelatorioMudo : TRelatorioPeriodo {};
 
@@ -244,20 +258,8 @@ QString DoisBancosTest::FSegundo;
 // document alone. Every road that imports.
 TEST_F(DoisBancosTest, AnOrderIsKnownByItsDatabaseAndNumberOnEveryRoad)
 {
-    struct Caso {
-        const char* nome;
-        Estrada estrada;
-        const char* documento;  // what the road writes
-        const char* aberto;     // a document's status as written
-        const char* cancelado;  // and cancelled
-    };
-    const Caso casos[] = {
-        {"restaurant pass", Estrada::Restaurante, "entrega", "Aberta", "Cancelada"},
-        {"back-office pass", Estrada::Retaguarda, "pedidovenda", "A", "C"},
-        {"per-order import of the period tool", Estrada::PorPedido, "entrega", "Fechada", "Cancelada"},
-    };
     int base = 5000;
-    for (const Caso& c : casos) {
+    for (const CasoDeEstrada& c : kEstradas) {
         SCOPED_TRACE(c.nome);
         base += 10;
         const int mesmos = base + 1, outraContagem = base + 2, cancelado = base + 3, novo = base + 4,
@@ -521,22 +523,10 @@ TEST_F(DoisBancosTest, TwoDatabasesWhoseNamesDifferOnlyInCaseAreTwo)
     Local("update configuracao set utilizarbaixaestoquerestaurante = true");
     const auto devolver =
         qScopeGuard([this] { Local("update configuracao set utilizarbaixaestoquerestaurante = false"); });
-    struct Caso {
-        const char* nome;
-        Estrada estrada;
-        const char* documento;  // what the road writes
-        const char* aberto;     // a document's status as written
-        const char* cancelado;  // and cancelled
-    };
-    const Caso casos[] = {
-        {"restaurant pass", Estrada::Restaurante, "entrega", "Aberta", "Cancelada"},
-        {"back-office pass", Estrada::Retaguarda, "pedidovenda", "A", "C"},
-        {"per-order import of the period tool", Estrada::PorPedido, "entrega", "Fechada", "Cancelada"},
-    };
     const QString maiusculo = Primeiro().toUpper();
     auto estoque = [this] { return LocalValue("select quantidade from produto where codproduto = 1").toDouble(); };
     int base = 9100;
-    for (const Caso& c : casos) {
+    for (const CasoDeEstrada& c : kEstradas) {
         SCOPED_TRACE(c.nome);
         base += 10;
         const int numero = base + 1;
