@@ -170,9 +170,8 @@ public:
     // Skipping: the table of the documents' platform databases looked at
     // first, each time (one that cannot be made or does not serve raises
     // ERegistroIndisponivel, nothing done); then under the order's lock and
-    // its documents' row locks, where
-    // the order stands is looked up again; the platform order is flagged as
-    // taken; then its first delivery, not yet cancelled, is cancelled with the
+    // its documents' row locks, where the order stands is looked up again;
+    // the platform order is flagged as taken; then its first delivery, not yet cancelled, is cancelled with the
     // stock its items lowered given back (its balances and items locked
     // first, each statement waiting at most two seconds for a row a till
     // holds), unless a delivery of the order went into a sale (a back-office
