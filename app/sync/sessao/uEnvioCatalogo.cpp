@@ -77,13 +77,14 @@ void TEnvioCatalogo::EnvioDoTick()
 
 void TEnvioCatalogo::ConcluirTick()
 {
-    const QString falha = Guardar([this] {
-        TDizer dizer;
-        dizer.RelembrarCatalogo = true;
-        emit Seguir(dizer);
-    });
-    if (!falha.isEmpty())
-        emit Falhou(QStringLiteral("Sistema"), falha);
+    TDizer dizer;
+    dizer.RelembrarCatalogo = true;
+    emit Seguir(dizer);
+}
+
+void TEnvioCatalogo::FalhaAoSeguir(const QString& falha)
+{
+    emit Falhou(QStringLiteral("Sistema"), falha);
 }
 
 // -------------------------------------------------------------- the click

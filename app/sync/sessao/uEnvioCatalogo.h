@@ -31,6 +31,9 @@ public:
     // pass, a reconnection, a login or the show routine (the export
     // reconnects): refused then, and the status line says what it waits for.
     void Clique();
+    // What a listener of Seguir met following it (`falha`): the export's
+    // failure, as the system's.
+    void FalhaAoSeguir(const QString& falha);
 
 signals:
     // An export of the tick begins: its badge counts from zero.

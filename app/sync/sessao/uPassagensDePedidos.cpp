@@ -129,15 +129,15 @@ bool TPassagensDePedidos::LoginNoTick() const
 
 void TPassagensDePedidos::ConcluirTick(bool modoRestaurante)
 {
-    const QString origem = OrigemPedidos(modoRestaurante);
-    const QString falha = Guardar([&] {
-        TDizer dizer;
-        dizer.OrigemPedidos = origem;
-        dizer.RelembrarPedidos = true;
-        emit Seguir(dizer);
-    });
-    if (!falha.isEmpty())
-        DizerPedidos(origem, QStringLiteral("Falha na importação de pedidos: ") + falha);
+    TDizer dizer;
+    dizer.OrigemPedidos = OrigemPedidos(modoRestaurante);
+    dizer.RelembrarPedidos = true;
+    emit Seguir(dizer);
+}
+
+void TPassagensDePedidos::FalhaAoSeguir(const TDizer& dizer, const QString& falha)
+{
+    DizerPedidos(dizer.OrigemPedidos, QStringLiteral("Falha na importação de pedidos: ") + falha);
 }
 
 // --------------------------------------------------------------- the pass

@@ -42,6 +42,9 @@ public:
     void MostrarListaDoPulo(const plat::TDBQuery::TLinhas& linhas, const TLoginPlataforma& login);
     // The login changed: a list read for another is taken off the grid.
     void SeguirLogin();
+    // What a listener of Seguir(`dizer`) met following it (`falha`): told
+    // as the pass's own failure, never the pause.
+    void FalhaAoSeguir(const TDizer& dizer, const QString& falha);
 
     // What the services told while a job ran, as the session's sink heard
     // it: an order pass's own texts are noted, so its end tells only what

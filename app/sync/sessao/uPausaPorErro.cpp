@@ -150,35 +150,40 @@ void TPausaPorErro::FalhaAoReconectar(const QString& mensagem)
 
 void TPausaPorErro::MostrarReconexao(bool reconectou)
 {
+    // The clock read first, guarded; what is told goes out after it, with
+    // no guard around an emission: a listener reports its own failure (the
+    // session's, of Reconectado, through FalhaAoReconectar).
+    QDateTime agora;
     try {
-        if (reconectou) {
-            const QString agora = DataHoraSistema(plat::Now());
-            // What the imports and the export are doing, changed meanwhile,
-            // is told after the reconnection's own line, so it stays on
-            // screen.
-            emit Situacao(QStringLiteral("Reconectado com sucesso ") + agora);
-            TDizer dizer;
-            dizer.Antes = QStringLiteral("Reconectado com sucesso em ") + agora;
-            emit Reconectado(dizer);
-        } else {
-            const QDateTime agora = plat::Now();
-            // A server that refused us (a wrong password, a missing database)
-            // is told as it is, on the status line too: waiting for the
-            // network would never end it.
-            const QString erro = FConexoes.UltimoErroConexao();
-            TomarCausa(erro);
-            FDeConexao = true;
-            const QString aguardando = FConexoes.ComBanco(QStringLiteral("Aguardando conexão de rede..."));
-            Pausar(QStringLiteral("Reconectar"), erro.isEmpty() ? aguardando : erro);
-            if (erro.isEmpty()) {
-                emit Situacao(QStringLiteral("Aguardando rede... ") + DataHoraSistema(agora));
-                emit Memo(CarimboMemo(agora) + QStringLiteral(" - ") + aguardando);
-            } else {
-                emit Situacao(Linha(QStringLiteral("Reconectar")));
-                emit Memo(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + erro);
-            }
-        }
+        agora = plat::Now();
     } catch (const std::exception& e) {
         FalhaAoReconectar(plat::ErrorMessage(e));
+        return;
+    }
+    if (reconectou) {
+        const QString quando = DataHoraSistema(agora);
+        // What the imports and the export are doing, changed meanwhile,
+        // is told after the reconnection's own line, so it stays on
+        // screen.
+        emit Situacao(QStringLiteral("Reconectado com sucesso ") + quando);
+        TDizer dizer;
+        dizer.Antes = QStringLiteral("Reconectado com sucesso em ") + quando;
+        emit Reconectado(dizer);
+        return;
+    }
+    // A server that refused us (a wrong password, a missing database) is
+    // told as it is, on the status line too: waiting for the network would
+    // never end it.
+    const QString erro = FConexoes.UltimoErroConexao();
+    TomarCausa(erro);
+    FDeConexao = true;
+    const QString aguardando = FConexoes.ComBanco(QStringLiteral("Aguardando conexão de rede..."));
+    Pausar(QStringLiteral("Reconectar"), erro.isEmpty() ? aguardando : erro);
+    if (erro.isEmpty()) {
+        emit Situacao(QStringLiteral("Aguardando rede... ") + DataHoraSistema(agora));
+        emit Memo(CarimboMemo(agora) + QStringLiteral(" - ") + aguardando);
+    } else {
+        emit Situacao(Linha(QStringLiteral("Reconectar")));
+        emit Memo(CarimboMemo(agora) + QStringLiteral(" [Reconectar] ") + erro);
     }
 }

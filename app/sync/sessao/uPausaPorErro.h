@@ -47,6 +47,9 @@ public:
     bool TomarLogin(const QString& causa);
     // The connections' status line while it lasts.
     QString Linha(const QString& origem) const;
+    // A reconnection's attempt failed (`mensagem`), its own work or what a
+    // listener of Reconectado met: the pause goes on, saying so.
+    void FalhaAoReconectar(const QString& mensagem);
 
 signals:
     // Begun or ended: the timers follow the schedule.
@@ -69,7 +72,6 @@ private:
     void TomarCausa(const QString& causa);
     // The orders' line while it lasts: what ends it.
     QString LinhaPedidos() const;
-    void FalhaAoReconectar(const QString& mensagem);
 
     TExecutorTrabalhos& FTrabalhos;
     TConexoesDaSessao& FConexoes;

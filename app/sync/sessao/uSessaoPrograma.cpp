@@ -141,8 +141,12 @@ void TSessaoPrograma::Compor()
     TPausaPorErro* pausa = FPausa.get();
     connect(pausa, &TPausaPorErro::Mudou, this, [this] { SeguirAgenda(); });
     connect(pausa, &TPausaPorErro::PainelMudou, this, &TSessaoPrograma::AtualizarVisualContador);
-    connect(pausa, &TPausaPorErro::Reconectado, this,
-            [this](const TDizer& dizer) { AplicarConfiguracaoTimers(dizer); });
+    // A listener reports what it meets as part of the outcome, never
+    // through the emission (Qt leaves an exception there undefined).
+    connect(pausa, &TPausaPorErro::Reconectado, this, [this, pausa](const TDizer& dizer) {
+        if (const QString falha = Guardar([&] { AplicarConfiguracaoTimers(dizer); }); !falha.isEmpty())
+            pausa->FalhaAoReconectar(falha);
+    });
     connect(pausa, &TPausaPorErro::Situacao, estados, &TEstadosDosTrabalhos::DizerSituacao);
     connect(pausa, &TPausaPorErro::SituacaoPedidos, estados, [estados](const QString& t) { estados->DizerSituacaoPedidos(t); });
     connect(pausa, &TPausaPorErro::Memo, this, &TSessaoPrograma::Memo);
@@ -157,7 +161,10 @@ void TSessaoPrograma::Compor()
     });
     connect(pedidos, &TPassagensDePedidos::Falhou, this, &TSessaoPrograma::TratarErroTimers);
     connect(pedidos, &TPassagensDePedidos::SemConexao, pausa, &TPausaPorErro::PorConexao);
-    connect(pedidos, &TPassagensDePedidos::Seguir, this, [this](const TDizer& dizer) { SeguirAgenda(dizer); });
+    connect(pedidos, &TPassagensDePedidos::Seguir, this, [this, pedidos](const TDizer& dizer) {
+        if (const QString falha = Guardar([&] { SeguirAgenda(dizer); }); !falha.isEmpty())
+            pedidos->FalhaAoSeguir(dizer, falha);
+    });
     connect(pedidos, &TPassagensDePedidos::SituacaoPedidos, estados,
             [estados](const QString& t) { estados->DizerSituacaoPedidos(t); });
     connect(pedidos, &TPassagensDePedidos::Memo, this, &TSessaoPrograma::Memo);
@@ -169,7 +176,10 @@ void TSessaoPrograma::Compor()
     });
     connect(catalogo, &TEnvioCatalogo::Falhou, this, &TSessaoPrograma::TratarErroTimers);
     connect(catalogo, &TEnvioCatalogo::SemConexao, pausa, &TPausaPorErro::PorConexao);
-    connect(catalogo, &TEnvioCatalogo::Seguir, this, [this](const TDizer& dizer) { SeguirAgenda(dizer); });
+    connect(catalogo, &TEnvioCatalogo::Seguir, this, [this, catalogo](const TDizer& dizer) {
+        if (const QString falha = Guardar([&] { SeguirAgenda(dizer); }); !falha.isEmpty())
+            catalogo->FalhaAoSeguir(falha);
+    });
     connect(catalogo, &TEnvioCatalogo::Situacao, estados, &TEstadosDosTrabalhos::DizerSituacao);
     connect(catalogo, &TEnvioCatalogo::Memo, this, &TSessaoPrograma::Memo);
     connect(catalogo, &TEnvioCatalogo::Aviso, this, &TSessaoPrograma::Aviso);
